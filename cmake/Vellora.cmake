@@ -1,0 +1,81 @@
+# Helpers that make each deliverable one target and keep the layering in the link lines.
+
+set(VL_PYTHON /usr/bin/python3 CACHE FILEPATH "Debian's Python, which has the outside readers the tests use")
+
+# vl_library(<name> [SHARED|STATIC|MODULE] [WINNAME <FILE.DLL>] DIR <folder> [LINK <libs>] [PRIVATE_LINK <libs>])
+# Sources are the .cpp files under <folder>/src, public headers under <folder>/include.
+function(vl_library name)
+    cmake_parse_arguments(A "SHARED;STATIC;MODULE" "WINNAME;DIR" "LINK;PRIVATE_LINK;SOURCES" ${ARGN})
+    if(NOT A_DIR)
+        set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${A_DIR}/src/*.cpp ${A_DIR}/src/*.c)
+    list(APPEND srcs ${A_SOURCES})
+    set(kind SHARED)
+    if(A_STATIC)
+        set(kind STATIC)
+    elseif(A_MODULE)
+        set(kind MODULE)
+    endif()
+    add_library(${name} ${kind} ${srcs})
+    if(EXISTS ${A_DIR}/include)
+        target_include_directories(${name} PUBLIC ${A_DIR}/include)
+    endif()
+    target_include_directories(${name} PRIVATE ${A_DIR}/src)
+    if(A_LINK)
+        target_link_libraries(${name} PUBLIC ${A_LINK})
+    endif()
+    if(A_PRIVATE_LINK)
+        target_link_libraries(${name} PRIVATE ${A_PRIVATE_LINK})
+    endif()
+    # Shared libraries must resolve every symbol at link time: a missing link is a layering error.
+    if(NOT A_STATIC)
+        target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    endif()
+    if(A_WINNAME)
+        string(REGEX REPLACE "\\.[^.]*$" "" stem ${A_WINNAME})
+        string(REGEX MATCH "\\.[^.]*$" ext ${A_WINNAME})
+        set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${stem} SUFFIX ${ext})
+    endif()
+endfunction()
+
+# vl_tests(<name> [DIR <folder>] LINK <libs> [ENV <k=v>...])
+# One test program of the folder's tests/*.cpp; each test case runs in a process of its own.
+function(vl_tests name)
+    if(NOT VL_BUILD_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(A "" "DIR" "LINK;ENV" ${ARGN})
+    if(NOT A_DIR)
+        set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    endif()
+    file(GLOB srcs CONFIGURE_DEPENDS ${A_DIR}/*.cpp)
+    add_executable(${name} ${srcs})
+    target_link_libraries(${name} PRIVATE ${A_LINK} pf_testing GTest::gtest GTest::gmock)
+    target_include_directories(${name} PRIVATE ${A_DIR})
+    target_precompile_headers(${name} REUSE_FROM vl_test_pch)
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;VL_PYTHON=${VL_PYTHON};VL_TEST_DATA=${A_DIR}/data;VL_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VL_SOURCE_DIR=${CMAKE_SOURCE_DIR};${A_ENV}"
+        TEST_PREFIX "${name}.")
+endfunction()
+
+# vl_pytest(<name> <script> [ARGS ...]): a Python check run as a test.
+function(vl_pytest name script)
+    if(NOT VL_BUILD_TESTS)
+        return()
+    endif()
+    add_test(NAME ${name} COMMAND ${VL_PYTHON} ${script} ${ARGN})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;VL_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+endfunction()
+
+# One precompiled header shared by every test program.
+function(vl_test_pch_target)
+    if(NOT VL_BUILD_TESTS OR TARGET vl_test_pch)
+        return()
+    endif()
+    add_executable(vl_test_pch ${CMAKE_SOURCE_DIR}/cmake/pch_main.cpp)
+    target_link_libraries(vl_test_pch PRIVATE GTest::gtest GTest::gmock)
+    target_precompile_headers(vl_test_pch PRIVATE
+        <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <map> <memory> <functional> <algorithm> <cstring> <cstdint>)
+endfunction()

@@ -1,0 +1,28 @@
+#pragma once
+// The test environment: every test runs in a fresh, isolated root of its own.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class PlatformTestEnv : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Native path of the isolated root ($NORVANE_ROOT) and of a scratch folder inside it.
+    const std::string& Root() const { return m_root; }
+    std::string Scratch(const std::string& name = "") const;
+
+    // Writes a native file with the given bytes, making folders as needed.
+    static void WriteNativeFile(const std::string& path, const std::string& bytes);
+    static std::string ReadNativeFile(const std::string& path);
+
+private:
+    std::string m_root;
+};
+
+// Runs a command through the shell and returns its standard output; the exit code goes to *rc.
+std::string RunCommand(const std::string& cmd, int* rc = nullptr);
+// Debian's Python, with the outside readers the tests check against.
+std::string PythonPath();

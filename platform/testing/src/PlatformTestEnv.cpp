@@ -1,0 +1,70 @@
+#include "testing/PlatformTestEnv.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+void PlatformTestEnv::SetUp() {
+    std::string tmpl = (fs::temp_directory_path() / "vltest-XXXXXX").string();
+    char* made = mkdtemp(tmpl.data());
+    ASSERT_NE(made, nullptr);
+    m_root = made;
+    fs::create_directories(m_root + "/home");
+    fs::create_directories(m_root + "/tmp");
+    setenv("NORVANE_ROOT", m_root.c_str(), 1);
+    setenv("HOME", (m_root + "/home").c_str(), 1);
+    setenv("TMPDIR", (m_root + "/tmp").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (m_root + "/run").c_str(), 1);
+    setenv("TZ", "UTC", 1);
+}
+
+void PlatformTestEnv::TearDown() {
+    std::error_code ec;
+    if (!m_root.empty() && !std::getenv("VL_KEEP_TEST_ROOT")) fs::remove_all(m_root, ec);
+}
+
+std::string PlatformTestEnv::Scratch(const std::string& name) const {
+    std::string dir = m_root + "/scratch";
+    fs::create_directories(dir);
+    return name.empty() ? dir : dir + "/" + name;
+}
+
+void PlatformTestEnv::WriteNativeFile(const std::string& path, const std::string& bytes) {
+    fs::path p(path);
+    if (p.has_parent_path()) fs::create_directories(p.parent_path());
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::string PlatformTestEnv::ReadNativeFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string RunCommand(const std::string& cmd, int* rc) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) {
+        if (rc) *rc = -1;
+        return out;
+    }
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    int status = pclose(p);
+    if (rc) *rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+std::string PythonPath() {
+    const char* p = std::getenv("VL_PYTHON");
+    return p && *p ? p : "/usr/bin/python3";
+}

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Set-up, build and run for a Debian 12 machine.
+#   vellora.sh run    install what is needed, build, start the calendar program
+#   vellora.sh test   install what is needed, build everything, run the whole suite headless
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${VELLORA_BUILD:-$here/build}
+jobs=${VELLORA_JOBS:-$(nproc)}
+
+install_packages() {
+    mapfile -t pkgs < <(grep -v '^\s*\(#\|$\)' "$here/tools/packages.txt")
+    local missing=()
+    for p in "${pkgs[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        local sudo=""
+        [ "$(id -u)" -eq 0 ] || sudo=sudo
+        $sudo apt-get update
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+    fi
+}
+
+configure_and_build() {
+    local werror=OFF
+    [ "${CI:-}" = "true" ] && werror=ON
+    local launcher=()
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVL_WERROR=$werror "${launcher[@]}"
+    cmake --build "$build" -j "$jobs"
+}
+
+case "${1:-}" in
+run)
+    install_packages
+    configure_and_build
+    prog="$build/bin/velmain"
+    if [ ! -x "$prog" ]; then
+        echo "The calendar program (velmain) is not built yet in this version; the libraries and tests were built." >&2
+        exit 1
+    fi
+    shift
+    exec "$prog" "$@"
+    ;;
+test)
+    install_packages
+    configure_and_build
+    export QT_QPA_PLATFORM=offscreen TZ=UTC
+    cd "$build"
+    ctest --output-on-failure -j "$jobs" --timeout 300
+    ;;
+*)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
