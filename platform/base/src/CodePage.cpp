@@ -27,8 +27,12 @@ constexpr char16_t kOemHigh[128] = {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-char32_t AnsiToCode(BYTE b) { return b >= 0x80 && b < 0xA0 ? kAnsiHigh[b - 0x80] : b; }
-char32_t OemToCode(BYTE b) { return b >= 0x80 ? kOemHigh[b - 0x80] : b; }
+char32_t AnsiToCode(BYTE b) {
+    return b >= 0x80 && b < 0xA0 ? kAnsiHigh[b - 0x80] : b;
+}
+char32_t OemToCode(BYTE b) {
+    return b >= 0x80 ? kOemHigh[b - 0x80] : b;
+}
 
 // A single-byte code page as a table both ways.
 struct SingleByte {
@@ -44,7 +48,8 @@ struct SingleByte {
 const SingleByte& Ansi() {
     static const SingleByte t = [] {
         SingleByte s;
-        for (int i = 0; i < 256; ++i) s.toCode[size_t(i)] = char16_t(AnsiToCode(BYTE(i)));
+        for (int i = 0; i < 256; ++i)
+            s.toCode[size_t(i)] = char16_t(AnsiToCode(BYTE(i)));
         return s;
     }();
     return t;
@@ -53,7 +58,8 @@ const SingleByte& Ansi() {
 const SingleByte& Oem() {
     static const SingleByte t = [] {
         SingleByte s;
-        for (int i = 0; i < 256; ++i) s.toCode[size_t(i)] = char16_t(OemToCode(BYTE(i)));
+        for (int i = 0; i < 256; ++i)
+            s.toCode[size_t(i)] = char16_t(OemToCode(BYTE(i)));
         return s;
     }();
     return t;
@@ -98,7 +104,8 @@ char32_t NextUtf8(const unsigned char* s, size_t n, size_t& i) {
 char32_t NextUtf16(const char16_t* s, size_t n, size_t& i) {
     char32_t c = s[i++];
     if (c >= 0xD800 && c <= 0xDBFF) {
-        if (i < n && s[i] >= 0xDC00 && s[i] <= 0xDFFF) return 0x10000 + ((c - 0xD800) << 10) + (s[i++] - 0xDC00);
+        if (i < n && s[i] >= 0xDC00 && s[i] <= 0xDFFF)
+            return 0x10000 + ((c - 0xD800) << 10) + (s[i++] - 0xDC00);
         return kReplacement;
     }
     if (c >= 0xDC00 && c <= 0xDFFF) return kReplacement;
@@ -133,8 +140,12 @@ template <typename Out> void PutUtf16(char32_t c, Out& out) {
     }
 }
 
-bool IsAnsiPage(UINT cp) { return cp == CP_ACP || cp == 1252; }
-bool IsOemPage(UINT cp) { return cp == CP_OEMCP || cp == 437; }
+bool IsAnsiPage(UINT cp) {
+    return cp == CP_ACP || cp == 1252;
+}
+bool IsOemPage(UINT cp) {
+    return cp == CP_OEMCP || cp == 437;
+}
 
 // Counts or writes into a caller's buffer with the Win32 rules: room 0 asks for the size.
 template <typename T> struct Sink {
@@ -158,7 +169,8 @@ template <typename T> struct Sink {
 std::string VLAnsiToUtf8(std::string_view ansi) {
     std::string out;
     out.reserve(ansi.size());
-    for (char ch : ansi) PutUtf8(AnsiToCode(BYTE(ch)), out);
+    for (char ch : ansi)
+        PutUtf8(AnsiToCode(BYTE(ch)), out);
     return out;
 }
 
@@ -176,7 +188,8 @@ std::string VLUtf8ToAnsi(std::string_view utf8) {
 std::u16string VLAnsiToUtf16(std::string_view ansi) {
     std::u16string out;
     out.reserve(ansi.size());
-    for (char ch : ansi) out.push_back(char16_t(AnsiToCode(BYTE(ch))));
+    for (char ch : ansi)
+        out.push_back(char16_t(AnsiToCode(BYTE(ch))));
     return out;
 }
 
@@ -230,10 +243,12 @@ int MultiByteToWideChar(UINT cp, DWORD, LPCSTR src, int cb, LPWSTR dst, int cch)
     Sink<char16_t> out{dst, size_t(cch)};
     auto s = reinterpret_cast<const unsigned char*>(src);
     if (cp == CP_UTF8) {
-        for (size_t i = 0; i < n;) PutUtf16(NextUtf8(s, n, i), out);
+        for (size_t i = 0; i < n;)
+            PutUtf16(NextUtf8(s, n, i), out);
     } else {
         const SingleByte& page = IsAnsiPage(cp) ? Ansi() : Oem();
-        for (size_t i = 0; i < n; ++i) out.push_back(page.toCode[s[i]]);
+        for (size_t i = 0; i < n; ++i)
+            out.push_back(page.toCode[s[i]]);
     }
     if (out.overflow) {
         SetLastError(DWORD(ERROR_INSUFFICIENT_BUFFER));

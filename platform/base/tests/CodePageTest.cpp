@@ -24,7 +24,8 @@ std::map<std::string, std::vector<std::string>> PythonTables(const std::string& 
         std::istringstream fields(line);
         std::string name, f;
         fields >> name;
-        while (fields >> f) tables[name].push_back(f);
+        while (fields >> f)
+            tables[name].push_back(f);
         EXPECT_EQ(tables[name].size(), 256u) << name;
     }
     return tables;
@@ -33,13 +34,15 @@ std::map<std::string, std::vector<std::string>> PythonTables(const std::string& 
 std::string Hex(std::string_view bytes) {
     std::string s;
     char buf[3];
-    for (char c : bytes) std::snprintf(buf, sizeof buf, "%02x", BYTE(c)), s += buf;
+    for (char c : bytes)
+        std::snprintf(buf, sizeof buf, "%02x", BYTE(c)), s += buf;
     return s;
 }
 
 std::string AllBytes() {
     std::string s(256, '\0');
-    for (int i = 0; i < 256; ++i) s[size_t(i)] = char(i);
+    for (int i = 0; i < 256; ++i)
+        s[size_t(i)] = char(i);
     return s;
 }
 
@@ -53,7 +56,8 @@ TEST(CodePage, CaseTableMatchesPythonsSingleCharacterUpperCase) {
         EXPECT_EQ(Hex(bytes.substr(size_t(i), 1)), t["upper"][size_t(i)]) << "byte " << i;
         // The single-character form of CharUpper agrees with the string form.
         if (i) {
-            EXPECT_EQ(uintptr_t(CharUpper(reinterpret_cast<LPSTR>(uintptr_t(i)))), uintptr_t(BYTE(bytes[size_t(i)])));
+            EXPECT_EQ(uintptr_t(CharUpper(reinterpret_cast<LPSTR>(uintptr_t(i)))),
+                      uintptr_t(BYTE(bytes[size_t(i)])));
         }
     }
 }
@@ -63,7 +67,8 @@ TEST(CodePage, AnsiRoundTripsEveryByteThroughUtf8AndUtf16) {
     std::string bytes = AllBytes();
     std::string utf8 = VLAnsiToUtf8(bytes);
     std::string expected;
-    for (auto& f : t["ansi2utf8"]) expected += f;
+    for (auto& f : t["ansi2utf8"])
+        expected += f;
     EXPECT_EQ(Hex(utf8), expected);
     EXPECT_EQ(VLUtf8ToAnsi(utf8), bytes);
     EXPECT_EQ(VLUtf16ToAnsi(VLAnsiToUtf16(bytes)), bytes);
@@ -91,15 +96,18 @@ TEST(CodePage, MalformedUtf8BecomesQuestionMarks) {
         const char* ansi;
     } cases[] = {
         {"caf\xc3\xa9", "caf\xe9"},
-        {"\xe2\x82\xac", "\x80"},           // euro sign
-        {"\xe2\x82" "A", "?A"},             // cut three-byte sequence
-        {"\xc0\xaf", "??"},                 // overlong
-        {"\xed\xa0\x80", "???"},            // encoded surrogate
-        {"\xf0\x9f\x98\x80!", "?!"},        // outside the BMP and outside cp1252
-        {"\xc2\x81\xc2\x80", "\x81?"},      // U+0081 keeps its byte, U+0080 has none
+        {"\xe2\x82\xac", "\x80"}, // euro sign
+        {"\xe2\x82"
+         "A",
+         "?A"},                        // cut three-byte sequence
+        {"\xc0\xaf", "??"},            // overlong
+        {"\xed\xa0\x80", "???"},       // encoded surrogate
+        {"\xf0\x9f\x98\x80!", "?!"},   // outside the BMP and outside cp1252
+        {"\xc2\x81\xc2\x80", "\x81?"}, // U+0081 keeps its byte, U+0080 has none
         {"\xff", "?"},
     };
-    for (auto& c : cases) EXPECT_EQ(Hex(VLUtf8ToAnsi(c.utf8)), Hex(c.ansi)) << Hex(c.utf8);
+    for (auto& c : cases)
+        EXPECT_EQ(Hex(VLUtf8ToAnsi(c.utf8)), Hex(c.ansi)) << Hex(c.utf8);
 }
 
 TEST(CodePage, MultiByteToWideCharSizeRules) {
