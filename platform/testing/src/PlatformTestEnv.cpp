@@ -7,10 +7,26 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+struct Hook {
+    VLTestEnvStep setUp, tearDown;
+};
+
+std::vector<Hook>& Hooks() {
+    static std::vector<Hook> hooks;
+    return hooks;
+}
+
+} // namespace
+
+void VLAddTestEnvHook(VLTestEnvStep setUp, VLTestEnvStep tearDown) { Hooks().push_back({setUp, tearDown}); }
 
 void PlatformTestEnv::SetUp() {
     std::string tmpl = (fs::temp_directory_path() / "vltest-XXXXXX").string();
@@ -29,6 +45,8 @@ void PlatformTestEnv::SetUp() {
     VLSetClock(&m_clock);
     VLResetBeepCount();
     VLResetVersion();
+    for (const Hook& h : Hooks())
+        if (h.setUp) h.setUp();
 }
 
 void PlatformTestEnv::SetClock(int year, int month, int day, int hour, int minute, int second) {
@@ -39,6 +57,8 @@ void PlatformTestEnv::SetClock(int year, int month, int day, int hour, int minut
 }
 
 void PlatformTestEnv::TearDown() {
+    for (auto it = Hooks().rbegin(); it != Hooks().rend(); ++it)
+        if (it->tearDown) it->tearDown();
     VLSetClock(nullptr);
     std::error_code ec;
     if (!m_root.empty() && !std::getenv("VL_KEEP_TEST_ROOT")) fs::remove_all(m_root, ec);
