@@ -26,8 +26,9 @@ struct Channel {
         if (!mask) return 0;
         DWORD v = (px & mask) >> shift;
         if (bits >= 8) return int(v >> (bits - 8));
+        // Short channels scale to 0-255, rounding down: 5-bit 31 becomes 255, 4 becomes 32.
         DWORD max = (1u << bits) - 1;
-        return int((v * 255 + max / 2) / max);
+        return int(v * 255 / max);
     }
 };
 

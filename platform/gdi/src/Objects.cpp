@@ -379,7 +379,7 @@ LONG SetBitmapBits(HBITMAP hbmp, DWORD cBytes, const void* lpBits) {
             case 16: {
                 WORD v = WORD(r[2 * x] | (r[2 * x + 1] << 8));
                 int R = (v >> 10) & 31, G = (v >> 5) & 31, B = v & 31;
-                d[x] = qRgb((R << 3) | (R >> 2), (G << 3) | (G >> 2), (B << 3) | (B >> 2));
+                d[x] = qRgb(R * 255 / 31, G * 255 / 31, B * 255 / 31);
                 break;
             }
             case 24: d[x] = qRgb(r[3 * x + 2], r[3 * x + 1], r[3 * x]); break;
