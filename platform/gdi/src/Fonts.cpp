@@ -51,7 +51,8 @@ struct FontFace {
 namespace {
 
 const FontFace& LoadFace(Family fam, bool bold, bool italic) {
-    static std::map<int, std::unique_ptr<FontFace>> faces;
+    // Kept to the end of the process: Qt's font engines must not be torn down by exit handlers.
+    static auto& faces = *new std::map<int, std::unique_ptr<FontFace>>;
     int key = int(fam) * 4 + (bold ? 2 : 0) + (italic ? 1 : 0);
     auto it = faces.find(key);
     if (it != faces.end()) return *it->second;
@@ -279,7 +280,7 @@ const std::vector<Span>& RealFont::GlyphSpans(BYTE ch) const {
 }
 
 const RealFont& RealizeFont(const LOGFONT& lf, int devHeight, int devWidth) {
-    static std::map<std::string, std::unique_ptr<RealFont>> cache;
+    static auto& cache = *new std::map<std::string, std::unique_ptr<RealFont>>;
     std::string key = FaceOf(lf);
     for (char& c : key)
         c = char(VLLowerByte(BYTE(c)));
