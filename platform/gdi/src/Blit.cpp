@@ -106,7 +106,10 @@ BOOL StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, int xs,
     QImage img;
     if (dc->meta) {
         if (!SourceImage(src, src, srcRect, &img)) return FALSE;
-        std::vector<BYTE> dib = EncodePackedDib(img, src->MonoTarget());
+        // A monochrome source keeps its meaning: the table holds the text and background colours in force.
+        bool mono = src->MonoTarget();
+        std::vector<BYTE> dib = mono ? EncodePackedDib(img, img.rect(), true, dc->Resolve(dc->s.text), dc->Resolve(dc->s.bk))
+                                     : EncodePackedDib(img, false);
         std::vector<WORD> w;
         RecRop(w, rop);
         // A plain copy keeps the DIB's own size as the destination extent.

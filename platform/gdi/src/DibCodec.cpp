@@ -209,7 +209,7 @@ bool DecodeDib(const VLDibLayout& L, const BYTE* header, const BYTE* bits, size_
     return true;
 }
 
-std::vector<BYTE> EncodePackedDib(const QImage& img, const QRect& r, bool mono) {
+std::vector<BYTE> EncodePackedDib(const QImage& img, const QRect& r, bool mono, COLORREF zero, COLORREF one) {
     int W = r.width(), H = r.height();
     int bpp = mono ? 1 : 24;
     DWORD stride = DWORD(((W * bpp + 31) / 32) * 4);
@@ -226,7 +226,8 @@ std::vector<BYTE> EncodePackedDib(const QImage& img, const QRect& r, bool mono) 
     out[14] = BYTE(bpp);
     put32(20, stride * DWORD(H));
     put32(32, colors);
-    if (mono) put32(44, 0x00FFFFFF);
+    auto quad = [](COLORREF c) { return DWORD(GetBValue(c)) | (DWORD(GetGValue(c)) << 8) | (DWORD(GetRValue(c)) << 16); };
+    if (mono) put32(40, quad(zero)), put32(44, quad(one));
     size_t base = 40 + colors * 4;
     for (int y = 0; y < H; ++y) {
         BYTE* d = &out[base + size_t(H - 1 - y) * stride];

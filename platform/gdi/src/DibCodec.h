@@ -21,10 +21,12 @@ bool ParseDibHeader(const void* bmi, size_t headerAvail, VLDibLayout* lay, UINT 
 bool DecodeDib(const VLDibLayout& lay, const BYTE* header, const BYTE* bits, size_t bitsAvail, UINT usage,
                const PaletteObj* pal, QImage* out);
 
-// A packed DIB (header, colour table, bits) of an image: 1 bit per pixel for monochrome, else 24.
+// A packed DIB (header, colour table, bits) of an image: 1 bit per pixel for monochrome (white pixels are
+// 1; the table gives 0 and 1 their colours), else 24.
 std::vector<BYTE> EncodePackedDib(const QImage& img, bool mono);
 // The same for part of an image.
-std::vector<BYTE> EncodePackedDib(const QImage& img, const QRect& r, bool mono);
+std::vector<BYTE> EncodePackedDib(const QImage& img, const QRect& r, bool mono, COLORREF zero = 0,
+                                  COLORREF one = RGB(255, 255, 255));
 
 // The largest image the layer makes, in pixels.
 constexpr int64_t kMaxPixels = int64_t(1) << 28;

@@ -258,20 +258,41 @@ const std::vector<Span>& RealFont::GlyphSpans(BYTE ch) const {
             m.fill(0);
             {
                 QPainter pt(&m);
-                pt.setRenderHint(QPainter::Antialiasing, false);
+                pt.setRenderHint(QPainter::Antialiasing, true);
                 pt.translate(-x0, -y0);
                 pt.fillPath(p, QColor(255, 255, 255));
             }
-            for (int y = 0; y < m.height(); ++y) {
-                const QRgb* row = reinterpret_cast<const QRgb*>(m.constScanLine(y));
+            // Pixels at least half covered are ink. Thin stems and bars that fall between pixel centres
+            // keep their most covered pixel, so small text does not lose strokes.
+            const int W = m.width(), H = m.height();
+            auto cov = [&](int x, int y) {
+                return (x < 0 || y < 0 || x >= W || y >= H) ? 0 : qAlpha(reinterpret_cast<const QRgb*>(m.constScanLine(y))[x]);
+            };
+            std::vector<uint8_t> ink(size_t(W) * H, 0);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    ink[size_t(y) * W + x] = cov(x, y) >= 128;
+            auto lit = [&](int x, int y) { return x >= 0 && y >= 0 && x < W && y < H && ink[size_t(y) * W + x]; };
+            std::vector<uint8_t> add(ink.size(), 0);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    int c = cov(x, y);
+                    if (ink[size_t(y) * W + x] || c < 64) continue;
+                    bool stem = c >= cov(x - 1, y) && c > cov(x + 1, y) && !lit(x - 1, y) && !lit(x + 1, y);
+                    bool bar = c >= cov(x, y - 1) && c > cov(x, y + 1) && !lit(x, y - 1) && !lit(x, y + 1);
+                    if (stem || bar) add[size_t(y) * W + x] = 1;
+                }
+            for (size_t i = 0; i < ink.size(); ++i)
+                ink[i] |= add[i];
+            for (int y = 0; y < H; ++y) {
                 int x = 0;
-                while (x < m.width()) {
-                    while (x < m.width() && qAlpha(row[x]) < 128)
+                while (x < W) {
+                    while (x < W && !ink[size_t(y) * W + x])
                         ++x;
-                    int s = x;
-                    while (x < m.width() && qAlpha(row[x]) >= 128)
+                    int st = x;
+                    while (x < W && ink[size_t(y) * W + x])
                         ++x;
-                    if (x > s) spans.push_back({y + y0, s + x0, x + x0});
+                    if (x > st) spans.push_back({y + y0, st + x0, x + x0});
                 }
             }
         }

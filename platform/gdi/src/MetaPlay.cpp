@@ -407,7 +407,7 @@ BOOL Walk(HDC hdc, const std::vector<BYTE>& bits, MFENUMPROC visit, LPARAM lp) {
     size_t len = CheckBits(bits.data(), bits.size());
     if (!len) return FALSE;
     const BYTE* d = bits.data();
-    UINT nObj = W16(d + 12);
+    UINT nObj = W16(d + 10);
     std::vector<HGDIOBJ> table(size_t(nObj) + 1, nullptr);
     HGDIOBJ pen = GetCurrentObject(hdc, OBJ_PEN), brush = GetCurrentObject(hdc, OBJ_BRUSH),
             font = GetCurrentObject(hdc, OBJ_FONT), pal = GetCurrentObject(hdc, OBJ_PAL);
