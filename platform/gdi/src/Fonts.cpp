@@ -4,6 +4,7 @@
 #include "base/CRuntime.h"
 #include "base/CodePage.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
 
@@ -32,6 +33,8 @@ uint32_t U32(const QByteArray& t, int off) { return (uint32_t(U16(t, off)) << 16
 
 struct FontFace {
     bool ok = false;
+    QString path;
+    bool bold = false, italic = false;
     QRawFont base;
     int upem = 2048;
     int winAscent = 0, winDescent = 0;
@@ -61,7 +64,10 @@ const FontFace& LoadFace(Family fam, bool bold, bool italic) {
     static const char* const styles[] = {"Regular", "Italic", "Bold", "BoldItalic"};
     std::string path = std::string(kFontDir) + names[fam] + "-" + styles[(bold ? 2 : 0) + (italic ? 1 : 0)] + ".ttf";
     auto f = std::make_unique<FontFace>();
-    f->base = QRawFont(QString::fromStdString(path), 16, QFont::PreferNoHinting);
+    f->path = QString::fromStdString(path);
+    f->bold = bold;
+    f->italic = italic;
+    f->base = QRawFont(f->path, 16, QFont::PreferNoHinting);
     if (f->base.isValid()) {
         QByteArray head = f->base.fontTable("head");
         QByteArray os2 = f->base.fontTable("OS/2");
@@ -298,6 +304,36 @@ const std::vector<Span>& RealFont::GlyphSpans(BYTE ch) const {
         }
     }
     return m_spans.emplace(ch, std::move(spans)).first->second;
+}
+
+QRawFont PrintableFont(const RealFont& f) {
+    if (f.box || !f.file) return QRawFont();
+    static auto& cache = *new std::map<std::pair<const FontFace*, int>, QRawFont>;
+    int ppem = int(f.raw.pixelSize());
+    auto key = std::make_pair(f.file, ppem);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    // The face registered from our own file; it is used only when the font it resolves to is that file,
+    // checked by its head table.
+    static auto& families = *new std::map<const FontFace*, QString>;
+    if (!families.count(f.file)) {
+        int id = QFontDatabase::addApplicationFont(f.file->path);
+        QStringList names = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+        families[f.file] = names.isEmpty() ? QString() : names.first();
+    }
+    QRawFont out;
+    const QString& family = families[f.file];
+    if (!family.isEmpty()) {
+        QFont qf(family);
+        qf.setPixelSize(ppem);
+        qf.setBold(f.file->bold);
+        qf.setItalic(f.file->italic);
+        qf.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferMatch));
+        qf.setHintingPreference(QFont::PreferNoHinting);
+        QRawFont r = QRawFont::fromFont(qf);
+        if (r.isValid() && r.fontTable("head") == f.file->base.fontTable("head")) out = r;
+    }
+    cache[key] = out;
+    return out;
 }
 
 const RealFont& RealizeFont(const LOGFONT& lf, int devHeight, int devWidth) {

@@ -44,6 +44,10 @@ private:
 // Realises lf at a device height (sign as lfHeight's) and width; the result lives as long as the process.
 const RealFont& RealizeFont(const LOGFONT& lf, int devHeight, int devWidth);
 
+// The same face as a font that a PDF can embed as text (one Qt resolved to the same file); invalid when
+// there is none, and the glyphs are then drawn as outlines.
+QRawFont PrintableFont(const RealFont& f);
+
 // The family the layer offers for enumeration (Windows face names).
 struct FaceInfo {
     const char* name;

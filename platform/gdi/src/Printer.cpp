@@ -4,6 +4,7 @@
 #include "Raster.h"
 
 #include "base/Arith.h"
+#include "base/CodePage.h"
 #include "gdi/Gdi.h"
 #include "gdi/PrinterDC.h"
 
@@ -50,7 +51,7 @@ public:
             QPageSize(QSizeF(m_page.paperWidth / 1000.0, m_page.paperHeight / 1000.0), QPageSize::Inch));
         m_writer->setPageMargins(QMarginsF(0, 0, 0, 0));
         m_writer->setCreator("Vellora");
-        if (title) m_writer->setTitle(QString::fromUtf8(title));
+        if (title) m_writer->setTitle(QString::fromStdString(VLAnsiToUtf8(title)));
         if (!m_painter.begin(m_writer.get())) {
             m_writer.reset();
             std::remove(m_temp.c_str());
@@ -153,8 +154,21 @@ public:
             m_painter.setPen(Qt::NoPen);
             m_painter.fillPath(all, QColor::fromRgb(f.color));
         } else {
+            QRawFont printable = PrintableFont(font);
+            if (!printable.isValid()) {
+                QPainterPath all;
+                for (size_t i = 0; i < run.bytes.size(); ++i) {
+                    QPainterPath gp = font.GlyphPath(BYTE(run.bytes[i]));
+                    gp.translate(run.pos[i], 0);
+                    all.addPath(gp);
+                }
+                m_painter.setPen(Qt::NoPen);
+                m_painter.fillPath(all, QColor::fromRgb(f.color));
+                m_painter.restore();
+                return;
+            }
             QGlyphRun g;
-            g.setRawFont(font.raw);
+            g.setRawFont(printable);
             QList<quint32> idx;
             QList<QPointF> pos;
             m_painter.scale(font.scaleX, 1.0);
