@@ -218,6 +218,15 @@ TEST_F(Text, LiberationSansMetricsFollowTheRule) {
     EXPECT_EQ(std::to_string(tm.tmAscent) + " " + std::to_string(tm.tmDescent) + " " + std::to_string(tm.tmHeight) + "\n",
               want);
     EXPECT_EQ(tm.tmInternalLeading, tm.tmHeight - 13);
+    // A cell height of 15 is ppem MulDiv(15, upem, winAscent + winDescent) = 13: the same metrics.
+    HFONT cell = Font(15);
+    SelectObject(dc, cell);
+    TEXTMETRIC tc{};
+    GetTextMetrics(dc, &tc);
+    EXPECT_EQ(tc.tmAscent, tm.tmAscent);
+    EXPECT_EQ(tc.tmHeight, 15);
+    SelectObject(dc, f);
+    DeleteObject(cell);
     EXPECT_EQ(tm.tmPitchAndFamily & 0xF0, FF_SWISS);
     EXPECT_EQ(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, TMPF_FIXED_PITCH);
     // Advances are the design advances rounded per glyph; a real font is drawn too.

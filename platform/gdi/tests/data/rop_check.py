@@ -3,6 +3,8 @@
 
 Usage: rop_check.py DIR. DIR holds one PNG per operation, named <hex code>.png, of a 2 x 2 destination
 after BitBlt from a 2 x 2 source with a solid pattern brush; the colours are the ones below.
+       rop_check.py --all FILE. FILE is a 256 x 4 strip: column c holds the four pixels of code c; each
+result bit is the code's bit number (P << 2 | S << 1 | D), worked out here channel by channel.
 """
 import os
 import sys
@@ -49,7 +51,32 @@ def truth_byte(rpn):
     return evaluate(rpn, 0xF0, 0xCC, 0xAA)
 
 
+def by_definition(code, p, s, d):
+    out = 0
+    for bit in range(8):
+        pb, sb, db = (p >> bit) & 1, (s >> bit) & 1, (d >> bit) & 1
+        out |= ((code >> (pb << 2 | sb << 1 | db)) & 1) << bit
+    return out
+
+
+def check_all(path):
+    img = Image.open(path).convert("RGB")
+    bad = 0
+    for code in range(256):
+        for i in range(4):
+            want = tuple(by_definition(code, PAT[k], SRC[i][k], DST[i][k]) for k in range(3))
+            got = img.getpixel((code, i))
+            if got != want:
+                if bad < 5:
+                    print("code %02X pixel %d: got %s want %s" % (code, i, got, want))
+                bad += 1
+    print("OK" if bad == 0 else "FAILED %d" % bad)
+    return 1 if bad else 0
+
+
 def main():
+    if sys.argv[1] == "--all":
+        return check_all(sys.argv[2])
     folder = sys.argv[1]
     bad = 0
     for code, rpn in OPS.items():
