@@ -62,7 +62,9 @@ void ToMono(QImage& img) {
     }
 }
 
-void RecRop(std::vector<WORD>& w, DWORD rop) { PushDword(w, rop); }
+void RecRop(std::vector<WORD>& w, DWORD rop) {
+    PushDword(w, rop);
+}
 
 } // namespace
 
@@ -108,8 +110,9 @@ BOOL StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, int xs,
         if (!SourceImage(src, src, srcRect, &img)) return FALSE;
         // A monochrome source keeps its meaning: the table holds the text and background colours in force.
         bool mono = src->MonoTarget();
-        std::vector<BYTE> dib = mono ? EncodePackedDib(img, img.rect(), true, dc->Resolve(dc->s.text), dc->Resolve(dc->s.bk))
-                                     : EncodePackedDib(img, false);
+        std::vector<BYTE> dib =
+            mono ? EncodePackedDib(img, img.rect(), true, dc->Resolve(dc->s.text), dc->Resolve(dc->s.bk))
+                 : EncodePackedDib(img, false);
         std::vector<WORD> w;
         RecRop(w, rop);
         // A plain copy keeps the DIB's own size as the destination extent.
@@ -174,7 +177,8 @@ int StretchDIBits(HDC hdc, int xd, int yd, int wd, int hd, int xs, int ys, int w
     if (dc->meta) {
         std::vector<WORD> w;
         RecRop(w, rop);
-        w.insert(w.end(), {WORD(usage), WORD(hs), WORD(ws), WORD(ys), WORD(xs), WORD(hd), WORD(wd), WORD(yd), WORD(xd)});
+        w.insert(w.end(), {WORD(usage), WORD(hs), WORD(ws), WORD(ys), WORD(xs), WORD(hd), WORD(wd), WORD(yd),
+                           WORD(xd)});
         std::vector<BYTE> dib = PackedCopy(bmi, L, bits);
         PushBytes(w, dib.data(), dib.size());
         dc->meta->Rec(META_STRETCHDIB, w);
@@ -222,7 +226,8 @@ int SetDIBitsToDevice(HDC hdc, int xd, int yd, DWORD w, DWORD h, int xs, int ys,
     part.height = LONG(lines);
     part.imageBytes = part.stride * lines;
     if (dc->meta) {
-        std::vector<WORD> wv{WORD(usage), WORD(lines), WORD(start), WORD(ys), WORD(xs), WORD(h), WORD(w), WORD(yd), WORD(xd)};
+        std::vector<WORD> wv{WORD(usage), WORD(lines), WORD(start), WORD(ys), WORD(xs),
+                             WORD(h),     WORD(w),     WORD(yd),    WORD(xd)};
         // The header stays the caller's; the bits are the scan lines given.
         std::vector<BYTE> dib = PackedCopy(bmi, part, bits);
         PushBytes(wv, dib.data(), dib.size());
@@ -237,12 +242,13 @@ int SetDIBitsToDevice(HDC hdc, int xd, int yd, DWORD w, DWORD h, int xs, int ys,
     if (dc->MonoTarget()) ToMono(img);
     int top = L.topDown ? ys - int(start) : int(lines) - (ys - int(start)) - int(h);
     QPoint o = dc->ToDev(xd, yd);
-    dc->dev->Blit(QRect(o.x(), o.y(), int(w), int(h)), img, QRect(xs, top, int(w), int(h)), false, false, SRCCOPY,
-                  Fill(), COLORONCOLOR, dc->Clip());
+    dc->dev->Blit(QRect(o.x(), o.y(), int(w), int(h)), img, QRect(xs, top, int(w), int(h)), false, false,
+                  SRCCOPY, Fill(), COLORONCOLOR, dc->Clip());
     return int(lines);
 }
 
-int SetDIBits(HDC hdc, HBITMAP hbmp, UINT start, UINT lines, const void* bits, const BITMAPINFO* bmi, UINT usage) {
+int SetDIBits(HDC hdc, HBITMAP hbmp, UINT start, UINT lines, const void* bits, const BITMAPINFO* bmi,
+              UINT usage) {
     DCImpl* dc = hdc ? DC(hdc) : nullptr;
     BitmapObj* bm = Bitmap(hbmp);
     VLDibLayout L;
@@ -282,10 +288,10 @@ std::vector<QRgb> TableFor(int bpp) {
     if (bpp == 1) return {0xFF000000u, 0xFFFFFFFFu};
     const PALETTEENTRY* d = DefaultPaletteEntries();
     if (bpp == 4) {
-        static const int vga[16][3] = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-                                       {0, 0, 128},   {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-                                       {128, 128, 128}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
-                                       {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+        static const int vga[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                       {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                                       {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                       {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
         for (auto& c : vga)
             t.push_back(qRgb(c[0], c[1], c[2]));
         return t;
@@ -327,8 +333,10 @@ int GetDIBits(HDC hdc, HBITMAP hbmp, UINT start, UINT lines, LPVOID bits, BITMAP
         bool fillTable = h.biBitCount != 0;
         if (!fillTable) h.biBitCount = WORD(bm->bitsPixel);
         h.biWidth = W;
-        if (h.biHeight >= 0) h.biHeight = H;
-        else h.biHeight = -H;
+        if (h.biHeight >= 0)
+            h.biHeight = H;
+        else
+            h.biHeight = -H;
         h.biPlanes = 1;
         if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) h.biCompression = BI_RGB;
         h.biSizeImage = DWORD(((W * h.biBitCount + 31) / 32) * 4 * H);
@@ -356,7 +364,8 @@ int GetDIBits(HDC hdc, HBITMAP hbmp, UINT start, UINT lines, LPVOID bits, BITMAP
         table = TableFor(bpp);
         if (usage == DIB_RGB_COLORS)
             for (size_t i = 0; i < table.size(); ++i)
-                bi->bmiColors[i] = RGBQUAD{BYTE(qBlue(table[i])), BYTE(qGreen(table[i])), BYTE(qRed(table[i])), 0};
+                bi->bmiColors[i] =
+                    RGBQUAD{BYTE(qBlue(table[i])), BYTE(qGreen(table[i])), BYTE(qRed(table[i])), 0};
         h.biClrUsed = 0;
     }
     BYTE* out = static_cast<BYTE*>(bits);
@@ -370,25 +379,34 @@ int GetDIBits(HDC hdc, HBITMAP hbmp, UINT start, UINT lines, LPVOID bits, BITMAP
             QRgb c = s[x];
             switch (bpp) {
             case 1:
-                if ((bm->Mono() ? (c & 0xFFFFFF) == 0xFFFFFF : IsLight(FromRgb(c)))) d[x >> 3] |= BYTE(0x80 >> (x & 7));
+                if ((bm->Mono() ? (c & 0xFFFFFF) == 0xFFFFFF : IsLight(FromRgb(c))))
+                    d[x >> 3] |= BYTE(0x80 >> (x & 7));
                 break;
-            case 4: d[x >> 1] |= BYTE(Nearest(table, c) << ((x & 1) ? 0 : 4)); break;
-            case 8: d[x] = BYTE(Nearest(table, c)); break;
+            case 4:
+                d[x >> 1] |= BYTE(Nearest(table, c) << ((x & 1) ? 0 : 4));
+                break;
+            case 8:
+                d[x] = BYTE(Nearest(table, c));
+                break;
             case 16: {
                 WORD v = WORD(((qRed(c) >> 3) << 10) | ((qGreen(c) >> 3) << 5) | (qBlue(c) >> 3));
                 d[2 * x] = BYTE(v), d[2 * x + 1] = BYTE(v >> 8);
                 break;
             }
-            case 24: d[3 * x] = BYTE(qBlue(c)), d[3 * x + 1] = BYTE(qGreen(c)), d[3 * x + 2] = BYTE(qRed(c)); break;
-            default: d[4 * x] = BYTE(qBlue(c)), d[4 * x + 1] = BYTE(qGreen(c)), d[4 * x + 2] = BYTE(qRed(c)); break;
+            case 24:
+                d[3 * x] = BYTE(qBlue(c)), d[3 * x + 1] = BYTE(qGreen(c)), d[3 * x + 2] = BYTE(qRed(c));
+                break;
+            default:
+                d[4 * x] = BYTE(qBlue(c)), d[4 * x + 1] = BYTE(qGreen(c)), d[4 * x + 2] = BYTE(qRed(c));
+                break;
             }
         }
     }
     return int(lines);
 }
 
-HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* bmih, DWORD init, const void* bits, const BITMAPINFO* bmi,
-                       UINT usage) {
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* bmih, DWORD init, const void* bits,
+                       const BITMAPINFO* bmi, UINT usage) {
     if (!bmih) return nullptr;
     DCImpl* dc = hdc ? DC(hdc) : nullptr;
     if (hdc && !dc) return nullptr;

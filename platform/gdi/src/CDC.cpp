@@ -21,7 +21,9 @@ std::unordered_map<HDC, std::unique_ptr<CDC>>& Temporary() {
     return *m;
 }
 
-template <typename T> T* Wrap(HGDIOBJ h) { return static_cast<T*>(CGdiObject::FromHandle(h)); }
+template <typename T> T* Wrap(HGDIOBJ h) {
+    return static_cast<T*>(CGdiObject::FromHandle(h));
+}
 
 } // namespace
 
@@ -66,14 +68,28 @@ HDC CDC::Detach() {
     return h;
 }
 
-void CDC::SetAttribDC(HDC h) { m_hAttribDC = h; }
-void CDC::SetOutputDC(HDC h) { m_hDC = h; }
-void CDC::ReleaseAttribDC() { m_hAttribDC = nullptr; }
-void CDC::ReleaseOutputDC() { m_hDC = nullptr; }
+void CDC::SetAttribDC(HDC h) {
+    m_hAttribDC = h;
+}
+void CDC::SetOutputDC(HDC h) {
+    m_hDC = h;
+}
+void CDC::ReleaseAttribDC() {
+    m_hAttribDC = nullptr;
+}
+void CDC::ReleaseOutputDC() {
+    m_hDC = nullptr;
+}
 
-BOOL CDC::CreateDC(LPCSTR a, LPCSTR b, LPCSTR c, const void* d) { return Attach(::CreateDC(a, b, c, d)); }
-BOOL CDC::CreateIC(LPCSTR a, LPCSTR b, LPCSTR c, const void* d) { return Attach(::CreateIC(a, b, c, d)); }
-BOOL CDC::CreateCompatibleDC(CDC* pDC) { return Attach(::CreateCompatibleDC(pDC ? pDC->m_hDC : nullptr)); }
+BOOL CDC::CreateDC(LPCSTR a, LPCSTR b, LPCSTR c, const void* d) {
+    return Attach(::CreateDC(a, b, c, d));
+}
+BOOL CDC::CreateIC(LPCSTR a, LPCSTR b, LPCSTR c, const void* d) {
+    return Attach(::CreateIC(a, b, c, d));
+}
+BOOL CDC::CreateCompatibleDC(CDC* pDC) {
+    return Attach(::CreateCompatibleDC(pDC ? pDC->m_hDC : nullptr));
+}
 BOOL CDC::DeleteDC() {
     if (!m_hDC) return FALSE;
     return ::DeleteDC(Detach());
@@ -85,15 +101,27 @@ int CDC::SaveDC() {
 BOOL CDC::RestoreDC(int n) {
     return Both([n](HDC h) { return ::RestoreDC(h, n); });
 }
-int CDC::GetDeviceCaps(int i) const { return ::GetDeviceCaps(Attr(), i); }
+int CDC::GetDeviceCaps(int i) const {
+    return ::GetDeviceCaps(Attr(), i);
+}
 
 // ---- objects ----
 
-CPen* CDC::GetCurrentPen() const { return Wrap<CPen>(::GetCurrentObject(m_hDC, OBJ_PEN)); }
-CBrush* CDC::GetCurrentBrush() const { return Wrap<CBrush>(::GetCurrentObject(m_hDC, OBJ_BRUSH)); }
-CPalette* CDC::GetCurrentPalette() const { return Wrap<CPalette>(::GetCurrentObject(m_hDC, OBJ_PAL)); }
-CFont* CDC::GetCurrentFont() const { return Wrap<CFont>(::GetCurrentObject(m_hDC, OBJ_FONT)); }
-CBitmap* CDC::GetCurrentBitmap() const { return Wrap<CBitmap>(::GetCurrentObject(m_hDC, OBJ_BITMAP)); }
+CPen* CDC::GetCurrentPen() const {
+    return Wrap<CPen>(::GetCurrentObject(m_hDC, OBJ_PEN));
+}
+CBrush* CDC::GetCurrentBrush() const {
+    return Wrap<CBrush>(::GetCurrentObject(m_hDC, OBJ_BRUSH));
+}
+CPalette* CDC::GetCurrentPalette() const {
+    return Wrap<CPalette>(::GetCurrentObject(m_hDC, OBJ_PAL));
+}
+CFont* CDC::GetCurrentFont() const {
+    return Wrap<CFont>(::GetCurrentObject(m_hDC, OBJ_FONT));
+}
+CBitmap* CDC::GetCurrentBitmap() const {
+    return Wrap<CBitmap>(::GetCurrentObject(m_hDC, OBJ_BITMAP));
+}
 
 CGdiObject* CDC::SelectStockObject(int i) {
     HGDIOBJ o = ::GetStockObject(i);
@@ -104,45 +132,69 @@ CGdiObject* CDC::SelectObject(CGdiObject* p) {
     HGDIOBJ o = p->m_hObject;
     return CGdiObject::FromHandle(Both([o](HDC h) { return ::SelectObject(h, o); }));
 }
-CPen* CDC::SelectObject(CPen* p) { return static_cast<CPen*>(SelectObject(static_cast<CGdiObject*>(p))); }
-CBrush* CDC::SelectObject(CBrush* p) { return static_cast<CBrush*>(SelectObject(static_cast<CGdiObject*>(p))); }
-CFont* CDC::SelectObject(CFont* p) { return static_cast<CFont*>(SelectObject(static_cast<CGdiObject*>(p))); }
+CPen* CDC::SelectObject(CPen* p) {
+    return static_cast<CPen*>(SelectObject(static_cast<CGdiObject*>(p)));
+}
+CBrush* CDC::SelectObject(CBrush* p) {
+    return static_cast<CBrush*>(SelectObject(static_cast<CGdiObject*>(p)));
+}
+CFont* CDC::SelectObject(CFont* p) {
+    return static_cast<CFont*>(SelectObject(static_cast<CGdiObject*>(p)));
+}
 CBitmap* CDC::SelectObject(CBitmap* p) {
     if (!p) return nullptr;
     return Wrap<CBitmap>(::SelectObject(m_hDC, p->m_hObject));
 }
-int CDC::SelectObject(CRgn* p) { return SelectClipRgn(p); }
+int CDC::SelectObject(CRgn* p) {
+    return SelectClipRgn(p);
+}
 
 CPalette* CDC::SelectPalette(CPalette* p, BOOL bg) {
     HPALETTE pal = p ? HPALETTE(*p) : nullptr;
     return CPalette::FromHandle(Both([=](HDC h) { return ::SelectPalette(h, pal, bg); }));
 }
-UINT CDC::RealizePalette() { return ::RealizePalette(m_hDC); }
-COLORREF CDC::GetNearestColor(COLORREF c) const { return ::GetNearestColor(Attr(), c); }
+UINT CDC::RealizePalette() {
+    return ::RealizePalette(m_hDC);
+}
+COLORREF CDC::GetNearestColor(COLORREF c) const {
+    return ::GetNearestColor(Attr(), c);
+}
 
 // ---- colours and modes ----
 
-COLORREF CDC::GetBkColor() const { return ::GetBkColor(Attr()); }
+COLORREF CDC::GetBkColor() const {
+    return ::GetBkColor(Attr());
+}
 COLORREF CDC::SetBkColor(COLORREF c) {
     return Both([c](HDC h) { return ::SetBkColor(h, c); });
 }
-int CDC::GetBkMode() const { return ::GetBkMode(Attr()); }
+int CDC::GetBkMode() const {
+    return ::GetBkMode(Attr());
+}
 int CDC::SetBkMode(int m) {
     return Both([m](HDC h) { return ::SetBkMode(h, m); });
 }
-COLORREF CDC::GetTextColor() const { return ::GetTextColor(Attr()); }
+COLORREF CDC::GetTextColor() const {
+    return ::GetTextColor(Attr());
+}
 COLORREF CDC::SetTextColor(COLORREF c) {
     return Both([c](HDC h) { return ::SetTextColor(h, c); });
 }
-int CDC::GetPolyFillMode() const { return ::GetPolyFillMode(Attr()); }
+int CDC::GetPolyFillMode() const {
+    return ::GetPolyFillMode(Attr());
+}
 int CDC::SetPolyFillMode(int m) {
     return Both([m](HDC h) { return ::SetPolyFillMode(h, m); });
 }
-int CDC::GetROP2() const { return ::GetROP2(Attr()); }
+int CDC::GetROP2() const {
+    return ::GetROP2(Attr());
+}
 int CDC::SetROP2(int m) {
     return Both([m](HDC h) { return ::SetROP2(h, m); });
 }
-int CDC::GetStretchBltMode() const { return ::GetStretchBltMode(Attr()); }
+int CDC::GetStretchBltMode() const {
+    return ::GetStretchBltMode(Attr());
+}
 int CDC::SetStretchBltMode(int m) {
     return Both([m](HDC h) { return ::SetStretchBltMode(h, m); });
 }
@@ -156,14 +208,18 @@ CPoint CDC::SetBrushOrg(int x, int y) {
     ::SetBrushOrgEx(m_hDC, x, y, &p);
     return CPoint(p);
 }
-CPoint CDC::SetBrushOrg(POINT p) { return SetBrushOrg(p.x, p.y); }
+CPoint CDC::SetBrushOrg(POINT p) {
+    return SetBrushOrg(p.x, p.y);
+}
 DWORD CDC::SetMapperFlags(DWORD f) {
     return Both([f](HDC h) { return ::SetMapperFlags(h, f); });
 }
 
 // ---- coordinates ----
 
-int CDC::GetMapMode() const { return ::GetMapMode(Attr()); }
+int CDC::GetMapMode() const {
+    return ::GetMapMode(Attr());
+}
 int CDC::SetMapMode(int m) {
     return Both([m](HDC h) { return ::SetMapMode(h, m); });
 }
@@ -179,7 +235,9 @@ CPoint CDC::SetViewportOrg(int x, int y) {
         return CPoint(p);
     });
 }
-CPoint CDC::SetViewportOrg(POINT p) { return SetViewportOrg(p.x, p.y); }
+CPoint CDC::SetViewportOrg(POINT p) {
+    return SetViewportOrg(p.x, p.y);
+}
 CPoint CDC::OffsetViewportOrg(int dx, int dy) {
     return Both([=](HDC h) {
         POINT p{};
@@ -199,7 +257,9 @@ CSize CDC::SetViewportExt(int cx, int cy) {
         return CSize(s);
     });
 }
-CSize CDC::SetViewportExt(SIZE s) { return SetViewportExt(s.cx, s.cy); }
+CSize CDC::SetViewportExt(SIZE s) {
+    return SetViewportExt(s.cx, s.cy);
+}
 CSize CDC::ScaleViewportExt(int xn, int xd, int yn, int yd) {
     return Both([=](HDC h) {
         SIZE s{};
@@ -219,7 +279,9 @@ CPoint CDC::SetWindowOrg(int x, int y) {
         return CPoint(p);
     });
 }
-CPoint CDC::SetWindowOrg(POINT p) { return SetWindowOrg(p.x, p.y); }
+CPoint CDC::SetWindowOrg(POINT p) {
+    return SetWindowOrg(p.x, p.y);
+}
 CPoint CDC::OffsetWindowOrg(int dx, int dy) {
     return Both([=](HDC h) {
         POINT p{};
@@ -239,7 +301,9 @@ CSize CDC::SetWindowExt(int cx, int cy) {
         return CSize(s);
     });
 }
-CSize CDC::SetWindowExt(SIZE s) { return SetWindowExt(s.cx, s.cy); }
+CSize CDC::SetWindowExt(SIZE s) {
+    return SetWindowExt(s.cx, s.cy);
+}
 CSize CDC::ScaleWindowExt(int xn, int xd, int yn, int yd) {
     return Both([=](HDC h) {
         SIZE s{};
@@ -248,10 +312,18 @@ CSize CDC::ScaleWindowExt(int xn, int xd, int yn, int yd) {
     });
 }
 
-void CDC::DPtoLP(LPPOINT p, int n) const { ::DPtoLP(Attr(), p, n); }
-void CDC::DPtoLP(LPRECT r) const { ::DPtoLP(Attr(), reinterpret_cast<POINT*>(r), 2); }
-void CDC::LPtoDP(LPPOINT p, int n) const { ::LPtoDP(Attr(), p, n); }
-void CDC::LPtoDP(LPRECT r) const { ::LPtoDP(Attr(), reinterpret_cast<POINT*>(r), 2); }
+void CDC::DPtoLP(LPPOINT p, int n) const {
+    ::DPtoLP(Attr(), p, n);
+}
+void CDC::DPtoLP(LPRECT r) const {
+    ::DPtoLP(Attr(), reinterpret_cast<POINT*>(r), 2);
+}
+void CDC::LPtoDP(LPPOINT p, int n) const {
+    ::LPtoDP(Attr(), p, n);
+}
+void CDC::LPtoDP(LPRECT r) const {
+    ::LPtoDP(Attr(), reinterpret_cast<POINT*>(r), 2);
+}
 
 // Sizes scale by the extents' magnitudes, so they keep their sign whatever way the axes run.
 void CDC::DPtoLP(LPSIZE s) const {
@@ -283,10 +355,18 @@ void CDC::HIMETRICtoLP(LPSIZE s) const {
 
 // ---- clipping ----
 
-int CDC::GetClipBox(LPRECT r) const { return ::GetClipBox(m_hDC, r); }
-BOOL CDC::PtVisible(int x, int y) const { return ::PtVisible(m_hDC, x, y); }
-BOOL CDC::PtVisible(POINT p) const { return ::PtVisible(m_hDC, p.x, p.y); }
-BOOL CDC::RectVisible(LPCRECT r) const { return ::RectVisible(m_hDC, r); }
+int CDC::GetClipBox(LPRECT r) const {
+    return ::GetClipBox(m_hDC, r);
+}
+BOOL CDC::PtVisible(int x, int y) const {
+    return ::PtVisible(m_hDC, x, y);
+}
+BOOL CDC::PtVisible(POINT p) const {
+    return ::PtVisible(m_hDC, p.x, p.y);
+}
+BOOL CDC::RectVisible(LPCRECT r) const {
+    return ::RectVisible(m_hDC, r);
+}
 int CDC::SelectClipRgn(CRgn* r) {
     HRGN h = r ? HRGN(*r) : nullptr;
     return Both([h](HDC dc) { return ::SelectClipRgn(dc, h); });
@@ -298,15 +378,21 @@ int CDC::SelectClipRgn(CRgn* r, int mode) {
 int CDC::ExcludeClipRect(int x1, int y1, int x2, int y2) {
     return Both([=](HDC h) { return ::ExcludeClipRect(h, x1, y1, x2, y2); });
 }
-int CDC::ExcludeClipRect(LPCRECT r) { return ExcludeClipRect(r->left, r->top, r->right, r->bottom); }
+int CDC::ExcludeClipRect(LPCRECT r) {
+    return ExcludeClipRect(r->left, r->top, r->right, r->bottom);
+}
 int CDC::IntersectClipRect(int x1, int y1, int x2, int y2) {
     return Both([=](HDC h) { return ::IntersectClipRect(h, x1, y1, x2, y2); });
 }
-int CDC::IntersectClipRect(LPCRECT r) { return IntersectClipRect(r->left, r->top, r->right, r->bottom); }
+int CDC::IntersectClipRect(LPCRECT r) {
+    return IntersectClipRect(r->left, r->top, r->right, r->bottom);
+}
 int CDC::OffsetClipRgn(int x, int y) {
     return Both([=](HDC h) { return ::OffsetClipRgn(h, x, y); });
 }
-int CDC::OffsetClipRgn(SIZE s) { return OffsetClipRgn(s.cx, s.cy); }
+int CDC::OffsetClipRgn(SIZE s) {
+    return OffsetClipRgn(s.cx, s.cy);
+}
 
 // ---- lines and shapes ----
 
@@ -322,22 +408,40 @@ CPoint CDC::MoveTo(int x, int y) {
         return CPoint(p);
     });
 }
-CPoint CDC::MoveTo(POINT p) { return MoveTo(p.x, p.y); }
+CPoint CDC::MoveTo(POINT p) {
+    return MoveTo(p.x, p.y);
+}
 BOOL CDC::LineTo(int x, int y) {
     if (m_hAttribDC && m_hAttribDC != m_hDC) ::MoveToEx(m_hAttribDC, x, y, nullptr);
     return ::LineTo(m_hDC, x, y);
 }
-BOOL CDC::LineTo(POINT p) { return LineTo(p.x, p.y); }
+BOOL CDC::LineTo(POINT p) {
+    return LineTo(p.x, p.y);
+}
 BOOL CDC::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
     return ::Arc(m_hDC, x1, y1, x2, y2, x3, y3, x4, y4);
 }
-BOOL CDC::Arc(LPCRECT r, POINT s, POINT e) { return ::Arc(m_hDC, r->left, r->top, r->right, r->bottom, s.x, s.y, e.x, e.y); }
-BOOL CDC::Polyline(const POINT* p, int n) { return ::Polyline(m_hDC, p, n); }
-BOOL CDC::PolyPolyline(const POINT* p, const DWORD* c, int n) { return ::PolyPolyline(m_hDC, p, c, DWORD(n)); }
-void CDC::FillRect(LPCRECT r, CBrush* b) { ::FillRect(m_hDC, r, b ? HBRUSH(*b) : nullptr); }
-void CDC::FrameRect(LPCRECT r, CBrush* b) { ::FrameRect(m_hDC, r, b ? HBRUSH(*b) : nullptr); }
-void CDC::InvertRect(LPCRECT r) { ::InvertRect(m_hDC, r); }
-void CDC::DrawFocusRect(LPCRECT r) { ::DrawFocusRect(m_hDC, r); }
+BOOL CDC::Arc(LPCRECT r, POINT s, POINT e) {
+    return ::Arc(m_hDC, r->left, r->top, r->right, r->bottom, s.x, s.y, e.x, e.y);
+}
+BOOL CDC::Polyline(const POINT* p, int n) {
+    return ::Polyline(m_hDC, p, n);
+}
+BOOL CDC::PolyPolyline(const POINT* p, const DWORD* c, int n) {
+    return ::PolyPolyline(m_hDC, p, c, DWORD(n));
+}
+void CDC::FillRect(LPCRECT r, CBrush* b) {
+    ::FillRect(m_hDC, r, b ? HBRUSH(*b) : nullptr);
+}
+void CDC::FrameRect(LPCRECT r, CBrush* b) {
+    ::FrameRect(m_hDC, r, b ? HBRUSH(*b) : nullptr);
+}
+void CDC::InvertRect(LPCRECT r) {
+    ::InvertRect(m_hDC, r);
+}
+void CDC::DrawFocusRect(LPCRECT r) {
+    ::DrawFocusRect(m_hDC, r);
+}
 void CDC::FillSolidRect(LPCRECT r, COLORREF c) {
     ::SetBkColor(m_hDC, c);
     ::ExtTextOut(m_hDC, 0, 0, ETO_OPAQUE, r, nullptr, 0, nullptr);
@@ -361,46 +465,90 @@ BOOL CDC::Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) 
 BOOL CDC::Chord(LPCRECT r, POINT s, POINT e) {
     return ::Chord(m_hDC, r->left, r->top, r->right, r->bottom, s.x, s.y, e.x, e.y);
 }
-BOOL CDC::Ellipse(int x1, int y1, int x2, int y2) { return ::Ellipse(m_hDC, x1, y1, x2, y2); }
-BOOL CDC::Ellipse(LPCRECT r) { return ::Ellipse(m_hDC, r->left, r->top, r->right, r->bottom); }
+BOOL CDC::Ellipse(int x1, int y1, int x2, int y2) {
+    return ::Ellipse(m_hDC, x1, y1, x2, y2);
+}
+BOOL CDC::Ellipse(LPCRECT r) {
+    return ::Ellipse(m_hDC, r->left, r->top, r->right, r->bottom);
+}
 BOOL CDC::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
     return ::Pie(m_hDC, x1, y1, x2, y2, x3, y3, x4, y4);
 }
-BOOL CDC::Pie(LPCRECT r, POINT s, POINT e) { return ::Pie(m_hDC, r->left, r->top, r->right, r->bottom, s.x, s.y, e.x, e.y); }
-BOOL CDC::Polygon(const POINT* p, int n) { return ::Polygon(m_hDC, p, n); }
-BOOL CDC::PolyPolygon(const POINT* p, const INT* c, int n) { return ::PolyPolygon(m_hDC, p, c, n); }
-BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) { return ::Rectangle(m_hDC, x1, y1, x2, y2); }
-BOOL CDC::Rectangle(LPCRECT r) { return ::Rectangle(m_hDC, r->left, r->top, r->right, r->bottom); }
+BOOL CDC::Pie(LPCRECT r, POINT s, POINT e) {
+    return ::Pie(m_hDC, r->left, r->top, r->right, r->bottom, s.x, s.y, e.x, e.y);
+}
+BOOL CDC::Polygon(const POINT* p, int n) {
+    return ::Polygon(m_hDC, p, n);
+}
+BOOL CDC::PolyPolygon(const POINT* p, const INT* c, int n) {
+    return ::PolyPolygon(m_hDC, p, c, n);
+}
+BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) {
+    return ::Rectangle(m_hDC, x1, y1, x2, y2);
+}
+BOOL CDC::Rectangle(LPCRECT r) {
+    return ::Rectangle(m_hDC, r->left, r->top, r->right, r->bottom);
+}
 BOOL CDC::RoundRect(int x1, int y1, int x2, int y2, int x3, int y3) {
     return ::RoundRect(m_hDC, x1, y1, x2, y2, x3, y3);
 }
-BOOL CDC::RoundRect(LPCRECT r, POINT p) { return ::RoundRect(m_hDC, r->left, r->top, r->right, r->bottom, p.x, p.y); }
-BOOL CDC::FillRgn(CRgn* r, CBrush* b) { return r && b && ::FillRgn(m_hDC, *r, *b); }
-BOOL CDC::FrameRgn(CRgn* r, CBrush* b, int w, int h) { return r && b && ::FrameRgn(m_hDC, *r, *b, w, h); }
-BOOL CDC::InvertRgn(CRgn* r) { return r && ::InvertRgn(m_hDC, *r); }
-BOOL CDC::PaintRgn(CRgn* r) { return r && ::PaintRgn(m_hDC, *r); }
+BOOL CDC::RoundRect(LPCRECT r, POINT p) {
+    return ::RoundRect(m_hDC, r->left, r->top, r->right, r->bottom, p.x, p.y);
+}
+BOOL CDC::FillRgn(CRgn* r, CBrush* b) {
+    return r && b && ::FillRgn(m_hDC, *r, *b);
+}
+BOOL CDC::FrameRgn(CRgn* r, CBrush* b, int w, int h) {
+    return r && b && ::FrameRgn(m_hDC, *r, *b, w, h);
+}
+BOOL CDC::InvertRgn(CRgn* r) {
+    return r && ::InvertRgn(m_hDC, *r);
+}
+BOOL CDC::PaintRgn(CRgn* r) {
+    return r && ::PaintRgn(m_hDC, *r);
+}
 
 // ---- bitmaps ----
 
-BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) { return ::PatBlt(m_hDC, x, y, w, h, rop); }
+BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
+    return ::PatBlt(m_hDC, x, y, w, h, rop);
+}
 BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, DWORD rop) {
     return ::BitBlt(m_hDC, x, y, w, h, src ? src->m_hDC : nullptr, xs, ys, rop);
 }
 BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, int ws, int hs, DWORD rop) {
     return ::StretchBlt(m_hDC, x, y, w, h, src ? src->m_hDC : nullptr, xs, ys, ws, hs, rop);
 }
-COLORREF CDC::GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
-COLORREF CDC::GetPixel(POINT p) const { return ::GetPixel(m_hDC, p.x, p.y); }
-COLORREF CDC::SetPixel(int x, int y, COLORREF c) { return ::SetPixel(m_hDC, x, y, c); }
-COLORREF CDC::SetPixel(POINT p, COLORREF c) { return ::SetPixel(m_hDC, p.x, p.y, c); }
-BOOL CDC::SetPixelV(int x, int y, COLORREF c) { return ::SetPixelV(m_hDC, x, y, c); }
-BOOL CDC::FloodFill(int x, int y, COLORREF c) { return ::FloodFill(m_hDC, x, y, c); }
-BOOL CDC::ExtFloodFill(int x, int y, COLORREF c, UINT t) { return ::ExtFloodFill(m_hDC, x, y, c, t); }
+COLORREF CDC::GetPixel(int x, int y) const {
+    return ::GetPixel(m_hDC, x, y);
+}
+COLORREF CDC::GetPixel(POINT p) const {
+    return ::GetPixel(m_hDC, p.x, p.y);
+}
+COLORREF CDC::SetPixel(int x, int y, COLORREF c) {
+    return ::SetPixel(m_hDC, x, y, c);
+}
+COLORREF CDC::SetPixel(POINT p, COLORREF c) {
+    return ::SetPixel(m_hDC, p.x, p.y, c);
+}
+BOOL CDC::SetPixelV(int x, int y, COLORREF c) {
+    return ::SetPixelV(m_hDC, x, y, c);
+}
+BOOL CDC::FloodFill(int x, int y, COLORREF c) {
+    return ::FloodFill(m_hDC, x, y, c);
+}
+BOOL CDC::ExtFloodFill(int x, int y, COLORREF c, UINT t) {
+    return ::ExtFloodFill(m_hDC, x, y, c, t);
+}
 
 // ---- text ----
 
-BOOL CDC::TextOut(int x, int y, LPCSTR s, int n) { return ::TextOut(m_hDC, x, y, s, n); }
-BOOL CDC::TextOut(int x, int y, const CString& s) { return TextOut(x, y, s, s.GetLength()); }
+BOOL CDC::TextOut(int x, int y, LPCSTR s, int n) {
+    return ::TextOut(m_hDC, x, y, s, n);
+}
+BOOL CDC::TextOut(int x, int y, const CString& s) {
+    return TextOut(x, y, s, s.GetLength());
+}
 BOOL CDC::ExtTextOut(int x, int y, UINT o, LPCRECT r, LPCSTR s, UINT n, LPINT dx) {
     return ::ExtTextOut(m_hDC, x, y, o, r, s, n, dx);
 }
@@ -413,20 +561,28 @@ CSize CDC::TabbedTextOut(int x, int y, LPCSTR s, int n, int nt, LPINT tabs, int 
 CSize CDC::TabbedTextOut(int x, int y, const CString& s, int nt, LPINT tabs, int origin) {
     return TabbedTextOut(x, y, s, s.GetLength(), nt, tabs, origin);
 }
-int CDC::DrawText(LPCSTR s, int n, LPRECT r, UINT f) { return vlgdi::DrawTextCore(m_hDC, Attr(), s, n, r, f); }
-int CDC::DrawText(const CString& s, LPRECT r, UINT f) { return DrawText(s, s.GetLength(), r, f); }
+int CDC::DrawText(LPCSTR s, int n, LPRECT r, UINT f) {
+    return vlgdi::DrawTextCore(m_hDC, Attr(), s, n, r, f);
+}
+int CDC::DrawText(const CString& s, LPRECT r, UINT f) {
+    return DrawText(s, s.GetLength(), r, f);
+}
 CSize CDC::GetTextExtent(LPCSTR s, int n) const {
     SIZE sz{};
     ::GetTextExtentPoint32(Attr(), s, n, &sz);
     return CSize(sz);
 }
-CSize CDC::GetTextExtent(const CString& s) const { return GetTextExtent(s, s.GetLength()); }
+CSize CDC::GetTextExtent(const CString& s) const {
+    return GetTextExtent(s, s.GetLength());
+}
 CSize CDC::GetOutputTextExtent(LPCSTR s, int n) const {
     SIZE sz{};
     ::GetTextExtentPoint32(m_hDC, s, n, &sz);
     return CSize(sz);
 }
-CSize CDC::GetOutputTextExtent(const CString& s) const { return GetOutputTextExtent(s, s.GetLength()); }
+CSize CDC::GetOutputTextExtent(const CString& s) const {
+    return GetOutputTextExtent(s, s.GetLength());
+}
 CSize CDC::GetTabbedTextExtent(LPCSTR s, int n, int nt, LPINT tabs) const {
     return CSize(::GetTabbedTextExtent(Attr(), s, n, nt, tabs));
 }
@@ -436,41 +592,69 @@ CSize CDC::GetTabbedTextExtent(const CString& s, int nt, LPINT tabs) const {
 CSize CDC::GetOutputTabbedTextExtent(LPCSTR s, int n, int nt, LPINT tabs) const {
     return CSize(::GetTabbedTextExtent(m_hDC, s, n, nt, tabs));
 }
-UINT CDC::GetTextAlign() const { return ::GetTextAlign(Attr()); }
+UINT CDC::GetTextAlign() const {
+    return ::GetTextAlign(Attr());
+}
 UINT CDC::SetTextAlign(UINT f) {
     return Both([f](HDC h) { return ::SetTextAlign(h, f); });
 }
-int CDC::GetTextFace(int n, LPSTR face) const { return ::GetTextFace(Attr(), n, face); }
+int CDC::GetTextFace(int n, LPSTR face) const {
+    return ::GetTextFace(Attr(), n, face);
+}
 int CDC::GetTextFace(CString& s) const {
     char buf[LF_FACESIZE + 1] = {};
     int n = ::GetTextFace(Attr(), sizeof buf, buf);
     s = buf;
     return n;
 }
-BOOL CDC::GetTextMetrics(LPTEXTMETRIC tm) const { return ::GetTextMetrics(Attr(), tm); }
-BOOL CDC::GetOutputTextMetrics(LPTEXTMETRIC tm) const { return ::GetTextMetrics(m_hDC, tm); }
+BOOL CDC::GetTextMetrics(LPTEXTMETRIC tm) const {
+    return ::GetTextMetrics(Attr(), tm);
+}
+BOOL CDC::GetOutputTextMetrics(LPTEXTMETRIC tm) const {
+    return ::GetTextMetrics(m_hDC, tm);
+}
 int CDC::SetTextJustification(int e, int c) {
     return Both([=](HDC h) { return ::SetTextJustification(h, e, c); });
 }
-int CDC::GetTextCharacterExtra() const { return ::GetTextCharacterExtra(Attr()); }
+int CDC::GetTextCharacterExtra() const {
+    return ::GetTextCharacterExtra(Attr());
+}
 int CDC::SetTextCharacterExtra(int n) {
     return Both([n](HDC h) { return ::SetTextCharacterExtra(h, n); });
 }
-BOOL CDC::GetCharWidth(UINT a, UINT b, LPINT buf) const { return ::GetCharWidth(Attr(), a, b, buf); }
-BOOL CDC::GetOutputCharWidth(UINT a, UINT b, LPINT buf) const { return ::GetCharWidth(m_hDC, a, b, buf); }
+BOOL CDC::GetCharWidth(UINT a, UINT b, LPINT buf) const {
+    return ::GetCharWidth(Attr(), a, b, buf);
+}
+BOOL CDC::GetOutputCharWidth(UINT a, UINT b, LPINT buf) const {
+    return ::GetCharWidth(m_hDC, a, b, buf);
+}
 
 // ---- printing and metafiles ----
 
-int CDC::StartDoc(LPDOCINFO di) { return ::StartDoc(m_hDC, di); }
+int CDC::StartDoc(LPDOCINFO di) {
+    return ::StartDoc(m_hDC, di);
+}
 int CDC::StartDoc(LPCSTR name) {
     DOCINFO di{};
     di.cbSize = sizeof di;
     di.lpszDocName = name;
     return ::StartDoc(m_hDC, &di);
 }
-int CDC::StartPage() { return ::StartPage(m_hDC); }
-int CDC::EndPage() { return ::EndPage(m_hDC); }
-int CDC::SetAbortProc(BOOL (*fn)(HDC, int)) { return ::SetAbortProc(m_hDC, fn); }
-int CDC::AbortDoc() { return ::AbortDoc(m_hDC); }
-int CDC::EndDoc() { return ::EndDoc(m_hDC); }
-BOOL CDC::PlayMetaFile(HMETAFILE h) { return ::PlayMetaFile(m_hDC, h); }
+int CDC::StartPage() {
+    return ::StartPage(m_hDC);
+}
+int CDC::EndPage() {
+    return ::EndPage(m_hDC);
+}
+int CDC::SetAbortProc(BOOL (*fn)(HDC, int)) {
+    return ::SetAbortProc(m_hDC, fn);
+}
+int CDC::AbortDoc() {
+    return ::AbortDoc(m_hDC);
+}
+int CDC::EndDoc() {
+    return ::EndDoc(m_hDC);
+}
+BOOL CDC::PlayMetaFile(HMETAFILE h) {
+    return ::PlayMetaFile(m_hDC, h);
+}

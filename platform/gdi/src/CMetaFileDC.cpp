@@ -16,4 +16,6 @@ HMETAFILE CMetaFileDC::Close() {
 }
 
 // The attribute DC must not be the metafile itself.
-void CMetaFileDC::SetAttribDC(HDC hDC) { m_hAttribDC = hDC != m_hDC ? hDC : nullptr; }
+void CMetaFileDC::SetAttribDC(HDC hDC) {
+    m_hAttribDC = hDC != m_hDC ? hDC : nullptr;
+}

@@ -18,7 +18,9 @@ namespace {
 SIZE g_screen{1024, 768};
 bool g_paletteDisplay = false;
 
-int64_t Abs64(int64_t v) { return v < 0 ? -v : v; }
+int64_t Abs64(int64_t v) {
+    return v < 0 ? -v : v;
+}
 
 } // namespace
 
@@ -59,9 +61,15 @@ Caps ScreenCaps() {
     return c;
 }
 
-void SetScreen(int cx, int cy) { g_screen = SIZE{vlmax(1, cx), vlmax(1, cy)}; }
-SIZE Screen() { return g_screen; }
-void SetPaletteDisplay(bool on) { g_paletteDisplay = on; }
+void SetScreen(int cx, int cy) {
+    g_screen = SIZE{vlmax(1, cx), vlmax(1, cy)};
+}
+SIZE Screen() {
+    return g_screen;
+}
+void SetPaletteDisplay(bool on) {
+    g_paletteDisplay = on;
+}
 
 DCImpl::DCImpl(DCKind k) : kind(k) {
     s.pen = Stock(BLACK_PEN);
@@ -117,10 +125,18 @@ RECT DCImpl::DevRectOf(int l, int t, int r, int b) const {
     return RECT{q.left(), q.top(), q.left() + q.width(), q.top() + q.height()};
 }
 
-int DCImpl::DevWidth(int w) const { return int(RoundDiv(Abs64(int64_t(w) * s.ve.cx), Abs64(s.we.cx))); }
-int DCImpl::DevHeight(int h) const { return int(RoundDiv(Abs64(int64_t(h) * s.ve.cy), Abs64(s.we.cy))); }
-int DCImpl::LogWidth(int w) const { return int(RoundDiv(Abs64(int64_t(w) * s.we.cx), Abs64(s.ve.cx))); }
-int DCImpl::LogHeight(int h) const { return int(RoundDiv(Abs64(int64_t(h) * s.we.cy), Abs64(s.ve.cy))); }
+int DCImpl::DevWidth(int w) const {
+    return int(RoundDiv(Abs64(int64_t(w) * s.ve.cx), Abs64(s.we.cx)));
+}
+int DCImpl::DevHeight(int h) const {
+    return int(RoundDiv(Abs64(int64_t(h) * s.ve.cy), Abs64(s.we.cy)));
+}
+int DCImpl::LogWidth(int w) const {
+    return int(RoundDiv(Abs64(int64_t(w) * s.we.cx), Abs64(s.ve.cx)));
+}
+int DCImpl::LogHeight(int h) const {
+    return int(RoundDiv(Abs64(int64_t(h) * s.we.cy), Abs64(s.ve.cy)));
+}
 
 // The axis with the larger physical scale shrinks to the other's, anchored at the origin.
 void DCImpl::FixIsotropic() {
@@ -148,13 +164,26 @@ void DCImpl::SetFixedExtents() {
         s.we = SIZE{1, 1};
         s.ve = SIZE{1, 1};
         return;
-    case MM_LOMETRIC: units = 254; break;
-    case MM_HIMETRIC: units = 2540; break;
-    case MM_LOENGLISH: units = 100; break;
-    case MM_HIENGLISH: units = 1000; break;
-    case MM_TWIPS: units = 1440; break;
-    case MM_ISOTROPIC: units = 254; break;
-    default: return;
+    case MM_LOMETRIC:
+        units = 254;
+        break;
+    case MM_HIMETRIC:
+        units = 2540;
+        break;
+    case MM_LOENGLISH:
+        units = 100;
+        break;
+    case MM_HIENGLISH:
+        units = 1000;
+        break;
+    case MM_TWIPS:
+        units = 1440;
+        break;
+    case MM_ISOTROPIC:
+        units = 254;
+        break;
+    default:
+        return;
     }
     s.we = SIZE{units, units};
     s.ve = SIZE{caps.logPixelsX, -caps.logPixelsY};
@@ -173,9 +202,15 @@ HGDIOBJ DCImpl::Select(HGDIOBJ h) {
     HGDIOBJ* slot = nullptr;
     switch (o->type) {
     case OBJ_PEN:
-    case OBJ_EXTPEN: slot = &s.pen; break;
-    case OBJ_BRUSH: slot = &s.brush; break;
-    case OBJ_FONT: slot = &s.font; break;
+    case OBJ_EXTPEN:
+        slot = &s.pen;
+        break;
+    case OBJ_BRUSH:
+        slot = &s.brush;
+        break;
+    case OBJ_FONT:
+        slot = &s.font;
+        break;
     case OBJ_BITMAP: {
         if (kind != DCKind::Memory) return nullptr;
         auto* bm = static_cast<BitmapObj*>(o);
@@ -186,8 +221,10 @@ HGDIOBJ DCImpl::Select(HGDIOBJ h) {
         slot = &s.bitmap;
         break;
     }
-    case OBJ_REGION: return reinterpret_cast<HGDIOBJ>(intptr_t(SelectClipRgn(ToHDC(this), static_cast<HRGN>(h))));
-    default: return nullptr;
+    case OBJ_REGION:
+        return reinterpret_cast<HGDIOBJ>(intptr_t(SelectClipRgn(ToHDC(this), static_cast<HRGN>(h))));
+    default:
+        return nullptr;
     }
     if (meta) meta->Select(o);
     HGDIOBJ old = *slot;
@@ -222,7 +259,9 @@ const QRegion* DCImpl::Clip() {
 
 // ---- paints ----
 
-COLORREF DCImpl::Resolve(COLORREF c) const { return ResolveColor(c, Palette(s.palette)); }
+COLORREF DCImpl::Resolve(COLORREF c) const {
+    return ResolveColor(c, Palette(s.palette));
+}
 
 bool DCImpl::MonoTarget() const {
     if (kind != DCKind::Memory) return false;
@@ -240,13 +279,20 @@ namespace {
 
 bool HatchBit(int hatch, int x, int y) {
     switch (hatch) {
-    case HS_HORIZONTAL: return y == 0;
-    case HS_VERTICAL: return x == 0;
-    case HS_FDIAGONAL: return x == y;
-    case HS_BDIAGONAL: return x + y == 7;
-    case HS_CROSS: return x == 0 || y == 0;
-    case HS_DIAGCROSS: return x == y || x + y == 7;
-    default: return false;
+    case HS_HORIZONTAL:
+        return y == 0;
+    case HS_VERTICAL:
+        return x == 0;
+    case HS_FDIAGONAL:
+        return x == y;
+    case HS_BDIAGONAL:
+        return x + y == 7;
+    case HS_CROSS:
+        return x == 0 || y == 0;
+    case HS_DIAGCROSS:
+        return x == y || x + y == 7;
+    default:
+        return false;
     }
 }
 
@@ -258,7 +304,8 @@ Fill DCImpl::BrushFill(HBRUSH h) const {
     if (!b || b->type != OBJ_BRUSH) return f;
     f.org = QPoint(s.brushOrg.x, s.brushOrg.y);
     switch (b->style) {
-    case BS_SOLID: return Fill::Color(Paint(b->color));
+    case BS_SOLID:
+        return Fill::Color(Paint(b->color));
     case BS_HATCHED: {
         f.kind = Fill::Pattern;
         f.tile = QImage(8, 8, QImage::Format_RGB32);
@@ -271,7 +318,6 @@ Fill DCImpl::BrushFill(HBRUSH h) const {
                 f.tile.setPixel(x, y, on ? fg : bg);
                 if (!opaque) f.mask.scanLine(y)[x] = on ? 255 : 0;
             }
-        f.org = QPoint(s.brushOrg.x, s.brushOrg.y);
         return f;
     }
     case BS_PATTERN:
@@ -284,13 +330,16 @@ Fill DCImpl::BrushFill(HBRUSH h) const {
         for (int y = 0; y < f.tile.height(); ++y) {
             QRgb* row = reinterpret_cast<QRgb*>(f.tile.scanLine(y));
             for (int x = 0; x < f.tile.width(); ++x) {
-                if (b->patternMono) row[x] = (row[x] & 0xFFFFFF) ? bg : fg;
-                else if (mono) row[x] = IsLight(FromRgb(row[x])) ? 0xFFFFFFFFu : 0xFF000000u;
+                if (b->patternMono)
+                    row[x] = (row[x] & 0xFFFFFF) ? bg : fg;
+                else if (mono)
+                    row[x] = IsLight(FromRgb(row[x])) ? 0xFFFFFFFFu : 0xFF000000u;
             }
         }
         return f;
     }
-    default: return f;
+    default:
+        return f;
     }
 }
 
@@ -301,21 +350,35 @@ DevPen DCImpl::CurPen() const {
     p.null = false;
     p.kind = o->Kind();
     bool cosmetic = o->ext && (o->style & PS_TYPE_MASK) == PS_COSMETIC;
-    if (cosmetic || o->width == 0) p.width = 1;
-    else p.width = vlmax(1, DevWidth(o->width));
+    if (cosmetic || o->width == 0)
+        p.width = 1;
+    else
+        p.width = vlmax(1, DevWidth(o->width));
     p.styled = (p.kind >= PS_DASH && p.kind <= PS_DASHDOTDOT) || p.kind == PS_ALTERNATE;
     if (p.width > 1) p.styled = false;
     p.inside = p.kind == PS_INSIDEFRAME;
     if (o->ext) {
         switch (o->style & PS_ENDCAP_MASK) {
-        case PS_ENDCAP_SQUARE: p.cap = Qt::SquareCap; break;
-        case PS_ENDCAP_FLAT: p.cap = Qt::FlatCap; break;
-        default: p.cap = Qt::RoundCap; break;
+        case PS_ENDCAP_SQUARE:
+            p.cap = Qt::SquareCap;
+            break;
+        case PS_ENDCAP_FLAT:
+            p.cap = Qt::FlatCap;
+            break;
+        default:
+            p.cap = Qt::RoundCap;
+            break;
         }
         switch (o->style & PS_JOIN_MASK) {
-        case PS_JOIN_BEVEL: p.join = Qt::BevelJoin; break;
-        case PS_JOIN_MITER: p.join = Qt::MiterJoin; break;
-        default: p.join = Qt::RoundJoin; break;
+        case PS_JOIN_BEVEL:
+            p.join = Qt::BevelJoin;
+            break;
+        case PS_JOIN_MITER:
+            p.join = Qt::MiterJoin;
+            break;
+        default:
+            p.join = Qt::RoundJoin;
+            break;
         }
     }
     p.fill = Fill::Color(Paint(o->color));
@@ -363,7 +426,8 @@ void DCImpl::Note(const char* name, const std::vector<int>& args, RECT device, c
 
 DCImpl* DC(HDC h) {
     GdiThing* t = FindHandle(HVal(h), 0);
-    if (t && (t->type == OBJ_DC || t->type == OBJ_MEMDC || t->type == OBJ_METADC)) return static_cast<DCImpl*>(t);
+    if (t && (t->type == OBJ_DC || t->type == OBJ_MEMDC || t->type == OBJ_METADC))
+        return static_cast<DCImpl*>(t);
     if (t) NoteStale();
     return nullptr;
 }
@@ -373,14 +437,16 @@ HDC NewDC(std::unique_ptr<DCImpl> dc) {
     return MakeH<HDC>(AddHandle(std::move(dc)));
 }
 
-QImage& ScreenImage() {
-    static QImage* img = nullptr;
-    if (!img || img->width() != g_screen.cx || img->height() != g_screen.cy) {
-        delete img;
-        img = new QImage(g_screen.cx, g_screen.cy, QImage::Format_RGB32);
-        img->fill(0xFFFFFFFFu);
+// The screen's pixels, shared by every screen DC; a new screen size starts a new buffer, and DCs that hold
+// the old one keep it alive.
+std::shared_ptr<std::vector<QRgb>> ScreenBuffer() {
+    static std::shared_ptr<std::vector<QRgb>> buf;
+    static SIZE size{};
+    if (!buf || size.cx != g_screen.cx || size.cy != g_screen.cy) {
+        buf = std::make_shared<std::vector<QRgb>>(size_t(g_screen.cx) * g_screen.cy, 0xFFFFFFFFu);
+        size = g_screen;
     }
-    return *img;
+    return buf;
 }
 
 } // namespace vlgdi
@@ -391,7 +457,9 @@ using namespace vlgdi;
 
 namespace {
 
-bool IsDisplay(LPCSTR driver) { return driver && VLCompareNoCase(driver, "DISPLAY") == 0; }
+bool IsDisplay(LPCSTR driver) {
+    return driver && VLCompareNoCase(driver, "DISPLAY") == 0;
+}
 
 } // namespace
 
@@ -399,7 +467,12 @@ HDC CreateDC(LPCSTR lpszDriver, LPCSTR, LPCSTR, const void*) {
     if (!IsDisplay(lpszDriver)) return nullptr;
     auto dc = std::make_unique<DCImpl>(DCKind::Screen);
     dc->caps = ScreenCaps();
-    dc->dev = std::make_unique<RasterDevice>(&ScreenImage());
+    auto r = std::make_unique<RasterDevice>(nullptr);
+    std::shared_ptr<std::vector<QRgb>> buf = ScreenBuffer();
+    r->SetOwned(QImage(reinterpret_cast<uchar*>(buf->data()), dc->caps.horzRes, dc->caps.vertRes,
+                       qsizetype(dc->caps.horzRes) * 4, QImage::Format_RGB32),
+                buf);
+    dc->dev = std::move(r);
     return NewDC(std::move(dc));
 }
 
@@ -436,7 +509,8 @@ HDC VLCreateSurfaceDC(DWORD* bits, int cx, int cy, int strideBytes) {
 
 BOOL VLResetSurfaceDC(HDC hdc, DWORD* bits, int cx, int cy, int strideBytes) {
     DCImpl* dc = DC(hdc);
-    if (!dc || dc->kind != DCKind::Surface || !bits || cx <= 0 || cy <= 0 || strideBytes < cx * 4) return FALSE;
+    if (!dc || dc->kind != DCKind::Surface || !bits || cx <= 0 || cy <= 0 || strideBytes < cx * 4)
+        return FALSE;
     static_cast<RasterDevice*>(dc->dev.get())
         ->SetOwned(QImage(reinterpret_cast<uchar*>(bits), cx, cy, strideBytes, QImage::Format_RGB32));
     dc->ClipChanged();
@@ -517,42 +591,72 @@ int GetDeviceCaps(HDC hdc, int nIndex) {
     if (!dc) return 0;
     const Caps& c = dc->caps;
     switch (nIndex) {
-    case DRIVERVERSION: return 0x400;
-    case TECHNOLOGY: return c.technology;
-    case HORZSIZE: return c.horzSize;
-    case VERTSIZE: return c.vertSize;
-    case HORZRES: return c.horzRes;
-    case VERTRES: return c.vertRes;
-    case BITSPIXEL: return c.bitsPixel;
-    case PLANES: return c.planes;
+    case DRIVERVERSION:
+        return 0x400;
+    case TECHNOLOGY:
+        return c.technology;
+    case HORZSIZE:
+        return c.horzSize;
+    case VERTSIZE:
+        return c.vertSize;
+    case HORZRES:
+        return c.horzRes;
+    case VERTRES:
+        return c.vertRes;
+    case BITSPIXEL:
+        return c.bitsPixel;
+    case PLANES:
+        return c.planes;
     case NUMBRUSHES:
-    case NUMPENS: return -1;
-    case NUMMARKERS: return 0;
-    case NUMFONTS: return int(OfferedFaces().size());
-    case NUMCOLORS: return c.numColors;
-    case PDEVICESIZE: return 0;
+    case NUMPENS:
+        return -1;
+    case NUMMARKERS:
+        return 0;
+    case NUMFONTS:
+        return int(OfferedFaces().size());
+    case NUMCOLORS:
+        return c.numColors;
+    case PDEVICESIZE:
+        return 0;
     case CURVECAPS:
-        return CC_CIRCLES | CC_PIE | CC_CHORD | CC_ELLIPSES | CC_WIDE | CC_STYLED | CC_WIDESTYLED | CC_INTERIORS |
-               CC_ROUNDRECT;
-    case LINECAPS: return LC_POLYLINE | LC_WIDE | LC_STYLED | LC_INTERIORS;
-    case POLYGONALCAPS: return PC_POLYGON | PC_RECTANGLE | PC_WINDPOLYGON | PC_WIDE | PC_STYLED | PC_INTERIORS;
-    case TEXTCAPS: return TC_OP_CHARACTER | TC_CR_ANY | TC_SA_DOUBLE | TC_SA_INTEGER | TC_SA_CONTIN | TC_EA_DOUBLE |
-                          TC_IA_ABLE | TC_UA_ABLE | TC_SO_ABLE | TC_RA_ABLE;
-    case CLIPCAPS: return CP_RECTANGLE;
-    case RASTERCAPS: return c.rasterCaps;
+        return CC_CIRCLES | CC_PIE | CC_CHORD | CC_ELLIPSES | CC_WIDE | CC_STYLED | CC_WIDESTYLED |
+               CC_INTERIORS | CC_ROUNDRECT;
+    case LINECAPS:
+        return LC_POLYLINE | LC_WIDE | LC_STYLED | LC_INTERIORS;
+    case POLYGONALCAPS:
+        return PC_POLYGON | PC_RECTANGLE | PC_WINDPOLYGON | PC_WIDE | PC_STYLED | PC_INTERIORS;
+    case TEXTCAPS:
+        return TC_OP_CHARACTER | TC_CR_ANY | TC_SA_DOUBLE | TC_SA_INTEGER | TC_SA_CONTIN | TC_EA_DOUBLE |
+               TC_IA_ABLE | TC_UA_ABLE | TC_SO_ABLE | TC_RA_ABLE;
+    case CLIPCAPS:
+        return CP_RECTANGLE;
+    case RASTERCAPS:
+        return c.rasterCaps;
     case ASPECTX:
-    case ASPECTY: return 36;
-    case ASPECTXY: return 51;
-    case LOGPIXELSX: return c.logPixelsX;
-    case LOGPIXELSY: return c.logPixelsY;
-    case SIZEPALETTE: return c.sizePalette;
-    case NUMRESERVED: return c.numReserved;
-    case COLORRES: return c.colorRes;
-    case PHYSICALWIDTH: return c.physWidth;
-    case PHYSICALHEIGHT: return c.physHeight;
-    case PHYSICALOFFSETX: return c.physOffsetX;
-    case PHYSICALOFFSETY: return c.physOffsetY;
-    default: return 0;
+    case ASPECTY:
+        return 36;
+    case ASPECTXY:
+        return 51;
+    case LOGPIXELSX:
+        return c.logPixelsX;
+    case LOGPIXELSY:
+        return c.logPixelsY;
+    case SIZEPALETTE:
+        return c.sizePalette;
+    case NUMRESERVED:
+        return c.numReserved;
+    case COLORRES:
+        return c.colorRes;
+    case PHYSICALWIDTH:
+        return c.physWidth;
+    case PHYSICALHEIGHT:
+        return c.physHeight;
+    case PHYSICALOFFSETX:
+        return c.physOffsetX;
+    case PHYSICALOFFSETY:
+        return c.physOffsetY;
+    default:
+        return 0;
     }
 }
 
@@ -566,12 +670,18 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT uObjectType) {
     DCImpl* dc = DC(hdc);
     if (!dc) return nullptr;
     switch (uObjectType) {
-    case OBJ_PEN: return dc->s.pen;
-    case OBJ_BRUSH: return dc->s.brush;
-    case OBJ_FONT: return dc->s.font;
-    case OBJ_PAL: return dc->s.palette;
-    case OBJ_BITMAP: return dc->s.bitmap;
-    default: return nullptr;
+    case OBJ_PEN:
+        return dc->s.pen;
+    case OBJ_BRUSH:
+        return dc->s.brush;
+    case OBJ_FONT:
+        return dc->s.font;
+    case OBJ_PAL:
+        return dc->s.palette;
+    case OBJ_BITMAP:
+        return dc->s.bitmap;
+    default:
+        return nullptr;
     }
 }
 
@@ -606,23 +716,45 @@ COLORREF GetNearestColor(HDC hdc, COLORREF crColor) {
 
 // ---- attributes ----
 
-#define VL_ATTR(getName, setName, Type, field, metaFn, failValue)                                             \
-    Type getName(HDC hdc) {                                                                                 \
-        DCImpl* dc = DC(hdc);                                                                               \
-        return dc ? Type(dc->s.field) : Type(failValue);                                                    \
-    }
+namespace {
 
-VL_ATTR(GetTextColor, SetTextColor, COLORREF, text, META_SETTEXTCOLOR, CLR_INVALID)
-VL_ATTR(GetBkColor, SetBkColor, COLORREF, bk, META_SETBKCOLOR, CLR_INVALID)
-VL_ATTR(GetBkMode, SetBkMode, int, bkMode, META_SETBKMODE, 0)
-VL_ATTR(GetROP2, SetROP2, int, rop2, META_SETROP2, 0)
-VL_ATTR(GetPolyFillMode, SetPolyFillMode, int, polyFill, META_SETPOLYFILLMODE, 0)
-VL_ATTR(GetStretchBltMode, SetStretchBltMode, int, stretch, META_SETSTRETCHBLTMODE, 0)
-VL_ATTR(GetTextAlign, SetTextAlign, UINT, align, META_SETTEXTALIGN, GDI_ERROR)
-VL_ATTR(GetTextCharacterExtra, SetTextCharacterExtra, int, charExtra, META_SETTEXTCHAREXTRA, 0x80000000)
-VL_ATTR(GetMapMode, SetMapMode, int, mapMode, META_SETMAPMODE, 0)
-VL_ATTR(GetArcDirection, SetArcDirection, int, arcDir, 0, 0)
-#undef VL_ATTR
+template <typename T> T Get(HDC hdc, T DCState::*field, T fail) {
+    DCImpl* dc = DC(hdc);
+    return dc ? dc->s.*field : fail;
+}
+
+} // namespace
+
+COLORREF GetTextColor(HDC hdc) {
+    return Get(hdc, &DCState::text, CLR_INVALID);
+}
+COLORREF GetBkColor(HDC hdc) {
+    return Get(hdc, &DCState::bk, CLR_INVALID);
+}
+int GetBkMode(HDC hdc) {
+    return Get(hdc, &DCState::bkMode, 0);
+}
+int GetROP2(HDC hdc) {
+    return Get(hdc, &DCState::rop2, 0);
+}
+int GetPolyFillMode(HDC hdc) {
+    return Get(hdc, &DCState::polyFill, 0);
+}
+int GetStretchBltMode(HDC hdc) {
+    return Get(hdc, &DCState::stretch, 0);
+}
+UINT GetTextAlign(HDC hdc) {
+    return Get(hdc, &DCState::align, GDI_ERROR);
+}
+int GetTextCharacterExtra(HDC hdc) {
+    return Get(hdc, &DCState::charExtra, int(0x80000000));
+}
+int GetMapMode(HDC hdc) {
+    return Get(hdc, &DCState::mapMode, 0);
+}
+int GetArcDirection(HDC hdc) {
+    return Get(hdc, &DCState::arcDir, 0);
+}
 
 COLORREF SetTextColor(HDC hdc, COLORREF c) {
     DCImpl* dc = DC(hdc);
@@ -673,7 +805,8 @@ int SetStretchBltMode(HDC hdc, int m) {
                     m >= BLACKONWHITE && m <= HALFTONE);
 }
 int SetArcDirection(HDC hdc, int d) {
-    return SetSmall(hdc, &DCState::arcDir, d, "SetArcDirection", 0, d == AD_COUNTERCLOCKWISE || d == AD_CLOCKWISE);
+    return SetSmall(hdc, &DCState::arcDir, d, "SetArcDirection", 0,
+                    d == AD_COUNTERCLOCKWISE || d == AD_CLOCKWISE);
 }
 int SetTextCharacterExtra(HDC hdc, int n) {
     DCImpl* dc = DC(hdc);
@@ -733,7 +866,8 @@ int SetMapMode(HDC hdc, int fnMapMode) {
     if (!dc || fnMapMode < MM_TEXT || fnMapMode > MM_ANISOTROPIC) return 0;
     int old = dc->s.mapMode;
     dc->s.mapMode = fnMapMode;
-    if (fnMapMode != MM_ANISOTROPIC && !(fnMapMode == MM_ISOTROPIC && old == MM_ISOTROPIC)) dc->SetFixedExtents();
+    if (fnMapMode != MM_ANISOTROPIC && !(fnMapMode == MM_ISOTROPIC && old == MM_ISOTROPIC))
+        dc->SetFixedExtents();
     dc->Note("SetMapMode", {fnMapMode});
     if (dc->meta) dc->meta->Rec(META_SETMAPMODE, {fnMapMode});
     return old;
@@ -758,7 +892,9 @@ BOOL GetPoint(HDC hdc, POINT DCState::*field, POINT* out) {
     return TRUE;
 }
 
-bool IsScalable(int mode) { return mode == MM_ISOTROPIC || mode == MM_ANISOTROPIC; }
+bool IsScalable(int mode) {
+    return mode == MM_ISOTROPIC || mode == MM_ANISOTROPIC;
+}
 
 BOOL SetExtent(HDC hdc, bool window, int x, int y, SIZE* prev) {
     DCImpl* dc = DC(hdc);
@@ -794,11 +930,15 @@ BOOL ScaleExtent(HDC hdc, bool window, int xn, int xd, int yn, int yd, SIZE* pre
 BOOL SetWindowOrgEx(HDC hdc, int X, int Y, POINT* p) {
     return SetPoint(hdc, &DCState::wo, X, Y, p, "SetWindowOrgEx", META_SETWINDOWORG);
 }
-BOOL GetWindowOrgEx(HDC hdc, POINT* p) { return GetPoint(hdc, &DCState::wo, p); }
+BOOL GetWindowOrgEx(HDC hdc, POINT* p) {
+    return GetPoint(hdc, &DCState::wo, p);
+}
 BOOL SetViewportOrgEx(HDC hdc, int X, int Y, POINT* p) {
     return SetPoint(hdc, &DCState::vo, X, Y, p, "SetViewportOrgEx", META_SETVIEWPORTORG);
 }
-BOOL GetViewportOrgEx(HDC hdc, POINT* p) { return GetPoint(hdc, &DCState::vo, p); }
+BOOL GetViewportOrgEx(HDC hdc, POINT* p) {
+    return GetPoint(hdc, &DCState::vo, p);
+}
 
 BOOL OffsetWindowOrgEx(HDC hdc, int dx, int dy, POINT* p) {
     DCImpl* dc = DC(hdc);
@@ -820,8 +960,12 @@ BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, POINT* p) {
     return TRUE;
 }
 
-BOOL SetWindowExtEx(HDC hdc, int x, int y, SIZE* p) { return SetExtent(hdc, true, x, y, p); }
-BOOL SetViewportExtEx(HDC hdc, int x, int y, SIZE* p) { return SetExtent(hdc, false, x, y, p); }
+BOOL SetWindowExtEx(HDC hdc, int x, int y, SIZE* p) {
+    return SetExtent(hdc, true, x, y, p);
+}
+BOOL SetViewportExtEx(HDC hdc, int x, int y, SIZE* p) {
+    return SetExtent(hdc, false, x, y, p);
+}
 BOOL ScaleWindowExtEx(HDC hdc, int xn, int xd, int yn, int yd, SIZE* p) {
     return ScaleExtent(hdc, true, xn, xd, yn, yd, p);
 }
@@ -859,10 +1003,18 @@ BOOL DPtoLP(HDC hdc, POINT* pts, int n) {
     return TRUE;
 }
 
-BOOL GdiFlush() { return TRUE; }
+BOOL GdiFlush() {
+    return TRUE;
+}
 
 // ---- test hooks ----
 
-void VLSetScreenSize(int cx, int cy) { SetScreen(cx, cy); }
-SIZE VLGetScreenSize() { return Screen(); }
-void VLSetPaletteDisplay(BOOL on) { SetPaletteDisplay(on != 0); }
+void VLSetScreenSize(int cx, int cy) {
+    SetScreen(cx, cy);
+}
+SIZE VLGetScreenSize() {
+    return Screen();
+}
+void VLSetPaletteDisplay(BOOL on) {
+    SetPaletteDisplay(on != 0);
+}

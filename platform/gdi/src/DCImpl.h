@@ -87,7 +87,6 @@ public:
     std::unique_ptr<MetaRecorder> meta;
     std::unique_ptr<CallLog> log;
     std::optional<QRegion> vis; // the window layer's limit, device units
-    DCImpl* owner = nullptr;    // the DC a memory DC was made compatible with (unused beyond caps)
 
     bool Printing() const { return kind == DCKind::Printer || kind == DCKind::PrinterInfo; }
     bool Logical() const { return meta || log; }
@@ -132,7 +131,8 @@ public:
     bool MonoTarget() const;
 
     // ---- the recording DC's log and the metafile's records ----
-    void Note(const char* name, std::initializer_list<int> args, RECT device = {}, const std::string& text = {});
+    void Note(const char* name, std::initializer_list<int> args, RECT device = {},
+              const std::string& text = {});
     void Note(const char* name, const std::vector<int>& args, RECT device = {}, const std::string& text = {});
 
 private:
@@ -142,7 +142,9 @@ private:
 };
 
 DCImpl* DC(HDC h);
-inline HDC ToHDC(const DCImpl* dc) { return MakeH<HDC>(dc->handle); }
+inline HDC ToHDC(const DCImpl* dc) {
+    return MakeH<HDC>(dc->handle);
+}
 HDC NewDC(std::unique_ptr<DCImpl> dc);
 Caps ScreenCaps();
 

@@ -35,10 +35,10 @@ struct Fill {
 // One line of text laid out in device pixels.
 struct TextRun {
     const RealFont* font = nullptr;
-    QPoint origin;         // pen position of the first character on the baseline
-    std::string bytes;     // cp1252
-    std::vector<int> pos;  // each character's offset from origin along the baseline
-    double angle = 0;      // radians, counter-clockwise
+    QPoint origin;        // pen position of the first character on the baseline
+    std::string bytes;    // cp1252
+    std::vector<int> pos; // each character's offset from origin along the baseline
+    double angle = 0;     // radians, counter-clockwise
 };
 
 class Device {
@@ -51,8 +51,8 @@ public:
     virtual void FillPath(const QPainterPath& p, const Fill& f, int rop2, const QRegion* clip) = 0;
     // One-pixel lines through pixel centres; each segment leaves out its end point unless lastPoint.
     // Styled lines paint the pattern's gaps with gap when it is not null.
-    virtual void Hairline(const std::vector<QPoint>& pts, bool closed, bool lastPoint, UINT style, const Fill& f,
-                          const Fill& gap, int rop2, const QRegion* clip) = 0;
+    virtual void Hairline(const std::vector<QPoint>& pts, bool closed, bool lastPoint, UINT style,
+                          const Fill& f, const Fill& gap, int rop2, const QRegion* clip) = 0;
     virtual void Text(const TextRun& run, const Fill& f, const QRegion* clip) = 0;
     // src holds the source pixels already in the target's colours (RGB32); dst and srcRect are normal;
     // flipX and flipY mirror the source.

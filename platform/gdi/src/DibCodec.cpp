@@ -9,8 +9,12 @@
 namespace vlgdi {
 namespace {
 
-DWORD Le32(const BYTE* p) { return DWORD(p[0]) | (DWORD(p[1]) << 8) | (DWORD(p[2]) << 16) | (DWORD(p[3]) << 24); }
-WORD Le16(const BYTE* p) { return WORD(p[0] | (p[1] << 8)); }
+DWORD Le32(const BYTE* p) {
+    return DWORD(p[0]) | (DWORD(p[1]) << 8) | (DWORD(p[2]) << 16) | (DWORD(p[3]) << 24);
+}
+WORD Le16(const BYTE* p) {
+    return WORD(p[0] | (p[1] << 8));
+}
 
 struct Channel {
     DWORD mask = 0;
@@ -66,15 +70,30 @@ bool ParseDibHeader(const void* bmi, size_t avail, VLDibLayout* lay, UINT usage)
     L.height = LONG(height < 0 ? -height : height);
     if (L.width > kMaxSide || L.height > kMaxSide || int64_t(L.width) * L.height > kMaxPixels) return false;
     switch (L.bitCount) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
-    default: return false;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+        break;
+    default:
+        return false;
     }
     switch (L.compression) {
-    case BI_RGB: break;
-    case BI_RLE8: if (L.bitCount != 8 || L.topDown) return false; break;
-    case BI_RLE4: if (L.bitCount != 4 || L.topDown) return false; break;
-    case BI_BITFIELDS: if (L.bitCount != 16 && L.bitCount != 32) return false; break;
-    default: return false;
+    case BI_RGB:
+        break;
+    case BI_RLE8:
+        if (L.bitCount != 8 || L.topDown) return false;
+        break;
+    case BI_RLE4:
+        if (L.bitCount != 4 || L.topDown) return false;
+        break;
+    case BI_BITFIELDS:
+        if (L.bitCount != 16 && L.bitCount != 32) return false;
+        break;
+    default:
+        return false;
     }
     if (L.bitCount <= 8) {
         DWORD full = 1u << L.bitCount;
@@ -226,7 +245,9 @@ std::vector<BYTE> EncodePackedDib(const QImage& img, const QRect& r, bool mono, 
     out[14] = BYTE(bpp);
     put32(20, stride * DWORD(H));
     put32(32, colors);
-    auto quad = [](COLORREF c) { return DWORD(GetBValue(c)) | (DWORD(GetGValue(c)) << 8) | (DWORD(GetRValue(c)) << 16); };
+    auto quad = [](COLORREF c) {
+        return DWORD(GetBValue(c)) | (DWORD(GetGValue(c)) << 8) | (DWORD(GetRValue(c)) << 16);
+    };
     if (mono) put32(40, quad(zero)), put32(44, quad(one));
     size_t base = 40 + colors * 4;
     for (int y = 0; y < H; ++y) {
@@ -247,7 +268,9 @@ std::vector<BYTE> EncodePackedDib(const QImage& img, const QRect& r, bool mono, 
     return out;
 }
 
-std::vector<BYTE> EncodePackedDib(const QImage& img, bool mono) { return EncodePackedDib(img, img.rect(), mono); }
+std::vector<BYTE> EncodePackedDib(const QImage& img, bool mono) {
+    return EncodePackedDib(img, img.rect(), mono);
+}
 
 } // namespace vlgdi
 
@@ -273,7 +296,8 @@ HBITMAP VLCreateBitmapFromPackedDib(HDC hdc, const void* p, DWORD cb) {
     DCImpl* dc = hdc ? DC(hdc) : nullptr;
     const BYTE* b = static_cast<const BYTE*>(p);
     QImage img;
-    if (!DecodeDib(L, b, b + L.bitsOffset, L.imageBytes, DIB_RGB_COLORS, dc ? Palette(dc->s.palette) : nullptr, &img))
+    if (!DecodeDib(L, b, b + L.bitsOffset, L.imageBytes, DIB_RGB_COLORS,
+                   dc ? Palette(dc->s.palette) : nullptr, &img))
         return nullptr;
     bool mono = L.bitCount == 1;
     HBITMAP h = NewBitmap(L.width, L.height, mono ? 1 : 24);

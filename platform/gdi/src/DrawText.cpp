@@ -64,7 +64,8 @@ std::string StripPrefix(const std::string& in, std::vector<int>* marks) {
 
 // Breaks a paragraph after the last blank that fits; a word longer than the line is cut after the last
 // character that fits (at least one); blanks at a soft break are dropped.
-void Wrap(const std::string& para, int offset, int width, const Measure& m, std::vector<std::pair<int, int>>* out) {
+void Wrap(const std::string& para, int offset, int width, const Measure& m,
+          std::vector<std::pair<int, int>>* out) {
     int n = int(para.size());
     int pos = 0;
     bool soft = false;
@@ -173,8 +174,10 @@ int DrawTextCore(HDC out, HDC attr, LPCSTR str, int n, RECT* rc, UINT fmt) {
             if (end && i == start && !spans.empty()) break;
             if (end && text.empty()) break;
             std::string para = text.substr(start, i - start);
-            if (fmt & DT_WORDBREAK) Wrap(para, int(start), width, m, &spans);
-            else spans.push_back({int(start), int(para.size())});
+            if (fmt & DT_WORDBREAK)
+                Wrap(para, int(start), width, m, &spans);
+            else
+                spans.push_back({int(start), int(para.size())});
             if (!end && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
             start = i + 1;
         }
@@ -205,8 +208,10 @@ int DrawTextCore(HDC out, HDC attr, LPCSTR str, int n, RECT* rc, UINT fmt) {
     int offset = 0;
     if ((fmt & DT_SINGLELINE) && !(fmt & DT_CALCRECT)) {
         int boxHeight = (rc->bottom - rc->top) * ysign;
-        if (fmt & DT_VCENTER) offset = (boxHeight - lineHeight) / 2;
-        else if (fmt & DT_BOTTOM) offset = boxHeight - lineHeight;
+        if (fmt & DT_VCENTER)
+            offset = (boxHeight - lineHeight) / 2;
+        else if (fmt & DT_BOTTOM)
+            offset = boxHeight - lineHeight;
     }
     if (fmt & DT_CALCRECT) {
         int maxWidth = 0;
@@ -223,8 +228,10 @@ int DrawTextCore(HDC out, HDC attr, LPCSTR str, int n, RECT* rc, UINT fmt) {
     for (const Line& l : lines) {
         int lw = m.Width(l.text);
         int x = rc->left;
-        if (fmt & DT_CENTER) x += (width - lw) / 2;
-        else if (fmt & DT_RIGHT) x += width - lw;
+        if (fmt & DT_CENTER)
+            x += (width - lw) / 2;
+        else if (fmt & DT_RIGHT)
+            x += width - lw;
         DrawSegments(out, x, y, l.text, clip, m);
         if (l.underline >= 0) {
             int x0 = x + m.Width(l.text.data(), l.underline);

@@ -26,8 +26,12 @@ uint16_t U16(const QByteArray& t, int off) {
     if (off < 0 || off + 2 > t.size()) return 0;
     return uint16_t((uint8_t(t[off]) << 8) | uint8_t(t[off + 1]));
 }
-int16_t S16(const QByteArray& t, int off) { return int16_t(U16(t, off)); }
-uint32_t U32(const QByteArray& t, int off) { return (uint32_t(U16(t, off)) << 16) | U16(t, off + 2); }
+int16_t S16(const QByteArray& t, int off) {
+    return int16_t(U16(t, off));
+}
+uint32_t U32(const QByteArray& t, int off) {
+    return (uint32_t(U16(t, off)) << 16) | U16(t, off + 2);
+}
 
 } // namespace
 
@@ -62,7 +66,8 @@ const FontFace& LoadFace(Family fam, bool bold, bool italic) {
     EnsureGuiApp();
     static const char* const names[] = {"LiberationSans", "LiberationSerif", "LiberationMono"};
     static const char* const styles[] = {"Regular", "Italic", "Bold", "BoldItalic"};
-    std::string path = std::string(kFontDir) + names[fam] + "-" + styles[(bold ? 2 : 0) + (italic ? 1 : 0)] + ".ttf";
+    std::string path =
+        std::string(kFontDir) + names[fam] + "-" + styles[(bold ? 2 : 0) + (italic ? 1 : 0)] + ".ttf";
     auto f = std::make_unique<FontFace>();
     f->path = QString::fromStdString(path);
     f->bold = bold;
@@ -115,9 +120,14 @@ Family ChooseFamily(const LOGFONT& lf, bool* forceBold, std::string* windowsFace
         bool bold;
     };
     static const Known known[] = {
-        {"Arial", Sans, false},           {"MS Sans Serif", Sans, false},   {"Times New Roman", Serif, false},
-        {"Courier New", Mono, false},     {"Arial Rounded MT Bold", Sans, true},
-        {"Liberation Sans", Sans, false}, {"Liberation Serif", Serif, false}, {"Liberation Mono", Mono, false},
+        {"Arial", Sans, false},
+        {"MS Sans Serif", Sans, false},
+        {"Times New Roman", Serif, false},
+        {"Courier New", Mono, false},
+        {"Arial Rounded MT Bold", Sans, true},
+        {"Liberation Sans", Sans, false},
+        {"Liberation Serif", Serif, false},
+        {"Liberation Mono", Mono, false},
     };
     std::string face = FaceOf(lf);
     *forceBold = false;
@@ -130,20 +140,32 @@ Family ChooseFamily(const LOGFONT& lf, bool* forceBold, std::string* windowsFace
     }
     Family fam;
     switch (lf.lfPitchAndFamily & 0xF0) {
-    case FF_ROMAN: fam = Serif; break;
-    case FF_MODERN: fam = Mono; break;
-    case FF_SWISS: fam = Sans; break;
-    default: fam = (lf.lfPitchAndFamily & 3) == FIXED_PITCH ? Mono : Sans; break;
+    case FF_ROMAN:
+        fam = Serif;
+        break;
+    case FF_MODERN:
+        fam = Mono;
+        break;
+    case FF_SWISS:
+        fam = Sans;
+        break;
+    default:
+        fam = (lf.lfPitchAndFamily & 3) == FIXED_PITCH ? Mono : Sans;
+        break;
     }
     static const char* const windowsNames[] = {"Arial", "Times New Roman", "Courier New"};
     *windowsFace = windowsNames[fam];
     return fam;
 }
 
-BYTE FamilyBits(Family f) { return f == Serif ? FF_ROMAN : f == Mono ? FF_MODERN : FF_SWISS; }
+BYTE FamilyBits(Family f) {
+    return f == Serif ? FF_ROMAN : f == Mono ? FF_MODERN : FF_SWISS;
+}
 
 // floor(a * b / c + 1/2) for positive c.
-int RoundMul(double v) { return int(std::floor(v + 0.5)); }
+int RoundMul(double v) {
+    return int(std::floor(v + 0.5));
+}
 
 void FillCommon(TEXTMETRIC& tm, const LOGFONT& lf, LONG weight) {
     tm.tmWeight = weight;
@@ -235,8 +257,9 @@ std::unique_ptr<RealFont> MakeReal(const LOGFONT& lf, int h, int w) {
 QPainterPath RealFont::GlyphPath(BYTE ch) const {
     QPainterPath p;
     if (box) {
-        if (ch > 0x20 && adv[ch] > 1) p.addRect(0, -(tm.tmAscent - tm.tmInternalLeading), adv[ch] - 1,
-                                                tm.tmAscent - tm.tmInternalLeading);
+        if (ch > 0x20 && adv[ch] > 1)
+            p.addRect(0, -(tm.tmAscent - tm.tmInternalLeading), adv[ch] - 1,
+                      tm.tmAscent - tm.tmInternalLeading);
         return p;
     }
     if (!raw.isValid()) return p;
@@ -272,13 +295,17 @@ const std::vector<Span>& RealFont::GlyphSpans(BYTE ch) const {
             // keep their most covered pixel, so small text does not lose strokes.
             const int W = m.width(), H = m.height();
             auto cov = [&](int x, int y) {
-                return (x < 0 || y < 0 || x >= W || y >= H) ? 0 : qAlpha(reinterpret_cast<const QRgb*>(m.constScanLine(y))[x]);
+                return (x < 0 || y < 0 || x >= W || y >= H)
+                           ? 0
+                           : qAlpha(reinterpret_cast<const QRgb*>(m.constScanLine(y))[x]);
             };
             std::vector<uint8_t> ink(size_t(W) * H, 0);
             for (int y = 0; y < H; ++y)
                 for (int x = 0; x < W; ++x)
                     ink[size_t(y) * W + x] = cov(x, y) >= 128;
-            auto lit = [&](int x, int y) { return x >= 0 && y >= 0 && x < W && y < H && ink[size_t(y) * W + x]; };
+            auto lit = [&](int x, int y) {
+                return x >= 0 && y >= 0 && x < W && y < H && ink[size_t(y) * W + x];
+            };
             std::vector<uint8_t> add(ink.size(), 0);
             for (int y = 0; y < H; ++y)
                 for (int x = 0; x < W; ++x) {
@@ -342,9 +369,9 @@ const RealFont& RealizeFont(const LOGFONT& lf, int devHeight, int devWidth) {
     for (char& c : key)
         c = char(VLLowerByte(BYTE(c)));
     char buf[128];
-    snprintf(buf, sizeof buf, "|%d|%d|%d|%d|%d|%d|%d|%d|%d", g_box ? 1 : 0, devHeight, devWidth, int(lf.lfWeight),
-             lf.lfItalic ? 1 : 0, lf.lfUnderline ? 1 : 0, lf.lfStrikeOut ? 1 : 0, int(lf.lfCharSet),
-             int(lf.lfPitchAndFamily));
+    snprintf(buf, sizeof buf, "|%d|%d|%d|%d|%d|%d|%d|%d|%d", g_box ? 1 : 0, devHeight, devWidth,
+             int(lf.lfWeight), lf.lfItalic ? 1 : 0, lf.lfUnderline ? 1 : 0, lf.lfStrikeOut ? 1 : 0,
+             int(lf.lfCharSet), int(lf.lfPitchAndFamily));
     key += buf;
     auto it = cache.find(key);
     if (it != cache.end()) return *it->second;
@@ -354,10 +381,8 @@ const RealFont& RealizeFont(const LOGFONT& lf, int devHeight, int devWidth) {
 
 const std::vector<FaceInfo>& OfferedFaces() {
     static const std::vector<FaceInfo> faces = {
-        {"Arial", FF_SWISS | VARIABLE_PITCH},
-        {"Arial Rounded MT Bold", FF_SWISS | VARIABLE_PITCH},
-        {"Courier New", FF_MODERN | FIXED_PITCH},
-        {"MS Sans Serif", FF_SWISS | VARIABLE_PITCH},
+        {"Arial", FF_SWISS | VARIABLE_PITCH},           {"Arial Rounded MT Bold", FF_SWISS | VARIABLE_PITCH},
+        {"Courier New", FF_MODERN | FIXED_PITCH},       {"MS Sans Serif", FF_SWISS | VARIABLE_PITCH},
         {"Times New Roman", FF_ROMAN | VARIABLE_PITCH},
     };
     return faces;
@@ -373,18 +398,34 @@ LOGFONT StockLogFont(int index) {
         strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
     };
     switch (index) {
-    case OEM_FIXED_FONT: set(12, FW_NORMAL, FIXED_PITCH | FF_MODERN, OEM_CHARSET, "Terminal"); break;
-    case ANSI_FIXED_FONT: set(13, FW_NORMAL, FIXED_PITCH | FF_MODERN, ANSI_CHARSET, "Courier"); break;
-    case ANSI_VAR_FONT: set(13, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, ANSI_CHARSET, "MS Sans Serif"); break;
-    case SYSTEM_FIXED_FONT: set(15, FW_NORMAL, FIXED_PITCH | FF_MODERN, ANSI_CHARSET, "Fixedsys"); break;
-    case DEFAULT_GUI_FONT: set(-11, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, ANSI_CHARSET, "MS Sans Serif"); break;
-    default: set(16, FW_BOLD, VARIABLE_PITCH | FF_SWISS, ANSI_CHARSET, "System"); break;
+    case OEM_FIXED_FONT:
+        set(12, FW_NORMAL, FIXED_PITCH | FF_MODERN, OEM_CHARSET, "Terminal");
+        break;
+    case ANSI_FIXED_FONT:
+        set(13, FW_NORMAL, FIXED_PITCH | FF_MODERN, ANSI_CHARSET, "Courier");
+        break;
+    case ANSI_VAR_FONT:
+        set(13, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, ANSI_CHARSET, "MS Sans Serif");
+        break;
+    case SYSTEM_FIXED_FONT:
+        set(15, FW_NORMAL, FIXED_PITCH | FF_MODERN, ANSI_CHARSET, "Fixedsys");
+        break;
+    case DEFAULT_GUI_FONT:
+        set(-11, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, ANSI_CHARSET, "MS Sans Serif");
+        break;
+    default:
+        set(16, FW_BOLD, VARIABLE_PITCH | FF_SWISS, ANSI_CHARSET, "System");
+        break;
     }
     return lf;
 }
 
-void SetBoxFont(bool on) { g_box = on; }
-bool BoxFont() { return g_box; }
+void SetBoxFont(bool on) {
+    g_box = on;
+}
+bool BoxFont() {
+    return g_box;
+}
 
 void EnsureGuiApp() {
     if (QCoreApplication::instance()) return;

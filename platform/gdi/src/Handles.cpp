@@ -52,11 +52,19 @@ void RemoveHandle(DWORD h) {
     T().things.erase(it);
 }
 
-void NoteStale() { ++T().stale; }
+void NoteStale() {
+    ++T().stale;
+}
 
-int LiveCount() { return int(T().things.size()); }
+int LiveCount() {
+    return int(T().things.size());
+}
 
-DWORD StaleCount() { return T().stale; }
-void ResetStale() { T().stale = 0; }
+DWORD StaleCount() {
+    return T().stale;
+}
+void ResetStale() {
+    T().stale = 0;
+}
 
 } // namespace vlgdi

@@ -22,7 +22,11 @@ void RemoveHandle(DWORD h);
 void NoteStale();
 int LiveCount();
 
-inline DWORD HVal(const void* h) { return DWORD(reinterpret_cast<uintptr_t>(h)); }
-template <typename H> H MakeH(DWORD v) { return reinterpret_cast<H>(uintptr_t(v)); }
+inline DWORD HVal(const void* h) {
+    return DWORD(reinterpret_cast<uintptr_t>(h));
+}
+template <typename H> H MakeH(DWORD v) {
+    return reinterpret_cast<H>(uintptr_t(v));
+}
 
 } // namespace vlgdi

@@ -17,8 +17,12 @@ HMETAFILE NewMetaFile(std::vector<BYTE> bits);
 
 namespace {
 
-WORD W16(const BYTE* p) { return WORD(p[0] | (p[1] << 8)); }
-DWORD W32(const BYTE* p) { return DWORD(W16(p)) | (DWORD(W16(p + 2)) << 16); }
+WORD W16(const BYTE* p) {
+    return WORD(p[0] | (p[1] << 8));
+}
+DWORD W32(const BYTE* p) {
+    return DWORD(W16(p)) | (DWORD(W16(p + 2)) << 16);
+}
 
 // Checks a metafile's header and the chain of record sizes; the metafile's length in bytes, or 0.
 size_t CheckBits(const BYTE* data, size_t n) {
@@ -38,7 +42,9 @@ size_t CheckBits(const BYTE* data, size_t n) {
     return pos == size ? size_t(size) * 2 : 0;
 }
 
-MetaFileObj* Meta(HMETAFILE h) { return static_cast<MetaFileObj*>(FindHandle(HVal(h), OBJ_METAFILE)); }
+MetaFileObj* Meta(HMETAFILE h) {
+    return static_cast<MetaFileObj*>(FindHandle(HVal(h), OBJ_METAFILE));
+}
 
 // One record's parameters, read with bounds checks.
 class Params {
@@ -109,33 +115,82 @@ bool Player::Play(WORD fn, Params& p) {
     // A record without enough parameters is bad whatever its function.
     auto need = [&](size_t n) { return p.Count() >= n; };
     switch (fn) {
-    case META_SETBKCOLOR: ok = need(2) && SetBkColor(h, p.D(0)) != CLR_INVALID; break;
-    case META_SETTEXTCOLOR: ok = need(2) && SetTextColor(h, p.D(0)) != CLR_INVALID; break;
-    case META_SETBKMODE: ok = need(1) && SetBkMode(h, p.W(0)); break;
-    case META_SETMAPMODE: ok = need(1) && SetMapMode(h, p.W(0)); break;
-    case META_SETROP2: ok = need(1) && SetROP2(h, p.W(0)); break;
-    case META_SETPOLYFILLMODE: ok = need(1) && SetPolyFillMode(h, p.W(0)); break;
-    case META_SETSTRETCHBLTMODE: ok = need(1) && SetStretchBltMode(h, p.W(0)); break;
-    case META_SETTEXTCHAREXTRA: ok = need(1); SetTextCharacterExtra(h, p.S(0)); break;
-    case META_SETTEXTALIGN: ok = need(1) && SetTextAlign(h, p.W(0)) != GDI_ERROR; break;
-    case META_SETTEXTJUSTIFICATION: ok = need(2) && SetTextJustification(h, p.S(1), p.S(0)); break;
-    case META_SETMAPPERFLAGS: ok = need(2); SetMapperFlags(h, p.D(0)); break;
-    case META_SETRELABS: break;
-    case META_SETWINDOWORG: ok = need(2) && SetWindowOrgEx(h, p.S(1), p.S(0), nullptr); break;
-    case META_SETWINDOWEXT: ok = need(2) && SetWindowExtEx(h, p.S(1), p.S(0), nullptr); break;
-    case META_SETVIEWPORTORG: ok = need(2) && SetViewportOrgEx(h, p.S(1), p.S(0), nullptr); break;
-    case META_SETVIEWPORTEXT: ok = need(2) && SetViewportExtEx(h, p.S(1), p.S(0), nullptr); break;
-    case META_OFFSETWINDOWORG: ok = need(2) && OffsetWindowOrgEx(h, p.S(1), p.S(0), nullptr); break;
-    case META_OFFSETVIEWPORTORG: ok = need(2) && OffsetViewportOrgEx(h, p.S(1), p.S(0), nullptr); break;
-    case META_SCALEWINDOWEXT: ok = need(4) && ScaleWindowExtEx(h, p.S(3), p.S(2), p.S(1), p.S(0), nullptr); break;
+    case META_SETBKCOLOR:
+        ok = need(2) && SetBkColor(h, p.D(0)) != CLR_INVALID;
+        break;
+    case META_SETTEXTCOLOR:
+        ok = need(2) && SetTextColor(h, p.D(0)) != CLR_INVALID;
+        break;
+    case META_SETBKMODE:
+        ok = need(1) && SetBkMode(h, p.W(0));
+        break;
+    case META_SETMAPMODE:
+        ok = need(1) && SetMapMode(h, p.W(0));
+        break;
+    case META_SETROP2:
+        ok = need(1) && SetROP2(h, p.W(0));
+        break;
+    case META_SETPOLYFILLMODE:
+        ok = need(1) && SetPolyFillMode(h, p.W(0));
+        break;
+    case META_SETSTRETCHBLTMODE:
+        ok = need(1) && SetStretchBltMode(h, p.W(0));
+        break;
+    case META_SETTEXTCHAREXTRA:
+        ok = need(1);
+        SetTextCharacterExtra(h, p.S(0));
+        break;
+    case META_SETTEXTALIGN:
+        ok = need(1) && SetTextAlign(h, p.W(0)) != GDI_ERROR;
+        break;
+    case META_SETTEXTJUSTIFICATION:
+        ok = need(2) && SetTextJustification(h, p.S(1), p.S(0));
+        break;
+    case META_SETMAPPERFLAGS:
+        ok = need(2);
+        SetMapperFlags(h, p.D(0));
+        break;
+    case META_SETRELABS:
+        break;
+    case META_SETWINDOWORG:
+        ok = need(2) && SetWindowOrgEx(h, p.S(1), p.S(0), nullptr);
+        break;
+    case META_SETWINDOWEXT:
+        ok = need(2) && SetWindowExtEx(h, p.S(1), p.S(0), nullptr);
+        break;
+    case META_SETVIEWPORTORG:
+        ok = need(2) && SetViewportOrgEx(h, p.S(1), p.S(0), nullptr);
+        break;
+    case META_SETVIEWPORTEXT:
+        ok = need(2) && SetViewportExtEx(h, p.S(1), p.S(0), nullptr);
+        break;
+    case META_OFFSETWINDOWORG:
+        ok = need(2) && OffsetWindowOrgEx(h, p.S(1), p.S(0), nullptr);
+        break;
+    case META_OFFSETVIEWPORTORG:
+        ok = need(2) && OffsetViewportOrgEx(h, p.S(1), p.S(0), nullptr);
+        break;
+    case META_SCALEWINDOWEXT:
+        ok = need(4) && ScaleWindowExtEx(h, p.S(3), p.S(2), p.S(1), p.S(0), nullptr);
+        break;
     case META_SCALEVIEWPORTEXT:
         ok = need(4) && ScaleViewportExtEx(h, p.S(3), p.S(2), p.S(1), p.S(0), nullptr);
         break;
-    case META_LINETO: ok = need(2) && LineTo(h, p.S(1), p.S(0)); break;
-    case META_MOVETO: ok = need(2) && MoveToEx(h, p.S(1), p.S(0), nullptr); break;
-    case META_EXCLUDECLIPRECT: ok = need(4) && ExcludeClipRect(h, p.S(3), p.S(2), p.S(1), p.S(0)) != ERROR; break;
-    case META_INTERSECTCLIPRECT: ok = need(4) && IntersectClipRect(h, p.S(3), p.S(2), p.S(1), p.S(0)) != ERROR; break;
-    case META_OFFSETCLIPRGN: ok = need(2) && OffsetClipRgn(h, p.S(1), p.S(0)) != ERROR; break;
+    case META_LINETO:
+        ok = need(2) && LineTo(h, p.S(1), p.S(0));
+        break;
+    case META_MOVETO:
+        ok = need(2) && MoveToEx(h, p.S(1), p.S(0), nullptr);
+        break;
+    case META_EXCLUDECLIPRECT:
+        ok = need(4) && ExcludeClipRect(h, p.S(3), p.S(2), p.S(1), p.S(0)) != ERROR;
+        break;
+    case META_INTERSECTCLIPRECT:
+        ok = need(4) && IntersectClipRect(h, p.S(3), p.S(2), p.S(1), p.S(0)) != ERROR;
+        break;
+    case META_OFFSETCLIPRGN:
+        ok = need(2) && OffsetClipRgn(h, p.S(1), p.S(0)) != ERROR;
+        break;
     case META_ARC:
     case META_PIE:
     case META_CHORD: {
@@ -144,15 +199,36 @@ bool Player::Play(WORD fn, Params& p) {
         ok = f(h, p.S(7), p.S(6), p.S(5), p.S(4), p.S(3), p.S(2), p.S(1), p.S(0));
         break;
     }
-    case META_ELLIPSE: ok = need(4) && Ellipse(h, p.S(3), p.S(2), p.S(1), p.S(0)); break;
-    case META_RECTANGLE: ok = need(4) && Rectangle(h, p.S(3), p.S(2), p.S(1), p.S(0)); break;
-    case META_ROUNDRECT: ok = need(6) && RoundRect(h, p.S(5), p.S(4), p.S(3), p.S(2), p.S(1), p.S(0)); break;
-    case META_PATBLT: ok = need(6) && PatBlt(h, p.S(5), p.S(4), p.S(3), p.S(2), p.D(0)); break;
-    case META_SAVEDC: ok = SaveDC(h) != 0; break;
-    case META_RESTOREDC: ok = need(1) && RestoreDC(h, p.S(0)); break;
-    case META_SETPIXEL: ok = need(4); SetPixel(h, p.S(3), p.S(2), p.D(0)); break;
-    case META_FLOODFILL: ok = need(4); FloodFill(h, p.S(3), p.S(2), p.D(0)); break;
-    case META_EXTFLOODFILL: ok = need(5); ExtFloodFill(h, p.S(4), p.S(3), p.D(1), p.W(0)); break;
+    case META_ELLIPSE:
+        ok = need(4) && Ellipse(h, p.S(3), p.S(2), p.S(1), p.S(0));
+        break;
+    case META_RECTANGLE:
+        ok = need(4) && Rectangle(h, p.S(3), p.S(2), p.S(1), p.S(0));
+        break;
+    case META_ROUNDRECT:
+        ok = need(6) && RoundRect(h, p.S(5), p.S(4), p.S(3), p.S(2), p.S(1), p.S(0));
+        break;
+    case META_PATBLT:
+        ok = need(6) && PatBlt(h, p.S(5), p.S(4), p.S(3), p.S(2), p.D(0));
+        break;
+    case META_SAVEDC:
+        ok = SaveDC(h) != 0;
+        break;
+    case META_RESTOREDC:
+        ok = need(1) && RestoreDC(h, p.S(0));
+        break;
+    case META_SETPIXEL:
+        ok = need(4);
+        SetPixel(h, p.S(3), p.S(2), p.D(0));
+        break;
+    case META_FLOODFILL:
+        ok = need(4);
+        FloodFill(h, p.S(3), p.S(2), p.D(0));
+        break;
+    case META_EXTFLOODFILL:
+        ok = need(5);
+        ExtFloodFill(h, p.S(4), p.S(3), p.D(1), p.W(0));
+        break;
     case META_TEXTOUT: {
         if (!need(1)) return false;
         int n = p.S(0);
@@ -222,18 +298,23 @@ bool Player::Play(WORD fn, Params& p) {
         if (!need(1)) return false;
         HGDIOBJ o = Slot(p.W(0));
         if (!o) return false;
-        if (fn == META_SELECTPALETTE) ok = SelectPalette(h, static_cast<HPALETTE>(o), FALSE) != nullptr;
-        else if (GetObjectType(o) == OBJ_REGION) ok = SelectClipRgn(h, static_cast<HRGN>(o)) != ERROR;
-        else ok = SelectObject(h, o) != nullptr;
+        if (fn == META_SELECTPALETTE)
+            ok = SelectPalette(h, static_cast<HPALETTE>(o), FALSE) != nullptr;
+        else if (GetObjectType(o) == OBJ_REGION)
+            ok = SelectClipRgn(h, static_cast<HRGN>(o)) != ERROR;
+        else
+            ok = SelectObject(h, o) != nullptr;
         break;
     }
     case META_SELECTCLIPREGION: {
         if (!need(1)) return false;
         WORD slot = p.W(0);
-        if (slot == 0xFFFF) ok = SelectClipRgn(h, nullptr) != ERROR;
+        if (slot == 0xFFFF)
+            ok = SelectClipRgn(h, nullptr) != ERROR;
         else if (HGDIOBJ o = Slot(slot); o && GetObjectType(o) == OBJ_REGION)
             ok = SelectClipRgn(h, static_cast<HRGN>(o)) != ERROR;
-        else return false;
+        else
+            return false;
         break;
     }
     case META_DELETEOBJECT: {
@@ -244,7 +325,9 @@ bool Player::Play(WORD fn, Params& p) {
         m_table[slot] = nullptr;
         break;
     }
-    case META_REALIZEPALETTE: RealizePalette(h); break;
+    case META_REALIZEPALETTE:
+        RealizePalette(h);
+        break;
     case META_CREATEPENINDIRECT: {
         if (!need(5)) return false;
         LOGPEN lp;
@@ -379,8 +462,8 @@ bool Player::Play(WORD fn, Params& p) {
         const BITMAPINFO* bmi;
         const BYTE* bits;
         if (!Dib(p, 11, &bmi, &bits, usage)) return false;
-        ok = StretchDIBits(h, p.S(10), p.S(9), p.S(8), p.S(7), p.S(6), p.S(5), p.S(4), p.S(3), bits, bmi, usage,
-                           rop) != 0;
+        ok = StretchDIBits(h, p.S(10), p.S(9), p.S(8), p.S(7), p.S(6), p.S(5), p.S(4), p.S(3), bits, bmi,
+                           usage, rop) != 0;
         break;
     }
     case META_SETDIBTODEV: {
@@ -396,7 +479,8 @@ bool Player::Play(WORD fn, Params& p) {
                                reinterpret_cast<const BITMAPINFO*>(d), usage) != 0;
         break;
     }
-    default: break; // records the layer does not draw are passed over, as Windows does
+    default:
+        break; // records the layer does not draw are passed over, as Windows does
     }
     return ok && !p.Bad();
 }
@@ -422,8 +506,8 @@ BOOL Walk(HDC hdc, const std::vector<BYTE>& bits, MFENUMPROC visit, LPARAM lp) {
         if (visit) {
             aligned.assign((size_t(words) * 2 + 3) / 4 + 1, 0);
             memcpy(aligned.data(), d + pos, size_t(words) * 2);
-            if (!visit(hdc, reinterpret_cast<HANDLETABLE*>(table.data()), reinterpret_cast<METARECORD*>(aligned.data()),
-                       int(nObj), lp)) {
+            if (!visit(hdc, reinterpret_cast<HANDLETABLE*>(table.data()),
+                       reinterpret_cast<METARECORD*>(aligned.data()), int(nObj), lp)) {
                 result = FALSE;
                 break;
             }
@@ -529,7 +613,9 @@ HMETAFILE VLSetPlaceableMetaFileBits(UINT cb, const BYTE* data, RECT* bbox, WORD
     if (sum != W16(data + 20)) return nullptr;
     HMETAFILE h = SetMetaFileBitsEx(cb - VL_PLACEABLE_HEADER_SIZE, data + VL_PLACEABLE_HEADER_SIZE);
     if (!h) return nullptr;
-    if (bbox) *bbox = RECT{SHORT(W16(data + 6)), SHORT(W16(data + 8)), SHORT(W16(data + 10)), SHORT(W16(data + 12))};
+    if (bbox)
+        *bbox =
+            RECT{SHORT(W16(data + 6)), SHORT(W16(data + 8)), SHORT(W16(data + 10)), SHORT(W16(data + 12))};
     if (inch) *inch = W16(data + 14);
     return h;
 }

@@ -48,7 +48,8 @@ std::vector<WORD> RegionWords(const QRegion& rgn) {
     w.push_back(WORD(22 + scans.size() * 2)); // bytes of the whole region object
     w.push_back(WORD(bands.size()));
     w.push_back(WORD(maxScan));
-    w.insert(w.end(), {WORD(b.left()), WORD(b.top()), WORD(b.left() + b.width()), WORD(b.top() + b.height())});
+    w.insert(w.end(),
+             {WORD(b.left()), WORD(b.top()), WORD(b.left() + b.width()), WORD(b.top() + b.height())});
     w.insert(w.end(), scans.begin(), scans.end());
     return w;
 }
@@ -69,7 +70,9 @@ MetaRecorder::MetaRecorder() {
     SetObjectGoneHook(&Gone);
 }
 
-MetaRecorder::~MetaRecorder() { Recorders().erase(this); }
+MetaRecorder::~MetaRecorder() {
+    Recorders().erase(this);
+}
 
 void MetaRecorder::Rec(WORD fn, std::initializer_list<int> params) {
     std::vector<WORD> w;
@@ -122,7 +125,8 @@ int MetaRecorder::SlotFor(GdiObj* o) {
     case OBJ_FONT: {
         const LOGFONT& lf = static_cast<FontObj*>(o)->lf;
         fn = META_CREATEFONTINDIRECT;
-        w = {WORD(lf.lfHeight), WORD(lf.lfWidth), WORD(lf.lfEscapement), WORD(lf.lfOrientation), WORD(lf.lfWeight)};
+        w = {WORD(lf.lfHeight), WORD(lf.lfWidth), WORD(lf.lfEscapement), WORD(lf.lfOrientation),
+             WORD(lf.lfWeight)};
         BYTE bytes[8 + LF_FACESIZE];
         bytes[0] = lf.lfItalic, bytes[1] = lf.lfUnderline, bytes[2] = lf.lfStrikeOut, bytes[3] = lf.lfCharSet;
         bytes[4] = lf.lfOutPrecision, bytes[5] = lf.lfClipPrecision, bytes[6] = lf.lfQuality;
@@ -135,14 +139,16 @@ int MetaRecorder::SlotFor(GdiObj* o) {
         auto* p = static_cast<PaletteObj*>(o);
         fn = META_CREATEPALETTE;
         w = {0x300, WORD(p->entries.size())};
-        PushBytes(w, reinterpret_cast<const BYTE*>(p->entries.data()), p->entries.size() * sizeof(PALETTEENTRY));
+        PushBytes(w, reinterpret_cast<const BYTE*>(p->entries.data()),
+                  p->entries.size() * sizeof(PALETTEENTRY));
         break;
     }
     case OBJ_REGION:
         fn = META_CREATEREGION;
         w = RegionWords(static_cast<RegionObj*>(o)->rgn);
         break;
-    default: return -1;
+    default:
+        return -1;
     }
     Rec(fn, w);
     auto free = std::find(m_slots.begin(), m_slots.end(), nullptr);

@@ -44,15 +44,24 @@ HGDIOBJ MakeStock(int index) {
         return AddObj(std::move(p), OBJ_PEN);
     };
     switch (index) {
-    case WHITE_BRUSH: return stockBrush(RGB(255, 255, 255), BS_SOLID);
-    case LTGRAY_BRUSH: return stockBrush(RGB(192, 192, 192), BS_SOLID);
-    case GRAY_BRUSH: return stockBrush(RGB(128, 128, 128), BS_SOLID);
-    case DKGRAY_BRUSH: return stockBrush(RGB(64, 64, 64), BS_SOLID);
-    case BLACK_BRUSH: return stockBrush(RGB(0, 0, 0), BS_SOLID);
-    case NULL_BRUSH: return stockBrush(0, BS_NULL);
-    case WHITE_PEN: return stockPen(RGB(255, 255, 255), PS_SOLID);
-    case BLACK_PEN: return stockPen(RGB(0, 0, 0), PS_SOLID);
-    case NULL_PEN: return stockPen(0, PS_NULL);
+    case WHITE_BRUSH:
+        return stockBrush(RGB(255, 255, 255), BS_SOLID);
+    case LTGRAY_BRUSH:
+        return stockBrush(RGB(192, 192, 192), BS_SOLID);
+    case GRAY_BRUSH:
+        return stockBrush(RGB(128, 128, 128), BS_SOLID);
+    case DKGRAY_BRUSH:
+        return stockBrush(RGB(64, 64, 64), BS_SOLID);
+    case BLACK_BRUSH:
+        return stockBrush(RGB(0, 0, 0), BS_SOLID);
+    case NULL_BRUSH:
+        return stockBrush(0, BS_NULL);
+    case WHITE_PEN:
+        return stockPen(RGB(255, 255, 255), PS_SOLID);
+    case BLACK_PEN:
+        return stockPen(RGB(0, 0, 0), PS_SOLID);
+    case NULL_PEN:
+        return stockPen(0, PS_NULL);
     case DEFAULT_PALETTE: {
         auto p = std::make_unique<PaletteObj>();
         p->entries.assign(kDefaultPalette, kDefaultPalette + 20);
@@ -69,15 +78,20 @@ HGDIOBJ MakeStock(int index) {
         f->lf = StockLogFont(index);
         return AddObj(std::move(f), OBJ_FONT);
     }
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
-int WidthBytes(int cx, int bpp) { return ((cx * bpp + 15) / 16) * 2; }
+int WidthBytes(int cx, int bpp) {
+    return ((cx * bpp + 15) / 16) * 2;
+}
 
 } // namespace
 
-void SetObjectGoneHook(ObjectGoneHook hook) { g_goneHook = hook; }
+void SetObjectGoneHook(ObjectGoneHook hook) {
+    g_goneHook = hook;
+}
 
 void Hold(HGDIOBJ h) {
     if (auto* o = static_cast<GdiObj*>(FindHandleQuiet(HVal(h)))) ++o->selections;
@@ -119,16 +133,22 @@ HBITMAP StockBitmap() {
     return bm;
 }
 
-int StockCount() { return g_stockCount; }
+int StockCount() {
+    return g_stockCount;
+}
 
-const PALETTEENTRY* DefaultPaletteEntries() { return kDefaultPalette; }
+const PALETTEENTRY* DefaultPaletteEntries() {
+    return kDefaultPalette;
+}
 
 COLORREF ResolveColor(COLORREF c, const PaletteObj* pal) {
     if ((c >> 24) == 0x01) {
         WORD i = WORD(c & 0xFFFF);
         const PALETTEENTRY* e = nullptr;
-        if (pal && i < pal->entries.size()) e = &pal->entries[i];
-        else if (!pal && i < 20) e = &kDefaultPalette[i];
+        if (pal && i < pal->entries.size())
+            e = &pal->entries[i];
+        else if (!pal && i < 20)
+            e = &kDefaultPalette[i];
         return e ? RGB(e->peRed, e->peGreen, e->peBlue) : 0;
     }
     return c & 0x00FFFFFF;
@@ -148,7 +168,9 @@ HBITMAP NewBitmap(int cx, int cy, int bitsPixel) {
 
 using namespace vlgdi;
 
-HGDIOBJ GetStockObject(int fnObject) { return Stock(fnObject); }
+HGDIOBJ GetStockObject(int fnObject) {
+    return Stock(fnObject);
+}
 
 DWORD GetObjectType(HGDIOBJ h) {
     GdiThing* t = FindHandle(HVal(h), 0);
@@ -194,7 +216,8 @@ int GetObject(HGDIOBJ h, int cb, LPVOID lpv) {
         lb.lbHatch = b->style == BS_HATCHED ? ULONG_PTR(b->hatch) : 0;
         return give(&lb, sizeof lb);
     }
-    case OBJ_FONT: return give(&static_cast<FontObj*>(o)->lf, sizeof(LOGFONT));
+    case OBJ_FONT:
+        return give(&static_cast<FontObj*>(o)->lf, sizeof(LOGFONT));
     case OBJ_BITMAP: {
         auto* b = static_cast<BitmapObj*>(o);
         BITMAP bm;
@@ -209,11 +232,14 @@ int GetObject(HGDIOBJ h, int cb, LPVOID lpv) {
         WORD n = WORD(static_cast<PaletteObj*>(o)->entries.size());
         return give(&n, sizeof n);
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
-BOOL UnrealizeObject(HGDIOBJ h) { return AnyObj(h) != nullptr; }
+BOOL UnrealizeObject(HGDIOBJ h) {
+    return AnyObj(h) != nullptr;
+}
 
 // ---- pens ----
 
@@ -290,17 +316,22 @@ HBRUSH CreateDIBPatternBrushPt(const void* lpPackedDIB, UINT iUsage) {
 HBRUSH CreateBrushIndirect(const LOGBRUSH* lb) {
     if (!lb) return nullptr;
     switch (lb->lbStyle) {
-    case BS_SOLID: return CreateSolidBrush(lb->lbColor);
+    case BS_SOLID:
+        return CreateSolidBrush(lb->lbColor);
     case BS_NULL: {
         auto b = std::make_unique<BrushObj>();
         b->style = BS_NULL;
         return static_cast<HBRUSH>(AddObj(std::move(b), OBJ_BRUSH));
     }
-    case BS_HATCHED: return CreateHatchBrush(int(lb->lbHatch), lb->lbColor);
-    case BS_PATTERN: return CreatePatternBrush(reinterpret_cast<HBITMAP>(lb->lbHatch));
+    case BS_HATCHED:
+        return CreateHatchBrush(int(lb->lbHatch), lb->lbColor);
+    case BS_PATTERN:
+        return CreatePatternBrush(reinterpret_cast<HBITMAP>(lb->lbHatch));
     case BS_DIBPATTERNPT:
-        return CreateDIBPatternBrushPt(reinterpret_cast<const void*>(lb->lbHatch), UINT(lb->lbColor & 0xFFFF));
-    default: return nullptr;
+        return CreateDIBPatternBrushPt(reinterpret_cast<const void*>(lb->lbHatch),
+                                       UINT(lb->lbColor & 0xFFFF));
+    default:
+        return nullptr;
     }
 }
 
@@ -341,8 +372,7 @@ HBITMAP CreateBitmap(int nWidth, int nHeight, UINT cPlanes, UINT cBitsPerPel, co
     if (nWidth == 0 || nHeight == 0) return NewBitmap(1, 1, 1);
     if (cBitsPerPel != 1 && cBitsPerPel != 16 && cBitsPerPel != 24 && cBitsPerPel != 32) return nullptr;
     HBITMAP h = NewBitmap(nWidth, nHeight, int(cBitsPerPel));
-    if (h && lpvBits)
-        SetBitmapBits(h, DWORD(WidthBytes(nWidth, int(cBitsPerPel)) * nHeight), lpvBits);
+    if (h && lpvBits) SetBitmapBits(h, DWORD(WidthBytes(nWidth, int(cBitsPerPel)) * nHeight), lpvBits);
     return h;
 }
 
@@ -375,15 +405,21 @@ LONG SetBitmapBits(HBITMAP hbmp, DWORD cBytes, const void* lpBits) {
         QRgb* d = reinterpret_cast<QRgb*>(bm->img.scanLine(y));
         for (int x = 0; x < cx; ++x) {
             switch (bpp) {
-            case 1: d[x] = (r[x >> 3] & (0x80 >> (x & 7))) ? 0xFFFFFFFFu : 0xFF000000u; break;
+            case 1:
+                d[x] = (r[x >> 3] & (0x80 >> (x & 7))) ? 0xFFFFFFFFu : 0xFF000000u;
+                break;
             case 16: {
                 WORD v = WORD(r[2 * x] | (r[2 * x + 1] << 8));
                 int R = (v >> 10) & 31, G = (v >> 5) & 31, B = v & 31;
                 d[x] = qRgb(R * 255 / 31, G * 255 / 31, B * 255 / 31);
                 break;
             }
-            case 24: d[x] = qRgb(r[3 * x + 2], r[3 * x + 1], r[3 * x]); break;
-            default: d[x] = qRgb(r[4 * x + 2], r[4 * x + 1], r[4 * x]); break;
+            case 24:
+                d[x] = qRgb(r[3 * x + 2], r[3 * x + 1], r[3 * x]);
+                break;
+            default:
+                d[x] = qRgb(r[4 * x + 2], r[4 * x + 1], r[4 * x]);
+                break;
             }
         }
     }
@@ -520,9 +556,12 @@ UINT GetSystemPaletteEntries(HDC hdc, UINT iStartIndex, UINT nEntries, PALETTEEN
     if (!lppe) return 256;
     UINT n = 0;
     for (UINT i = iStartIndex; i < 256 && n < nEntries; ++i, ++n) {
-        if (i < 10) lppe[n] = kDefaultPalette[i];
-        else if (i >= 246) lppe[n] = kDefaultPalette[i - 236];
-        else lppe[n] = PALETTEENTRY{0, 0, 0, 0};
+        if (i < 10)
+            lppe[n] = kDefaultPalette[i];
+        else if (i >= 246)
+            lppe[n] = kDefaultPalette[i - 236];
+        else
+            lppe[n] = PALETTEENTRY{0, 0, 0, 0};
     }
     return n;
 }

@@ -27,7 +27,7 @@ struct PenObj : GdiObj {
 };
 
 struct BitmapObj : GdiObj {
-    QImage img;       // RGB32; a monochrome bitmap holds only black and white
+    QImage img;        // RGB32; a monochrome bitmap holds only black and white
     int bitsPixel = 1; // as created: 1 for monochrome
     SIZE dimension{};
     DCImpl* selectedIn = nullptr;
@@ -38,8 +38,8 @@ struct BrushObj : GdiObj {
     UINT style = BS_SOLID;
     COLORREF color = 0;
     int hatch = 0;
-    QImage pattern;       // RGB32 tile for pattern brushes
-    bool patternMono = false; // 0 bits take the text colour, 1 bits the background colour at use
+    QImage pattern;              // RGB32 tile for pattern brushes
+    bool patternMono = false;    // 0 bits take the text colour, 1 bits the background colour at use
     std::vector<BYTE> packedDib; // the DIB a DIB pattern brush was made from (for GetObject and metafiles)
     UINT dibUsage = DIB_RGB_COLORS;
 };
@@ -65,16 +65,32 @@ inline PenObj* Pen(HGDIOBJ h) {
     if (t) NoteStale();
     return nullptr;
 }
-inline BrushObj* Brush(HGDIOBJ h) { return Obj<BrushObj>(h, OBJ_BRUSH); }
-inline FontObj* Font(HGDIOBJ h) { return Obj<FontObj>(h, OBJ_FONT); }
-inline BitmapObj* Bitmap(HGDIOBJ h) { return Obj<BitmapObj>(h, OBJ_BITMAP); }
-inline PaletteObj* Palette(HGDIOBJ h) { return Obj<PaletteObj>(h, OBJ_PAL); }
-inline RegionObj* Region(HGDIOBJ h) { return Obj<RegionObj>(h, OBJ_REGION); }
+inline BrushObj* Brush(HGDIOBJ h) {
+    return Obj<BrushObj>(h, OBJ_BRUSH);
+}
+inline FontObj* Font(HGDIOBJ h) {
+    return Obj<FontObj>(h, OBJ_FONT);
+}
+inline BitmapObj* Bitmap(HGDIOBJ h) {
+    return Obj<BitmapObj>(h, OBJ_BITMAP);
+}
+inline PaletteObj* Palette(HGDIOBJ h) {
+    return Obj<PaletteObj>(h, OBJ_PAL);
+}
+inline RegionObj* Region(HGDIOBJ h) {
+    return Obj<RegionObj>(h, OBJ_REGION);
+}
 inline GdiObj* AnyObj(HGDIOBJ h) {
     GdiThing* t = FindHandle(HVal(h), 0);
     if (!t) return nullptr;
     switch (t->type) {
-    case OBJ_PEN: case OBJ_EXTPEN: case OBJ_BRUSH: case OBJ_FONT: case OBJ_BITMAP: case OBJ_PAL: case OBJ_REGION:
+    case OBJ_PEN:
+    case OBJ_EXTPEN:
+    case OBJ_BRUSH:
+    case OBJ_FONT:
+    case OBJ_BITMAP:
+    case OBJ_PAL:
+    case OBJ_REGION:
         return static_cast<GdiObj*>(t);
     default:
         NoteStale();
@@ -103,7 +119,9 @@ COLORREF ResolveColor(COLORREF c, const PaletteObj* pal);
 inline QRgb ToRgb(COLORREF c) {
     return 0xFF000000u | (QRgb(GetRValue(c)) << 16) | (QRgb(GetGValue(c)) << 8) | QRgb(GetBValue(c));
 }
-inline COLORREF FromRgb(QRgb p) { return RGB(qRed(p), qGreen(p), qBlue(p)); }
+inline COLORREF FromRgb(QRgb p) {
+    return RGB(qRed(p), qGreen(p), qBlue(p));
+}
 // The nearer of black and white, for monochrome targets.
 inline bool IsLight(COLORREF c) {
     return GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11 >= 12800;

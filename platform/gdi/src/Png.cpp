@@ -63,7 +63,9 @@ std::string VLDCAsPngBytes(HDC hdc) {
     return PngBytes(*dc->dev->Image());
 }
 
-BOOL VLSaveDCAsPng(HDC hdc, const char* path) { return WriteFile(path, VLDCAsPngBytes(hdc)); }
+BOOL VLSaveDCAsPng(HDC hdc, const char* path) {
+    return WriteFile(path, VLDCAsPngBytes(hdc));
+}
 
 BOOL VLSaveBitmapAsPng(HBITMAP hbm, const char* path) {
     BitmapObj* bm = Bitmap(hbm);

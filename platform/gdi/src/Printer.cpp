@@ -109,8 +109,8 @@ public:
         m_painter.setPen(Qt::NoPen);
         m_painter.fillPath(p, b);
     }
-    void Hairline(const std::vector<QPoint>& pts, bool closed, bool, UINT style, const Fill& f, const Fill& gap,
-                  int rop2, const QRegion* clip) override {
+    void Hairline(const std::vector<QPoint>& pts, bool closed, bool, UINT style, const Fill& f,
+                  const Fill& gap, int rop2, const QRegion* clip) override {
         SetClip(clip);
         QPolygonF poly;
         for (const QPoint& q : pts)
@@ -121,17 +121,30 @@ public:
             if (!dashes.isEmpty()) pen.setDashPattern(dashes);
             m_painter.setPen(pen);
             m_painter.setBrush(Qt::NoBrush);
-            if (closed) m_painter.drawPolygon(poly);
-            else m_painter.drawPolyline(poly);
+            if (closed)
+                m_painter.drawPolygon(poly);
+            else
+                m_painter.drawPolyline(poly);
         };
         QVector<qreal> dashes;
         switch (style) {
-        case PS_DASH: dashes = {18, 6}; break;
-        case PS_DOT: dashes = {3, 3}; break;
-        case PS_DASHDOT: dashes = {9, 6, 3, 6}; break;
-        case PS_DASHDOTDOT: dashes = {9, 3, 3, 3, 3, 3}; break;
-        case PS_ALTERNATE: dashes = {1, 1}; break;
-        default: break;
+        case PS_DASH:
+            dashes = {18, 6};
+            break;
+        case PS_DOT:
+            dashes = {3, 3};
+            break;
+        case PS_DASHDOT:
+            dashes = {9, 6, 3, 6};
+            break;
+        case PS_DASHDOTDOT:
+            dashes = {9, 3, 3, 3, 3, 3};
+            break;
+        case PS_ALTERNATE:
+            dashes = {1, 1};
+            break;
+        default:
+            break;
         }
         QRgb c;
         if (!dashes.isEmpty() && gap.kind == Fill::Solid && OnPaper(rop2, gap.color, &c)) draw(c, {});
@@ -213,8 +226,10 @@ public:
 
 private:
     void SetClip(const QRegion* clip) {
-        if (clip) m_painter.setClipRegion(*clip);
-        else m_painter.setClipping(false);
+        if (clip)
+            m_painter.setClipRegion(*clip);
+        else
+            m_painter.setClipping(false);
     }
     bool BrushOf(const Fill& f, int rop2, QBrush* out) {
         if (f.kind == Fill::Solid) {
@@ -276,7 +291,9 @@ PrinterDevice* Printer(HDC hdc) {
 
 } // namespace
 
-void SetPrinterStretchDib(bool on) { g_stretchDib = on; }
+void SetPrinterStretchDib(bool on) {
+    g_stretchDib = on;
+}
 
 } // namespace vlgdi
 
@@ -316,6 +333,10 @@ int AbortDoc(HDC hdc) {
     PrinterDevice* p = Printer(hdc);
     return p ? p->AbortDoc() : SP_ERROR;
 }
-int SetAbortProc(HDC hdc, ABORTPROC) { return Printer(hdc) ? 1 : SP_ERROR; }
+int SetAbortProc(HDC hdc, ABORTPROC) {
+    return Printer(hdc) ? 1 : SP_ERROR;
+}
 
-void VLSetPrinterStretchDib(BOOL on) { SetPrinterStretchDib(on != 0); }
+void VLSetPrinterStretchDib(BOOL on) {
+    SetPrinterStretchDib(on != 0);
+}

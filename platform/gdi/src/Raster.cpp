@@ -18,12 +18,18 @@ const std::vector<int>& DashPattern(UINT style) {
     static const std::vector<int> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3},
         alt{1, 1}, solid{};
     switch (style) {
-    case PS_DASH: return dash;
-    case PS_DOT: return dot;
-    case PS_DASHDOT: return dashDot;
-    case PS_DASHDOTDOT: return dashDotDot;
-    case PS_ALTERNATE: return alt;
-    default: return solid;
+    case PS_DASH:
+        return dash;
+    case PS_DOT:
+        return dot;
+    case PS_DASHDOT:
+        return dashDot;
+    case PS_DASHDOTDOT:
+        return dashDotDot;
+    case PS_ALTERNATE:
+        return alt;
+    default:
+        return solid;
     }
 }
 
@@ -79,7 +85,8 @@ void RasterDevice::PaintRun(int y, int x0, int x1, const Fill& f, int rop2) {
     int n = x1 - x0;
     if (f.kind == Fill::Solid) {
         QRgb c = f.color;
-        if (rop2 == R2_COPYPEN) std::fill(row, row + n, c);
+        if (rop2 == R2_COPYPEN)
+            std::fill(row, row + n, c);
         else
             for (int i = 0; i < n; ++i)
                 row[i] = Rop2(rop2, c, row[i]);
@@ -144,8 +151,10 @@ void RasterDevice::Hairline(const std::vector<QPoint>& pts, bool closed, bool la
     size_t seg = 0;
     int left = pat.empty() ? 0 : pat[0];
     auto plot = [&](int x, int y) {
-        if (pat.empty() || seg % 2 == 0) on.push_back({y, x, x + 1});
-        else off.push_back({y, x, x + 1});
+        if (pat.empty() || seg % 2 == 0)
+            on.push_back({y, x, x + 1});
+        else
+            off.push_back({y, x, x + 1});
         if (!pat.empty() && --left == 0) {
             seg = (seg + 1) % pat.size();
             left = pat[seg];
@@ -229,8 +238,10 @@ void RasterDevice::Blit(const QRect& dst, const QImage& src, const QRect& srcRec
                 int sx = srcRect.left() + (flipX ? sw - 1 - u : u);
                 if (sx < 0 || sx >= src.width()) continue;
                 QRgb c = line[sx];
-                if (stretchMode == WHITEONBLACK) acc |= c;
-                else acc &= c;
+                if (stretchMode == WHITEONBLACK)
+                    acc |= c;
+                else
+                    acc &= c;
                 r += qRed(c), g += qGreen(c), b += qBlue(c), ++n;
             }
         }
@@ -249,11 +260,21 @@ void RasterDevice::Blit(const QRect& dst, const QImage& src, const QRect& srcRec
                 if (usesP && !PatternPixel(pat, x, y, &p)) continue;
                 QRgb& d = line[x];
                 switch (code) {
-                case 0xCC: d = s | 0xFF000000u; break;
-                case 0xF0: d = p; break;
-                case 0x00: d = 0xFF000000u; break;
-                case 0xFF: d = 0xFFFFFFFFu; break;
-                default: d = Rop3(code, p, s, d); break;
+                case 0xCC:
+                    d = s | 0xFF000000u;
+                    break;
+                case 0xF0:
+                    d = p;
+                    break;
+                case 0x00:
+                    d = 0xFF000000u;
+                    break;
+                case 0xFF:
+                    d = 0xFFFFFFFFu;
+                    break;
+                default:
+                    d = Rop3(code, p, s, d);
+                    break;
                 }
             }
         }

@@ -4,6 +4,7 @@
 #include "Device.h"
 #include "Fonts.h"
 
+#include <memory>
 #include <vector>
 
 namespace vlgdi {
@@ -12,9 +13,11 @@ class RasterDevice : public Device {
 public:
     explicit RasterDevice(QImage* target) : m_target(target) {}
     void SetTarget(QImage* target) { m_target = target; }
-    // An image the device keeps itself (one over memory the window layer owns).
-    void SetOwned(QImage img) {
+    // An image the device keeps itself, over memory someone else owns; keep holds that memory when the
+    // device shares in its ownership.
+    void SetOwned(QImage img, std::shared_ptr<void> keep = nullptr) {
         m_owned = std::move(img);
+        m_keep = std::move(keep);
         m_target = &m_owned;
     }
 
@@ -29,12 +32,14 @@ public:
     QImage* Image() override { return m_target; }
 
     // Spans painted through the clip.
-    void PaintSpans(const std::vector<Span>& spans, int dx, int dy, const Fill& f, int rop2, const QRegion* clip);
+    void PaintSpans(const std::vector<Span>& spans, int dx, int dy, const Fill& f, int rop2,
+                    const QRegion* clip);
 
 private:
     void PaintRun(int y, int x0, int x1, const Fill& f, int rop2);
     QImage* m_target = nullptr;
     QImage m_owned;
+    std::shared_ptr<void> m_keep;
     std::vector<QRect> m_clipRects;
 };
 

@@ -46,7 +46,9 @@ int ClipKind(DCImpl* dc) {
     return c ? Kind(*c) : Kind(QRegion(dc->SurfaceRect()));
 }
 
-QRegion CurrentClip(DCImpl* dc) { return dc->s.clip ? *dc->s.clip : QRegion(dc->SurfaceRect()); }
+QRegion CurrentClip(DCImpl* dc) {
+    return dc->s.clip ? *dc->s.clip : QRegion(dc->SurfaceRect());
+}
 
 BOOL PaintRegion(HDC hdc, HRGN hrgn, HBRUSH hbr, const char* name, bool invert, int fw = 0, int fh = 0) {
     DCImpl* dc = DC(hdc);
@@ -64,21 +66,27 @@ BOOL PaintRegion(HDC hdc, HRGN hrgn, HBRUSH hbr, const char* name, bool invert, 
             dc->meta->Rec(META_INVERTREGION, {rs});
         } else {
             int bs = dc->meta->SlotFor(Brush(hbr));
-            if (fw) dc->meta->Rec(META_FRAMEREGION, {rs, bs, fh, fw});
-            else dc->meta->Rec(META_FILLREGION, {rs, bs});
+            if (fw)
+                dc->meta->Rec(META_FRAMEREGION, {rs, bs, fh, fw});
+            else
+                dc->meta->Rec(META_FILLREGION, {rs, bs});
         }
         return TRUE;
     }
     if (!dc->CanDraw()) return FALSE;
     QRegion area = fw ? Frame(r->rgn, fw, fh) : r->rgn;
-    if (invert) dc->dev->FillRegion(area, Fill::Color(0xFFFFFFFFu), R2_XORPEN, dc->Clip());
-    else dc->dev->FillRegion(area, dc->BrushFill(hbr), R2_COPYPEN, dc->Clip());
+    if (invert)
+        dc->dev->FillRegion(area, Fill::Color(0xFFFFFFFFu), R2_XORPEN, dc->Clip());
+    else
+        dc->dev->FillRegion(area, dc->BrushFill(hbr), R2_COPYPEN, dc->Clip());
     return TRUE;
 }
 
 } // namespace
 
-HRGN CreateRectRgn(int l, int t, int r, int b) { return NewRegion(QRegion(Norm(l, t, r, b))); }
+HRGN CreateRectRgn(int l, int t, int r, int b) {
+    return NewRegion(QRegion(Norm(l, t, r, b)));
+}
 HRGN CreateRectRgnIndirect(const RECT* rc) {
     return rc ? CreateRectRgn(rc->left, rc->top, rc->right, rc->bottom) : nullptr;
 }
@@ -132,11 +140,20 @@ int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode) {
     RegionObj* rb = Region(b);
     if (!rb) return ERROR;
     switch (mode) {
-    case RGN_AND: d->rgn = ra->rgn & rb->rgn; break;
-    case RGN_OR: d->rgn = ra->rgn | rb->rgn; break;
-    case RGN_XOR: d->rgn = ra->rgn ^ rb->rgn; break;
-    case RGN_DIFF: d->rgn = ra->rgn - rb->rgn; break;
-    default: return ERROR;
+    case RGN_AND:
+        d->rgn = ra->rgn & rb->rgn;
+        break;
+    case RGN_OR:
+        d->rgn = ra->rgn | rb->rgn;
+        break;
+    case RGN_XOR:
+        d->rgn = ra->rgn ^ rb->rgn;
+        break;
+    case RGN_DIFF:
+        d->rgn = ra->rgn - rb->rgn;
+        break;
+    default:
+        return ERROR;
     }
     return Kind(d->rgn);
 }
@@ -179,12 +196,16 @@ BOOL RectInRegion(HRGN h, const RECT* rc) {
     return r && rc && r->rgn.intersects(Norm(rc->left, rc->top, rc->right, rc->bottom));
 }
 
-BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr) { return PaintRegion(hdc, hrgn, hbr, "FillRgn", false); }
+BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr) {
+    return PaintRegion(hdc, hrgn, hbr, "FillRgn", false);
+}
 BOOL PaintRgn(HDC hdc, HRGN hrgn) {
     DCImpl* dc = DC(hdc);
     return dc && PaintRegion(hdc, hrgn, static_cast<HBRUSH>(dc->s.brush), "PaintRgn", false);
 }
-BOOL InvertRgn(HDC hdc, HRGN hrgn) { return PaintRegion(hdc, hrgn, nullptr, "InvertRgn", true); }
+BOOL InvertRgn(HDC hdc, HRGN hrgn) {
+    return PaintRegion(hdc, hrgn, nullptr, "InvertRgn", true);
+}
 BOOL FrameRgn(HDC hdc, HRGN hrgn, HBRUSH hbr, int w, int h) {
     if (w <= 0 || h <= 0) return FALSE;
     return PaintRegion(hdc, hrgn, hbr, "FrameRgn", false, w, h);
@@ -202,17 +223,28 @@ int ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode) {
         dc->meta->Rec(META_SELECTCLIPREGION, {r ? dc->meta->SlotFor(r) : 0xFFFF});
     }
     if (mode == RGN_COPY) {
-        if (r) dc->s.clip = r->rgn;
-        else dc->s.clip.reset();
+        if (r)
+            dc->s.clip = r->rgn;
+        else
+            dc->s.clip.reset();
     } else {
         if (!r) return ERROR;
         QRegion cur = CurrentClip(dc);
         switch (mode) {
-        case RGN_AND: cur &= r->rgn; break;
-        case RGN_OR: cur |= r->rgn; break;
-        case RGN_XOR: cur ^= r->rgn; break;
-        case RGN_DIFF: cur -= r->rgn; break;
-        default: return ERROR;
+        case RGN_AND:
+            cur &= r->rgn;
+            break;
+        case RGN_OR:
+            cur |= r->rgn;
+            break;
+        case RGN_XOR:
+            cur ^= r->rgn;
+            break;
+        case RGN_DIFF:
+            cur -= r->rgn;
+            break;
+        default:
+            return ERROR;
         }
         dc->s.clip = cur;
     }
@@ -221,7 +253,9 @@ int ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode) {
     return ClipKind(dc);
 }
 
-int SelectClipRgn(HDC hdc, HRGN hrgn) { return ExtSelectClipRgn(hdc, hrgn, RGN_COPY); }
+int SelectClipRgn(HDC hdc, HRGN hrgn) {
+    return ExtSelectClipRgn(hdc, hrgn, RGN_COPY);
+}
 
 int IntersectClipRect(HDC hdc, int l, int t, int r, int b) {
     DCImpl* dc = DC(hdc);

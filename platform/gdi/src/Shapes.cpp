@@ -26,7 +26,9 @@ QRectF PenRect(const QRect& box, int w) {
     return QRectF(box.left(), box.top(), box.width(), box.height());
 }
 
-QPointF PenPoint(QPoint p, int w) { return w % 2 == 1 ? QPointF(p.x() + 0.5, p.y() + 0.5) : QPointF(p); }
+QPointF PenPoint(QPoint p, int w) {
+    return w % 2 == 1 ? QPointF(p.x() + 0.5, p.y() + 0.5) : QPointF(p);
+}
 
 void StrokeWide(DCImpl* dc, const QPainterPath& centre, const DevPen& pen) {
     QPainterPathStroker st;
@@ -49,8 +51,8 @@ void StrokeHair(DCImpl* dc, const QPainterPath& centre, const DevPen& pen, bool 
         bool isClosed = closed && pts.size() > 2 && pts.front() == pts.back();
         if (isClosed) pts.pop_back();
         if (pts.empty()) continue;
-        dc->dev->Hairline(pts, isClosed, false, pen.styled ? pen.kind : PS_SOLID, pen.fill, pen.gap, dc->s.rop2,
-                          dc->Clip());
+        dc->dev->Hairline(pts, isClosed, false, pen.styled ? pen.kind : PS_SOLID, pen.fill, pen.gap,
+                          dc->s.rop2, dc->Clip());
     }
 }
 
@@ -75,15 +77,19 @@ enum class Shape { Ellipse, RoundRect, Arc, Chord, Pie };
 struct ShapeArgs {
     Shape kind;
     QRect box;
-    QSize corner;       // RoundRect
-    QPoint start, end;  // radial points, device
+    QSize corner;      // RoundRect
+    QPoint start, end; // radial points, device
 };
 
 QPainterPath ShapePath(const ShapeArgs& a, const QRectF& r, bool ccw) {
     QPainterPath p;
     switch (a.kind) {
-    case Shape::Ellipse: p.addEllipse(r); break;
-    case Shape::RoundRect: p.addRoundedRect(r, a.corner.width() / 2.0, a.corner.height() / 2.0); break;
+    case Shape::Ellipse:
+        p.addEllipse(r);
+        break;
+    case Shape::RoundRect:
+        p.addRoundedRect(r, a.corner.width() / 2.0, a.corner.height() / 2.0);
+        break;
     default: {
         QPointF c = r.center();
         double s = std::atan2(-(a.start.y() + 0.5 - c.y()), a.start.x() + 0.5 - c.x()) * 180 / kPi;
@@ -122,10 +128,13 @@ void DrawShape(DCImpl* dc, const ShapeArgs& a) {
     }
     if (pen.null) return;
     QRect box = a.box;
-    if (pen.inside && pen.width > 1) box.adjust(pen.width / 2, pen.width / 2, -(pen.width / 2), -(pen.width / 2));
+    if (pen.inside && pen.width > 1)
+        box.adjust(pen.width / 2, pen.width / 2, -(pen.width / 2), -(pen.width / 2));
     QPainterPath outline = ShapePath(a, PenRect(box, pen.width), ccw);
-    if (pen.width <= 1) StrokeHair(dc, outline, pen, a.kind != Shape::Arc);
-    else StrokeWide(dc, outline, pen);
+    if (pen.width <= 1)
+        StrokeHair(dc, outline, pen, a.kind != Shape::Arc);
+    else
+        StrokeWide(dc, outline, pen);
 }
 
 QRect BoundsOf(const std::vector<QPoint>& pts) {
@@ -138,7 +147,9 @@ QRect BoundsOf(const std::vector<QPoint>& pts) {
     return QRect(QPoint(x0, y0), QPoint(x1, y1));
 }
 
-RECT ToRECT(const QRect& q) { return RECT{q.left(), q.top(), q.left() + q.width(), q.top() + q.height()}; }
+RECT ToRECT(const QRect& q) {
+    return RECT{q.left(), q.top(), q.left() + q.width(), q.top() + q.height()};
+}
 
 std::vector<int> Flatten(const POINT* pts, int n) {
     std::vector<int> v;
@@ -209,7 +220,8 @@ void MetaPatBlt(DCImpl* dc, HBRUSH hbr, const std::vector<QRect>& logical, DWORD
     GdiObj* cur = static_cast<GdiObj*>(FindHandleQuiet(HVal(dc->s.brush)));
     if (b && b != cur) dc->meta->Select(b);
     for (const QRect& q : logical)
-        dc->meta->Rec(META_PATBLT, {int(rop & 0xFFFF), int(rop >> 16), q.height(), q.width(), q.top(), q.left()});
+        dc->meta->Rec(META_PATBLT,
+                      {int(rop & 0xFFFF), int(rop >> 16), q.height(), q.width(), q.top(), q.left()});
     if (b && b != cur && cur) dc->meta->Select(cur);
 }
 
@@ -361,8 +373,10 @@ BOOL Rectangle(HDC hdc, int l, int t, int r, int b) {
     if (!pen.null && !pen.styled) {
         int w = pen.width;
         int x0, x1, y0, y1; // outer edges of the frame; its bands are w wide
-        if (pen.inside) x0 = L, y0 = T, x1 = R, y1 = B;
-        else x0 = L - w / 2, y0 = T - w / 2, x1 = (R - 1) - (w - 1) / 2 + w, y1 = (B - 1) - (w - 1) / 2 + w;
+        if (pen.inside)
+            x0 = L, y0 = T, x1 = R, y1 = B;
+        else
+            x0 = L - w / 2, y0 = T - w / 2, x1 = (R - 1) - (w - 1) / 2 + w, y1 = (B - 1) - (w - 1) / 2 + w;
         frame = QRegion(x0, y0, x1 - x0, w) | QRegion(x0, y1 - w, x1 - x0, w) | QRegion(x0, y0, w, y1 - y0) |
                 QRegion(x1 - w, y0, w, y1 - y0);
     }
@@ -370,10 +384,11 @@ BOOL Rectangle(HDC hdc, int l, int t, int r, int b) {
     Fill brush = dc->CurBrushFill();
     if (!brush.IsNull() && R - 1 > L && B - 1 > T)
         dc->dev->FillRegion(QRegion(L, T, R - 1 - L, B - 1 - T) - frame, brush, dc->s.rop2, dc->Clip());
-    if (!frame.isEmpty()) dc->dev->FillRegion(frame, pen.fill, dc->s.rop2, dc->Clip());
+    if (!frame.isEmpty())
+        dc->dev->FillRegion(frame, pen.fill, dc->s.rop2, dc->Clip());
     else if (!pen.null)
-        dc->dev->Hairline({QPoint(L, T), QPoint(R - 1, T), QPoint(R - 1, B - 1), QPoint(L, B - 1)}, true, false,
-                          pen.kind, pen.fill, pen.gap, dc->s.rop2, dc->Clip());
+        dc->dev->Hairline({QPoint(L, T), QPoint(R - 1, T), QPoint(R - 1, B - 1), QPoint(L, B - 1)}, true,
+                          false, pen.kind, pen.fill, pen.gap, dc->s.rop2, dc->Clip());
     return TRUE;
 }
 
@@ -390,8 +405,8 @@ BOOL Ellipse(HDC hdc, int l, int t, int r, int b) {
 
 namespace {
 
-BOOL ArcCall(HDC hdc, const char* name, WORD fn, Shape kind, int l, int t, int r, int b, int x1, int y1, int x2,
-             int y2) {
+BOOL ArcCall(HDC hdc, const char* name, WORD fn, Shape kind, int l, int t, int r, int b, int x1, int y1,
+             int x2, int y2) {
     DCImpl* dc = DC(hdc);
     if (!dc) return FALSE;
     ShapeArgs a{kind, {}, {}, dc->ToDev(x1, y1), dc->ToDev(x2, y2)};
@@ -416,7 +431,8 @@ int FillRect(HDC hdc, const RECT* rc, HBRUSH hbr) {
     hbr = BrushArg(hbr);
     if (!Brush(hbr)) return 0;
     if (dc->log) {
-        dc->Note("FillRect", {rc->left, rc->top, rc->right, rc->bottom}, dc->DevRectOf(rc->left, rc->top, rc->right, rc->bottom));
+        dc->Note("FillRect", {rc->left, rc->top, rc->right, rc->bottom},
+                 dc->DevRectOf(rc->left, rc->top, rc->right, rc->bottom));
         return 1;
     }
     if (dc->meta) {
@@ -432,15 +448,15 @@ int FrameRect(HDC hdc, const RECT* rc, HBRUSH hbr) {
     hbr = BrushArg(hbr);
     if (!Brush(hbr)) return 0;
     if (dc->log) {
-        dc->Note("FrameRect", {rc->left, rc->top, rc->right, rc->bottom}, dc->DevRectOf(rc->left, rc->top, rc->right, rc->bottom));
+        dc->Note("FrameRect", {rc->left, rc->top, rc->right, rc->bottom},
+                 dc->DevRectOf(rc->left, rc->top, rc->right, rc->bottom));
         return 1;
     }
     QRect box = dc->DevBox(rc->left, rc->top, rc->right, rc->bottom);
     if (box.isEmpty()) return 1;
-    std::vector<QRect> bands{QRect(box.left(), box.top(), box.width(), 1),
-                             QRect(box.left(), box.bottom(), box.width(), 1),
-                             QRect(box.left(), box.top(), 1, box.height()),
-                             QRect(box.right(), box.top(), 1, box.height())};
+    std::vector<QRect> bands{
+        QRect(box.left(), box.top(), box.width(), 1), QRect(box.left(), box.bottom(), box.width(), 1),
+        QRect(box.left(), box.top(), 1, box.height()), QRect(box.right(), box.top(), 1, box.height())};
     if (dc->meta) {
         std::vector<QRect> logical;
         for (const QRect& q : bands) {
@@ -458,11 +474,13 @@ BOOL InvertRect(HDC hdc, const RECT* rc) {
     DCImpl* dc = DC(hdc);
     if (!dc || !rc) return FALSE;
     if (dc->log) {
-        dc->Note("InvertRect", {rc->left, rc->top, rc->right, rc->bottom}, dc->DevRectOf(rc->left, rc->top, rc->right, rc->bottom));
+        dc->Note("InvertRect", {rc->left, rc->top, rc->right, rc->bottom},
+                 dc->DevRectOf(rc->left, rc->top, rc->right, rc->bottom));
         return TRUE;
     }
     if (dc->meta) {
-        MetaPatBlt(dc, nullptr, {QRect(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top)}, DSTINVERT);
+        MetaPatBlt(dc, nullptr, {QRect(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top)},
+                   DSTINVERT);
         return TRUE;
     }
     return FillDevRects(dc, {dc->DevBox(rc->left, rc->top, rc->right, rc->bottom)}, nullptr, DSTINVERT);
@@ -472,7 +490,8 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rc) {
     DCImpl* dc = DC(hdc);
     if (!dc || !rc) return FALSE;
     if (dc->log) {
-        dc->Note("DrawFocusRect", {rc->left, rc->top, rc->right, rc->bottom}, dc->DevRectOf(rc->left, rc->top, rc->right, rc->bottom));
+        dc->Note("DrawFocusRect", {rc->left, rc->top, rc->right, rc->bottom},
+                 dc->DevRectOf(rc->left, rc->top, rc->right, rc->bottom));
         return TRUE;
     }
     if (dc->meta || !dc->CanDraw()) return dc->meta != nullptr;
@@ -480,7 +499,8 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rc) {
     if (box.isEmpty()) return TRUE;
     // Every other pixel of the frame, inverted, so a second call takes it away.
     std::vector<QPoint> pts{box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()};
-    dc->dev->Hairline(pts, true, false, PS_ALTERNATE, Fill::Color(0xFFFFFFFFu), Fill(), R2_XORPEN, dc->Clip());
+    dc->dev->Hairline(pts, true, false, PS_ALTERNATE, Fill::Color(0xFFFFFFFFu), Fill(), R2_XORPEN,
+                      dc->Clip());
     return TRUE;
 }
 
@@ -502,7 +522,9 @@ COLORREF SetPixel(HDC hdc, int X, int Y, COLORREF c) {
     return FromRgb(paint);
 }
 
-BOOL SetPixelV(HDC hdc, int X, int Y, COLORREF c) { return SetPixel(hdc, X, Y, c) != CLR_INVALID; }
+BOOL SetPixelV(HDC hdc, int X, int Y, COLORREF c) {
+    return SetPixel(hdc, X, Y, c) != CLR_INVALID;
+}
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
     DCImpl* dc = DC(hdc);
@@ -548,9 +570,11 @@ BOOL ExtFloodFill(HDC hdc, int X, int Y, COLORREF c, UINT type) {
         int y = q.y();
         if (seen[size_t(y) * W + q.x()] || !inside(q.x(), y) || !area.contains(q)) continue;
         int x0 = q.x(), x1 = q.x();
-        while (x0 > 0 && !seen[size_t(y) * W + x0 - 1] && inside(x0 - 1, y) && area.contains(QPoint(x0 - 1, y)))
+        while (x0 > 0 && !seen[size_t(y) * W + x0 - 1] && inside(x0 - 1, y) &&
+               area.contains(QPoint(x0 - 1, y)))
             --x0;
-        while (x1 + 1 < W && !seen[size_t(y) * W + x1 + 1] && inside(x1 + 1, y) && area.contains(QPoint(x1 + 1, y)))
+        while (x1 + 1 < W && !seen[size_t(y) * W + x1 + 1] && inside(x1 + 1, y) &&
+               area.contains(QPoint(x1 + 1, y)))
             ++x1;
         for (int x = x0; x <= x1; ++x)
             seen[size_t(y) * W + x] = 1;
@@ -566,4 +590,6 @@ BOOL ExtFloodFill(HDC hdc, int X, int Y, COLORREF c, UINT type) {
     return TRUE;
 }
 
-BOOL FloodFill(HDC hdc, int X, int Y, COLORREF c) { return ExtFloodFill(hdc, X, Y, c, FLOODFILLBORDER); }
+BOOL FloodFill(HDC hdc, int X, int Y, COLORREF c) {
+    return ExtFloodFill(hdc, X, Y, c, FLOODFILLBORDER);
+}

@@ -12,10 +12,18 @@ void SetPrinterStretchDib(bool on);
 
 using namespace vlgdi;
 
-void VLSetDeterministicFont(BOOL on) { SetBoxFont(on != 0); }
-BOOL VLIsDeterministicFont() { return BoxFont(); }
-DWORD VLGdiStaleHandleCount() { return StaleCount(); }
-int VLGdiLiveObjectCount() { return LiveCount() - StockCount(); }
+void VLSetDeterministicFont(BOOL on) {
+    SetBoxFont(on != 0);
+}
+BOOL VLIsDeterministicFont() {
+    return BoxFont();
+}
+DWORD VLGdiStaleHandleCount() {
+    return StaleCount();
+}
+int VLGdiLiveObjectCount() {
+    return LiveCount() - StockCount();
+}
 
 void VLResetGdiForTests() {
     SetBoxFont(true);

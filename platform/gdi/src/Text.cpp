@@ -19,8 +19,11 @@ TextLine LayOut(DCImpl* dc, const char* s, int n, const INT* lpDx) {
     const RealFont& f = dc->CurFont();
     line.font = &f;
     line.pos.resize(size_t(n));
-    int extra = dc->s.charExtra ? (dc->s.charExtra < 0 ? -dc->DevWidth(-dc->s.charExtra) : dc->DevWidth(dc->s.charExtra)) : 0;
-    int breakTotal = dc->s.breakCount > 0 ? dc->DevWidth(dc->s.breakExtra) * (dc->s.breakExtra < 0 ? -1 : 1) : 0;
+    int extra = dc->s.charExtra
+                    ? (dc->s.charExtra < 0 ? -dc->DevWidth(-dc->s.charExtra) : dc->DevWidth(dc->s.charExtra))
+                    : 0;
+    int breakTotal =
+        dc->s.breakCount > 0 ? dc->DevWidth(dc->s.breakExtra) * (dc->s.breakExtra < 0 ? -1 : 1) : 0;
     int breaks = dc->s.breakCount, breakIndex = 0;
     int x = 0;
     for (int i = 0; i < n; ++i) {
@@ -33,7 +36,8 @@ TextLine LayOut(DCImpl* dc, const char* s, int n, const INT* lpDx) {
         x += f.adv[b] + extra;
         if (breaks > 0 && b == f.tm.tmBreakChar) {
             // The justification extra is spread over the break characters, the remainder to the first ones.
-            int share = breakTotal / breaks + (breakIndex < std::abs(breakTotal % breaks) ? (breakTotal < 0 ? -1 : 1) : 0);
+            int share = breakTotal / breaks +
+                        (breakIndex < std::abs(breakTotal % breaks) ? (breakTotal < 0 ? -1 : 1) : 0);
             x += share;
             ++breakIndex;
         }
@@ -51,8 +55,8 @@ namespace {
 // Device geometry of a text line: its run, cell and baseline after alignment.
 struct Placed {
     TextRun run;
-    QPolygon cell;  // the text cell on the device
-    QRect cellBox;  // its bounding box
+    QPolygon cell; // the text cell on the device
+    QRect cellBox; // its bounding box
     int width = 0;
 };
 
@@ -69,17 +73,22 @@ Placed Place(DCImpl* dc, int x, int y, const char* s, int n, const INT* dx) {
     // Offsets along the baseline (u) and down from it (v), in device pixels.
     double u = 0, v = 0;
     UINT h = dc->s.align & TA_CENTER;
-    if (h == TA_RIGHT) u = -line.width;
-    else if (h == TA_CENTER) u = -(line.width / 2);
+    if (h == TA_RIGHT)
+        u = -line.width;
+    else if (h == TA_CENTER)
+        u = -(line.width / 2);
     UINT vert = dc->s.align & TA_BASELINE;
-    if (vert == TA_TOP) v = f.tm.tmAscent;
-    else if (vert == TA_BOTTOM) v = -f.tm.tmDescent;
+    if (vert == TA_TOP)
+        v = f.tm.tmAscent;
+    else if (vert == TA_BOTTOM)
+        v = -f.tm.tmDescent;
     auto at = [&](double du, double dv) {
-        return QPoint(int(std::lround(o.x() + du * ca + dv * sa)), int(std::lround(o.y() - du * sa + dv * ca)));
+        return QPoint(int(std::lround(o.x() + du * ca + dv * sa)),
+                      int(std::lround(o.y() - du * sa + dv * ca)));
     };
     p.run.font = &f;
     p.run.origin = at(u, v);
-    p.run.bytes.assign(s, size_t(n));
+    if (n > 0) p.run.bytes.assign(s, size_t(n));
     p.run.pos = line.pos;
     p.run.angle = angle;
     double top = v - f.tm.tmAscent;
@@ -94,7 +103,9 @@ Placed Place(DCImpl* dc, int x, int y, const char* s, int n, const INT* dx) {
     return p;
 }
 
-RECT ToRECT(const QRect& q) { return RECT{q.left(), q.top(), q.left() + q.width(), q.top() + q.height()}; }
+RECT ToRECT(const QRect& q) {
+    return RECT{q.left(), q.top(), q.left() + q.width(), q.top() + q.height()};
+}
 
 // Underline and strike-out bands of a placed line.
 void DrawDecorations(DCImpl* dc, const Placed& p, const Fill& fill, const QRegion* clip) {
@@ -110,7 +121,8 @@ void DrawDecorations(DCImpl* dc, const Placed& p, const Fill& fill, const QRegio
     dc->dev->FillPath(t.map(path), fill, R2_COPYPEN, clip);
 }
 
-void RecExtTextOut(DCImpl* dc, int x, int y, UINT options, const RECT* rc, const char* s, int n, const INT* dx) {
+void RecExtTextOut(DCImpl* dc, int x, int y, UINT options, const RECT* rc, const char* s, int n,
+                   const INT* dx) {
     std::vector<WORD> w{WORD(y), WORD(x), WORD(n), WORD(options)};
     if (rc && (options & (ETO_OPAQUE | ETO_CLIPPED)))
         w.insert(w.end(), {WORD(rc->left), WORD(rc->top), WORD(rc->right), WORD(rc->bottom)});
@@ -169,19 +181,21 @@ BOOL ExtTextOut(HDC hdc, int X, int Y, UINT fuOptions, const RECT* lprc, LPCSTR 
 
 BOOL TextOut(HDC hdc, int nXStart, int nYStart, LPCSTR lpString, int cbString) {
     DCImpl* dc = DC(hdc);
-    if (!dc || cbString < 0) return FALSE;
+    if (!dc || cbString < 0 || cbString > 0x7FFF || (cbString && !lpString)) return FALSE;
     if (dc->meta) {
         std::vector<WORD> w{WORD(cbString)};
         PushBytes(w, reinterpret_cast<const BYTE*>(lpString), size_t(cbString));
         w.push_back(WORD(nYStart));
         w.push_back(WORD(nXStart));
         dc->meta->Rec(META_TEXTOUT, w);
-        if (dc->s.align & TA_UPDATECP) dc->s.cur.x += dc->LogWidth(LayOut(dc, lpString, cbString, nullptr).width);
+        if (dc->s.align & TA_UPDATECP)
+            dc->s.cur.x += dc->LogWidth(LayOut(dc, lpString, cbString, nullptr).width);
         return TRUE;
     }
     if (dc->log) {
         Placed p = Place(dc, nXStart, nYStart, lpString, cbString, nullptr);
-        dc->Note("TextOut", {nXStart, nYStart}, ToRECT(p.cellBox), std::string(lpString ? lpString : "", size_t(cbString)));
+        dc->Note("TextOut", {nXStart, nYStart}, ToRECT(p.cellBox),
+                 std::string(lpString ? lpString : "", size_t(cbString)));
         if (dc->s.align & TA_UPDATECP) dc->s.cur.x += dc->LogWidth(p.width);
         return TRUE;
     }
@@ -197,7 +211,9 @@ BOOL GetTextExtentPoint32(HDC hdc, LPCSTR s, int n, SIZE* size) {
     return TRUE;
 }
 
-BOOL GetTextExtentPoint(HDC hdc, LPCSTR s, int n, SIZE* size) { return GetTextExtentPoint32(hdc, s, n, size); }
+BOOL GetTextExtentPoint(HDC hdc, LPCSTR s, int n, SIZE* size) {
+    return GetTextExtentPoint32(hdc, s, n, size);
+}
 
 BOOL GetTextExtentExPoint(HDC hdc, LPCSTR s, int n, int nMaxExtent, LPINT lpnFit, LPINT alpDx, SIZE* size) {
     DCImpl* dc = DC(hdc);
@@ -254,7 +270,9 @@ BOOL GetCharWidth32(HDC hdc, UINT first, UINT last, LPINT buf) {
     return TRUE;
 }
 
-BOOL GetCharWidth(HDC hdc, UINT first, UINT last, LPINT buf) { return GetCharWidth32(hdc, first, last, buf); }
+BOOL GetCharWidth(HDC hdc, UINT first, UINT last, LPINT buf) {
+    return GetCharWidth32(hdc, first, last, buf);
+}
 
 BOOL GetCharABCWidths(HDC hdc, UINT first, UINT last, ABC* abc) {
     DCImpl* dc = DC(hdc);
@@ -328,8 +346,10 @@ int Enumerate(HDC hdc, const char* family, BYTE charset, FONTENUMPROC proc, LPAR
             LONG weight;
             BYTE italic;
         };
-        static const Style styles[] = {
-            {"Regular", FW_NORMAL, 0}, {"Bold", FW_BOLD, 0}, {"Italic", FW_NORMAL, 1}, {"Bold Italic", FW_BOLD, 1}};
+        static const Style styles[] = {{"Regular", FW_NORMAL, 0},
+                                       {"Bold", FW_BOLD, 0},
+                                       {"Italic", FW_NORMAL, 1},
+                                       {"Bold Italic", FW_BOLD, 1}};
         int nStyles = (family && *family && !rounded) ? 4 : 1;
         for (int k = 0; k < nStyles; ++k) {
             ENUMLOGFONTEX elf{};
@@ -345,7 +365,8 @@ int Enumerate(HDC hdc, const char* family, BYTE charset, FONTENUMPROC proc, LPAR
             strncpy(lf.lfFaceName, face.name, LF_FACESIZE - 1);
             snprintf(reinterpret_cast<char*>(elf.elfFullName), LF_FULLFACESIZE, "%s%s%s", face.name,
                      k ? " " : "", k ? styles[k].name : "");
-            strncpy(reinterpret_cast<char*>(elf.elfStyle), rounded ? "Bold" : styles[k].name, LF_FACESIZE - 1);
+            strncpy(reinterpret_cast<char*>(elf.elfStyle), rounded ? "Bold" : styles[k].name,
+                    LF_FACESIZE - 1);
             strncpy(reinterpret_cast<char*>(elf.elfScript), "Western", LF_FACESIZE - 1);
             NEWTEXTMETRICEX ntm{};
             const RealFont& rf = RealizeFont(lf, lf.lfHeight, 0);

@@ -6,7 +6,9 @@
 
 namespace {
 
-void SetUpGdi() { VLResetGdiForTests(); }
+void SetUpGdi() {
+    VLResetGdiForTests();
+}
 
 const bool registered = (VLAddTestEnvHook(&SetUpGdi, nullptr), true);
 

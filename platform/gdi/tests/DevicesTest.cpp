@@ -45,6 +45,17 @@ TEST_F(Devices, ScreenCapabilities) {
     DeleteDC(dc);
 }
 
+TEST_F(Devices, ScreenDCsShareTheScreen) {
+    HDC a = CreateDC("DISPLAY", nullptr, nullptr, nullptr),
+        b = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    ASSERT_NE(a, nullptr);
+    SetPixel(a, 100, 100, kRed);
+    EXPECT_EQ(GetPixel(b, 100, 100), kRed);
+    EXPECT_EQ(CreateDC("WINSPOOL", "Some printer", nullptr, nullptr), nullptr);
+    DeleteDC(a);
+    DeleteDC(b);
+}
+
 TEST_F(Devices, SystemColoursAndMetricsAreFixed) {
     EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(192, 192, 192));
     EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), RGB(128, 128, 128));
@@ -118,7 +129,9 @@ TEST_F(Devices, PrinterPageAndPdf) {
     EXPECT_NE(info.find("Page size:       612 x 792 pts (letter)"), std::string::npos) << info;
     EXPECT_FALSE(std::filesystem::exists(pdf + ".part"));
     EXPECT_NE(RunCommand("pdftotext " + pdf + " -").find("Printed text"), std::string::npos);
-    if (const char* dir = std::getenv("VL_LOOK_DIR")) std::filesystem::copy_file(pdf, std::string(dir) + "/page.pdf", std::filesystem::copy_options::overwrite_existing);
+    if (const char* dir = std::getenv("VL_LOOK_DIR"))
+        std::filesystem::copy_file(pdf, std::string(dir) + "/page.pdf",
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 TEST_F(Devices, AbortedDocumentLeavesNoFile) {

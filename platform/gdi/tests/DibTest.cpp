@@ -1,7 +1,7 @@
 // DIBs at 1:1 against Pillow's decoding, and bad DIBs failing without drawing.
 
-#include "Canvas.h"
 #include "gdi/Dib.h"
+#include "Canvas.h"
 #include "testing/PlatformTestEnv.h"
 
 #include <cstring>
@@ -17,7 +17,9 @@ std::vector<BYTE> Packed(const std::string& bmp) {
     return std::vector<BYTE>(bmp.begin() + 14, bmp.end());
 }
 
-std::string Script() { return PythonPath() + " " + std::getenv("VL_TEST_DATA") + "/dib_check.py "; }
+std::string Script() {
+    return PythonPath() + " " + std::getenv("VL_TEST_DATA") + "/dib_check.py ";
+}
 
 } // namespace
 
@@ -96,9 +98,9 @@ TEST_F(Dibs, BadDibsFailAndDrawNothing) {
     }
     // RLE runs that leave the row, the image or the block.
     const std::vector<std::vector<BYTE>> runs = {
-        {5, 1, 0, 1},        // 5 pixels in a 4-pixel row
-        {0, 2, 9, 0, 0, 1},  // a delta past the right edge
-        {0, 5, 1, 1, 1},     // an absolute run longer than the data
+        {5, 1, 0, 1},                         // 5 pixels in a 4-pixel row
+        {0, 2, 9, 0, 0, 1},                   // a delta past the right edge
+        {0, 5, 1, 1, 1},                      // an absolute run longer than the data
         {4, 1, 0, 0, 4, 1, 0, 0, 4, 1, 0, 0}, // a third row in a 2-row image
     };
     for (const auto& run : runs) {
@@ -107,8 +109,8 @@ TEST_F(Dibs, BadDibsFailAndDrawNothing) {
         memcpy(d.data(), &h, 40);
         d.insert(d.end(), run.begin(), run.end());
         Canvas c(4, 2, kRed);
-        EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 4, 2, 0, 0, 4, 2, d.data() + 48, reinterpret_cast<BITMAPINFO*>(d.data()),
-                                DIB_RGB_COLORS, SRCCOPY),
+        EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 4, 2, 0, 0, 4, 2, d.data() + 48,
+                                reinterpret_cast<BITMAPINFO*>(d.data()), DIB_RGB_COLORS, SRCCOPY),
                   0);
         EXPECT_EQ(c.Count(kRed), 8);
     }
@@ -137,8 +139,8 @@ TEST_F(Dibs, GetDIBitsRoundTripsAndPalColorsUseThePalette) {
     std::vector<BYTE> pal(40 + 4 + 4, 0);
     BITMAPINFOHEADER h{40, 2, 1, 1, 1, BI_RGB, 0, 0, 0, 2, 0};
     memcpy(pal.data(), &h, 40);
-    pal[40] = 13; // red
-    pal[42] = 16; // blue
+    pal[40] = 13;   // red
+    pal[42] = 16;   // blue
     pal[44] = 0x40; // pixels 0 and 1
     Canvas e(2, 1);
     StretchDIBits(e.dc, 0, 0, 2, 1, 0, 0, 2, 1, pal.data() + 44, reinterpret_cast<BITMAPINFO*>(pal.data()),

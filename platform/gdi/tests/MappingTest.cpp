@@ -86,8 +86,11 @@ TEST_F(Mapping, RectanglesStayUnnormalised) {
 TEST_F(Mapping, FixedModesUseLogPixels) {
     struct Case {
         int mode, units, inchUnits;
-    } cases[] = {{MM_LOMETRIC, 254, 254}, {MM_HIMETRIC, 2540, 2540}, {MM_LOENGLISH, 100, 100},
-                 {MM_HIENGLISH, 1000, 1000}, {MM_TWIPS, 1440, 1440}};
+    } cases[] = {{MM_LOMETRIC, 254, 254},
+                 {MM_HIMETRIC, 2540, 2540},
+                 {MM_LOENGLISH, 100, 100},
+                 {MM_HIENGLISH, 1000, 1000},
+                 {MM_TWIPS, 1440, 1440}};
     HDC dc = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
     for (const Case& c : cases) {
         SetMapMode(dc, c.mode);

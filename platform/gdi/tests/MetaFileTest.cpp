@@ -46,9 +46,9 @@ TEST_F(MetaFiles, HeaderAndRecordsAsWritten) {
     std::vector<BYTE> b = Bits(mf);
     ASSERT_GE(b.size(), 18u + 6u);
     auto w = [&](size_t at) { return WORD(b[at] | (b[at + 1] << 8)); };
-    EXPECT_EQ(w(0), 1);      // memory metafile
-    EXPECT_EQ(w(2), 9);      // header words
-    EXPECT_EQ(w(4), 0x300);  // version
+    EXPECT_EQ(w(0), 1);     // memory metafile
+    EXPECT_EQ(w(2), 9);     // header words
+    EXPECT_EQ(w(4), 0x300); // version
     EXPECT_EQ(DWORD(w(6) | (w(8) << 16)) * 2, b.size());
     EXPECT_EQ(w(b.size() - 2), 0); // the end record
     EXPECT_EQ(w(b.size() - 6), 3);
@@ -77,13 +77,18 @@ TEST_F(MetaFiles, EnumerationCanPlayEachRecord) {
     DrawSamplePage(direct.dc);
     EXPECT_TRUE(EnumMetaFile(
         played.dc, mf,
-        [](HDC dc, HANDLETABLE* t, METARECORD* r, int n, LPARAM) { return PlayMetaFileRecord(dc, t, r, UINT(n)); },
+        [](HDC dc, HANDLETABLE* t, METARECORD* r, int n, LPARAM) {
+            return PlayMetaFileRecord(dc, t, r, UINT(n));
+        },
         0));
     EXPECT_EQ(VLDCAsPngBytes(direct.dc), VLDCAsPngBytes(played.dc));
     // A callback that says stop ends the enumeration with FALSE.
     int calls = 0;
     EXPECT_FALSE(EnumMetaFile(
-        played.dc, mf, [](HDC, HANDLETABLE*, METARECORD*, int, LPARAM lp) { return ++*reinterpret_cast<int*>(lp) < 3 ? 1 : 0; },
+        played.dc, mf,
+        [](HDC, HANDLETABLE*, METARECORD*, int, LPARAM lp) {
+            return ++*reinterpret_cast<int*>(lp) < 3 ? 1 : 0;
+        },
         reinterpret_cast<LPARAM>(&calls)));
     EXPECT_EQ(calls, 3);
     DeleteMetaFile(mf);
@@ -154,11 +159,11 @@ TEST_F(MetaFiles, BadBitsAreRefusedAndBadRecordsStopPlayback) {
         return b;
     };
     const std::vector<std::vector<WORD>> bad = {
-        {4, 0, META_RECTANGLE, 1},                     // too few parameters
-        {4, 0, META_SELECTOBJECT, 5},                  // no such slot
-        {5, 0, META_TEXTOUT, 40, 0x6161},              // text longer than the record
-        {8, 0, META_POLYLINE, 9, 1, 1, 2, 2},          // more points than given
-        {4, 0, META_DELETEOBJECT, 0},                  // an empty slot
+        {4, 0, META_RECTANGLE, 1},                                       // too few parameters
+        {4, 0, META_SELECTOBJECT, 5},                                    // no such slot
+        {5, 0, META_TEXTOUT, 40, 0x6161},                                // text longer than the record
+        {8, 0, META_POLYLINE, 9, 1, 1, 2, 2},                            // more points than given
+        {4, 0, META_DELETEOBJECT, 0},                                    // an empty slot
         {14, 0, META_STRETCHDIB, 0x20, 0xCC, 0, 1, 1, 0, 0, 1, 1, 0, 0}, // no DIB
     };
     for (const auto& rec : bad) {

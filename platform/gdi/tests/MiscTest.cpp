@@ -9,8 +9,10 @@
 class Misc : public PlatformTestEnv {};
 
 TEST_F(Misc, All256Rop3CodesByDefinition) {
-    const COLORREF src[4] = {RGB(0x00, 0x00, 0x00), RGB(0xFF, 0xFF, 0xFF), RGB(0xF0, 0x0F, 0x35), RGB(0x12, 0x34, 0x56)};
-    const COLORREF dst[4] = {RGB(0xFF, 0xFF, 0xFF), RGB(0x00, 0x00, 0x00), RGB(0x5A, 0xA5, 0xC3), RGB(0x9C, 0x63, 0x0F)};
+    const COLORREF src[4] = {RGB(0x00, 0x00, 0x00), RGB(0xFF, 0xFF, 0xFF), RGB(0xF0, 0x0F, 0x35),
+                             RGB(0x12, 0x34, 0x56)};
+    const COLORREF dst[4] = {RGB(0xFF, 0xFF, 0xFF), RGB(0x00, 0x00, 0x00), RGB(0x5A, 0xA5, 0xC3),
+                             RGB(0x9C, 0x63, 0x0F)};
     Canvas strip(256, 4), s(1, 4);
     for (int i = 0; i < 4; ++i)
         SetPixel(s.dc, 0, i, src[i]);
@@ -26,7 +28,8 @@ TEST_F(Misc, All256Rop3CodesByDefinition) {
     std::string path = Scratch("all.png");
     ASSERT_TRUE(VLSaveDCAsPng(strip.dc, path.c_str()));
     int rc = -1;
-    std::string out = RunCommand(PythonPath() + " " + std::getenv("VL_TEST_DATA") + "/rop_check.py --all " + path, &rc);
+    std::string out =
+        RunCommand(PythonPath() + " " + std::getenv("VL_TEST_DATA") + "/rop_check.py --all " + path, &rc);
     EXPECT_EQ(out, "OK\n");
 }
 
@@ -34,8 +37,11 @@ TEST_F(Misc, RegionsCombineFillAndFrame) {
     HRGN a = CreateRectRgn(0, 0, 10, 10), b = CreateRectRgn(5, 5, 15, 15), r = CreateRectRgn(0, 0, 0, 0);
     struct Case {
         int mode, kind, area;
-    } cases[] = {{RGN_AND, SIMPLEREGION, 25}, {RGN_OR, COMPLEXREGION, 175}, {RGN_XOR, COMPLEXREGION, 150},
-                 {RGN_DIFF, COMPLEXREGION, 75}, {RGN_COPY, SIMPLEREGION, 100}};
+    } cases[] = {{RGN_AND, SIMPLEREGION, 25},
+                 {RGN_OR, COMPLEXREGION, 175},
+                 {RGN_XOR, COMPLEXREGION, 150},
+                 {RGN_DIFF, COMPLEXREGION, 75},
+                 {RGN_COPY, SIMPLEREGION, 100}};
     for (const Case& k : cases) {
         EXPECT_EQ(CombineRgn(r, a, b, k.mode), k.kind) << k.mode;
         Canvas c(20, 20);
@@ -149,7 +155,7 @@ TEST_F(Misc, FontsOffered) {
         },
         reinterpret_cast<LPARAM>(&faces));
     EXPECT_EQ(faces, (std::set<std::string>{"Arial", "Arial Rounded MT Bold", "Courier New", "MS Sans Serif",
-                                             "Times New Roman"}));
+                                            "Times New Roman"}));
     int styles = 0;
     LOGFONT want{};
     strcpy(want.lfFaceName, "Times New Roman");
@@ -165,7 +171,8 @@ TEST_F(Misc, FontsOffered) {
     want.lfCharSet = SYMBOL_CHARSET;
     styles = 0;
     EnumFontFamiliesEx(
-        dc, &want, [](const LOGFONT*, const TEXTMETRIC*, DWORD, LPARAM lp) { return ++*reinterpret_cast<int*>(lp); },
+        dc, &want,
+        [](const LOGFONT*, const TEXTMETRIC*, DWORD, LPARAM lp) { return ++*reinterpret_cast<int*>(lp); },
         reinterpret_cast<LPARAM>(&styles), 0);
     EXPECT_EQ(styles, 0);
     DeleteDC(dc);

@@ -51,7 +51,8 @@ TEST_F(Objects, SavedStatesHoldTheirObjects) {
 }
 
 TEST_F(Objects, StockObjectsAreNeverDeleted) {
-    for (int i : {WHITE_BRUSH, NULL_BRUSH, BLACK_PEN, NULL_PEN, SYSTEM_FONT, DEFAULT_GUI_FONT, DEFAULT_PALETTE}) {
+    for (int i :
+         {WHITE_BRUSH, NULL_BRUSH, BLACK_PEN, NULL_PEN, SYSTEM_FONT, DEFAULT_GUI_FONT, DEFAULT_PALETTE}) {
         HGDIOBJ h = GetStockObject(i);
         ASSERT_NE(h, nullptr) << i;
         EXPECT_TRUE(DeleteObject(h)) << i;
@@ -70,10 +71,11 @@ TEST_F(Objects, StockObjectsAreNeverDeleted) {
 TEST_F(Objects, DefaultPaletteHasTheTwentyStaticColours) {
     PALETTEENTRY e[20];
     ASSERT_EQ(GetPaletteEntries(static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), 0, 20, e), 20u);
-    const BYTE want[20][3] = {{0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
-                              {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
-                              {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
-                              {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
+    const BYTE want[20][3] = {{0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},
+                              {0, 0, 128},     {128, 0, 128},   {0, 128, 128},   {192, 192, 192},
+                              {192, 220, 192}, {166, 202, 240}, {255, 251, 240}, {160, 160, 164},
+                              {128, 128, 128}, {255, 0, 0},     {0, 255, 0},     {255, 255, 0},
+                              {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(e[i].peRed, want[i][0]) << i;
         EXPECT_EQ(e[i].peGreen, want[i][1]) << i;
@@ -92,7 +94,9 @@ TEST_F(Objects, StaleAndForeignHandlesFailWithoutCrashing) {
     EXPECT_EQ(GetDeviceCaps(bogus, LOGPIXELSX), 0);
     HPEN pen = CreatePen(PS_SOLID, 1, 0);
     EXPECT_FALSE(Rectangle(reinterpret_cast<HDC>(pen), 0, 0, 1, 1)); // a pen is not a DC
-    EXPECT_EQ(SelectObject(CreateIC("DISPLAY", nullptr, nullptr, nullptr), reinterpret_cast<HGDIOBJ>(uintptr_t(5))), nullptr);
+    EXPECT_EQ(
+        SelectObject(CreateIC("DISPLAY", nullptr, nullptr, nullptr), reinterpret_cast<HGDIOBJ>(uintptr_t(5))),
+        nullptr);
     EXPECT_EQ(VLGdiStaleHandleCount(), before + 4);
     DeleteObject(pen);
     // A bitmap sits in one memory DC at a time.

@@ -21,7 +21,9 @@ HBITMAP TileBitmap(const BYTE* tile) {
     return CreateBitmap(8, 8, 1, 1, bits);
 }
 
-bool TileBit(const BYTE* tile, int x, int y) { return (tile[y & 7] >> (7 - (x & 7))) & 1; }
+bool TileBit(const BYTE* tile, int x, int y) {
+    return (tile[y & 7] >> (7 - (x & 7))) & 1;
+}
 
 } // namespace
 
@@ -100,9 +102,11 @@ TEST_F(Patterns, HatchBackgroundOnlyWhenOpaque) {
 
 // 2 x 2 blits for a set of codes; Python evaluates each code's reverse Polish form and compares.
 TEST_F(Patterns, Rop3MatchesTruthTables) {
-    const COLORREF src[4] = {RGB(0x00, 0x00, 0x00), RGB(0xFF, 0xFF, 0xFF), RGB(0xF0, 0x0F, 0x35), RGB(0x12, 0x34, 0x56)};
-    const COLORREF dst[4] = {RGB(0xFF, 0xFF, 0xFF), RGB(0x00, 0x00, 0x00), RGB(0x5A, 0xA5, 0xC3), RGB(0x9C, 0x63, 0x0F)};
-    const DWORD codes[] = {SRCAND,     SRCPAINT,   NOTSRCCOPY, 0x00220326, SRCINVERT, SRCERASE,
+    const COLORREF src[4] = {RGB(0x00, 0x00, 0x00), RGB(0xFF, 0xFF, 0xFF), RGB(0xF0, 0x0F, 0x35),
+                             RGB(0x12, 0x34, 0x56)};
+    const COLORREF dst[4] = {RGB(0xFF, 0xFF, 0xFF), RGB(0x00, 0x00, 0x00), RGB(0x5A, 0xA5, 0xC3),
+                             RGB(0x9C, 0x63, 0x0F)};
+    const DWORD codes[] = {SRCAND,      SRCPAINT,   NOTSRCCOPY, 0x00220326, SRCINVERT,  SRCERASE,
                            NOTSRCERASE, MERGEPAINT, MERGECOPY,  PATINVERT,  0x00B8074A, 0x00E20746};
     Canvas s(2, 2);
     for (int i = 0; i < 4; ++i)
@@ -123,7 +127,8 @@ TEST_F(Patterns, Rop3MatchesTruthTables) {
     }
     DeleteObject(pat);
     int rc = -1;
-    std::string out = RunCommand(PythonPath() + " " + std::getenv("VL_TEST_DATA") + "/rop_check.py " + dir, &rc);
+    std::string out =
+        RunCommand(PythonPath() + " " + std::getenv("VL_TEST_DATA") + "/rop_check.py " + dir, &rc);
     EXPECT_EQ(rc, 0) << out;
     EXPECT_EQ(out, "OK\n");
 }

@@ -62,8 +62,9 @@ TEST_F(Png, PixelsReadBackThroughPillow) {
     std::string path = Scratch("px.png");
     ASSERT_TRUE(VLSaveDCAsPng(c.dc, path.c_str()));
     int rc = -1;
-    std::string out = RunCommand(PythonPath() + " -c \"from PIL import Image; im = Image.open('" + path +
-                                     "'); print(im.mode, im.size, im.getpixel((0, 0)), im.getpixel((2, 1)), im.info)\"",
-                                 &rc);
+    std::string out =
+        RunCommand(PythonPath() + " -c \"from PIL import Image; im = Image.open('" + path +
+                       "'); print(im.mode, im.size, im.getpixel((0, 0)), im.getpixel((2, 1)), im.info)\"",
+                   &rc);
     EXPECT_EQ(out, "RGB (3, 2) (1, 2, 3) (250, 128, 7) {}\n");
 }

@@ -76,7 +76,8 @@ TEST_F(Shapes, DashAndDotAtOnePixel) {
     SetBkMode(c.dc, TRANSPARENT);
     MoveToEx(c.dc, 0, 2, nullptr);
     LineTo(c.dc, 48, 2);
-    EXPECT_EQ(c.Row(2, kBlack, 0, 48), std::string(18, '#') + std::string(6, '.') + std::string(18, '#') + std::string(6, '.'));
+    EXPECT_EQ(c.Row(2, kBlack, 0, 48),
+              std::string(18, '#') + std::string(6, '.') + std::string(18, '#') + std::string(6, '.'));
     HPEN dot = CreatePen(PS_DOT, 0, kRed);
     SelectObject(c.dc, dot);
     SetBkMode(c.dc, OPAQUE);

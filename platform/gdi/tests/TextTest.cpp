@@ -46,7 +46,9 @@ TEST_F(Text, BoxFontExtentsAndMetrics) {
     struct Case {
         int height, cell, ascent, aveWidth;
         LONG weight;
-    } cases[] = {{22, 22, 18, 10, FW_NORMAL}, {0, 22, 18, 10, FW_NORMAL}, {-10, 11, 9, 5, FW_NORMAL},
+    } cases[] = {{22, 22, 18, 10, FW_NORMAL},
+                 {0, 22, 18, 10, FW_NORMAL},
+                 {-10, 11, 9, 5, FW_NORMAL},
                  {-20, 22, 18, 11, FW_BOLD}};
     for (const Case& k : cases) {
         HFONT g = Font(k.height, k.weight);
@@ -211,11 +213,13 @@ TEST_F(Text, LiberationSansMetricsFollowTheRule) {
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
     int rc = -1;
-    std::string want = RunCommand(PythonPath() + " " + std::getenv("VL_TEST_DATA") +
-                                      "/font_metrics.py /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf 13",
-                                  &rc);
+    std::string want =
+        RunCommand(PythonPath() + " " + std::getenv("VL_TEST_DATA") +
+                       "/font_metrics.py /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf 13",
+                   &rc);
     ASSERT_EQ(rc, 0);
-    EXPECT_EQ(std::to_string(tm.tmAscent) + " " + std::to_string(tm.tmDescent) + " " + std::to_string(tm.tmHeight) + "\n",
+    EXPECT_EQ(std::to_string(tm.tmAscent) + " " + std::to_string(tm.tmDescent) + " " +
+                  std::to_string(tm.tmHeight) + "\n",
               want);
     EXPECT_EQ(tm.tmInternalLeading, tm.tmHeight - 13);
     // A cell height of 15 is ppem MulDiv(15, upem, winAscent + winDescent) = 13: the same metrics.

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -26,7 +26,9 @@ std::vector<Hook>& Hooks() {
 
 } // namespace
 
-void VLAddTestEnvHook(VLTestEnvStep setUp, VLTestEnvStep tearDown) { Hooks().push_back({setUp, tearDown}); }
+void VLAddTestEnvHook(VLTestEnvStep setUp, VLTestEnvStep tearDown) {
+    Hooks().push_back({setUp, tearDown});
+}
 
 void PlatformTestEnv::SetUp() {
     std::string tmpl = (fs::temp_directory_path() / "vltest-XXXXXX").string();

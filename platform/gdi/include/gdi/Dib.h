@@ -10,12 +10,12 @@ struct VLDibLayout {
     BOOL topDown = FALSE;
     WORD bitCount = 0;
     DWORD compression = BI_RGB;
-    DWORD headerSize = 0;  // 12 for the core header, else the info header's biSize
-    DWORD colorCount = 0;  // entries in the colour table
-    DWORD colorBytes = 0;  // bytes of colour table and bit-field masks after the header
-    DWORD stride = 0;      // bytes per row, padded to 4
-    DWORD imageBytes = 0;  // bytes of bits the header asks for
-    DWORD bitsOffset = 0;  // headerSize + colorBytes
+    DWORD headerSize = 0; // 12 for the core header, else the info header's biSize
+    DWORD colorCount = 0; // entries in the colour table
+    DWORD colorBytes = 0; // bytes of colour table and bit-field masks after the header
+    DWORD stride = 0;     // bytes per row, padded to 4
+    DWORD imageBytes = 0; // bytes of bits the header asks for
+    DWORD bitsOffset = 0; // headerSize + colorBytes
 };
 
 // Reads and checks a packed DIB of cb bytes. FALSE when the header is malformed or the colour table or
