@@ -148,3 +148,34 @@ TEST_F(Dibs, GetDIBitsRoundTripsAndPalColorsUseThePalette) {
     EXPECT_EQ(e.At(0, 0), kRed);
     EXPECT_EQ(e.At(1, 0), kBlue);
 }
+
+TEST_F(Dibs, SetDIBitsToDeviceInBandsAndThroughAMetafile) {
+    // A 3 x 4 bottom-up 24-bit DIB, every pixel its own colour.
+    std::vector<BYTE> dib(40 + 12 * 4, 0);
+    BITMAPINFOHEADER h{40, 3, 4, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    memcpy(dib.data(), &h, 40);
+    for (int r = 0; r < 4; ++r)
+        for (int x = 0; x < 3; ++x) {
+            BYTE* p = &dib[40 + r * 12 + x * 3];
+            p[0] = BYTE(r * 60), p[1] = BYTE(x * 100), p[2] = BYTE(200 - r * 40);
+        }
+    const BITMAPINFO* bmi = reinterpret_cast<BITMAPINFO*>(dib.data());
+    Canvas whole(3, 4), bands(3, 4), played(3, 4);
+    StretchDIBits(whole.dc, 0, 0, 3, 4, 0, 0, 3, 4, dib.data() + 40, bmi, DIB_RGB_COLORS, SRCCOPY);
+    // Scan lines 0-1 (the bottom two) and 2-3, each call given only its own lines.
+    EXPECT_EQ(SetDIBitsToDevice(bands.dc, 0, 0, 3, 4, 0, 0, 0, 2, dib.data() + 40, bmi, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(SetDIBitsToDevice(bands.dc, 0, 0, 3, 4, 0, 0, 2, 2, dib.data() + 40 + 24, bmi, DIB_RGB_COLORS),
+              2);
+    HDC mf = CreateMetaFile(nullptr);
+    SetDIBitsToDevice(mf, 0, 0, 3, 4, 0, 0, 0, 2, dib.data() + 40, bmi, DIB_RGB_COLORS);
+    SetDIBitsToDevice(mf, 0, 0, 3, 4, 0, 0, 2, 2, dib.data() + 40 + 24, bmi, DIB_RGB_COLORS);
+    HMETAFILE h2 = CloseMetaFile(mf);
+    ASSERT_TRUE(PlayMetaFile(played.dc, h2));
+    DeleteMetaFile(h2);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 3; ++x) {
+            EXPECT_EQ(bands.At(x, y), whole.At(x, y)) << x << "," << y;
+            EXPECT_EQ(played.At(x, y), whole.At(x, y)) << x << "," << y;
+        }
+    EXPECT_EQ(whole.At(0, 3), RGB(200, 0, 0)); // the first file row is the bottom one
+}

@@ -208,3 +208,39 @@ TEST_F(MetaFiles, ClassLibraryMetaFileDCMeasuresOnItsAttributeDC) {
     DeleteMetaFile(h);
     DeleteDC(screen);
 }
+
+TEST_F(MetaFiles, ClipRegionsAndStateRecordsPlayBack) {
+    auto draw = [](HDC dc) {
+        HRGN r = CreateEllipticRgn(4, 4, 36, 28);
+        SelectClipRgn(dc, r);
+        RECT all{0, 0, 40, 32};
+        HBRUSH red = CreateSolidBrush(kRed);
+        FillRect(dc, &all, red);
+        SelectClipRgn(dc, nullptr);
+        int saved = SaveDC(dc);
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowExtEx(dc, 10, 10, nullptr);
+        SetViewportExtEx(dc, 20, 20, nullptr);
+        IntersectClipRect(dc, 0, 0, 10, 10);
+        HPEN pen = CreatePen(PS_SOLID, 1, kBlue);
+        SelectObject(dc, pen);
+        MoveToEx(dc, 0, 5, nullptr);
+        LineTo(dc, 20, 5); // clipped at 10 (20 device pixels)
+        RestoreDC(dc, saved);
+        FrameRgn(dc, r, red, 1, 1);
+        DeleteObject(pen);
+        DeleteObject(red);
+        DeleteObject(r);
+    };
+    Canvas direct(40, 32), played(40, 32);
+    draw(direct.dc);
+    HDC mf = CreateMetaFile(nullptr);
+    draw(mf);
+    HMETAFILE h = CloseMetaFile(mf);
+    ASSERT_TRUE(PlayMetaFile(played.dc, h));
+    EXPECT_EQ(VLDCAsPngBytes(direct.dc), VLDCAsPngBytes(played.dc));
+    EXPECT_EQ(direct.At(19, 10), kBlue);
+    EXPECT_EQ(direct.At(20, 10), kRed);
+    EXPECT_EQ(direct.At(1, 1), kWhite);
+    DeleteMetaFile(h);
+}
