@@ -57,10 +57,11 @@ public:
 
 protected:
     static POSITION Pos(CNode* p) { return reinterpret_cast<POSITION>(p); }
-    static CNode* Node(POSITION p) {
+    static CNode* Node(CNode* p) {
         if (!p) VLThrowBadIndex();
-        return reinterpret_cast<CNode*>(p);
+        return p;
     }
+    static CNode* Node(POSITION p) { return Node(reinterpret_cast<CNode*>(p)); }
     static CNode* Step(POSITION& rPosition, bool bForward) {
         CNode* p = Node(rPosition);
         rPosition = Pos(bForward ? p->pNext : p->pPrev);
