@@ -394,8 +394,10 @@ TEST(CArchive, LoadingGetFileGivesBackTheUnreadBuffer) {
     ar >> w;
     EXPECT_EQ(w, 0x0100);
     EXPECT_EQ(f.GetPosition(), 512u); // the archive read a whole buffer ahead
+    EXPECT_FALSE(ar.IsBufferEmpty());
     CFile* pFile = ar.GetFile();
     EXPECT_EQ(pFile->GetPosition(), 2u);
+    EXPECT_TRUE(ar.IsBufferEmpty());
     BYTE raw[2];
     ASSERT_EQ(pFile->Read(raw, 2), 2u);
     EXPECT_EQ(raw[0], 2);
@@ -419,7 +421,9 @@ TEST_F(CArchiveFile, StoringOverADiskFileFlushesOnGetFileCloseAndDelete) {
         CArchive ar(&file, CArchive::store);
         ar << DWORD(0x44332211);
         EXPECT_EQ(file.GetLength(), 0u);
+        EXPECT_FALSE(ar.IsBufferEmpty());
         EXPECT_EQ(ar.GetFile()->GetLength(), 4u);
+        EXPECT_TRUE(ar.IsBufferEmpty());
         ar << CString("abc");
         ar.Abort(); // an aborted archive writes nothing more
     }

@@ -44,7 +44,9 @@ template <class MAP, class KEY, class VALUE> std::vector<KEY> KeysInOrder(const 
     return keys;
 }
 
-std::vector<CString> StringKeys(const CMapStringToPtr& m) { return KeysInOrder<CMapStringToPtr, CString, void*>(m); }
+std::vector<CString> StringKeys(const CMapStringToPtr& m) {
+    return KeysInOrder<CMapStringToPtr, CString, void*>(m);
+}
 
 } // namespace
 
@@ -76,7 +78,8 @@ TEST(CArray, GrowthTakesTheLargerOfTheStepAndTheRequest) {
         }
     }
     CapacityProbe a;
-    for (DWORD i = 0; i < 10; ++i) a.Add(i);
+    for (DWORD i = 0; i < 10; ++i)
+        a.Add(i);
     EXPECT_EQ(a.Capacity(), 13);
 }
 
@@ -84,7 +87,8 @@ TEST(CArray, EditingKeepsElementsAndRefusesBadIndexes) {
     CStringArray a;
     a.Add("b");
     // An element of the array itself survives the move that growing makes.
-    for (int i = 0; i < 40; ++i) a.Add(a[0]);
+    for (int i = 0; i < 40; ++i)
+        a.Add(a[0]);
     EXPECT_EQ(a.GetSize(), 41);
     EXPECT_EQ(a[40], "b");
     a.RemoveAt(1, 39);
@@ -93,7 +97,8 @@ TEST(CArray, EditingKeepsElementsAndRefusesBadIndexes) {
     a.SetAtGrow(7, "g");
     ASSERT_EQ(a.GetSize(), 8);
     const char* expected[] = {"a", "b", "b", "", "d", "d", "", "g"};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(a[i], expected[i]) << i;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(a[i], expected[i]) << i;
     a.InsertAt(1, &a);
     ASSERT_EQ(a.GetSize(), 16);
     EXPECT_EQ(a[1], "a");
@@ -224,7 +229,8 @@ TEST(Collections, PointerCollectionsHaveNoArchiveForm) {
     for (auto& p : all) {
         SCOPED_TRACE(p->GetRuntimeClass()->m_lpszClassName);
         EXPECT_FALSE(p->IsSerializable());
-        std::string bytes = Stored([&](CArchive& ar) { EXPECT_THROW(p->Serialize(ar), CNotSupportedException); });
+        std::string bytes =
+            Stored([&](CArchive& ar) { EXPECT_THROW(p->Serialize(ar), CNotSupportedException); });
         EXPECT_EQ(bytes, "");
     }
 }
@@ -268,7 +274,8 @@ TEST(CList, PositionsStayValidWhileTheirNodeLives) {
     POSITION pa = l.AddTail("a");
     POSITION pb = l.AddTail("b");
     POSITION pc = l.AddTail("c");
-    for (int i = 0; i < 20; ++i) l.RemoveAt(l.InsertAfter(pa, "tmp"));
+    for (int i = 0; i < 20; ++i)
+        l.RemoveAt(l.InsertAfter(pa, "tmp"));
     l.RemoveAt(pa);
     l.InsertBefore(pb, "a2");
     l.InsertAfter(pc, "d");
@@ -278,8 +285,10 @@ TEST(CList, PositionsStayValidWhileTheirNodeLives) {
     EXPECT_EQ(l.GetAt(pc), "c");
 
     std::vector<CString> forward, backward;
-    for (POSITION p = l.GetHeadPosition(); p;) forward.push_back(l.GetNext(p));
-    for (POSITION p = l.GetTailPosition(); p;) backward.push_back(l.GetPrev(p));
+    for (POSITION p = l.GetHeadPosition(); p;)
+        forward.push_back(l.GetNext(p));
+    for (POSITION p = l.GetTailPosition(); p;)
+        backward.push_back(l.GetPrev(p));
     std::vector<CString> expected = {"head", "a2", "b", "c", "d", "tail"};
     EXPECT_EQ(forward, expected);
     std::reverse(expected.begin(), expected.end());
@@ -339,12 +348,23 @@ TEST(CMap, IterationFollowsBucketsAndHeadInsertion) {
 
     // 0xC0 is negative as a signed char: bucket 9, where unsigned bytes would give 7.
     CMapStringToPtr s;
-    for (const char* k : {"m", "n", "o", "\xC0" "a", "p"}) s.SetAt(k, nullptr);
-    EXPECT_EQ(s.HashKey("\xC0" "a") % 17, 9u);
-    EXPECT_EQ(StringKeys(s), (std::vector<CString>{"m", "n", "\xC0" "a", "o", "p"}));
+    for (const char* k : {"m", "n", "o",
+                          "\xC0"
+                          "a",
+                          "p"})
+        s.SetAt(k, nullptr);
+    EXPECT_EQ(s.HashKey("\xC0"
+                        "a") %
+                  17,
+              9u);
+    EXPECT_EQ(StringKeys(s), (std::vector<CString>{"m", "n",
+                                                   "\xC0"
+                                                   "a",
+                                                   "o", "p"}));
 
     CMapWordToPtr w;
-    for (WORD k : {0x20, 0x10, 0x110, 0x0F}) w[k] = reinterpret_cast<void*>(uintptr_t(k));
+    for (WORD k : {0x20, 0x10, 0x110, 0x0F})
+        w[k] = reinterpret_cast<void*>(uintptr_t(k));
     // Buckets (key >> 4) % 17: 0x110 and then 0x0F in 0, 0x10 in 1, 0x20 in 2.
     EXPECT_EQ((KeysInOrder<CMapWordToPtr, WORD, void*>(w)), (std::vector<WORD>{0x0F, 0x110, 0x10, 0x20}));
     w.InitHashTable(3); // (key >> 4) % 3: 0x110 -> 2, 0x20 -> 2, 0x10 -> 1, 0x0F -> 0
@@ -377,11 +397,17 @@ TEST(CMap, LookupRemoveAndDefaults) {
     EXPECT_EQ(m.GetCount(), 1);
 
     CMap<CString, const CString&, int, int> t;
-    t[CString("\xC0" "a")] = 5;
+    t[CString("\xC0"
+              "a")] = 5;
     int n = 0;
-    EXPECT_TRUE(t.Lookup(CString("\xC0" "a"), n));
+    EXPECT_TRUE(t.Lookup(CString("\xC0"
+                                 "a"),
+                         n));
     EXPECT_EQ(n, 5);
-    EXPECT_EQ(t.HashKey(CString("\xC0" "a")) % 17, 9u);
+    EXPECT_EQ(t.HashKey(CString("\xC0"
+                                "a")) %
+                  17,
+              9u);
 }
 
 TEST(CMap, StringMapsArchiveInMapOrder) {
@@ -394,7 +420,8 @@ TEST(CMap, StringMapsArchiveInMapOrder) {
         CMapStringToString back;
         back.Serialize(ar);
         // Reinserting in archive order turns the bucket's chain around.
-        EXPECT_EQ((KeysInOrder<CMapStringToString, CString, CString>(back)), (std::vector<CString>{"a", "r"}));
+        EXPECT_EQ((KeysInOrder<CMapStringToString, CString, CString>(back)),
+                  (std::vector<CString>{"a", "r"}));
         CString v;
         EXPECT_TRUE(back.Lookup("r", v));
         EXPECT_EQ(v, "2");

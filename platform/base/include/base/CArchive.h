@@ -28,7 +28,8 @@ public:
 
     BOOL IsLoading() const { return (m_nMode & load) != 0; }
     BOOL IsStoring() const { return (m_nMode & load) == 0; }
-    BOOL IsBufferEmpty() const { return m_lpBufCur == m_lpBufMax; }
+    // Loading: nothing read ahead is left; storing: nothing waits to be written.
+    BOOL IsBufferEmpty() const { return IsLoading() ? m_lpBufCur == m_lpBufMax : m_lpBufCur == m_lpBufStart; }
 
     // Flushes first: a loading archive gives back the unread part of its buffer, so the file stands
     // at the archive's logical position for raw reads and seeks.

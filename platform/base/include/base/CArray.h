@@ -96,7 +96,8 @@ template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::SetSize(int n
         Reallocate(nNewSize < nWant ? int(std::min<long long>(nWant, INT_MAX)) : nNewSize);
     }
     if (nNewSize > m_nSize) {
-        std::uninitialized_value_construct(m_pData + m_nSize, m_pData + nNewSize);
+        for (TYPE* p = m_pData + m_nSize; p != m_pData + nNewSize; ++p)
+            ::new (static_cast<void*>(p)) TYPE();
     } else {
         std::destroy(m_pData + nNewSize, m_pData + m_nSize);
     }
