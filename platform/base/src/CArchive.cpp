@@ -5,7 +5,7 @@
 
 namespace {
 
-// Below this the buffer could not hold the widest value plus a tag.
+// A floor that keeps the widest value within one buffer and file calls few.
 constexpr UINT kMinBufSize = 128;
 // Longest class name the framing accepts.
 constexpr WORD kMaxClassName = 64;
