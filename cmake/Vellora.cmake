@@ -56,8 +56,14 @@ function(vl_tests name)
     target_precompile_headers(${name} REUSE_FROM vl_test_pch)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;VL_PYTHON=${VL_PYTHON};VL_TEST_DATA=${A_DIR}/data;VL_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VL_SOURCE_DIR=${CMAKE_SOURCE_DIR};${A_ENV}"
-        TEST_PREFIX "${name}.")
+        TEST_PREFIX "${name}."
+        TEST_LIST ${name}_TESTS)
+    # A list given to gtest_discover_tests as a property is split apart on its way to CTest, so the discovered
+    # tests get their environment from a file CTest reads after the discovery.
+    set(env "QT_QPA_PLATFORM=offscreen;TZ=UTC;VL_PYTHON=${VL_PYTHON};VL_TEST_DATA=${A_DIR}/data;VL_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VL_SOURCE_DIR=${CMAKE_SOURCE_DIR};${A_ENV}")
+    set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_env.cmake)
+    file(WRITE ${env_file} "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${env}]==])\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
 
 # vl_pytest(<name> <script> [ARGS ...]): a Python check run as a test.
