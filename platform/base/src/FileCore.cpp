@@ -18,9 +18,10 @@ LONGLONG g_writeBudget = -1;
 // Write-only opens take a read-write descriptor when they can, because share locks need read access.
 int TryOpen(const std::string& native, int acc, int extra, mode_t mode, bool writeOnly, bool* pLockable) {
     *pLockable = true;
-    int fd = ::open(native.c_str(), acc | extra | O_CLOEXEC | O_NOCTTY, mode);
+    // Non-blocking, so that a named pipe cannot hang the open; it is refused below.
+    int fd = ::open(native.c_str(), acc | extra | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
     if (fd < 0 && errno == EACCES && writeOnly) {
-        fd = ::open(native.c_str(), O_WRONLY | extra | O_CLOEXEC | O_NOCTTY, mode);
+        fd = ::open(native.c_str(), O_WRONLY | extra | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
         *pLockable = false;
     }
     return fd;
@@ -65,7 +66,8 @@ int OpenNative(const std::string& native, const OpenSpec& s, LONG* pErr, bool* p
         return -1;
     }
     // Root may write anything; the owner write bit still decides, as the read-only attribute would.
-    if (S_ISDIR(st.st_mode) || (existed && (s.write || truncate) && !(st.st_mode & S_IWUSR))) {
+    bool special = S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
+    if (special || (existed && (s.write || truncate) && !(st.st_mode & S_IWUSR))) {
         *pErr = ERROR_ACCESS_DENIED;
         ::close(fd);
         return -1;
@@ -78,6 +80,7 @@ int OpenNative(const std::string& native, const OpenSpec& s, LONG* pErr, bool* p
             return -1;
         }
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (existed && truncate && ::ftruncate(fd, 0) != 0) {
         *pErr = VLErrnoToWin32(errno);
         ::close(fd);

@@ -170,6 +170,7 @@ TEST_F(Win32File, CreationDispositions) {
     WriteNativeFile(N("ro.txt"), "ro");
     ::chmod(N("ro.txt").c_str(), 0444);
     fs::create_directories(N("dir"));
+    ASSERT_EQ(::mkfifo(N("pipe").c_str(), 0600), 0);
     struct Case {
         const char* name;
         DWORD access, disposition;
@@ -191,6 +192,7 @@ TEST_F(Win32File, CreationDispositions) {
         {"C:\\ro.txt", GENERIC_READ, CREATE_ALWAYS, false, ERROR_ACCESS_DENIED, nullptr},
         {"C:\\ro.txt", GENERIC_READ, OPEN_EXISTING, true, ERROR_SUCCESS, nullptr},
         {"C:\\dir", GENERIC_READ, OPEN_EXISTING, false, ERROR_ACCESS_DENIED, nullptr},
+        {"C:\\pipe", GENERIC_READ, OPEN_EXISTING, false, ERROR_ACCESS_DENIED, nullptr}, // and no hang
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " disposition " + std::to_string(c.disposition));
