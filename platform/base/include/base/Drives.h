@@ -24,6 +24,10 @@ union ULARGE_INTEGER {
     struct {
         DWORD LowPart;
         DWORD HighPart;
+    };
+    struct {
+        DWORD LowPart;
+        DWORD HighPart;
     } u;
     ULONGLONG QuadPart;
 };
