@@ -1,5 +1,7 @@
 #include "testing/PlatformTestEnv.h"
 
+#include "base/System.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,9 +24,22 @@ void PlatformTestEnv::SetUp() {
     setenv("TMPDIR", (m_root + "/tmp").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (m_root + "/run").c_str(), 1);
     setenv("TZ", "UTC", 1);
+    tzset();
+    SetClock(1995, 1, 1);
+    VLSetClock(&m_clock);
+    VLResetBeepCount();
+    VLResetVersion();
+}
+
+void PlatformTestEnv::SetClock(int year, int month, int day, int hour, int minute, int second) {
+    SYSTEMTIME st{WORD(year), WORD(month), 0, WORD(day), WORD(hour), WORD(minute), WORD(second), 0};
+    FILETIME ft{};
+    ASSERT_TRUE(SystemTimeToFileTime(&st, &ft));
+    m_clock.Set(VLFileTimeToTicks(ft));
 }
 
 void PlatformTestEnv::TearDown() {
+    VLSetClock(nullptr);
     std::error_code ec;
     if (!m_root.empty() && !std::getenv("VL_KEEP_TEST_ROOT")) fs::remove_all(m_root, ec);
 }
@@ -58,7 +73,8 @@ std::string RunCommand(const std::string& cmd, int* rc) {
     }
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
     int status = pclose(p);
     if (rc) *rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return out;

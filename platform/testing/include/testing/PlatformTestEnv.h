@@ -1,6 +1,8 @@
 #pragma once
 // The test environment: every test runs in a fresh, isolated root of its own.
 
+#include "base/Clock.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,8 +20,13 @@ protected:
     static void WriteNativeFile(const std::string& path, const std::string& bytes);
     static std::string ReadNativeFile(const std::string& path);
 
+    // The fixed clock every test runs on: 1 January 1995 00:00 UTC unless the test sets another time.
+    VLFixedClock& Clock() { return m_clock; }
+    void SetClock(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+
 private:
     std::string m_root;
+    VLFixedClock m_clock;
 };
 
 // Runs a command through the shell and returns its standard output; the exit code goes to *rc.
