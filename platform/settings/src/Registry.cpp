@@ -380,10 +380,9 @@ LONG RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPD
     if (lpClass && lpcchClass && *lpcchClass) *lpClass = '\0';
     if (lpcchClass) *lpcchClass = 0;
     if (lpftLastWriteTime) {
-        // The hive file's time stands for every key in it: 100 ns units since 1601.
-        unsigned long long t = (unsigned long long)(hive.StampNs() / 100) + 116444736000000000ULL;
-        lpftLastWriteTime->dwLowDateTime = DWORD(t & 0xFFFFFFFFu);
-        lpftLastWriteTime->dwHighDateTime = DWORD(t >> 32);
+        // The hive file's time stands for every key in it.
+        long long ns = hive.StampNs();
+        *lpftLastWriteTime = VLUnixToFileTime(time_t(ns / 1000000000), long(ns % 1000000000));
     }
     return ERROR_SUCCESS;
 }

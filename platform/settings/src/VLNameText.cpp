@@ -2,27 +2,8 @@
 
 #include "base/CodePage.h"
 
-#include <array>
-
 namespace vlsettings {
 namespace {
-
-// 0x80-0x9F of cp1252; the five unassigned bytes keep their C1 code points so they round-trip.
-constexpr std::array<char32_t, 32> kHigh = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-char32_t FromByte(unsigned char b) {
-    return b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char32_t(b);
-}
-
-int ToByte(char32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c < 0x100)) return int(c);
-    for (size_t i = 0; i < kHigh.size(); ++i)
-        if (kHigh[i] == c) return int(0x80 + i);
-    return -1;
-}
 
 void Append(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -69,25 +50,26 @@ long Decode(std::string_view s, size_t& i) {
     return long(c);
 }
 
+// Folds one character through the cp1252 case table; characters outside cp1252 stay as they are.
+char32_t FoldChar(char32_t c) {
+    if (c < 0x80) return VLUpperByte(BYTE(c));
+    std::string one;
+    Append(one, c);
+    std::string ansi = VLUtf8ToAnsi(one);
+    if (ansi.size() != 1 || (ansi[0] == '?' && c != '?')) return c;
+    std::string upper = VLAnsiToUtf8(std::string(1, char(VLUpperByte(BYTE(ansi[0])))));
+    size_t i = 0;
+    return char32_t(Decode(upper, i));
+}
+
 } // namespace
 
 std::string Cp1252ToUtf8(std::string_view ansi) {
-    std::string out;
-    out.reserve(ansi.size());
-    for (char ch : ansi)
-        Append(out, FromByte((unsigned char)ch));
-    return out;
+    return VLAnsiToUtf8(ansi);
 }
 
 std::string Utf8ToCp1252(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        long c = Decode(utf8, i);
-        int b = c < 0 ? -1 : ToByte(char32_t(c));
-        out += b < 0 ? '?' : char(b);
-    }
-    return out;
+    return VLUtf8ToAnsi(utf8);
 }
 
 bool IsValidUtf8(std::string_view utf8) {
@@ -105,8 +87,7 @@ std::u32string FoldName(std::string_view utf8) {
             out += char32_t(0xFFFD);
             continue;
         }
-        int b = ToByte(char32_t(c));
-        out += b < 0 ? char32_t(c) : FromByte(VLUpperByte(BYTE(b)));
+        out += FoldChar(char32_t(c));
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The registry: four hives kept in three files of the state root, shared by every suite process.
 
+#include "base/FileTime.h"
 #include "base/Types.h"
 
 struct HKEY__ {
@@ -11,18 +12,10 @@ using PHKEY = HKEY*;
 using REGSAM = DWORD;
 using PLONG = LONG*;
 
-struct FILETIME {
-    DWORD dwLowDateTime;
-    DWORD dwHighDateTime;
-};
 using PFILETIME = FILETIME*;
-using LPFILETIME = FILETIME*;
 
-struct SECURITY_ATTRIBUTES {
-    DWORD nLength;
-    LPVOID lpSecurityDescriptor;
-    BOOL bInheritHandle;
-};
+// Keys carry no security descriptors here; the attributes are only passed along.
+struct SECURITY_ATTRIBUTES;
 using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 
 #define HKEY_CLASSES_ROOT (reinterpret_cast<HKEY>(uintptr_t(0x80000000)))
