@@ -5,10 +5,10 @@
 #include "VLStoreFile.h"
 
 #include "base/CodePage.h"
+#include "base/DosPath.h"
 #include "base/StateDirs.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <dirent.h>
 #include <map>
 #include <mutex>
@@ -72,20 +72,6 @@ std::string Descend(std::string native, std::string_view rest) {
     return native.empty() ? "/" : native;
 }
 
-// Drive paths: C: is the home folder and Z: the file-system root, the two drives every drive table has.
-std::string DrivePath(std::string_view dos) {
-    char drive = char(VLUpperByte(BYTE(dos[0])));
-    std::string_view rest = dos.substr(2);
-    if (rest.empty() || (rest[0] != '\\' && rest[0] != '/')) return std::string();
-    if (drive == 'Z') return Descend(std::string(), rest);
-    if (drive != 'C') return std::string();
-    const char* home = std::getenv("HOME");
-    std::string base = home && *home ? home : "/";
-    while (base.size() > 1 && base.back() == '/')
-        base.pop_back();
-    return Descend(base == "/" ? std::string() : base, rest);
-}
-
 VLIniFile& Fresh(const std::string& path) {
     CachedFile& c = State().files[path];
     VLFileStamp now = VLStampOf(path);
@@ -105,7 +91,7 @@ std::string IniPath(LPCSTR fileName) {
     if (!fileName || !*fileName) return std::string();
     std::string_view name(fileName);
     bool hasDrive = name.size() >= 2 && name[1] == ':' && IsCharAlpha(name[0]);
-    if (hasDrive) return DrivePath(name);
+    if (hasDrive) return VLDosToNative(fileName);
     if (name[0] == '\\' || name[0] == '/' || name.find(':') != std::string_view::npos) return std::string();
     return Descend(VLWindowsDirNative(), name);
 }
