@@ -1,0 +1,11 @@
+#pragma once
+// Module and resource handles: opaque 32-bit numbers from the layer's tables, never 32 or less.
+
+#include "base/Handle.h"
+
+struct HINSTANCE__;
+using HINSTANCE = HINSTANCE__*;
+using HMODULE = HINSTANCE;
+struct HRSRC__;
+using HRSRC = HRSRC__*;
+using FARPROC = INT_PTR (*)();
