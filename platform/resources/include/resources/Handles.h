@@ -8,4 +8,5 @@ using HINSTANCE = HINSTANCE__*;
 using HMODULE = HINSTANCE;
 struct HRSRC__;
 using HRSRC = HRSRC__*;
-using FARPROC = INT_PTR (*)();
+// void (*)(): the one function type GCC lets callers cast to their entry point's type without a warning.
+using FARPROC = void (*)();
