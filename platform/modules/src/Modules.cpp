@@ -139,7 +139,9 @@ void Detach(Loaded& m) {
 
 } // namespace
 
-void VLSetProgramFolder(const char* nativeDir) { TheState().programFolder = nativeDir ? nativeDir : ""; }
+void VLSetProgramFolder(const char* nativeDir) {
+    TheState().programFolder = nativeDir ? nativeDir : "";
+}
 
 std::string VLProgramFolder() {
     if (!TheState().programFolder.empty()) return TheState().programFolder;
@@ -192,7 +194,8 @@ HMODULE LoadLibrary(LPCSTR lpLibFileName) {
     auto again = st.detachedClasses.find(m.base);
     if (again != st.detachedClasses.end()) {
         VLSetRegisteringModule(int(VLHandleToDword(h)));
-        for (CRuntimeClass* c : again->second) VLRegisterClass(c);
+        for (CRuntimeClass* c : again->second)
+            VLRegisterClass(c);
         VLSetRegisteringModule(previous);
         st.detachedClasses.erase(again);
     }
@@ -208,7 +211,9 @@ HMODULE LoadLibrary(LPCSTR lpLibFileName) {
     return h;
 }
 
-HMODULE AfxLoadLibrary(LPCSTR lpszModuleName) { return LoadLibrary(lpszModuleName); }
+HMODULE AfxLoadLibrary(LPCSTR lpszModuleName) {
+    return LoadLibrary(lpszModuleName);
+}
 
 BOOL FreeLibrary(HMODULE hLibModule) {
     Loaded* m = FindLoaded(hLibModule);

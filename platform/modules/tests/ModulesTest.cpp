@@ -75,7 +75,8 @@ TEST_F(Modules, WindowsNamesMatchWithoutCaseAndCount) {
     ASSERT_NE(realpath("/proc/self/exe", self), nullptr);
     EXPECT_EQ(VLDosToNative(path), std::string(self));
 
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(FreeLibrary(h));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(FreeLibrary(h));
     EXPECT_EQ(Call(h, MAKEINTRESOURCE(3)), 3); // one load is left
     EXPECT_TRUE(FreeLibrary(h));
     EXPECT_EQ(GetModuleHandle("vlnv_test.dll"), nullptr);
@@ -89,12 +90,14 @@ TEST_F(Modules, OrdinalsResolveOnlyThroughTheExportTable) {
         int result;
     };
     const Case cases[] = {
-        {MAKEINTRESOURCE(2), 2}, {MAKEINTRESOURCE(3), 3}, {MAKEINTRESOURCE(4), 4}, {"VlnvDraw", 3},
-        {"VlnvCells", 4}, // a name only the table knows
+        {MAKEINTRESOURCE(2), 2}, {MAKEINTRESOURCE(3), 3}, {MAKEINTRESOURCE(4), 4},
+        {"VlnvDraw", 3},         {"VlnvCells", 4}, // a name only the table knows
     };
-    for (const auto& c : cases) EXPECT_EQ(Call(h, c.proc), c.result);
+    for (const auto& c : cases)
+        EXPECT_EQ(Call(h, c.proc), c.result);
     EXPECT_EQ(GetProcAddress(h, "VlnvDraw"), GetProcAddress(h, MAKEINTRESOURCE(3)));
-    // Missing entries give NULL, so the caller's default takes over; so does a name that is not the module's own.
+    // Missing entries give NULL, so the caller's default takes over; so does a name that is not the module's
+    // own.
     for (LPCSTR missing : {MAKEINTRESOURCE(5), MAKEINTRESOURCE(1), static_cast<LPCSTR>("OffCalendar"),
                            static_cast<LPCSTR>("strlen"), static_cast<LPCSTR>("VLAttachResourceBlob")}) {
         SetLastError(0);

@@ -78,7 +78,9 @@ std::string ProgramPath() {
     return n > 0 ? std::string(buf, size_t(n)) : std::string();
 }
 
-HINSTANCE HandleOf(size_t index) { return VLHandleFromDword<HINSTANCE>(DWORD(kFirstModule + index)); }
+HINSTANCE HandleOf(size_t index) {
+    return VLHandleFromDword<HINSTANCE>(DWORD(kFirstModule + index));
+}
 
 VLModuleRecord* RecordOf(HINSTANCE h) {
     DWORD v = VLHandleToDword(h);
@@ -200,7 +202,8 @@ std::vector<VLModuleRecord*> VLChainRecords() {
             extensions.push_back(r.get());
     std::sort(extensions.begin(), extensions.end(),
               [](VLModuleRecord* a, VLModuleRecord* b) { return a->chainOrder > b->chainOrder; });
-    for (auto* r : extensions) add(r);
+    for (auto* r : extensions)
+        add(r);
     for (auto& r : TheTable().records)
         if (r->info.kind == VLModuleKind::ClassLibrary) add(r.get());
     return out;
@@ -250,7 +253,8 @@ void VLAbandonModuleLoad(HINSTANCE h) {
     if (t.loading == h) t.loading = nullptr;
     std::vector<Blob> pending = std::move(t.pending);
     t.pending.clear();
-    for (const auto& b : pending) AttachStatic(b, ObjectOf(b.bytes.data()));
+    for (const auto& b : pending)
+        AttachStatic(b, ObjectOf(b.bytes.data()));
     if (r) {
         r->reserved = false;
         r->info.live = false;

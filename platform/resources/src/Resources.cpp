@@ -127,11 +127,13 @@ bool StringOf(VLModuleRecord& r, UINT id, std::u16string& out) {
     if (!hits) return false;
     try {
         VLByteReader br(r.entries[hits->front()].data);
-        for (UINT i = 0; i < id % 16; ++i) br.Skip(size_t(br.Word()) * 2);
+        for (UINT i = 0; i < id % 16; ++i)
+            br.Skip(size_t(br.Word()) * 2);
         WORD n = br.Word();
         auto chars = br.Bytes(size_t(n) * 2);
         out.clear();
-        for (size_t i = 0; i < chars.size(); i += 2) out.push_back(char16_t(chars[i] | (chars[i + 1] << 8)));
+        for (size_t i = 0; i < chars.size(); i += 2)
+            out.push_back(char16_t(chars[i] | (chars[i + 1] << 8)));
     } catch (const VLFormatError&) {
         return false;
     }
@@ -146,7 +148,9 @@ int CopyString(const std::u16string& text, LPSTR buf, int size) {
     return n;
 }
 
-int ChainStringLoader(UINT id, char* buf, int size) { return AfxLoadString(id, buf, UINT(size)); }
+int ChainStringLoader(UINT id, char* buf, int size) {
+    return AfxLoadString(id, buf, UINT(size));
+}
 
 // CString::LoadString reaches the chain as soon as this library is loaded.
 struct RegisterLoader {
@@ -155,7 +159,9 @@ struct RegisterLoader {
 
 } // namespace
 
-HRSRC FindResource(HMODULE hModule, LPCSTR lpName, LPCSTR lpType) { return Find(hModule, lpType, lpName, -1); }
+HRSRC FindResource(HMODULE hModule, LPCSTR lpName, LPCSTR lpType) {
+    return Find(hModule, lpType, lpName, -1);
+}
 
 HRSRC FindResourceEx(HMODULE hModule, LPCSTR lpType, LPCSTR lpName, WORD wLanguage) {
     return Find(hModule, lpType, lpName, wLanguage);
@@ -191,7 +197,9 @@ DWORD SizeofResource(HMODULE, HRSRC hResInfo) {
     return e ? DWORD(e->data.size()) : 0;
 }
 
-BOOL FreeResource(HGLOBAL) { return FALSE; }
+BOOL FreeResource(HGLOBAL) {
+    return FALSE;
+}
 
 int LoadString(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int nBufferMax) {
     if (!lpBuffer || nBufferMax <= 0) return 0;
@@ -207,9 +215,13 @@ HINSTANCE AfxGetResourceHandle() {
     return h ? h : VLProgramModule();
 }
 
-void AfxSetResourceHandle(HINSTANCE hInstResource) { TheState().resourceHandle = hInstResource; }
+void AfxSetResourceHandle(HINSTANCE hInstResource) {
+    TheState().resourceHandle = hInstResource;
+}
 
-HINSTANCE AfxGetInstanceHandle() { return VLProgramModule(); }
+HINSTANCE AfxGetInstanceHandle() {
+    return VLProgramModule();
+}
 
 HINSTANCE AfxFindResourceHandle(LPCSTR lpszName, LPCSTR lpszType) {
     VLResId type, name;
@@ -230,7 +242,8 @@ int AfxLoadString(UINT nID, LPSTR lpszBuf, UINT nMaxBuf) {
 
 std::vector<HINSTANCE> VLResourceChain() {
     std::vector<HINSTANCE> out;
-    for (VLModuleRecord* r : VLChainRecords()) out.push_back(r->info.handle);
+    for (VLModuleRecord* r : VLChainRecords())
+        out.push_back(r->info.handle);
     return out;
 }
 
@@ -239,7 +252,9 @@ void VLInjectMissingResource(LPCSTR lpType, LPCSTR lpName) {
     if (ToId(lpType, type) && ToId(lpName, name)) TheState().missing.insert({type, name});
 }
 
-void VLInjectMissingString(UINT nID) { TheState().missingStrings.insert(nID); }
+void VLInjectMissingString(UINT nID) {
+    TheState().missingStrings.insert(nID);
+}
 
 void VLClearMissingResources() {
     TheState().missing.clear();

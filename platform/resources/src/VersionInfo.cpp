@@ -15,8 +15,12 @@ namespace {
 // The buffer is the block, a mark, then room for the cp1252 copies of its text values.
 constexpr BYTE kMark[4] = {'V', 'L', 'A', '1'};
 
-size_t Align4(size_t n) { return (n + 3) & ~size_t(3); }
-size_t TotalSize(size_t block) { return Align4(Align4(block) + sizeof kMark + block / 2 + 1); }
+size_t Align4(size_t n) {
+    return (n + 3) & ~size_t(3);
+}
+size_t TotalSize(size_t block) {
+    return Align4(Align4(block) + sizeof kMark + block / 2 + 1);
+}
 
 size_t ReadBlock(LPCSTR filename, std::vector<BYTE>& block) {
     if (!filename || !*filename) {

@@ -15,7 +15,9 @@
 
 namespace {
 
-std::string Data(const std::string& name) { return std::string(std::getenv("VL_TEST_DATA")) + "/" + name; }
+std::string Data(const std::string& name) {
+    return std::string(std::getenv("VL_TEST_DATA")) + "/" + name;
+}
 
 std::string Bytes(HMODULE h, HRSRC r) {
     HGLOBAL g = LoadResource(h, r);
@@ -38,7 +40,8 @@ TEST_F(Resources, CustomTypeGivesTheFileBytesExactly) {
 TEST_F(Resources, BitmapIsThePackedDib) {
     std::string file = ReadNativeFile(Data("sixteen.bmp"));
     // By number, by "#number" and by name without case.
-    for (LPCSTR name : {MAKEINTRESOURCE(IDB_SIXTEEN), static_cast<LPCSTR>("#130"), static_cast<LPCSTR>("OrderHzu")}) {
+    for (LPCSTR name :
+         {MAKEINTRESOURCE(IDB_SIXTEEN), static_cast<LPCSTR>("#130"), static_cast<LPCSTR>("OrderHzu")}) {
         HRSRC r = FindResource(AfxGetInstanceHandle(), name, RT_BITMAP);
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(Bytes(AfxGetInstanceHandle(), r), file.substr(14));
@@ -63,7 +66,7 @@ TEST_F(Resources, LoadStringCopiesAtMostSizeMinusOne) {
         {IDS_QUOTE, 64, 25, "Say \"cheese\"\tand\\or\nsmile"},
         {IDS_LAST_OF_BLOCK, 64, 20, "Sixteen plus fifteen"},
         {IDS_LAST_OF_BLOCK - 1, 64, 0, ""}, // in the block, but empty
-        {999, 64, 0, ""},                  // no such block
+        {999, 64, 0, ""},                   // no such block
     };
     for (const auto& c : cases) {
         char buf[64];

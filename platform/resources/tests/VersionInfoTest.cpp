@@ -41,7 +41,8 @@ TEST_F(VersionInfo, ModuleFileGivesItsFixedRecordAndStrings) {
         EXPECT_EQ(fixed->dwFileType, 2u);
 
         WORD* translation = nullptr;
-        ASSERT_TRUE(VerQueryValue(block.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &len));
+        ASSERT_TRUE(VerQueryValue(block.data(), "\\VarFileInfo\\Translation",
+                                  reinterpret_cast<void**>(&translation), &len));
         ASSERT_EQ(len, 4u);
         EXPECT_EQ(translation[0], 0x409);
         EXPECT_EQ(translation[1], 1252);
@@ -51,7 +52,8 @@ TEST_F(VersionInfo, ModuleFileGivesItsFixedRecordAndStrings) {
                                   reinterpret_cast<void**>(&text), &len));
         EXPECT_STREQ(text, "Fixture f\xFCr Tests");
         EXPECT_EQ(len, 18u);
-        EXPECT_FALSE(VerQueryValue(block.data(), "\\StringFileInfo\\040904E4\\Nothing", reinterpret_cast<void**>(&text), &len));
+        EXPECT_FALSE(VerQueryValue(block.data(), "\\StringFileInfo\\040904E4\\Nothing",
+                                   reinterpret_cast<void**>(&text), &len));
     }
 }
 
@@ -82,11 +84,13 @@ TEST_F(VersionInfo, CutAndBentCopiesAnswerZero) {
         EXPECT_EQ(sizeOf(module.substr(0, cut)), 0u) << cut;
 
     auto put64 = [](std::string& s, size_t at, uint64_t v) {
-        for (int i = 0; i < 8; ++i) s[at + size_t(i)] = char(v >> (8 * i));
+        for (int i = 0; i < 8; ++i)
+            s[at + size_t(i)] = char(v >> (8 * i));
     };
     auto get64 = [](const std::string& s, size_t at) {
         uint64_t v = 0;
-        for (int i = 7; i >= 0; --i) v = (v << 8) | BYTE(s[at + size_t(i)]);
+        for (int i = 7; i >= 0; --i)
+            v = (v << 8) | BYTE(s[at + size_t(i)]);
         return v;
     };
     uint64_t shoff = get64(module, 0x28);
@@ -97,7 +101,8 @@ TEST_F(VersionInfo, CutAndBentCopiesAnswerZero) {
     uint64_t names = get64(module, size_t(shoff) + shstrndx * 64 + 0x18);
     for (uint16_t i = 0; i < shnum; ++i) {
         size_t hdr = size_t(shoff) + i * 64u;
-        uint32_t nameOff = uint32_t(BYTE(module[hdr]) | BYTE(module[hdr + 1]) << 8 | BYTE(module[hdr + 2]) << 16);
+        uint32_t nameOff =
+            uint32_t(BYTE(module[hdr]) | BYTE(module[hdr + 1]) << 8 | BYTE(module[hdr + 2]) << 16);
         if (std::strcmp(module.c_str() + names + nameOff, ".vlrsrc") == 0) vlrsrc = hdr;
     }
     ASSERT_NE(vlrsrc, 0u);
@@ -123,7 +128,8 @@ TEST_F(VersionInfo, CutAndBentCopiesAnswerZero) {
     };
     for (const auto& b : bends) {
         std::string bent = module;
-        for (int i = 0; i < b.width; ++i) bent[b.at + size_t(i)] = char(b.value >> (8 * i));
+        for (int i = 0; i < b.width; ++i)
+            bent[b.at + size_t(i)] = char(b.value >> (8 * i));
         EXPECT_EQ(sizeOf(bent), 0u) << b.what;
     }
     (void)put64;

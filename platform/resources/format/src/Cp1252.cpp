@@ -1,6 +1,8 @@
 #include "resformat/Cp1252.h"
 
-char16_t VLCp1252ToUnicode(BYTE b) { return VLAnsiToUtf16(std::string(1, char(b)))[0]; }
+char16_t VLCp1252ToUnicode(BYTE b) {
+    return VLAnsiToUtf16(std::string(1, char(b)))[0];
+}
 
 bool VLUnicodeToCp1252(char32_t c, BYTE& out) {
     if (c > 0xFFFF || (c >= 0xD800 && c < 0xE000)) return false;

@@ -52,7 +52,9 @@ uint64_t Qword(VLByteReader& r) {
 }
 
 // A range inside the file, without overflow.
-bool Inside(uint64_t offset, uint64_t size, uint64_t fileSize) { return offset <= fileSize && size <= fileSize - offset; }
+bool Inside(uint64_t offset, uint64_t size, uint64_t fileSize) {
+    return offset <= fileSize && size <= fileSize - offset;
+}
 
 bool Fail(std::string* why, const char* reason) {
     if (why) *why = reason;
@@ -61,7 +63,8 @@ bool Fail(std::string* why, const char* reason) {
 
 } // namespace
 
-bool VLReadElfSection(const std::string& nativePath, const char* name, std::vector<BYTE>& out, std::string* why) {
+bool VLReadElfSection(const std::string& nativePath, const char* name, std::vector<BYTE>& out,
+                      std::string* why) {
     out.clear();
     Fd fd(::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return Fail(why, "cannot open the file");
@@ -72,7 +75,11 @@ bool VLReadElfSection(const std::string& nativePath, const char* name, std::vect
 
     std::vector<BYTE> head;
     if (!ReadAt(fd.get(), 0, kElfHeader, head)) return Fail(why, "cannot read the ELF header");
-    if (std::memcmp(head.data(), "\x7F" "ELF", 4) != 0) return Fail(why, "not an ELF file");
+    if (std::memcmp(head.data(),
+                    "\x7F"
+                    "ELF",
+                    4) != 0)
+        return Fail(why, "not an ELF file");
     if (head[4] != 2 || head[5] != 1 || head[6] != 1) return Fail(why, "not a 64-bit little-endian ELF file");
     try {
         VLByteReader h(head);
@@ -87,7 +94,8 @@ bool VLReadElfSection(const std::string& nativePath, const char* name, std::vect
         uint64_t tableSize = uint64_t(shnum) * kSectionHeader;
         if (!Inside(shoff, tableSize, fileSize)) return Fail(why, "section table outside the file");
         std::vector<BYTE> table;
-        if (!ReadAt(fd.get(), shoff, size_t(tableSize), table)) return Fail(why, "cannot read the section table");
+        if (!ReadAt(fd.get(), shoff, size_t(tableSize), table))
+            return Fail(why, "cannot read the section table");
 
         struct Section {
             uint32_t nameOffset, type;
@@ -104,10 +112,12 @@ bool VLReadElfSection(const std::string& nativePath, const char* name, std::vect
             return sec;
         };
         Section names = section(shstrndx);
-        if (names.type == SHT_NOBITS_ || names.size > kMaxNames || !Inside(names.offset, names.size, fileSize))
+        if (names.type == SHT_NOBITS_ || names.size > kMaxNames ||
+            !Inside(names.offset, names.size, fileSize))
             return Fail(why, "section names outside the file");
         std::vector<BYTE> strtab;
-        if (!ReadAt(fd.get(), names.offset, size_t(names.size), strtab)) return Fail(why, "cannot read section names");
+        if (!ReadAt(fd.get(), names.offset, size_t(names.size), strtab))
+            return Fail(why, "cannot read section names");
 
         size_t wanted = std::strlen(name);
         for (WORD i = 0; i < shnum; ++i) {

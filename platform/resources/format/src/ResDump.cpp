@@ -20,11 +20,21 @@ std::string Quote(std::u16string_view text) {
     std::string out = "\"";
     for (char c : VLUtf16ToUtf8(text)) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (BYTE(c) < 0x20) {
                 char buf[8];
@@ -66,7 +76,8 @@ void DumpStrings(std::ostream& o, const VLResEntry& e) {
     for (int i = 0; i < 16; ++i) {
         WORD n = r.Word();
         std::u16string s;
-        for (WORD k = 0; k < n; ++k) s.push_back(char16_t(r.Word()));
+        for (WORD k = 0; k < n; ++k)
+            s.push_back(char16_t(r.Word()));
         if (n) o << "  " << base + i << " " << Quote(s) << "\n";
     }
 }
@@ -114,8 +125,8 @@ void DumpDialog(std::ostream& o, const VLResEntry& e) {
     DWORD exstyle = r.Dword();
     WORD count = r.Word();
     std::string rect = Rect(r);
-    o << "  style=" << Hex(style, 8) << " exstyle=" << Hex(exstyle, 8) << " rect=" << rect << " items=" << count
-      << "\n";
+    o << "  style=" << Hex(style, 8) << " exstyle=" << Hex(exstyle, 8) << " rect=" << rect
+      << " items=" << count << "\n";
     std::string menu = SzOrOrd(r);
     std::string cls = SzOrOrd(r);
     std::u16string caption = r.String16();
@@ -194,15 +205,16 @@ void DumpGroup(std::ostream& o, const VLResEntry& e, bool cursor) {
             WORD planes = r.Word(), bits = r.Word();
             DWORD bytes = r.Dword();
             WORD id = r.Word();
-            o << "  entry id=" << id << " " << unsigned(w) << "x" << unsigned(h) << " colours=" << unsigned(colours)
-              << " planes=" << planes << " bits=" << bits << " bytes=" << bytes << "\n";
+            o << "  entry id=" << id << " " << unsigned(w) << "x" << unsigned(h)
+              << " colours=" << unsigned(colours) << " planes=" << planes << " bits=" << bits
+              << " bytes=" << bytes << "\n";
         }
     }
 }
 
 std::string Version(DWORD ms, DWORD ls) {
-    return std::to_string(ms >> 16) + "." + std::to_string(ms & 0xFFFF) + "." + std::to_string(ls >> 16) + "." +
-           std::to_string(ls & 0xFFFF);
+    return std::to_string(ms >> 16) + "." + std::to_string(ms & 0xFFFF) + "." + std::to_string(ls >> 16) +
+           "." + std::to_string(ls & 0xFFFF);
 }
 
 void DumpVersionNode(std::ostream& o, std::span<const BYTE> block, const VLVersionNode& n, int indent) {
@@ -222,10 +234,12 @@ void DumpVersionNode(std::ostream& o, std::span<const BYTE> block, const VLVersi
     } else {
         o << pad << "VALUE " << Quote(n.key);
         VLByteReader r(value);
-        while (r.Left() >= 2) o << " " << Hex(r.Word(), 4);
+        while (r.Left() >= 2)
+            o << " " << Hex(r.Word(), 4);
         o << "\n";
     }
-    for (const auto& c : n.children) DumpVersionNode(o, block, c, indent + 2);
+    for (const auto& c : n.children)
+        DumpVersionNode(o, block, c, indent + 2);
 }
 
 void DumpVersion(std::ostream& o, const VLResEntry& e) {
@@ -234,11 +248,14 @@ void DumpVersion(std::ostream& o, const VLResEntry& e) {
     if (!VLParseVersionBlock(e.data, root, &why)) throw VLFormatError(why);
     VLByteReader r(e.data.subspan(root.valueOffset, root.valueBytes));
     DWORD f[13];
-    for (DWORD& v : f) v = r.Dword();
-    o << "  fixed struc=" << Hex(f[1], 8) << " file=" << Version(f[2], f[3]) << " product=" << Version(f[4], f[5])
-      << " mask=" << Hex(f[6], 2) << " flags=" << Hex(f[7], 2) << " os=" << Hex(f[8], 5) << " type=" << f[9]
-      << " subtype=" << f[10] << " date=" << f[11] << "." << f[12] << "\n";
-    for (const auto& c : root.children) DumpVersionNode(o, e.data, c, 2);
+    for (DWORD& v : f)
+        v = r.Dword();
+    o << "  fixed struc=" << Hex(f[1], 8) << " file=" << Version(f[2], f[3])
+      << " product=" << Version(f[4], f[5]) << " mask=" << Hex(f[6], 2) << " flags=" << Hex(f[7], 2)
+      << " os=" << Hex(f[8], 5) << " type=" << f[9] << " subtype=" << f[10] << " date=" << f[11] << "."
+      << f[12] << "\n";
+    for (const auto& c : root.children)
+        DumpVersionNode(o, e.data, c, 2);
 }
 
 void DumpBytes(std::ostream& o, std::span<const BYTE> data) {
@@ -256,22 +273,32 @@ void DumpBytes(std::ostream& o, std::span<const BYTE> data) {
 void DumpEntry(std::ostream& o, const VLResEntry& e) {
     if (!e.type.IsOrdinal()) return DumpBytes(o, e.data);
     switch (e.type.ordinal) {
-    case VLRT_STRING: return DumpStrings(o, e);
-    case VLRT_MENU: return DumpMenu(o, e);
-    case VLRT_DIALOG: return DumpDialog(o, e);
-    case VLRT_ACCELERATOR: return DumpAccelerators(o, e);
-    case VLRT_BITMAP: return DumpDib(o, e.data, "dib");
-    case VLRT_ICON: return DumpDib(o, e.data, "image");
+    case VLRT_STRING:
+        return DumpStrings(o, e);
+    case VLRT_MENU:
+        return DumpMenu(o, e);
+    case VLRT_DIALOG:
+        return DumpDialog(o, e);
+    case VLRT_ACCELERATOR:
+        return DumpAccelerators(o, e);
+    case VLRT_BITMAP:
+        return DumpDib(o, e.data, "dib");
+    case VLRT_ICON:
+        return DumpDib(o, e.data, "image");
     case VLRT_CURSOR: {
         VLByteReader r(e.data);
         WORD x = r.Word(), y = r.Word();
         o << "  hotspot=(" << x << "," << y << ")\n";
         return DumpDib(o, e.data.subspan(4), "image");
     }
-    case VLRT_GROUP_ICON: return DumpGroup(o, e, false);
-    case VLRT_GROUP_CURSOR: return DumpGroup(o, e, true);
-    case VLRT_VERSION: return DumpVersion(o, e);
-    default: return DumpBytes(o, e.data);
+    case VLRT_GROUP_ICON:
+        return DumpGroup(o, e, false);
+    case VLRT_GROUP_CURSOR:
+        return DumpGroup(o, e, true);
+    case VLRT_VERSION:
+        return DumpVersion(o, e);
+    default:
+        return DumpBytes(o, e.data);
     }
 }
 
@@ -279,7 +306,8 @@ void DumpEntry(std::ostream& o, const VLResEntry& e) {
 
 DWORD VLFnv1a(std::span<const BYTE> bytes) {
     DWORD h = 0x811C9DC5u;
-    for (BYTE b : bytes) h = (h ^ b) * 0x01000193u;
+    for (BYTE b : bytes)
+        h = (h ^ b) * 0x01000193u;
     return h;
 }
 

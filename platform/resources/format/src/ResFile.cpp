@@ -3,7 +3,9 @@
 #include "resformat/ByteIO.h"
 #include "resformat/Cp1252.h"
 
-VLResId VLResId::Name(std::u16string s) { return VLResId{0, VLUpperName(s)}; }
+VLResId VLResId::Name(std::u16string s) {
+    return VLResId{0, VLUpperName(s)};
+}
 
 bool VLResId::operator<(const VLResId& o) const {
     if (IsOrdinal() != o.IsOrdinal()) return IsOrdinal();
@@ -96,21 +98,36 @@ std::vector<BYTE> VLWriteResBlob(const std::vector<VLResRecord>& records) {
 std::string VLResTypeLabel(const VLResId& type) {
     if (!type.IsOrdinal()) return VLResIdLabel(type);
     switch (type.ordinal) {
-    case VLRT_CURSOR: return "RT_CURSOR";
-    case VLRT_BITMAP: return "RT_BITMAP";
-    case VLRT_ICON: return "RT_ICON";
-    case VLRT_MENU: return "RT_MENU";
-    case VLRT_DIALOG: return "RT_DIALOG";
-    case VLRT_STRING: return "RT_STRING";
-    case VLRT_FONTDIR: return "RT_FONTDIR";
-    case VLRT_FONT: return "RT_FONT";
-    case VLRT_ACCELERATOR: return "RT_ACCELERATOR";
-    case VLRT_RCDATA: return "RT_RCDATA";
-    case VLRT_MESSAGETABLE: return "RT_MESSAGETABLE";
-    case VLRT_GROUP_CURSOR: return "RT_GROUP_CURSOR";
-    case VLRT_GROUP_ICON: return "RT_GROUP_ICON";
-    case VLRT_VERSION: return "RT_VERSION";
-    default: return std::to_string(type.ordinal);
+    case VLRT_CURSOR:
+        return "RT_CURSOR";
+    case VLRT_BITMAP:
+        return "RT_BITMAP";
+    case VLRT_ICON:
+        return "RT_ICON";
+    case VLRT_MENU:
+        return "RT_MENU";
+    case VLRT_DIALOG:
+        return "RT_DIALOG";
+    case VLRT_STRING:
+        return "RT_STRING";
+    case VLRT_FONTDIR:
+        return "RT_FONTDIR";
+    case VLRT_FONT:
+        return "RT_FONT";
+    case VLRT_ACCELERATOR:
+        return "RT_ACCELERATOR";
+    case VLRT_RCDATA:
+        return "RT_RCDATA";
+    case VLRT_MESSAGETABLE:
+        return "RT_MESSAGETABLE";
+    case VLRT_GROUP_CURSOR:
+        return "RT_GROUP_CURSOR";
+    case VLRT_GROUP_ICON:
+        return "RT_GROUP_ICON";
+    case VLRT_VERSION:
+        return "RT_VERSION";
+    default:
+        return std::to_string(type.ordinal);
     }
 }
 

@@ -41,7 +41,8 @@ size_t VLParseVersionBlock(std::span<const BYTE> block, VLVersionNode& root, std
         VLByteReader r(block);
         root = ReadNode(r, block.size(), 0);
         if (root.key != u"VS_VERSION_INFO") throw VLFormatError("not a version block");
-        if (root.type != 0 || root.valueBytes != VL_FIXEDFILEINFO_SIZE) throw VLFormatError("no fixed record");
+        if (root.type != 0 || root.valueBytes != VL_FIXEDFILEINFO_SIZE)
+            throw VLFormatError("no fixed record");
         VLByteReader fixed(block.subspan(root.valueOffset, root.valueBytes));
         if (fixed.Dword() != VS_FFI_SIGNATURE) throw VLFormatError("bad fixed-record signature");
         return r.Offset();

@@ -1,6 +1,6 @@
 #pragma once
-// The layer's table of modules: the program, link-time libraries with resources, modules loaded by name and the
-// class library. Each has a handle, a file and, when it has resources, its blob in the resource chain.
+// The layer's table of modules: the program, link-time libraries with resources, modules loaded by name and
+// the class library. Each has a handle, a file and, when it has resources, its blob in the resource chain.
 
 #include "resources/Handles.h"
 

@@ -26,7 +26,9 @@ constexpr LONG ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 
 constexpr WORD LANG_NEUTRAL = 0x00;
 constexpr WORD SUBLANG_NEUTRAL = 0x00;
-constexpr WORD MAKELANGID(WORD primary, WORD sub) { return WORD((sub << 10) | primary); }
+constexpr WORD MAKELANGID(WORD primary, WORD sub) {
+    return WORD((sub << 10) | primary);
+}
 
 // A name is MAKEINTRESOURCE(n), "#n" or a name matched without case. A NULL module is the program.
 HRSRC FindResource(HMODULE hModule, LPCSTR lpName, LPCSTR lpType);

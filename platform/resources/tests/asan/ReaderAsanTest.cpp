@@ -17,7 +17,9 @@ namespace {
 
 using Readers = PlatformTestEnv;
 
-std::string Module() { return std::string(std::getenv("VL_BIN_DIR")) + "/pf_resources_tests"; }
+std::string Module() {
+    return std::string(std::getenv("VL_BIN_DIR")) + "/pf_resources_tests";
+}
 
 // Each cut in a buffer of exactly its size, so one byte too far is caught.
 template <typename F> void ForEachCut(const std::vector<BYTE>& bytes, size_t step, F f) {
@@ -38,9 +40,12 @@ TEST_F(Readers, CutModuleFilesAnswerZero) {
     size_t at = bytes.find(std::string(section.begin(), section.begin() + 64));
     ASSERT_NE(at, std::string::npos);
     std::vector<size_t> cuts;
-    for (size_t n = 0; n < bytes.size(); n += bytes.size() / 97 + 1) cuts.push_back(n);
-    for (size_t n = at; n < at + section.size(); n += 7) cuts.push_back(n);
-    for (size_t n = bytes.size() - 1; n + 2048 > bytes.size(); n -= 13) cuts.push_back(n);
+    for (size_t n = 0; n < bytes.size(); n += bytes.size() / 97 + 1)
+        cuts.push_back(n);
+    for (size_t n = at; n < at + section.size(); n += 7)
+        cuts.push_back(n);
+    for (size_t n = bytes.size() - 1; n + 2048 > bytes.size(); n -= 13)
+        cuts.push_back(n);
     std::string cut = Scratch("CUT.DLL");
     for (size_t n : cuts) {
         WriteNativeFile(cut, bytes.substr(0, n));

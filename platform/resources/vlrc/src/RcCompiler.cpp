@@ -18,7 +18,9 @@ constexpr WORD kDefaultFlags = VLRES_MOVEABLE | VLRES_PURE | VLRES_DISCARDABLE;
 constexpr WORD kDataFlags = VLRES_MOVEABLE | VLRES_PURE;
 constexpr int kMaxNesting = 32;
 
-std::u16string Ascii16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string Ascii16(const std::string& s) {
+    return std::u16string(s.begin(), s.end());
+}
 
 // Control statements: the class atom, the default style and whether the statement has a text.
 struct ControlKind {
@@ -48,7 +50,8 @@ const ControlKind kControls[] = {
 };
 
 WORD ClassAtom(const std::u16string& name) {
-    static const char16_t* const names[] = {u"BUTTON", u"EDIT", u"STATIC", u"LISTBOX", u"SCROLLBAR", u"COMBOBOX"};
+    static const char16_t* const names[] = {u"BUTTON",  u"EDIT",      u"STATIC",
+                                            u"LISTBOX", u"SCROLLBAR", u"COMBOBOX"};
     std::u16string up = VLUpperName(name);
     for (int i = 0; i < 6; ++i)
         if (up == names[i]) return WORD(0x80 + i);
@@ -70,7 +73,9 @@ const RcLocation& RcCompiler::Here() const {
     return m_pos < m_tokens->size() ? (*m_tokens)[m_pos].where : m_tokens->back().where;
 }
 
-void RcCompiler::Fail(const std::string& message) const { throw RcError(Here(), message); }
+void RcCompiler::Fail(const std::string& message) const {
+    throw RcError(Here(), message);
+}
 
 const RcToken& RcCompiler::Next(const char* expected) {
     if (m_pos >= m_tokens->size()) Fail(std::string("unexpected end of script, expected ") + expected);
@@ -114,26 +119,33 @@ bool RcCompiler::AtExpression() const {
     return t && (t->kind == RcToken::Number || t->Is("(") || t->Is("-") || t->Is("~") || t->Is("+"));
 }
 
-DWORD RcCompiler::Expression() { return Or(); }
+DWORD RcCompiler::Expression() {
+    return Or();
+}
 
 DWORD RcCompiler::Or() {
     DWORD v = And();
-    while (TakePunct("|")) v |= And();
+    while (TakePunct("|"))
+        v |= And();
     return v;
 }
 
 DWORD RcCompiler::And() {
     DWORD v = Add();
-    while (TakePunct("&")) v &= Add();
+    while (TakePunct("&"))
+        v &= Add();
     return v;
 }
 
 DWORD RcCompiler::Add() {
     DWORD v = Unary();
     for (;;) {
-        if (TakePunct("+")) v += Unary();
-        else if (TakePunct("-")) v -= Unary();
-        else return v;
+        if (TakePunct("+"))
+            v += Unary();
+        else if (TakePunct("-"))
+            v -= Unary();
+        else
+            return v;
     }
 }
 
@@ -202,14 +214,22 @@ VLResId RcCompiler::NameOrOrdinal(const char* what) {
 
 WORD RcCompiler::MemoryFlags(WORD flags) {
     for (;;) {
-        if (TakeWord("MOVEABLE")) flags |= VLRES_MOVEABLE;
-        else if (TakeWord("FIXED")) flags &= WORD(~(VLRES_MOVEABLE | VLRES_DISCARDABLE));
-        else if (TakeWord("PURE")) flags |= VLRES_PURE;
-        else if (TakeWord("IMPURE")) flags &= WORD(~(VLRES_PURE | VLRES_DISCARDABLE));
-        else if (TakeWord("PRELOAD")) flags |= VLRES_PRELOAD;
-        else if (TakeWord("LOADONCALL")) flags &= WORD(~VLRES_PRELOAD);
-        else if (TakeWord("DISCARDABLE")) flags |= VLRES_DISCARDABLE | VLRES_MOVEABLE | VLRES_PURE;
-        else return flags;
+        if (TakeWord("MOVEABLE"))
+            flags |= VLRES_MOVEABLE;
+        else if (TakeWord("FIXED"))
+            flags &= WORD(~(VLRES_MOVEABLE | VLRES_DISCARDABLE));
+        else if (TakeWord("PURE"))
+            flags |= VLRES_PURE;
+        else if (TakeWord("IMPURE"))
+            flags &= WORD(~(VLRES_PURE | VLRES_DISCARDABLE));
+        else if (TakeWord("PRELOAD"))
+            flags |= VLRES_PRELOAD;
+        else if (TakeWord("LOADONCALL"))
+            flags &= WORD(~VLRES_PRELOAD);
+        else if (TakeWord("DISCARDABLE"))
+            flags |= VLRES_DISCARDABLE | VLRES_MOVEABLE | VLRES_PURE;
+        else
+            return flags;
     }
 }
 
@@ -229,7 +249,8 @@ std::vector<BYTE> RcCompiler::ReadResourceFile(const RcToken& name) {
 std::vector<VLResRecord> RcCompiler::Compile(const std::vector<RcToken>& tokens) {
     m_tokens = &tokens;
     m_pos = 0;
-    while (m_pos < tokens.size()) Statement();
+    while (m_pos < tokens.size())
+        Statement();
 
     // Strings go in blocks of sixteen: block n + 1 holds ids 16n to 16n + 15.
     std::map<WORD, std::vector<BYTE>> blocks;
@@ -246,7 +267,8 @@ std::vector<VLResRecord> RcCompiler::Compile(const std::vector<RcToken>& tokens)
             const std::u16string& s = it->second.first;
             if (s.size() > 0xFFFF) throw RcError(it->second.second, "string too long");
             w.Word(WORD(s.size()));
-            for (char16_t c : s) w.Word(WORD(c));
+            for (char16_t c : s)
+                w.Word(WORD(c));
         }
         blocks[b] = std::move(w.Bytes());
         Add(VLResId::Ordinal(VLRT_STRING), VLResId::Ordinal(b), m_stringBlockFlags[b], std::move(blocks[b]),
@@ -255,7 +277,8 @@ std::vector<VLResRecord> RcCompiler::Compile(const std::vector<RcToken>& tokens)
     }
 
     std::vector<VLResRecord> out;
-    for (auto& [key, entry] : m_entries) out.push_back(std::move(entry.record));
+    for (auto& [key, entry] : m_entries)
+        out.push_back(std::move(entry.record));
     return out;
 }
 
@@ -264,8 +287,9 @@ void RcCompiler::Add(const VLResId& type, const VLResId& name, WORD flags, std::
     auto key = std::make_pair(type, name);
     auto it = m_entries.find(key);
     if (it != m_entries.end())
-        throw RcError(where, "resource " + VLResTypeLabel(type) + " " + VLResIdLabel(name) + " already defined at " +
-                                 it->second.where.file + ":" + std::to_string(it->second.where.line));
+        throw RcError(where, "resource " + VLResTypeLabel(type) + " " + VLResIdLabel(name) +
+                                 " already defined at " + it->second.where.file + ":" +
+                                 std::to_string(it->second.where.line));
     VLResRecord r;
     r.type = type;
     r.name = name;
@@ -309,7 +333,8 @@ void RcCompiler::Statement() {
         ++m_pos;
         return VersionInfo(name, MemoryFlags(kDataFlags), where);
     }
-    for (const char* unsupported : {"DIALOGEX", "MENUEX", "FONT", "MESSAGETABLE", "HTML", "TOOLBAR", "DLGINIT"})
+    for (const char* unsupported :
+         {"DIALOGEX", "MENUEX", "FONT", "MESSAGETABLE", "HTML", "TOOLBAR", "DLGINIT"})
         if (IsWord(kind, unsupported)) Fail(std::string(unsupported) + " resources are not supported");
     // Anything else is a type of the script's own, by number or by name.
     VLResId type = NameOrOrdinal("resource type");
@@ -360,9 +385,12 @@ void RcCompiler::Dialog(const VLResId& name, WORD flags, const RcLocation& where
     bool hasCaption = false, hasFont = false;
     WORD points = 0;
     for (;;) {
-        if (TakeWord("STYLE")) style = Style(0);
-        else if (TakeWord("EXSTYLE")) exstyle = Expression();
-        else if (TakeWord("CAPTION")) caption = String("a caption"), hasCaption = true;
+        if (TakeWord("STYLE"))
+            style = Style(0);
+        else if (TakeWord("EXSTYLE"))
+            exstyle = Expression();
+        else if (TakeWord("CAPTION"))
+            caption = String("a caption"), hasCaption = true;
         else if (TakeWord("FONT")) {
             points = Ordinal(Expression(), "font size");
             ExpectPunct(",");
@@ -373,9 +401,12 @@ void RcCompiler::Dialog(const VLResId& name, WORD flags, const RcLocation& where
             menu = m.IsOrdinal() ? SzOrOrd{true, m.ordinal, {}} : SzOrOrd{false, 0, m.name};
         } else if (TakeWord("CLASS")) {
             const RcToken* t = Peek();
-            if (t && t->kind == RcToken::String) cls = SzOrOrd{false, 0, String("a class name")};
-            else cls = SzOrOrd{true, Ordinal(Expression(), "class"), {}};
-        } else break;
+            if (t && t->kind == RcToken::String)
+                cls = SzOrOrd{false, 0, String("a class name")};
+            else
+                cls = SzOrOrd{true, Ordinal(Expression(), "class"), {}};
+        } else
+            break;
     }
     if (hasCaption) style |= WS_CAPTION;
     if (hasFont) style |= DS_SETFONT;
@@ -390,7 +421,8 @@ void RcCompiler::Dialog(const VLResId& name, WORD flags, const RcLocation& where
         if (count == 0xFFFF) throw RcError(kw.where, "too many controls");
         items.Align4();
         std::string up = kw.text;
-        for (char& c : up) c = char(std::toupper(static_cast<unsigned char>(c)));
+        for (char& c : up)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
         DialogControl(items, up);
         ++count;
     }
@@ -403,10 +435,14 @@ void RcCompiler::Dialog(const VLResId& name, WORD flags, const RcLocation& where
     w.Word(WORD(y));
     w.Word(WORD(cx));
     w.Word(WORD(cy));
-    if (menu.ordinal || !menu.text.empty()) WriteSzOrOrd(w, menu);
-    else w.Word(0);
-    if (cls.ordinal || !cls.text.empty()) WriteSzOrOrd(w, cls);
-    else w.Word(0);
+    if (menu.ordinal || !menu.text.empty())
+        WriteSzOrOrd(w, menu);
+    else
+        w.Word(0);
+    if (cls.ordinal || !cls.text.empty())
+        WriteSzOrOrd(w, cls);
+    else
+        w.Word(0);
     w.String16(caption);
     if (style & DS_SETFONT) {
         w.Word(points);
@@ -441,10 +477,14 @@ void RcCompiler::DialogControl(VLByteWriter& w, const std::string& keyword) {
         id = Ordinal(Expression(), "control id");
         ExpectPunct(",");
         const RcToken& c = Next("a class");
-        if (c.kind == RcToken::String) cls = SzOrOrd{false, 0, c.str};
-        else if (c.kind == RcToken::Ident) cls = SzOrOrd{false, 0, Ascii16(c.text)};
-        else if (c.kind == RcToken::Number) cls = SzOrOrd{true, Ordinal(c.value, "class"), {}};
-        else throw RcError(c.where, "expected a class");
+        if (c.kind == RcToken::String)
+            cls = SzOrOrd{false, 0, c.str};
+        else if (c.kind == RcToken::Ident)
+            cls = SzOrOrd{false, 0, Ascii16(c.text)};
+        else if (c.kind == RcToken::Number)
+            cls = SzOrOrd{true, Ordinal(c.value, "class"), {}};
+        else
+            throw RcError(c.where, "expected a class");
         if (!cls.ordinal) {
             WORD atom = ClassAtom(cls.text);
             if (atom) cls = SzOrOrd{true, atom, {}};
@@ -518,9 +558,9 @@ void RcCompiler::DialogControl(VLByteWriter& w, const std::string& keyword) {
 
 std::vector<RcCompiler::MenuItem> RcCompiler::MenuItems(int depth) {
     if (depth > kMaxNesting) Fail("menus nested too deep");
-    static const std::pair<const char*, WORD> options[] = {
-        {"GRAYED", 0x1}, {"INACTIVE", 0x2}, {"CHECKED", 0x8}, {"MENUBARBREAK", 0x20}, {"MENUBREAK", 0x40},
-        {"HELP", 0x4000}};
+    static const std::pair<const char*, WORD> options[] = {{"GRAYED", 0x1},     {"INACTIVE", 0x2},
+                                                           {"CHECKED", 0x8},    {"MENUBARBREAK", 0x20},
+                                                           {"MENUBREAK", 0x40}, {"HELP", 0x4000}};
     auto takeOptions = [&](MenuItem& item) {
         for (;;) {
             bool comma = TakePunct(",");
@@ -601,32 +641,43 @@ void RcCompiler::Accelerators(const VLResId& name, WORD flags, const RcLocation&
         std::u16string text;
         bool isText = ev && ev->kind == RcToken::String;
         DWORD key = 0;
-        if (isText) text = String("a key");
-        else key = Expression();
+        if (isText)
+            text = String("a key");
+        else
+            key = Expression();
         ExpectPunct(",");
         WORD id = Ordinal(Expression(), "command id");
         WORD f = 0;
         bool virtkey = false, ascii = false;
         while (TakePunct(",")) {
-            if (TakeWord("VIRTKEY")) virtkey = true, f |= 0x01;
-            else if (TakeWord("ASCII")) ascii = true;
-            else if (TakeWord("NOINVERT")) f |= 0x02;
-            else if (TakeWord("SHIFT")) f |= 0x04;
-            else if (TakeWord("CONTROL")) f |= 0x08;
-            else if (TakeWord("ALT")) f |= 0x10;
-            else Fail("expected an accelerator option");
+            if (TakeWord("VIRTKEY"))
+                virtkey = true, f |= 0x01;
+            else if (TakeWord("ASCII"))
+                ascii = true;
+            else if (TakeWord("NOINVERT"))
+                f |= 0x02;
+            else if (TakeWord("SHIFT"))
+                f |= 0x04;
+            else if (TakeWord("CONTROL"))
+                f |= 0x08;
+            else if (TakeWord("ALT"))
+                f |= 0x10;
+            else
+                Fail("expected an accelerator option");
         }
         if (virtkey && ascii) throw RcError(at, "an accelerator is either VIRTKEY or ASCII");
         if (isText) {
             // "^C" is the control character; a virtual key named by a letter is that letter upper-case.
             BYTE b0 = 0, b1 = 0;
             bool caret = text.size() == 2 && text[0] == u'^';
-            if (!(text.size() == 1 || caret)) throw RcError(at, "an accelerator key is one character or ^ and a letter");
+            if (!(text.size() == 1 || caret))
+                throw RcError(at, "an accelerator key is one character or ^ and a letter");
             VLUnicodeToCp1252(text[0], b0);
             if (caret) {
                 VLUnicodeToCp1252(text[1], b1);
                 b1 = BYTE(std::toupper(b1));
-                if (virtkey || b1 < 'A' || b1 > 'Z') throw RcError(at, "^ goes with a letter of an ASCII accelerator");
+                if (virtkey || b1 < 'A' || b1 > 'Z')
+                    throw RcError(at, "^ goes with a letter of an ASCII accelerator");
                 key = DWORD(b1 - 0x40);
             } else {
                 key = virtkey && b0 < 0x80 ? DWORD(std::toupper(b0)) : b0;
@@ -661,7 +712,8 @@ void RcCompiler::Bitmap(const VLResId& name, WORD flags, const RcLocation& where
     } catch (const VLFormatError& e) {
         throw RcError(file.where, VLUtf16ToUtf8(file.str) + ": " + e.what());
     }
-    Add(VLResId::Ordinal(VLRT_BITMAP), name, flags, std::vector<BYTE>(bytes.begin() + 14, bytes.end()), where);
+    Add(VLResId::Ordinal(VLRT_BITMAP), name, flags, std::vector<BYTE>(bytes.begin() + 14, bytes.end()),
+        where);
 }
 
 void RcCompiler::IconOrCursor(const VLResId& name, WORD flags, const RcLocation& where, bool cursor) {
@@ -742,15 +794,19 @@ void RcCompiler::Data(const VLResId& type, const VLResId& name, WORD flags, cons
         if (item->kind == RcToken::String) {
             ++m_pos;
             if (item->wide) {
-                for (char16_t c : item->str) w.Word(WORD(c));
+                for (char16_t c : item->str)
+                    w.Word(WORD(c));
             } else {
-                for (char c : VLUtf16ToAnsi(item->str)) w.Byte(BYTE(c));
+                for (char c : VLUtf16ToAnsi(item->str))
+                    w.Byte(BYTE(c));
             }
         } else {
             bool isLong = item->kind == RcToken::Number && item->isLong;
             DWORD v = Expression();
-            if (isLong) w.Dword(v);
-            else w.Word(WORD(v));
+            if (isLong)
+                w.Dword(v);
+            else
+                w.Word(WORD(v));
         }
         TakePunct(",");
     }
@@ -774,14 +830,17 @@ RcCompiler::VersionNode RcCompiler::VersionBlock(const std::u16string& key, int 
             if (TakePunct(",") && first && first->kind == RcToken::String) {
                 v.text = true;
                 v.textValue = String("a value");
-                while (TakePunct(",")) v.textValue += String("a value");
+                while (TakePunct(","))
+                    v.textValue += String("a value");
             } else {
                 VLByteWriter w;
                 do {
                     bool isLong = Peek() && Peek()->kind == RcToken::Number && Peek()->isLong;
                     DWORD n = Expression();
-                    if (isLong) w.Dword(n);
-                    else w.Word(WORD(n));
+                    if (isLong)
+                        w.Dword(n);
+                    else
+                        w.Word(WORD(n));
                 } while (TakePunct(","));
                 v.binaryValue = std::move(w.Bytes());
             }
@@ -804,9 +863,12 @@ void RcCompiler::WriteVersionNode(VLByteWriter& w, const VersionNode& n) {
     w.Word(n.block || n.text ? 1 : 0);
     w.String16(n.key);
     w.Align4();
-    if (n.text) w.String16(n.textValue);
-    else if (!n.block) w.Append(n.binaryValue);
-    for (const auto& c : n.children) WriteVersionNode(w, c);
+    if (n.text)
+        w.String16(n.textValue);
+    else if (!n.block)
+        w.Append(n.binaryValue);
+    for (const auto& c : n.children)
+        WriteVersionNode(w, c);
     if (w.Size() - start > 0xFFFF) throw VLFormatError("version block too large");
     w.PatchWord(start, WORD(w.Size() - start));
 }
@@ -824,25 +886,35 @@ void RcCompiler::VersionInfo(const VLResId& name, WORD flags, const RcLocation& 
         ls = DWORD(part[2]) << 16 | part[3];
     };
     for (;;) {
-        if (TakeWord("FILEVERSION")) version(fixed[2], fixed[3]);
-        else if (TakeWord("PRODUCTVERSION")) version(fixed[4], fixed[5]);
-        else if (TakeWord("FILEFLAGSMASK")) fixed[6] = Expression();
-        else if (TakeWord("FILEFLAGS")) fixed[7] = Expression();
-        else if (TakeWord("FILEOS")) fixed[8] = Expression();
-        else if (TakeWord("FILETYPE")) fixed[9] = Expression();
-        else if (TakeWord("FILESUBTYPE")) fixed[10] = Expression();
-        else break;
+        if (TakeWord("FILEVERSION"))
+            version(fixed[2], fixed[3]);
+        else if (TakeWord("PRODUCTVERSION"))
+            version(fixed[4], fixed[5]);
+        else if (TakeWord("FILEFLAGSMASK"))
+            fixed[6] = Expression();
+        else if (TakeWord("FILEFLAGS"))
+            fixed[7] = Expression();
+        else if (TakeWord("FILEOS"))
+            fixed[8] = Expression();
+        else if (TakeWord("FILETYPE"))
+            fixed[9] = Expression();
+        else if (TakeWord("FILESUBTYPE"))
+            fixed[10] = Expression();
+        else
+            break;
     }
     VersionNode root = VersionBlock(u"VS_VERSION_INFO", 0);
     VLByteWriter w;
     try {
-    w.Word(0);
-    w.Word(52);
-    w.Word(0);
-    w.String16(u"VS_VERSION_INFO");
-    w.Align4();
-    for (DWORD v : fixed) w.Dword(v);
-    for (const auto& c : root.children) WriteVersionNode(w, c);
+        w.Word(0);
+        w.Word(52);
+        w.Word(0);
+        w.String16(u"VS_VERSION_INFO");
+        w.Align4();
+        for (DWORD v : fixed)
+            w.Dword(v);
+        for (const auto& c : root.children)
+            WriteVersionNode(w, c);
     } catch (const VLFormatError& e) {
         throw RcError(where, e.what());
     }

@@ -83,7 +83,8 @@ private:
     void VersionInfo(const VLResId& name, WORD flags, const RcLocation& where);
     VersionNode VersionBlock(const std::u16string& key, int depth);
 
-    void Add(const VLResId& type, const VLResId& name, WORD flags, std::vector<BYTE> data, const RcLocation& where);
+    void Add(const VLResId& type, const VLResId& name, WORD flags, std::vector<BYTE> data,
+             const RcLocation& where);
     static void WriteSzOrOrd(VLByteWriter& w, const SzOrOrd& v);
     static void WriteMenuItems(VLByteWriter& w, const std::vector<MenuItem>& items);
     static void WriteVersionNode(VLByteWriter& w, const VersionNode& n);

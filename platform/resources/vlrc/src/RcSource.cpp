@@ -29,12 +29,17 @@ bool IsHeader(const std::string& path) {
     auto dot = path.find_last_of('.');
     if (dot == std::string::npos) return false;
     std::string ext = path.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return ext == ".h" || ext == ".hpp" || ext == ".hh" || ext == ".hxx" || ext == ".c" || ext == ".cpp";
 }
 
-bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsIdentStart(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool IsIdentChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 // One UTF-8 character from s at i; false for a malformed sequence.
 bool DecodeUtf8(const std::string& s, size_t& i, char32_t& out) {
@@ -91,22 +96,43 @@ std::u16string ReadString(const std::string& text, size_t& i, bool wide, const R
             char e = text[i + 1];
             i += 2;
             switch (e) {
-            case 'n': out.push_back(u'\n'); break;
-            case 't': out.push_back(u'\t'); break;
-            case 'r': out.push_back(u'\r'); break;
-            case 'a': out.push_back(u'\a'); break;
-            case 'b': out.push_back(u'\b'); break;
-            case 'f': out.push_back(u'\f'); break;
-            case 'v': out.push_back(u'\v'); break;
-            case '\\': out.push_back(u'\\'); break;
-            case '"': out.push_back(u'"'); break;
-            case '\'': out.push_back(u'\''); break;
+            case 'n':
+                out.push_back(u'\n');
+                break;
+            case 't':
+                out.push_back(u'\t');
+                break;
+            case 'r':
+                out.push_back(u'\r');
+                break;
+            case 'a':
+                out.push_back(u'\a');
+                break;
+            case 'b':
+                out.push_back(u'\b');
+                break;
+            case 'f':
+                out.push_back(u'\f');
+                break;
+            case 'v':
+                out.push_back(u'\v');
+                break;
+            case '\\':
+                out.push_back(u'\\');
+                break;
+            case '"':
+                out.push_back(u'"');
+                break;
+            case '\'':
+                out.push_back(u'\'');
+                break;
             case 'x':
             case 'X': {
                 // Narrow strings name a cp1252 byte, wide ones a character.
                 unsigned v = 0;
                 int n = 0, limit = wide ? 4 : 2;
-                while (n < limit && i < text.size() && HexDigit(text[i]) >= 0) v = v * 16 + unsigned(HexDigit(text[i++])), ++n;
+                while (n < limit && i < text.size() && HexDigit(text[i]) >= 0)
+                    v = v * 16 + unsigned(HexDigit(text[i++])), ++n;
                 if (n == 0) throw RcError(where, "\\x without hex digits");
                 if (wide)
                     PushChar(out, char32_t(v), where);
@@ -118,7 +144,8 @@ std::u16string ReadString(const std::string& text, size_t& i, bool wide, const R
                 if (e >= '0' && e <= '7') {
                     unsigned v = unsigned(e - '0');
                     int n = 1;
-                    while (n < 3 && i < text.size() && text[i] >= '0' && text[i] <= '7') v = v * 8 + unsigned(text[i++] - '0'), ++n;
+                    while (n < 3 && i < text.size() && text[i] >= '0' && text[i] <= '7')
+                        v = v * 8 + unsigned(text[i++] - '0'), ++n;
                     if (wide)
                         PushChar(out, char32_t(v), where);
                     else
@@ -185,8 +212,10 @@ std::string StripComments(const std::string& line, bool& inBlock) {
 
 std::string Trim(const std::string& s) {
     size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a])))
+        ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1])))
+        --b;
     return s.substr(a, b - a);
 }
 
@@ -210,48 +239,63 @@ private:
     }
     int64_t Or() {
         int64_t v = And();
-        while (Take("||")) v = (And() != 0) | (v != 0);
+        while (Take("||"))
+            v = (And() != 0) | (v != 0);
         return v;
     }
     int64_t And() {
         int64_t v = Eq();
-        while (Take("&&")) v = (Eq() != 0) & (v != 0);
+        while (Take("&&"))
+            v = (Eq() != 0) & (v != 0);
         return v;
     }
     int64_t Eq() {
         int64_t v = Rel();
         for (;;) {
-            if (Take("==")) v = v == Rel();
-            else if (Take("!=")) v = v != Rel();
-            else return v;
+            if (Take("=="))
+                v = v == Rel();
+            else if (Take("!="))
+                v = v != Rel();
+            else
+                return v;
         }
     }
     int64_t Rel() {
         int64_t v = BitOr();
         for (;;) {
-            if (Take("<=")) v = v <= BitOr();
-            else if (Take(">=")) v = v >= BitOr();
-            else if (Take("<")) v = v < BitOr();
-            else if (Take(">")) v = v > BitOr();
-            else return v;
+            if (Take("<="))
+                v = v <= BitOr();
+            else if (Take(">="))
+                v = v >= BitOr();
+            else if (Take("<"))
+                v = v < BitOr();
+            else if (Take(">"))
+                v = v > BitOr();
+            else
+                return v;
         }
     }
     int64_t BitOr() {
         int64_t v = BitAnd();
-        while (Take("|")) v |= BitAnd();
+        while (Take("|"))
+            v |= BitAnd();
         return v;
     }
     int64_t BitAnd() {
         int64_t v = Add();
-        while (Take("&")) v &= Add();
+        while (Take("&"))
+            v &= Add();
         return v;
     }
     int64_t Add() {
         int64_t v = Unary();
         for (;;) {
-            if (Take("+")) v += Unary();
-            else if (Take("-")) v -= Unary();
-            else return v;
+            if (Take("+"))
+                v += Unary();
+            else if (Take("-"))
+                v -= Unary();
+            else
+                return v;
         }
     }
     int64_t Unary() {
@@ -358,10 +402,11 @@ void RcSource::ReadFile(const std::string& path, const RcLocation& from, int dep
     if (!conds.empty()) throw RcError(RcLocation{path, lineNo}, "#if without #endif");
 }
 
-void RcSource::Directive(const std::string& text, const RcLocation& where, std::vector<Cond>& conds, int depth,
-                         const std::string& file) {
+void RcSource::Directive(const std::string& text, const RcLocation& where, std::vector<Cond>& conds,
+                         int depth, const std::string& file) {
     size_t n = 0;
-    while (n < text.size() && IsIdentChar(text[n])) ++n;
+    while (n < text.size() && IsIdentChar(text[n]))
+        ++n;
     std::string word = text.substr(0, n);
     std::string rest = Trim(text.substr(n));
     bool active = conds.empty() || conds.back().active;
@@ -373,7 +418,8 @@ void RcSource::Directive(const std::string& text, const RcLocation& where, std::
                 value = EvalCondition(rest, where);
             } else {
                 size_t k = 0;
-                while (k < rest.size() && IsIdentChar(rest[k])) ++k;
+                while (k < rest.size() && IsIdentChar(rest[k]))
+                    ++k;
                 bool defined = m_macros.count(rest.substr(0, k)) != 0;
                 value = word == "ifdef" ? defined : !defined;
             }
@@ -404,7 +450,8 @@ void RcSource::Directive(const std::string& text, const RcLocation& where, std::
     if (!active) return;
     if (word == "define") {
         size_t k = 0;
-        while (k < rest.size() && IsIdentChar(rest[k])) ++k;
+        while (k < rest.size() && IsIdentChar(rest[k]))
+            ++k;
         if (k == 0 || !IsIdentStart(rest[0])) throw RcError(where, "#define without a name");
         std::string name = rest.substr(0, k);
         bool fn = k < rest.size() && rest[k] == '(';
@@ -418,7 +465,8 @@ void RcSource::Directive(const std::string& text, const RcLocation& where, std::
     }
     if (word == "undef") {
         size_t k = 0;
-        while (k < rest.size() && IsIdentChar(rest[k])) ++k;
+        while (k < rest.size() && IsIdentChar(rest[k]))
+            ++k;
         m_macros.erase(rest.substr(0, k));
         return;
     }
@@ -445,7 +493,8 @@ bool RcSource::EvalCondition(const std::string& text, const RcLocation& where) c
             size_t j = i + 1;
             bool paren = j < raw.size() && raw[j].Is("(");
             if (paren) ++j;
-            if (j >= raw.size() || raw[j].kind != RcToken::Ident) throw RcError(where, "defined needs a name");
+            if (j >= raw.size() || raw[j].kind != RcToken::Ident)
+                throw RcError(where, "defined needs a name");
             RcToken t;
             t.kind = RcToken::Number;
             t.value = m_macros.count(raw[j].text) ? 1 : 0;
@@ -475,7 +524,8 @@ void RcSource::Expand(const std::vector<RcToken>& in, std::vector<RcToken>& out,
         if (t.kind == RcToken::Ident && !busy.count(t.text)) {
             auto m = m_macros.find(t.text);
             if (m != m_macros.end()) {
-                if (m->second.functionLike) throw RcError(t.where, "macro " + t.text + " takes arguments, which scripts cannot use");
+                if (m->second.functionLike)
+                    throw RcError(t.where, "macro " + t.text + " takes arguments, which scripts cannot use");
                 busy.insert(t.text);
                 Expand(Tokenize(m->second.body, t.where), out, busy, t.where);
                 busy.erase(t.text);
@@ -516,7 +566,8 @@ std::vector<RcToken> RcSource::Tokenize(const std::string& text, const RcLocatio
             t.str = ReadString(text, i, false, where);
         } else if (IsIdentStart(c)) {
             size_t s = i;
-            while (i < text.size() && IsIdentChar(text[i])) ++i;
+            while (i < text.size() && IsIdentChar(text[i]))
+                ++i;
             t.kind = RcToken::Ident;
             t.text = text.substr(s, i - s);
         } else if (std::isdigit(static_cast<unsigned char>(c))) {
@@ -538,11 +589,13 @@ std::vector<RcToken> RcSource::Tokenize(const std::string& text, const RcLocatio
                     if (v > 0xFFFFFFFFull) throw RcError(where, "number too large");
                 }
             }
-            while (i < text.size() && (text[i] == 'L' || text[i] == 'l' || text[i] == 'U' || text[i] == 'u')) {
+            while (i < text.size() &&
+                   (text[i] == 'L' || text[i] == 'l' || text[i] == 'U' || text[i] == 'u')) {
                 if (text[i] == 'L' || text[i] == 'l') t.isLong = true;
                 ++i;
             }
-            if (i < text.size() && IsIdentChar(text[i])) throw RcError(where, "bad number '" + text.substr(s, i - s + 1) + "'");
+            if (i < text.size() && IsIdentChar(text[i]))
+                throw RcError(where, "bad number '" + text.substr(s, i - s + 1) + "'");
             t.kind = RcToken::Number;
             t.value = DWORD(v);
             t.text = text.substr(s, i - s);
@@ -554,7 +607,8 @@ std::vector<RcToken> RcSource::Tokenize(const std::string& text, const RcLocatio
             if (t.text.empty()) {
                 if (std::string(",|+-()~&!{}<>").find(c) == std::string::npos) {
                     char buf[64];
-                    std::snprintf(buf, sizeof buf, "unexpected character 0x%02X", unsigned(static_cast<unsigned char>(c)));
+                    std::snprintf(buf, sizeof buf, "unexpected character 0x%02X",
+                                  unsigned(static_cast<unsigned char>(c)));
                     throw RcError(where, buf);
                 }
                 t.text = std::string(1, c);

@@ -1,5 +1,6 @@
 #pragma once
-// Reads a resource script: comments, #include, #define and conditionals, then tokens with their file and line.
+// Reads a resource script: comments, #include, #define and conditionals, then tokens with their file and
+// line.
 
 #include "base/Types.h"
 
@@ -17,7 +18,8 @@ struct RcLocation {
 class RcError : public std::runtime_error {
 public:
     RcError(const RcLocation& where, const std::string& message)
-        : std::runtime_error(where.file + ":" + std::to_string(where.line) + ": " + message), m_where(where) {}
+        : std::runtime_error(where.file + ":" + std::to_string(where.line) + ": " + message), m_where(where) {
+    }
     const RcLocation& Where() const { return m_where; }
 
 private:
@@ -27,8 +29,8 @@ private:
 struct RcToken {
     enum Kind { Ident, Number, String, Punct };
     Kind kind = Punct;
-    std::string text;   // identifiers and punctuation as written
-    DWORD value = 0;    // numbers
+    std::string text;    // identifiers and punctuation as written
+    DWORD value = 0;     // numbers
     bool isLong = false; // a number with an L suffix
     bool wide = false;   // L"..."
     std::u16string str;  // strings, every character one that cp1252 has

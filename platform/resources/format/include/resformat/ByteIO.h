@@ -47,8 +47,8 @@ public:
     }
     DWORD Dword() {
         Need(4);
-        DWORD v = DWORD(m_bytes[m_pos]) | (DWORD(m_bytes[m_pos + 1]) << 8) | (DWORD(m_bytes[m_pos + 2]) << 16) |
-                  (DWORD(m_bytes[m_pos + 3]) << 24);
+        DWORD v = DWORD(m_bytes[m_pos]) | (DWORD(m_bytes[m_pos + 1]) << 8) |
+                  (DWORD(m_bytes[m_pos + 2]) << 16) | (DWORD(m_bytes[m_pos + 3]) << 24);
         m_pos += 4;
         return v;
     }
@@ -93,12 +93,14 @@ public:
         Word(WORD(d >> 16));
     }
     void String16(std::u16string_view s) {
-        for (char16_t c : s) Word(WORD(c));
+        for (char16_t c : s)
+            Word(WORD(c));
         Word(0);
     }
     void Append(std::span<const BYTE> b) { m_bytes.insert(m_bytes.end(), b.begin(), b.end()); }
     void Align4() {
-        while (m_bytes.size() % 4) m_bytes.push_back(0);
+        while (m_bytes.size() % 4)
+            m_bytes.push_back(0);
     }
     void PatchWord(size_t at, WORD w) {
         m_bytes.at(at) = BYTE(w);

@@ -13,4 +13,5 @@ bool VLReadElfSection(const std::string& nativePath, const char* name, std::vect
 
 // The version resource of a module file: the block from its .vlrsrc section, checked throughout.
 // Returns the block's length, 0 when the file has none or it does not check.
-size_t VLReadFileVersionBlock(const std::string& nativePath, std::vector<BYTE>& block, std::string* why = nullptr);
+size_t VLReadFileVersionBlock(const std::string& nativePath, std::vector<BYTE>& block,
+                              std::string* why = nullptr);

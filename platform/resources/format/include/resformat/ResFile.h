@@ -1,5 +1,6 @@
 #pragma once
-// The Win32 .res layout: a sequence of records, each a header (sizes, TYPE, NAME, flags, language) and its data.
+// The Win32 .res layout: a sequence of records, each a header (sizes, TYPE, NAME, flags, language) and its
+// data.
 
 #include "base/Types.h"
 

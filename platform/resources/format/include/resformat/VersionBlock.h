@@ -9,9 +9,9 @@
 
 struct VLVersionNode {
     std::u16string key;
-    WORD type = 0;            // 0 binary, 1 text
-    size_t valueOffset = 0;   // from the start of the block
-    size_t valueBytes = 0;    // text values: characters times two, the terminator included
+    WORD type = 0;          // 0 binary, 1 text
+    size_t valueOffset = 0; // from the start of the block
+    size_t valueBytes = 0;  // text values: characters times two, the terminator included
     std::vector<VLVersionNode> children;
 };
 

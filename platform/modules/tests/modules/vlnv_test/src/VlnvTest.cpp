@@ -16,14 +16,24 @@ int g_attached = 0;
 int g_detached = 0;
 
 // Reached only through the export table: it is no dynamic symbol of the module.
-int VlnvCells() { return 4; }
+int VlnvCells() {
+    return 4;
+}
 } // namespace
 
 extern "C" {
-int VlnvBuild() { return 2; }
-int VlnvDraw() { return 3; }
-int VlnvDetachCount() { return g_detached; }
-int VlnvAttachCount() { return g_attached; }
+int VlnvBuild() {
+    return 2;
+}
+int VlnvDraw() {
+    return 3;
+}
+int VlnvDetachCount() {
+    return g_detached;
+}
+int VlnvAttachCount() {
+    return g_attached;
+}
 
 BOOL DllMain(HINSTANCE, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH)
