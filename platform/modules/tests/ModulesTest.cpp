@@ -173,12 +173,28 @@ TEST_F(Modules, FreeLibraryToZeroDetachesWhileCodeStaysMapped) {
     EXPECT_TRUE(FreeLibrary(again));
 }
 
+extern "C" int ResTestLinkedAnswer();
+
+TEST_F(Modules, LinkTimeLibrariesWithResourcesJoinTheChainAtStart) {
+    EXPECT_EQ(ResTestLinkedAnswer(), 7003);
+    std::vector<HINSTANCE> chain = VLResourceChain();
+    ASSERT_EQ(chain.size(), 3u);
+    VLModuleInfo info;
+    ASSERT_TRUE(VLGetModuleInfo(chain[1], info));
+    EXPECT_EQ(info.kind, VLModuleKind::Library);
+    EXPECT_NE(info.nativePath.find("librestest_linked.so"), std::string::npos);
+    EXPECT_EQ(GetModuleHandle("librestest_linked.so"), chain[1]);
+    CString s;
+    EXPECT_TRUE(s.LoadString(7003));
+    EXPECT_EQ(s, "From a link-time library");
+}
+
 TEST_F(Modules, StringsAreFoundAlongTheChainOfExtensionModules) {
     HMODULE b = LoadLibrary("restest_b.dll");
     HMODULE a = LoadLibrary("restest_a.dll");
     ASSERT_TRUE(a && b);
     std::vector<HINSTANCE> chain = VLResourceChain();
-    ASSERT_EQ(chain.size(), 4u);
+    ASSERT_EQ(chain.size(), 5u); // with the link-time library and the class library
     EXPECT_EQ(chain[0], AfxGetInstanceHandle());
     EXPECT_EQ(chain[1], a); // newest first
     EXPECT_EQ(chain[2], b);
@@ -195,7 +211,7 @@ TEST_F(Modules, StringsAreFoundAlongTheChainOfExtensionModules) {
     EXPECT_EQ(AfxGetResourceHandle(), AfxGetInstanceHandle());
     EXPECT_EQ(FromA(a, 7002), "");
     EXPECT_EQ(FromA(a, 7001), "A's copy");
-    EXPECT_EQ(VLResourceChain().size(), 3u);
+    EXPECT_EQ(VLResourceChain().size(), 4u);
     EXPECT_TRUE(FreeLibrary(a));
 }
 
