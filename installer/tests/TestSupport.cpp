@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 UINT CMemMultiFile::ReadRaw(void* buffer, UINT n) {
@@ -57,15 +58,16 @@ std::string DecodeLzh(const std::string& body, size_t unpacked) {
     return dst.Data();
 }
 
-std::string ToolPath(const std::string& name) {
-    const char* src = std::getenv("VL_SOURCE_DIR");
-    return std::string(src ? src : ".") + "/installer/tests/" + name;
+namespace {
+const std::string& TestsDir() {
+    static const std::string dir(VL_INSTALLER_TESTS_DIR);
+    return dir;
 }
+} // namespace
 
-std::string DataPath(const std::string& name) {
-    const char* d = std::getenv("VL_TEST_DATA");
-    return std::string(d ? d : ".") + "/" + name;
-}
+std::string ToolPath(const std::string& name) { return TestsDir() + "/" + name; }
+
+std::string DataPath(const std::string& name) { return TestsDir() + "/data/" + name; }
 
 std::string ShellQuote(const std::string& s) {
     std::string q = "'";
@@ -80,5 +82,39 @@ std::string MustRun(const std::string& cmd) {
     int rc = 0;
     std::string out = RunCommand(cmd + " 2>&1", &rc);
     EXPECT_EQ(rc, 0) << cmd << "\n" << out;
+    return out;
+}
+
+std::string J(const std::string& s) {
+    std::string q = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            q += '\\';
+            q += char(c);
+        } else if (c < 0x20 || c >= 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            q += buf;
+        } else {
+            q += char(c);
+        }
+    }
+    return q + "\"";
+}
+
+std::string Hex(const std::string& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string h;
+    for (unsigned char c : bytes) {
+        h += digits[c >> 4];
+        h += digits[c & 15];
+    }
+    return h;
+}
+
+std::string BitWriter::Bytes(size_t extraZeros) const {
+    std::string out((m_bits.size() + 7) / 8 + extraZeros, '\0');
+    for (size_t i = 0; i < m_bits.size(); ++i)
+        if (m_bits[i]) out[i / 8] = char(out[i / 8] | (0x80 >> (i % 8)));
     return out;
 }

@@ -33,3 +33,22 @@ std::string DataPath(const std::string& name);
 // Runs a command; fails the current test when it exits non-zero.
 std::string MustRun(const std::string& cmd);
 std::string ShellQuote(const std::string& s);
+
+// JSON text of a string, for the archive writer's specs.
+std::string J(const std::string& s);
+// Lowercase hex of bytes.
+std::string Hex(const std::string& bytes);
+
+// Bits most significant first, as the lh5 decoder takes them; for hand-made streams.
+class BitWriter {
+public:
+    BitWriter& Put(int n, unsigned v) {
+        for (int i = n - 1; i >= 0; --i) m_bits.push_back((v >> i) & 1);
+        return *this;
+    }
+    // The bits so far, zero-padded to whole bytes, plus extra zero bytes.
+    std::string Bytes(size_t extraZeros = 0) const;
+
+private:
+    std::vector<int> m_bits;
+};
