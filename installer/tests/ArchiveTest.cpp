@@ -30,13 +30,6 @@ template <typename F> LONG MultiFileCause(F&& f) {
     return -1;
 }
 
-[[maybe_unused]] std::vector<std::string> FilesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    if (fs::exists(dir))
-        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 } // namespace
 
 class ArchiveRead : public ArchiveEnv {};

@@ -15,7 +15,7 @@ public:
     static constexpr int DICSIZ = 1 << DICBIT;
     static constexpr int MAXMATCH = 256;
     static constexpr int THRESHOLD = 3;
-    static constexpr int NC = 256 + MAXMATCH - THRESHOLD + 2; // 510
+    static constexpr int NC = 255 + MAXMATCH + 2 - THRESHOLD; // 510: 256 literals, lengths 3 to 256
     static constexpr int NP = DICBIT + 1;                     // 14
     static constexpr int NT = 16 + 3;                         // 19
     static constexpr int NPT = NT;
@@ -23,6 +23,7 @@ public:
     static constexpr int TBIT = 5;
     static constexpr int PBIT = 4;
     static constexpr int kNodes = 2 * NC - 1; // 1019
+    static_assert(NC == 510 && kNodes == 1019);
     static constexpr UINT kInitialBlockBufferSize = 16384;
 
     explicit CLzhHuffman(CCodec& codec) : m_codec(codec) {}
