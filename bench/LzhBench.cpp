@@ -19,10 +19,11 @@ namespace {
 constexpr size_t kSize = 16 * 1024 * 1024;
 
 std::string MakeText(size_t n) {
-    static const char* const words[] = {"calendar", "event", "the", "of", "month", "week", "holiday", "and",
-                                        "print", "layout", "a", "picture", "birthday", "note", "year", "day",
-                                        "to", "in", "setup", "archive", "diskette", "\r\n", ", ", ". ", "1995",
-                                        "January", "Monday", "reminder", "appointment", "category"};
+    static const char* const words[] = {
+        "calendar", "event",   "the",    "of",       "month",       "week",    "holiday", "and",
+        "print",    "layout",  "a",      "picture",  "birthday",    "note",    "year",    "day",
+        "to",       "in",      "setup",  "archive",  "diskette",    "\r\n",    ", ",      ". ",
+        "1995",     "January", "Monday", "reminder", "appointment", "category"};
     std::string s;
     s.reserve(n + 16);
     unsigned x = 1;
@@ -49,8 +50,10 @@ public:
         return UINT(take);
     }
     void WriteRaw(const void* buffer, UINT n) override {
-        if (out) std::memcpy(out + outPos, buffer, n);
-        else grown.append(static_cast<const char*>(buffer), n);
+        if (out)
+            std::memcpy(out + outPos, buffer, n);
+        else
+            grown.append(static_cast<const char*>(buffer), n);
         outPos += n;
     }
     std::string grown;
@@ -106,8 +109,9 @@ void BM_ZlibInflate(benchmark::State& state) {
     std::string out(kSize, '\0');
     for (auto _ : state) {
         uLongf n = uLongf(kSize);
-        if (uncompress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(packed.data()),
-                       uLong(packed.size())) != Z_OK || n != kSize)
+        if (uncompress(reinterpret_cast<Bytef*>(out.data()), &n,
+                       reinterpret_cast<const Bytef*>(packed.data()), uLong(packed.size())) != Z_OK ||
+            n != kSize)
             state.SkipWithError("inflate failed");
         benchmark::DoNotOptimize(out.data());
     }
@@ -136,7 +140,8 @@ std::string WriteArchive(const std::string& dir) {
 }
 
 void BM_ExtractFileToFile(benchmark::State& state) {
-    std::string dir = (std::filesystem::temp_directory_path() / ("lzhbench-" + std::to_string(::getpid()))).string();
+    std::string dir =
+        (std::filesystem::temp_directory_path() / ("lzhbench-" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(dir);
     std::string archivePath = WriteArchive(dir);
     std::string outPath = dir + "/text.txt";

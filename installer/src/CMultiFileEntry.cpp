@@ -8,7 +8,9 @@
 
 using namespace ArchiveFormat;
 
-CMultiFileEntry::CMultiFileEntry() { InitHeader(); }
+CMultiFileEntry::CMultiFileEntry() {
+    InitHeader();
+}
 
 CMultiFileEntry::CMultiFileEntry(const CMultiFileArchive& archive)
     : m_nextEntryOffset(archive.GetFirstEntryOffset()) {
@@ -38,7 +40,9 @@ CString CMultiFileEntry::GetHeaderName() const {
     return CString(field, n);
 }
 
-CString CMultiFileEntry::GetTargetName() const { return CFileSpec(GetHeaderName()).GetNameExt(); }
+CString CMultiFileEntry::GetTargetName() const {
+    return CFileSpec(GetHeaderName()).GetNameExt();
+}
 
 BOOL CMultiFileEntry::HasValidName() const {
     if (!std::memchr(m_header + kOffName, 0, kNameFieldSize)) return FALSE;

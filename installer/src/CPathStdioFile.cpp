@@ -22,6 +22,10 @@ void CPathStdioFile::ReadExact(void* buffer, UINT n) {
     if (CInstallerFileBase::Read(buffer, n) != n) throw CFileException(CFileException::endOfFile, -1, m_path);
 }
 
-LONGLONG CPathStdioFile::GetPosition64() const { return VLGetFilePosition64(*this); }
+LONGLONG CPathStdioFile::GetPosition64() const {
+    return VLGetFilePosition64(*this);
+}
 
-void CPathStdioFile::SeekTo(LONGLONG pos) { VLSeekFile64(*this, pos); }
+void CPathStdioFile::SeekTo(LONGLONG pos) {
+    VLSeekFile64(*this, pos);
+}

@@ -16,11 +16,13 @@ TEST(CMultiFileCrc, EightBytesAtATimeMatchesTheByteRule) {
     std::array<DWORD, 256> table{};
     for (DWORD i = 0; i < 256; ++i) {
         DWORD v = i;
-        for (int k = 0; k < 8; ++k) v = (v & 1) ? (v >> 1) ^ 0xEDB88320u : v >> 1;
+        for (int k = 0; k < 8; ++k)
+            v = (v & 1) ? (v >> 1) ^ 0xEDB88320u : v >> 1;
         table[i] = v;
     }
     std::string data;
-    for (int i = 0; i < 300; ++i) data += char((i * 167 + 13) ^ (i >> 3));
+    for (int i = 0; i < 300; ++i)
+        data += char((i * 167 + 13) ^ (i >> 3));
     for (size_t start = 0; start < 9; ++start)
         for (size_t len = 0; start + len <= data.size(); len += 7) {
             DWORD v = 0x12345678u;

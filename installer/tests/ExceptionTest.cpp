@@ -9,9 +9,10 @@ namespace {
 // The program's strings as the resource chain gives them; 27657 is left out to test the fallback.
 const std::map<UINT, std::string> kStrings = {
     {24576, "An unkown error occured."},
-    {24577, "The requested operation cannot be completed because an error occurred. There is no more information "
-            "available about this error. Please record the error information shown at the bottom of this message "
-            "(click on More>>)."},
+    {24577,
+     "The requested operation cannot be completed because an error occurred. There is no more information "
+     "available about this error. Please record the error information shown at the bottom of this message "
+     "(click on More>>)."},
     {27648, "Unknown compression method."},
     {27649, "The file this application is trying to extract was compressed with an unknown method. Possible "
             "causes:\r\n- the file was compressed with a different version of the software\r\n- the file is "
@@ -19,7 +20,8 @@ const std::map<UINT, std::string> kStrings = {
     {27650, "File is not an archive file."},
     {27652, "Archive file damaged (missing entry header)."},
     {27654, "Archive file damaged (corrupt table)."},
-    {27655, "The archive file this application is extracting appears damaged (corrupt table). Possible causes:\r\n\r\n"
+    {27655, "The archive file this application is extracting appears damaged (corrupt table). Possible "
+            "causes:\r\n\r\n"
             "- file is damaged on install diskettes\r\n- diskette drive alignment or hardware error"},
     {27656, "Archive file damaged (CRC Mismatch)"},
 };
@@ -50,8 +52,8 @@ TEST(CXException, EachArchiveCauseFindsItsPairAndGapsFallBackToTheBase) {
         UINT title, explanation;
     };
     const std::vector<Case> cases = {
-        {1, 27648, 27649}, {2, 27650, 24577}, {3, 27652, 24577}, {4, 27654, 27655},
-        {5, 27656, 24577}, // 27657 is missing here, so the base explanation fills it
+        {1, 27648, 27649}, {2, 27650, 24577}, {3, 27652, 24577},
+        {4, 27654, 27655}, {5, 27656, 24577}, // 27657 is missing here, so the base explanation fills it
         {9, 24576, 24577}, {0, 24576, 24577},
     };
     for (const auto& c : cases) {

@@ -15,7 +15,8 @@ namespace {
 std::vector<std::string> FilesIn(const std::string& dir) {
     std::vector<std::string> names;
     if (fs::exists(dir))
-        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir))
+            names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -124,10 +125,14 @@ TEST_F(HostileInput, CutAndLyingPackedDataNeverPassesAsWhole) {
     const std::vector<Case> cases = {
         {"file ends inside the data, checked", lzh + "\"body_hex\": " + J(half) + ", \"packed\": " + size,
          CMultiFileException::crcMismatch},
-        {"file ends inside the data, unchecked", lzh + "\"body_hex\": " + J(half) + ", \"packed\": " + size + ", \"crc\": 0", 0},
+        {"file ends inside the data, unchecked",
+         lzh + "\"body_hex\": " + J(half) + ", \"packed\": " + size + ", \"crc\": 0", 0},
         {"packed size too small, unchecked",
-         lzh + "\"body_hex\": " + J(whole) + ", \"packed\": " + std::to_string(body.size() / 2) + ", \"crc\": 0", 0},
-        {"unpacked size too large, unchecked", lzh + "\"body_hex\": " + J(whole) + ", \"unpacked\": 30000, \"crc\": 0", 0},
+         lzh + "\"body_hex\": " + J(whole) + ", \"packed\": " + std::to_string(body.size() / 2) +
+             ", \"crc\": 0",
+         0},
+        {"unpacked size too large, unchecked",
+         lzh + "\"body_hex\": " + J(whole) + ", \"unpacked\": 30000, \"crc\": 0", 0},
         {"stored data cut off", "\"text\": \"abcdef\", \"packed\": 600", 0},
     };
     for (const auto& c : cases) {

@@ -4,8 +4,8 @@
 
 #include "installer/CMultiFileEntry.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace {
@@ -48,7 +48,8 @@ TEST(CMultiFile, TenThousandBytesChecksumTheSameWholeOrThroughBlockCuts) {
     // Odd pieces: the same checksum, the same boundaries.
     RecordingFile pieces(data);
     pieces.SetBlockSize(4096);
-    for (size_t done = 0; done < data.size(); done += 777) pieces.Read(got.data(), UINT(std::min<size_t>(777, 10000 - done)));
+    for (size_t done = 0; done < data.size(); done += 777)
+        pieces.Read(got.data(), UINT(std::min<size_t>(777, 10000 - done)));
     EXPECT_EQ(pieces.Crc().Value(), whole.Value());
     EXPECT_EQ(pieces.boundaries, (std::vector<LONGLONG>{4096, 8192}));
 }

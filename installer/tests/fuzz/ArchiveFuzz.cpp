@@ -58,7 +58,8 @@ void CheckScratch() {
     DIR* d = ::opendir(g_scratch.c_str());
     while (dirent* e = ::readdir(d)) {
         std::string name = e->d_name;
-        if (name != "." && name != ".." && name != "out" && name != "set.ar1" && name != "set.ar2" && name != "set.ar3")
+        if (name != "." && name != ".." && name != "out" && name != "set.ar1" && name != "set.ar2" &&
+            name != "set.ar3")
             std::abort();
     }
     ::closedir(d);
@@ -84,8 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* cut = static_cast<const uint8_t*>(memmem(data, size, kMarker, sizeof kMarker - 1));
     size_t first = cut ? size_t(cut - data) : size;
     WriteFile(g_scratch + "/set.ar1", data, first);
-    if (cut) WriteFile(g_scratch + "/set.ar2", cut + sizeof kMarker - 1, size - first - (sizeof kMarker - 1));
-    else ::unlink((g_scratch + "/set.ar2").c_str());
+    if (cut)
+        WriteFile(g_scratch + "/set.ar2", cut + sizeof kMarker - 1, size - first - (sizeof kMarker - 1));
+    else
+        ::unlink((g_scratch + "/set.ar2").c_str());
 
     try {
         FuzzArchive archive;

@@ -27,7 +27,8 @@ BOOL VLCreateFileNoFollow(CFile& file, LPCSTR lpszFileName, CFileException* pErr
         int err = errno;
         if (pError) {
             // ELOOP is what a link at the final component gives; it is refused access, not a bad path.
-            pError->m_cause = err == ELOOP ? CFileException::accessDenied : CFileException::ErrnoToException(err);
+            pError->m_cause =
+                err == ELOOP ? CFileException::accessDenied : CFileException::ErrnoToException(err);
             pError->m_lOsError = err == ELOOP ? ERROR_ACCESS_DENIED : VLErrnoToWin32(err);
             pError->m_strFileName = lpszFileName;
         }
