@@ -187,3 +187,23 @@ TEST_F(HostileInput, AnAbortLeavesAClosedStampedTruePrefix) {
         }
     }
 }
+
+TEST_F(HostileInput, AnArchiveCutInsideItsLastEntryIsEndOfFile) {
+    for (DWORD method : {2u, 3u}) {
+        SCOPED_TRACE(method);
+        std::string data = MakeText(20000, 4);
+        WriteNativeFile(Scratch("data.bin"), data);
+        WriteNativeFile(Scratch("data.lh5"), EncodeLzh(data));
+        std::string entry = "{\"name\": \"A.TXT\", \"crc\": 0, \"data_file\": " + J(Scratch("data.bin"));
+        if (method == 3) entry += ", \"method\": 3, \"body_file\": " + J(Scratch("data.lh5"));
+        std::string path = Archive(entry + "}", "\"truncate\": 100");
+        CMultiFileArchive archive;
+        archive.OpenArchive(path.c_str());
+        try {
+            ExtractAll(archive);
+            ADD_FAILURE() << "a cut archive passed";
+        } catch (const CFileException& e) {
+            EXPECT_EQ(e.m_cause, CFileException::endOfFile);
+        }
+    }
+}

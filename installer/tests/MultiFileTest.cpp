@@ -132,3 +132,31 @@ TEST_F(EntryFiles, FillHeaderFromFileTakesTimeAttributesAndSize) {
     entry.SetHeaderName(Scratch("missing.txt").c_str());
     EXPECT_THROW(entry.FillHeaderFromFile(), CFileException);
 }
+
+TEST_F(EntryFiles, ReadExactAndReopenForRead) {
+    std::string path = Scratch("plain.bin");
+    WriteNativeFile(path, "0123456789");
+    CMultiFile file;
+    file.OpenForRead(path.c_str());
+    EXPECT_TRUE(file.IsOpen());
+    EXPECT_EQ(file.GetFilePath(), path.c_str());
+    char buf[16] = {};
+    file.ReadExact(buf, 4);
+    EXPECT_EQ(std::string(buf, 4), "0123");
+    EXPECT_EQ(file.GetBytesRead(), 0) << "raw reads are not counted";
+    EXPECT_EQ(file.Read(buf, 3), 3u);
+    EXPECT_EQ(file.GetBytesRead(), 3);
+    file.ReopenForRead();
+    EXPECT_EQ(file.GetReadBase(), 3);
+    EXPECT_EQ(file.Read(buf, 2), 2u);
+    EXPECT_EQ(std::string(buf, 2), "01");
+    try {
+        file.ReadExact(buf, 9);
+        ADD_FAILURE();
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.m_cause, CFileException::endOfFile);
+        EXPECT_EQ(e.m_lOsError, -1);
+    }
+    file.Close();
+    EXPECT_FALSE(file.IsOpen());
+}
