@@ -62,18 +62,18 @@ std::string DecodeLzh(const std::string& body, size_t unpacked) {
 }
 
 namespace {
-const std::string& TestsDir() {
-    static const std::string dir(VL_INSTALLER_TESTS_DIR);
-    return dir;
+std::string EnvOr(const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : fallback;
 }
 } // namespace
 
 std::string ToolPath(const std::string& name) {
-    return TestsDir() + "/" + name;
+    return EnvOr("VL_SOURCE_DIR", ".") + "/installer/tests/" + name;
 }
 
 std::string DataPath(const std::string& name) {
-    return TestsDir() + "/data/" + name;
+    return EnvOr("VL_TEST_DATA", "data") + "/" + name;
 }
 
 std::string ShellQuote(const std::string& s) {
