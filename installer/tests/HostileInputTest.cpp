@@ -207,3 +207,17 @@ TEST_F(HostileInput, AnArchiveCutInsideItsLastEntryIsEndOfFile) {
         }
     }
 }
+
+TEST_F(HostileInput, AWindows1252NameMeetsTheFileSystemAsUtf8) {
+    std::string path =
+        Archive("{\"name_hex\": " + J(Hex("C:\\QUELLE\\M\xe4rz \x80.txt")) + ", \"text\": \"cp1252\"}");
+    CMultiFileArchive archive;
+    archive.OpenArchive(path.c_str());
+    CMultiFileEntry entry(archive);
+    ASSERT_TRUE(archive.ReadNextEntry(entry, FALSE));
+    EXPECT_EQ(entry.GetTargetName(), "M\xe4rz \x80.txt");
+    // Above the line the target is a DOS path of cp1252 bytes; C: is the home folder.
+    entry.SetOutputPath(("C:\\" + entry.GetTargetName().str()).c_str());
+    archive.Extract(entry);
+    EXPECT_EQ(ReadNativeFile(Root() + "/home/M\xc3\xa4rz \xe2\x82\xac.txt"), "cp1252");
+}
