@@ -40,10 +40,12 @@ TEST_F(ArchiveRead, StoredEntriesExtractWithTheirTimeAndReadOnlyBit) {
         Archive("{\"name\": \"C:\\\\SRC\\\\README.TXT\", \"data_hex\": " + J(Hex(data)) +
                 ", \"time\": 820454401, \"attr\": 33},"
                 "{\"name\": \"EMPTY.DAT\", \"text\": \"\", \"time\": 946684800, \"attr\": 32},"
-                "{\"name\": \"PLAIN.TXT\", \"text\": \"plain\", \"time\": 1000000000, \"attr\": 6}");
+                "{\"name\": \"PLAIN.TXT\", \"text\": \"plain\", \"time\": 1000000000, \"attr\": 6},"
+                "{\"name\": \"EPOCH.TXT\", \"text\": \"1970\", \"time\": 0}");
     CMultiFileArchive archive;
     EXPECT_EQ(archive.OpenArchive(path.c_str()), 8);
-    EXPECT_EQ(ExtractAll(archive), (std::vector<std::string>{"README.TXT", "EMPTY.DAT", "PLAIN.TXT"}));
+    EXPECT_EQ(ExtractAll(archive),
+              (std::vector<std::string>{"README.TXT", "EMPTY.DAT", "PLAIN.TXT", "EPOCH.TXT"}));
 
     EXPECT_TRUE(ReadNativeFile(OutDir() + "/README.TXT") == data);
     struct stat st = StatOf(OutDir() + "/README.TXT");
@@ -58,6 +60,7 @@ TEST_F(ArchiveRead, StoredEntriesExtractWithTheirTimeAndReadOnlyBit) {
     st = StatOf(OutDir() + "/PLAIN.TXT");
     EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
     EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+    EXPECT_EQ(StatOf(OutDir() + "/EPOCH.TXT").st_mtim.tv_sec, 0) << "a stamp of 0 is a time like any other";
 }
 
 TEST_F(ArchiveRead, ASpanFollowsTheVolumeHookAndReadsTheNextVolumesEntry) {
