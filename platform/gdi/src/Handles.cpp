@@ -1,5 +1,6 @@
 #include "Handles.h"
 
+#include "base/Handle.h"
 #include "gdi/GdiTestHooks.h"
 
 #include <unordered_map>

@@ -190,7 +190,7 @@ TEST_F(Text, LogFontIsKeptAsGiven) {
     static_assert(sizeof(tagLOGFONT16) == 50);
     static_assert(sizeof(TEXTMETRIC) == 56);
     LOGFONT lf;
-    memset(&lf, 0xA5, sizeof lf);
+    memset(static_cast<void*>(&lf), 0xA5, sizeof lf); // every byte given, the face name's tail too
     lf.lfHeight = -13;
     lf.lfWidth = 0;
     lf.lfEscapement = lf.lfOrientation = 0;
@@ -198,7 +198,7 @@ TEST_F(Text, LogFontIsKeptAsGiven) {
     memcpy(lf.lfFaceName, "Arial\0junk", 10);
     HFONT f = CreateFontIndirect(&lf);
     LOGFONT back;
-    memset(&back, 0, sizeof back);
+    memset(static_cast<void*>(&back), 0, sizeof back);
     EXPECT_EQ(GetObject(f, sizeof back, &back), 60);
     EXPECT_EQ(memcmp(&lf, &back, sizeof lf), 0);
     EXPECT_EQ(GetObject(f, 0, nullptr), 60);

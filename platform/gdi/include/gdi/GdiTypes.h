@@ -2,6 +2,7 @@
 // GDI handles, records and constants at their Win32 values and sizes.
 
 #include "base/Geometry.h"
+#include "base/LogFont.h"
 #include "base/Types.h"
 
 // GDI handles are table numbers from 0x10000 up, never reused, so a stale handle is recognised.
@@ -40,29 +41,7 @@ struct LOGBRUSH {
     ULONG_PTR lbHatch = 0;
 };
 
-constexpr int LF_FACESIZE = 32;
 constexpr int LF_FULLFACESIZE = 64;
-
-struct LOGFONT {
-    LONG lfHeight;
-    LONG lfWidth;
-    LONG lfEscapement;
-    LONG lfOrientation;
-    LONG lfWeight;
-    BYTE lfItalic;
-    BYTE lfUnderline;
-    BYTE lfStrikeOut;
-    BYTE lfCharSet;
-    BYTE lfOutPrecision;
-    BYTE lfClipPrecision;
-    BYTE lfQuality;
-    BYTE lfPitchAndFamily;
-    CHAR lfFaceName[LF_FACESIZE];
-};
-static_assert(sizeof(LOGFONT) == 60);
-using LOGFONTA = LOGFONT;
-using LPLOGFONT = LOGFONT*;
-using PLOGFONT = LOGFONT*;
 
 // The 16-bit form kept by older documents and in metafile font records.
 struct tagLOGFONT16 {
