@@ -2,6 +2,7 @@
 // The calendar date of the system: fields (day, month, year) and a day number, converted lazily.
 // Day numbers count from 1 March of year 0 as day 1 (Julian Day Number - 1721119).
 
+#include "VLDateFormat.h"
 #include "VLTime.h"
 
 #include "base/CObject.h"
@@ -136,10 +137,36 @@ public:
     static WORD GetMaxYear();
     static void SetMaxYear(WORD year);
 
-    // The process-wide time formats and the language.
+    // The process-wide names, formats and language.
+    static BOOL Init();
+    static void ResetDateTimeFromWinIni();
+    static void ResetDateTimeStrings();
+    static void ResetLongDateInfo();
     static void ResetTimeInfo();
+    static WORD SwitchToResourceDateFormats();
+    static WORD SwitchToWinIniDateFormats();
+    static DATE_ORDER GetDateOrder();
+    static VLDateFormat& GetVLDateFormat(BOOL program);
+    static void SetLDFToWinIni(VLDateFormat& f);
+    static void GetDayOfWeekName(CString& out, WORD weekday, NAMESIZE size);
+    static void GetMonthName(CString& out, WORD month, NAMESIZE size);
     static void SetLanguage(LANGUAGE language);
     static LANGUAGE GetLanguage();
+
+    // Short date texts and the two parsers.
+    void DateToShortString(CString& out, BOOL program) const;
+    BOOL SDFString2Date(CString& text, BOOL program);
+    BOOL StringToDate(const CString& text);
+
+    // Long date texts by the pattern of a date format.
+    void DateToLongString(CString& out, BOOL program, BOOL noWeekday = FALSE, BOOL noYear = FALSE) const;
+    void DateToLongStringMonth(CString& out) const;
+    void DateToLongStringDate(CString& out) const;
+    void DateToLongStringYear(CString& out) const;
+    void DateToLongTokens(CString& weekday, CString& day, CString& month, CString& year, CString& sep0,
+                          CString& sep1, CString& sep2, int& posWeekday, int& posDay, int& posMonth,
+                          int& posYear, int& posSep0, int& posSep1, int& posSep2) const;
+    BOOL FixedDate(CString& out, BOOL noMonth, BOOL noDay, BOOL noWeekday, BOOL noYear) const;
 
     void Serialize(CArchive& ar) override;
 
