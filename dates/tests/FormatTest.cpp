@@ -136,6 +136,8 @@ TEST_F(Format, LongTexts) {
     EXPECT_EQ(out, "Sat, 5. Mar 2005");
     D(5, 3, 2005).DateToLongTokens(w, d, m, y, s0, s1, s2, pw, pd, pm, py, p0, p1, p2);
     EXPECT_EQ(w + "|" + m + "|" + y, "Sat|Mar|2005");
+    D(5, 3, 50).DateToLongTokens(w, d, m, y, s0, s1, s2, pw, pd, pm, py, p0, p1, p2);
+    EXPECT_EQ(y, "0050");
     UseLong("dd MM yyyy");
     D(5, 3, 1995).DateToLongString(out, FALSE, TRUE);
     EXPECT_EQ(out, "05 03 1995");
