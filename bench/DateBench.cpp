@@ -45,3 +45,20 @@ void BM_StringToTime(benchmark::State& state) {
 BENCHMARK(BM_StringToTime);
 
 } // namespace
+
+namespace {
+
+// What the occurrence engine does per Hebrew-dated event and year.
+void BM_HebrewAnniversaryPair(benchmark::State& state) {
+    DWORD n = 728600;
+    int years = 1;
+    for (auto _ : state) {
+        const int kind = VLDate::HebrewAnniversaryType(n, FALSE);
+        benchmark::DoNotOptimize(VLDate::HebrewAnniversary(n, years, kind));
+        n = n < 740000 ? n + 13 : 728600;
+        years = years % 30 + 1;
+    }
+}
+BENCHMARK(BM_HebrewAnniversaryPair);
+
+} // namespace

@@ -168,6 +168,15 @@ public:
                           int& posYear, int& posSep0, int& posSep1, int& posSep2) const;
     BOOL FixedDate(CString& out, BOOL noMonth, BOOL noDay, BOOL noWeekday, BOOL noYear) const;
 
+    // The arithmetic Hebrew calendar. Anniversary kinds: 1 plain, 2 a 30th day that some later years
+    // lack, 3 a day of Adar in a common year. The WORD arguments are not used.
+    static int HebrewYear(DWORD dayNumber);
+    static int HebrewDay(DWORD dayNumber);
+    static void HebrewMonthString(WORD unused, DWORD dayNumber, CString& out);
+    static void HebrewDateString(WORD unused, DWORD dayNumber, CString& out);
+    static int HebrewAnniversaryType(DWORD dayNumber, BOOL plain);
+    static DWORD HebrewAnniversary(DWORD dayNumber, int years, int kind);
+
     void Serialize(CArchive& ar) override;
 
 protected:
