@@ -373,3 +373,30 @@ TEST_F(Date, ShortArchiveRaises) {
         EXPECT_EQ(cause, CArchiveException::endOfFile) << cut << " bytes";
     }
 }
+
+namespace {
+
+class DateProbe : public VLDate {
+public:
+    using VLDate::JulianToDate;
+};
+
+} // namespace
+
+// Called directly, the conversion still clears the time; 0 makes the null date.
+TEST_F(Date, JulianToDateClearsTheTime) {
+    DateProbe d;
+    d.SetDate(BYTE(9), BYTE(9), WORD(1999), short(600));
+    d.JulianToDate(728600);
+    EXPECT_EQ(d.GetTime(), VLTime::NO_TIME);
+    EXPECT_TRUE(Fields(d) == (Ymd{1, 1, 1995}));
+    EXPECT_EQ(d.JulianDate(), 728600u);
+    d.SetTime(600);
+    d.JulianToDate(0);
+    EXPECT_EQ(d.GetYear(), 0);
+    EXPECT_EQ(d.GetTime(), VLTime::NO_TIME);
+    EXPECT_FALSE(d.IsValidDate());
+    // Any 32-bit number gives some date without a crash.
+    d.JulianToDate(4294967295u);
+    EXPECT_FALSE(d.IsValidDate());
+}
