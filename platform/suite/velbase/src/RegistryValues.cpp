@@ -17,18 +17,22 @@ struct KeyCloser {
 };
 using Key = std::unique_ptr<HKEY__, KeyCloser>;
 
-Key OpenKey(const CString& keyPath, bool create) {
+enum class Access { read, write, create };
+
+Key OpenKey(const CString& keyPath, Access access) {
     HKEY key = nullptr;
-    LONG rc = create ? RegCreateKeyEx(HKEY_CURRENT_USER, keyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                      KEY_ALL_ACCESS, nullptr, &key, nullptr)
-                     : RegOpenKeyEx(HKEY_CURRENT_USER, keyPath, 0, KEY_ALL_ACCESS, &key);
+    LONG rc = access == Access::create
+                  ? RegCreateKeyEx(HKEY_CURRENT_USER, keyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                   KEY_ALL_ACCESS, nullptr, &key, nullptr)
+                  : RegOpenKeyEx(HKEY_CURRENT_USER, keyPath, 0,
+                                 access == Access::read ? KEY_READ : KEY_ALL_ACCESS, &key);
     return Key(rc == ERROR_SUCCESS ? key : nullptr);
 }
 
 // The value's type and bytes; false when it is missing.
 bool QueryBytes(const CString& keyPath, LPCSTR name, DWORD& type, std::vector<BYTE>& bytes) {
     if (!Usable(keyPath, name)) return false;
-    Key key = OpenKey(keyPath, false);
+    Key key = OpenKey(keyPath, Access::read);
     if (!key) return false;
     DWORD size = 0;
     if (RegQueryValueEx(key.get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return false;
@@ -40,7 +44,7 @@ bool QueryBytes(const CString& keyPath, LPCSTR name, DWORD& type, std::vector<BY
 
 BOOL SetBytes(const CString& keyPath, LPCSTR name, DWORD type, const BYTE* bytes, DWORD size) {
     if (!Usable(keyPath, name)) return FALSE;
-    Key key = OpenKey(keyPath, true);
+    Key key = OpenKey(keyPath, Access::create);
     return key && RegSetValueEx(key.get(), name, 0, type, bytes, size) == ERROR_SUCCESS;
 }
 
@@ -100,14 +104,14 @@ BOOL VLWriteRegistryBinary(const CString& keyPath, LPCSTR name, const BYTE* byte
 
 BOOL VLDeleteRegistryValue(const CString& keyPath, LPCSTR name) {
     if (!Usable(keyPath, name)) return FALSE;
-    Key key = OpenKey(keyPath, false);
+    Key key = OpenKey(keyPath, Access::write);
     return key && RegDeleteValue(key.get(), name) == ERROR_SUCCESS;
 }
 
 BOOL VLDeleteRegistryTree(const CString& keyPath) {
     if (keyPath.IsEmpty()) return FALSE;
     {
-        Key key = OpenKey(keyPath, false);
+        Key key = OpenKey(keyPath, Access::read);
         if (!key) return TRUE;
         // Subkeys first: a key with subkeys cannot be deleted.
         std::vector<CString> subkeys;
@@ -123,7 +127,7 @@ BOOL VLDeleteRegistryTree(const CString& keyPath) {
 std::vector<CString> VLRegistryValueNames(const CString& keyPath) {
     std::vector<CString> names;
     if (keyPath.IsEmpty()) return names;
-    Key key = OpenKey(keyPath, false);
+    Key key = OpenKey(keyPath, Access::read);
     if (!key) return names;
     std::vector<char> name(256);
     for (DWORD i = 0;;) {

@@ -194,6 +194,22 @@ TEST_F(SettingsStore, AnEmptyKeyAndValueEmptyTheSection) {
     EXPECT_TRUE(VLRegistry::Write("Workspace3", "", ""));
 }
 
+TEST_F(SettingsStore, AStoreThatCannotBeWrittenSaysSoAndStillReads) {
+    ASSERT_TRUE(VLRegistry::Write("General", "Magnify", 126));
+    VLSetSettingsReadOnly(true);
+    EXPECT_FALSE(VLRegistry::Write("General", "Magnify", 150));
+    EXPECT_FALSE(VLRegistry::Write("General", "Other", "x"));
+    EXPECT_FALSE(VLRegistry::Write("General", "", ""));
+    EXPECT_FALSE(VLRegistry::DeleteKey("General", "Magnify"));
+    WINDOWPLACEMENT wp;
+    EXPECT_FALSE(VLWindowPlacement::Write("Settings", "WindowPos", wp));
+    EXPECT_FALSE(CWindowsRegistry::Write("intl", "sList", ";"));
+    EXPECT_EQ(VLRegistry::Read("General", "Magnify", 0), 126);
+    CRegistryEntryArray entries;
+    EXPECT_EQ(VLRegistry::ReadSection("General", entries), 1);
+    VLSetSettingsReadOnly(false);
+}
+
 TEST_F(SettingsStore, GeneralPathFallsBackWhenMissingOrEmpty) {
     TestStrings strings({{956, "EventListPath"}});
     EXPECT_EQ(VLRegistry::ReadSectionGeneralPath(956, VLPath("C:\\VELLORA\\")), "C:\\VELLORA\\");

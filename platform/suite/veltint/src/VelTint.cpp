@@ -2,6 +2,8 @@
 
 #include "velbase/DibLayout.h"
 
+#include "modules/VLExport.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -125,3 +127,7 @@ HGLOBAL CopyDIB(const void* lpDIB, DWORD dwSize) {
     return h;
 }
 }
+
+VL_EXPORT_ORDINAL(1, LightenDIB);
+VL_EXPORT_ORDINAL(2, TintDIB);
+VL_EXPORT_ORDINAL(4, CopyDIB);

@@ -3,6 +3,7 @@
 #include "velbase/DibHelpers.h"
 
 #include "base/DosPath.h"
+#include "modules/Modules.h"
 #include "testing/PlatformTestEnv.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +238,53 @@ TEST(VelTint, NullAndBrokenSourcesGiveNull) {
     HGLOBAL copy = CopyDIB(longer.data(), DWORD(longer.size()));
     EXPECT_EQ(Contents(copy), longer);
     GlobalFree(copy);
+}
+
+class VelTintModule : public PlatformTestEnv {
+protected:
+    void SetUp() override {
+        PlatformTestEnv::SetUp();
+        VLSetProgramFolder(std::getenv("VL_BIN_DIR"));
+    }
+    void TearDown() override {
+        VLSetProgramFolder(nullptr);
+        PlatformTestEnv::TearDown();
+    }
+};
+
+using LightenProc = HGLOBAL (*)(HGLOBAL, int);
+using TintProc = HGLOBAL (*)(HGLOBAL, COLORREF);
+using CopyProc = HGLOBAL (*)(const void*, DWORD);
+
+TEST_F(VelTintModule, OrdinalsOneTwoAndFourThroughGetProcAddress) {
+    HMODULE h = LoadLibrary("libveltint.so");
+    ASSERT_NE(h, nullptr);
+    auto lighten = reinterpret_cast<LightenProc>(GetProcAddress(h, MAKEINTRESOURCE(1)));
+    auto tint = reinterpret_cast<TintProc>(GetProcAddress(h, MAKEINTRESOURCE(2)));
+    auto copy = reinterpret_cast<CopyProc>(GetProcAddress(h, MAKEINTRESOURCE(4)));
+    ASSERT_NE(lighten, nullptr);
+    ASSERT_NE(tint, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(GetProcAddress(h, MAKEINTRESOURCE(3)), nullptr);
+    EXPECT_EQ(reinterpret_cast<CopyProc>(GetProcAddress(h, "CopyDIB")), copy);
+    EXPECT_EQ(reinterpret_cast<TintProc>(GetProcAddress(h, "TintDIB")), tint);
+    EXPECT_EQ(copy, &CopyDIB);
+
+    Bytes dib = Dib(2, 1, 24, kBiRgb, 0, {}, {50, 100, 200, 0, 0, 0, 0xAB, 0xCD});
+    HGLOBAL c = copy(dib.data(), DWORD(dib.size()));
+    EXPECT_EQ(Contents(c), dib);
+    HGLOBAL light = lighten(c, 20);
+    HGLOBAL tinted = tint(c, RGB(255, 128, 0));
+    EXPECT_EQ(Contents(c), dib);
+    Bytes lightBytes = Contents(light), tintedBytes = Contents(tinted);
+    EXPECT_EQ(Bytes(lightBytes.begin() + 40, lightBytes.end()), (Bytes{91, 131, 211, 51, 51, 51, 0xAB, 0xCD}));
+    EXPECT_EQ(Bytes(tintedBytes.begin() + 40, tintedBytes.end()), (Bytes{0, 62, 124, 0, 0, 0, 0xAB, 0xCD}));
+    EXPECT_EQ(copy(nullptr, 48), nullptr);
+    EXPECT_EQ(tint(nullptr, 0), nullptr);
+    EXPECT_EQ(lighten(nullptr, 20), nullptr);
+    for (HGLOBAL b : {c, light, tinted})
+        GlobalFree(b);
+    EXPECT_TRUE(FreeLibrary(h));
 }
 
 } // namespace
