@@ -52,9 +52,10 @@ CDocFile::~CDocFile() {
     if (m_bDeleteOnRelease && !m_nativePath.empty()) ::unlink(m_nativePath.c_str());
 }
 
-void CDocFile::Start(std::shared_ptr<Node> tree, bool mustWrite) {
+void CDocFile::Start(std::shared_ptr<Node> tree, bool mustWrite, std::shared_ptr<CfbFile> snapshot) {
     m_scope = std::make_shared<Scope>();
-    if (m_mode.transacted) {
+    m_snapshot = std::move(snapshot);
+    if (m_mode.transacted && !m_snapshot) {
         m_base = std::move(tree);
         m_scope->top = CloneTree(*m_base);
     } else {
@@ -75,17 +76,18 @@ HRESULT CDocFile::Commit(DWORD grfCommitFlags) {
             if (!VLStgGetFileIdentity(m_nativePath.c_str(), &now) || !(now == m_identity))
                 return STG_E_NOTCURRENT;
         }
-        std::shared_ptr<Node> written = m_file ? CommitToFile() : CommitToLockBytes();
+        std::shared_ptr<CfbFile> written = m_file ? CommitToFile() : CommitToLockBytes();
         // The working tree now reads from the new image; the old one can go.
-        AdoptBodies(*m_scope->top, *written);
-        if (m_mode.transacted) m_base = CloneTree(*m_scope->top);
+        AdoptBodies(*m_scope->top, *written->BuildTree());
+        m_snapshot = std::move(written);
+        m_base.reset();
         m_scope->dirty = false;
         m_bMustWrite = false;
         return S_OK;
     });
 }
 
-std::shared_ptr<Node> CDocFile::CommitToFile() {
+std::shared_ptr<CfbFile> CDocFile::CommitToFile() {
     // A hidden file beside the old one, so that the rename stays on one file system.
     auto slash = m_nativePath.find_last_of('/');
     size_t cut = slash == std::string::npos ? 0 : slash + 1;
@@ -110,10 +112,10 @@ std::shared_ptr<Node> CDocFile::CommitToFile() {
     FsyncFolderOf(m_nativePath);
     m_file = handle;
     StgIdentityOf(fd, m_identity);
-    return CfbFile::Open(std::make_shared<FileSource>(handle))->BuildTree();
+    return CfbFile::Open(std::make_shared<FileSource>(handle));
 }
 
-std::shared_ptr<Node> CDocFile::CommitToLockBytes() {
+std::shared_ptr<CfbFile> CDocFile::CommitToLockBytes() {
     MemorySink sink;
     WriteCompoundFile(*m_scope->top, sink);
     std::vector<BYTE>& bytes = sink.Bytes();
@@ -131,13 +133,14 @@ std::shared_ptr<Node> CDocFile::CommitToLockBytes() {
     }
     if (SUCCEEDED(hr)) hr = m_pLockBytes->Flush();
     if (FAILED(hr)) ThrowStg(hr);
-    return CfbFile::Open(std::make_shared<MemorySource>(std::move(bytes)))->BuildTree();
+    return CfbFile::Open(std::make_shared<MemorySource>(std::move(bytes)));
 }
 
 void CDocFile::Revert() {
     if (!m_mode.transacted) return;
+    auto fresh = m_base ? CloneTree(*m_base) : m_snapshot->BuildTree();
     MarkRemoved(*m_scope->top);
-    m_scope->top = CloneTree(*m_base);
+    m_scope->top = std::move(fresh);
     m_scope->dirty = false;
 }
 

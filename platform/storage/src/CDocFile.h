@@ -20,8 +20,9 @@ public:
     CDocFile(const CDocFile&) = delete;
     CDocFile& operator=(const CDocFile&) = delete;
 
-    // Starts from a tree read from the file (or a fresh one).
-    void Start(std::shared_ptr<Node> tree, bool mustWrite);
+    // Starts from a tree; snapshot is the image it was read from, which then stands for the committed
+    // state (a transacted root reads it again to revert instead of keeping a second tree).
+    void Start(std::shared_ptr<Node> tree, bool mustWrite, std::shared_ptr<CfbFile> snapshot = nullptr);
     // Writes the root level's tree as a whole new image; a failed commit leaves the old one as it was.
     HRESULT Commit(DWORD grfCommitFlags);
     void Revert();
@@ -36,8 +37,8 @@ public:
     void FileTimes(STATSTG& st) const;
 
 private:
-    std::shared_ptr<Node> CommitToFile();
-    std::shared_ptr<Node> CommitToLockBytes();
+    std::shared_ptr<CfbFile> CommitToFile();
+    std::shared_ptr<CfbFile> CommitToLockBytes();
 
     std::string m_nativePath;
     std::string m_displayName;
@@ -45,6 +46,8 @@ private:
     ILockBytes* m_pLockBytes = nullptr;
     DWORD m_grfMode;
     StgModeInfo m_mode;
+    std::shared_ptr<CfbFile> m_snapshot;
+    // The committed state when it is not the snapshot's (a new or converted file before its first commit).
     std::shared_ptr<Node> m_base;
     std::shared_ptr<Scope> m_scope;
     bool m_bMustWrite = false;

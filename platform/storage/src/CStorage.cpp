@@ -168,7 +168,7 @@ HRESULT CStorage::CreateStream(LPCOLESTR pwcsName, DWORD grfMode, DWORD, DWORD, 
         TakeFreeName(key, mode.create);
         auto node = NewNode(name, STGTY_STREAM);
         node->body = std::make_shared<MemoryBody>();
-        m_node->children.emplace(key, node);
+        m_node->AddChild(node);
         Changed();
         *ppstm = new CStream(this, m_scope, node, mode, grfMode);
         return S_OK;
@@ -203,7 +203,7 @@ HRESULT CStorage::CreateStorage(LPCOLESTR pwcsName, DWORD grfMode, DWORD, DWORD,
         TakeFreeName(key, mode.create);
         auto node = NewNode(name, STGTY_STORAGE);
         node->ctime = node->mtime = StgNow();
-        m_node->children.emplace(key, node);
+        m_node->AddChild(node);
         Changed();
         *ppstg = new CStorage(this, node, mode, grfMode);
         return S_OK;
@@ -319,7 +319,7 @@ HRESULT CStorage::RenameElement(LPCOLESTR pwcsOldName, LPCOLESTR pwcsNewName) {
         m_node->children.erase(oldKey);
         node->name = newName;
         node->key = newKey;
-        m_node->children.emplace(newKey, node);
+        m_node->AddChild(node);
         Changed();
         return S_OK;
     });

@@ -141,11 +141,17 @@ void CfbFile::ReadDirectory() {
     std::vector<uint32_t> chain = WalkChain(m_firstDir, 0, false);
     if (chain.empty()) Corrupt();
     const uint32_t perSector = m_sectorSize / cfb::kEntrySize;
-    std::vector<BYTE> buf(m_sectorSize);
     m_entries.reserve(chain.size() * perSector);
-    for (uint32_t s : chain) {
-        ReadSector(s, buf.data());
-        for (uint32_t k = 0; k < perSector; ++k) {
+    // The directory is read whole, a run of neighbouring sectors at a time.
+    std::vector<BYTE> buf;
+    for (size_t i = 0; i < chain.size();) {
+        size_t j = i + 1;
+        while (j < chain.size() && chain[j] == chain[j - 1] + 1 && j - i < 256)
+            ++j;
+        buf.assign((j - i) * m_sectorSize, 0);
+        m_src->ReadAt((ULONGLONG(chain[i]) + 1) << m_sectorShift, buf.data(), buf.size());
+        i = j;
+        for (size_t k = 0; k < buf.size() / cfb::kEntrySize; ++k) {
             const BYTE* p = buf.data() + k * cfb::kEntrySize;
             Entry e;
             uint16_t nameBytes = GetLE16(p + cfb::kEntNameLength);
@@ -287,7 +293,7 @@ std::shared_ptr<Node> CfbFile::BuildTree() {
             if (e.type != cfb::kTypeStorage && e.type != cfb::kTypeStream) Corrupt();
             auto node = MakeNode(e);
             Node* raw = node.get();
-            if (!parent->children.emplace(node->key, std::move(node)).second) Corrupt();
+            if (!parent->AddChild(std::move(node))) Corrupt();
             if (e.left != cfb::kNoStream) pending.push_back(e.left);
             if (e.right != cfb::kNoStream) pending.push_back(e.right);
             if (e.type == cfb::kTypeStorage && e.child != cfb::kNoStream)

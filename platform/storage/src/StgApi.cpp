@@ -130,7 +130,7 @@ HRESULT StgCreateDocfile(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved, ISto
             auto contents = NewNode(u"CONTENTS", STGTY_STREAM);
             auto src = std::make_shared<FileSource>(file);
             contents->body = std::make_shared<RawBody>(src, src->Size());
-            root->children.emplace(contents->key, contents);
+            root->AddChild(contents);
             doc->Start(root, true);
             hr = STG_S_CONVERTED;
         } else {
@@ -153,9 +153,9 @@ HRESULT StgOpenStorage(LPCOLESTR pwcsName, IStorage* pstgPriority, DWORD grfMode
         std::string path = pwcsName;
         auto file = OpenRegularFile(path, mode.Writes(), false);
         TakeLocks(file->fd(), mode);
-        auto tree = CfbFile::Open(std::make_shared<FileSource>(file))->BuildTree();
+        auto image = CfbFile::Open(std::make_shared<FileSource>(file));
         auto doc = std::make_unique<CDocFile>(path, path, file, grfMode);
-        doc->Start(std::move(tree), false);
+        doc->Start(image->BuildTree(), false, image);
         *ppstgOpen = new CStorage(std::move(doc));
         return S_OK;
     });
@@ -201,15 +201,15 @@ HRESULT StgOpenStorageOnILockBytes(ILockBytes* plkbyt, IStorage* pstgPriority, D
         (void)mode;
         // In-memory images are small: a private copy keeps reads apart from the commit that rewrites them.
         auto src = std::make_shared<MemorySource>(ReadLockBytes(plkbyt));
-        std::shared_ptr<Node> tree;
+        std::shared_ptr<CfbFile> image;
         try {
-            tree = CfbFile::Open(src)->BuildTree();
+            image = CfbFile::Open(src);
         } catch (const StgError& e) {
             if (e.hr == STG_E_FILEALREADYEXISTS) return STG_E_INVALIDHEADER;
             throw;
         }
         auto doc = std::make_unique<CDocFile>(plkbyt, grfMode);
-        doc->Start(std::move(tree), false);
+        doc->Start(image->BuildTree(), false, image);
         *ppstgOpen = new CStorage(std::move(doc));
         return S_OK;
     });

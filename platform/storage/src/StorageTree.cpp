@@ -22,9 +22,14 @@ size_t RawBody::ReadAt(ULONGLONG off, void* buf, size_t n) {
     return n;
 }
 
-std::shared_ptr<Node> Node::Find(const std::u16string& k) const {
+std::shared_ptr<Node> Node::Find(std::u16string_view k) const {
     auto it = children.find(k);
     return it == children.end() ? nullptr : it->second;
+}
+
+bool Node::AddChild(std::shared_ptr<Node> child) {
+    std::u16string_view k = child->key;
+    return children.emplace(k, std::move(child)).second;
 }
 
 std::shared_ptr<Node> NewNode(const std::u16string& name, DWORD type) {
@@ -46,7 +51,7 @@ std::shared_ptr<Node> CloneTree(const Node& node) {
     copy->mtime = node.mtime;
     copy->body = node.body;
     for (const auto& [k, child] : node.children)
-        copy->children.emplace(k, CloneTree(*child));
+        copy->AddChild(CloneTree(*child));
     return copy;
 }
 

@@ -54,13 +54,16 @@ struct Node {
     FILETIME ctime{0, 0};
     FILETIME mtime{0, 0};
     std::shared_ptr<StreamBody> body;
-    std::map<std::u16string, std::shared_ptr<Node>, NameKeyLess> children;
+    // Keyed by a view of each child's own key, so that a name is stored once per node.
+    std::map<std::u16string_view, std::shared_ptr<Node>, NameKeyLess> children;
     // Set when the node left its tree (destroyed, reverted): handles on it answer STG_E_REVERTED.
     bool removed = false;
     // Open handles; a second open of an element that is open answers STG_E_ACCESSDENIED.
     int openCount = 0;
 
-    std::shared_ptr<Node> Find(const std::u16string& key) const;
+    std::shared_ptr<Node> Find(std::u16string_view key) const;
+    // FALSE when a child of that key is there already.
+    bool AddChild(std::shared_ptr<Node> child);
 };
 
 std::shared_ptr<Node> NewNode(const std::u16string& name, DWORD type);
