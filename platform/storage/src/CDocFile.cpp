@@ -1,8 +1,8 @@
 #include "CDocFile.h"
 
 #include "CfbWriter.h"
-#include "ShareLock.h"
 #include "StgError.h"
+#include "base/ShareLock.h"
 
 #include <cerrno>
 #include <climits>
@@ -13,12 +13,8 @@
 
 namespace {
 
-ULONGLONG FileTimeTicks(const timespec& ts) {
-    return ULONGLONG(ts.tv_sec) * 10000000ULL + ULONGLONG(ts.tv_nsec) / 100 + 116444736000000000ULL;
-}
 FILETIME ToFileTime(const timespec& ts) {
-    ULONGLONG t = FileTimeTicks(ts);
-    return FILETIME{DWORD(t), DWORD(t >> 32)};
+    return VLUnixToFileTime(ts.tv_sec, ts.tv_nsec);
 }
 
 void FsyncFolderOf(const std::string& path) {
@@ -101,8 +97,8 @@ std::shared_ptr<CfbFile> CDocFile::CommitToFile() {
         FileSink sink(fd);
         WriteCompoundFile(*m_scope->top, sink);
         if (::fsync(fd) != 0) ThrowStg(StgErrorFromErrno(errno, true));
-        if (!StgTakeShareLocks(fd, m_mode.Reads(), m_mode.Writes(), m_mode.DeniesRead(),
-                               m_mode.DeniesWrite()))
+        if (VLTakeShareLocks(fd, m_mode.Reads(), m_mode.Writes(), !m_mode.DeniesRead(),
+                             !m_mode.DeniesWrite()) != ERROR_SUCCESS)
             ThrowStg(STG_E_LOCKVIOLATION);
         if (::rename(tmpl.c_str(), m_nativePath.c_str()) != 0) ThrowStg(StgErrorFromErrno(errno, true));
     } catch (...) {

@@ -1,8 +1,9 @@
 #include "CDocFile.h"
 #include "CStorage.h"
 #include "CfbWriter.h"
-#include "ShareLock.h"
 #include "StgError.h"
+#include "base/DosPath.h"
+#include "base/ShareLock.h"
 #include "base/StateDirs.h"
 #include "storage/Storage.h"
 
@@ -40,9 +41,17 @@ std::shared_ptr<FileHandle> OpenRegularFile(const std::string& path, bool write,
     return handle;
 }
 
+// Through the base library's lock bytes, so that files and compound files share one scheme.
 void TakeLocks(int fd, const StgModeInfo& m) {
-    if (!StgTakeShareLocks(fd, m.Reads(), m.Writes(), m.DeniesRead(), m.DeniesWrite()))
+    if (VLTakeShareLocks(fd, m.Reads(), m.Writes(), !m.DeniesRead(), !m.DeniesWrite()) != ERROR_SUCCESS)
         ThrowStg(STG_E_SHAREVIOLATION);
+}
+
+// A DOS path through the drive table; a path that begins with '/' is native already.
+std::string NativePath(LPCOLESTR pwcsName) {
+    std::string native = VLDosToNative(pwcsName);
+    if (native.empty()) ThrowStg(STG_E_PATHNOTFOUND);
+    return native;
 }
 
 std::shared_ptr<Node> EmptyRoot() {
@@ -98,7 +107,7 @@ HRESULT StgCreateDocfile(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved, ISto
             file = std::make_shared<FileHandle>(fd);
             fresh = temporary = true;
         } else {
-            path = pwcsName;
+            path = NativePath(pwcsName);
             struct stat st {};
             if (::stat(path.c_str(), &st) != 0) {
                 if (errno != ENOENT) return StgErrorFromErrno(errno, false);
@@ -150,11 +159,11 @@ HRESULT StgOpenStorage(LPCOLESTR pwcsName, IStorage* pstgPriority, DWORD grfMode
         if (!pwcsName) return STG_E_INVALIDNAME;
         if (pstgPriority || snbExclude || reserved) return STG_E_INVALIDPARAMETER;
         StgModeInfo mode = StgParseMode(grfMode, StgModeUse::OpenRoot);
-        std::string path = pwcsName;
+        std::string path = NativePath(pwcsName);
         auto file = OpenRegularFile(path, mode.Writes(), false);
         TakeLocks(file->fd(), mode);
         auto image = CfbFile::Open(std::make_shared<FileSource>(file));
-        auto doc = std::make_unique<CDocFile>(path, path, file, grfMode);
+        auto doc = std::make_unique<CDocFile>(path, std::string(pwcsName), file, grfMode);
         doc->Start(image->BuildTree(), false, image);
         *ppstgOpen = new CStorage(std::move(doc));
         return S_OK;
@@ -164,7 +173,7 @@ HRESULT StgOpenStorage(LPCOLESTR pwcsName, IStorage* pstgPriority, DWORD grfMode
 HRESULT StgIsStorageFile(LPCOLESTR pwcsName) {
     return StgGuard([&]() -> HRESULT {
         if (!pwcsName) return STG_E_INVALIDNAME;
-        auto file = OpenRegularFile(pwcsName, false, false);
+        auto file = OpenRegularFile(NativePath(pwcsName), false, false);
         FileSource src(file);
         return CfbFile::HasSignature(src) ? S_OK : S_FALSE;
     });

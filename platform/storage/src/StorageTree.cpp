@@ -1,10 +1,10 @@
 #include "StorageTree.h"
 
 #include "StgError.h"
+#include "base/Clock.h"
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 
 size_t MemoryBody::ReadAt(ULONGLONG off, void* buf, size_t n) {
     if (off >= m_bytes.size()) return 0;
@@ -95,10 +95,5 @@ bool Scope::Orphaned() const {
 }
 
 FILETIME StgNow() {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    // 100 ns ticks from 1601 to 1970.
-    ULONGLONG ticks =
-        ULONGLONG(ts.tv_sec) * 10000000ULL + ULONGLONG(ts.tv_nsec) / 100 + 116444736000000000ULL;
-    return FILETIME{DWORD(ticks), DWORD(ticks >> 32)};
+    return VLTicksToFileTime(VLGetClock().Now());
 }

@@ -1,6 +1,7 @@
 // Damaged files (the reader fuzzer's seed corpus) fail with a code, sound ones read whole.
 
 #include "StorageTestUtil.h"
+#include "base/GlobalMemory.h"
 #include "testing/PlatformTestEnv.h"
 
 #include <filesystem>
@@ -32,10 +33,13 @@ HRESULT ReadAll(IStorage* stg, std::string& seen) {
 }
 
 HRESULT OpenImage(const std::string& bytes, std::string& seen) {
-    TestLockBytes image;
-    image.bytes = bytes;
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, DWORD(bytes.size()));
+    std::memcpy(GlobalLock(h), bytes.data(), bytes.size());
+    GlobalUnlock(h);
+    Ref<ILockBytes> image;
+    EXPECT_EQ(CreateILockBytesOnHGlobal(h, TRUE, &image), S_OK);
     Ref<IStorage> root;
-    HRESULT hr = StgOpenStorageOnILockBytes(&image, nullptr, 0x10010, nullptr, 0, &root);
+    HRESULT hr = StgOpenStorageOnILockBytes(image.get(), nullptr, 0x10010, nullptr, 0, &root);
     return FAILED(hr) ? hr : ReadAll(root.get(), seen);
 }
 

@@ -1,6 +1,7 @@
 // Share modes between processes and within one, through the lock bytes.
 
 #include "StorageTestUtil.h"
+#include "base/CFile.h"
 #include "testing/PlatformTestEnv.h"
 
 class Sharing : public PlatformTestEnv {
@@ -64,4 +65,20 @@ TEST_F(Sharing, HoldsWithinOneProcess) {
     EXPECT_EQ(StgOpenStorage(path.c_str(), nullptr, 0x10012, nullptr, 0, &b), STG_E_SHAREVIOLATION);
     ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, 0x10000, nullptr, 0, &b), S_OK);
     EXPECT_EQ(GetStream(b.get(), "Contents"), "x");
+}
+
+TEST_F(Sharing, FilesAndCompoundFilesShareOneScheme) {
+    std::string path = MakeFile();
+    {
+        CFile f(path.c_str(), CFile::modeRead | CFile::shareDenyWrite);
+        Ref<IStorage> b;
+        EXPECT_EQ(StgOpenStorage(path.c_str(), nullptr, 0x10012, nullptr, 0, &b), STG_E_SHAREVIOLATION);
+        ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, 0x10000, nullptr, 0, &b), S_OK);
+    }
+    Ref<IStorage> a;
+    ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, 0x10012, nullptr, 0, &a), S_OK);
+    CFile f;
+    CFileException e;
+    EXPECT_FALSE(f.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone, &e));
+    EXPECT_EQ(e.m_cause, CFileException::sharingViolation);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers for the storage tests: owning references, stream bytes, an in-memory ILockBytes and a
-// second process that holds a file open.
+// Helpers for the storage tests: owning references, stream bytes and a second process that holds a
+// file open.
 
 #include "storage/Storage.h"
 
@@ -78,44 +78,6 @@ inline std::vector<std::string> ElementNames(IStorage* stg) {
     }
     return names;
 }
-
-// An ILockBytes over a byte string, standing in for a global memory block.
-class TestLockBytes final : public ILockBytes {
-public:
-    std::string bytes;
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_ILockBytes)) return E_NOINTERFACE;
-        *ppv = this;
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override { return --refs; }
-    HRESULT ReadAt(ULARGE_INTEGER off, void* pv, ULONG cb, ULONG* got) override {
-        size_t n = off.QuadPart >= bytes.size() ? 0 : std::min<size_t>(cb, bytes.size() - off.QuadPart);
-        if (n) std::memcpy(pv, bytes.data() + off.QuadPart, n);
-        if (got) *got = ULONG(n);
-        return S_OK;
-    }
-    HRESULT WriteAt(ULARGE_INTEGER off, const void* pv, ULONG cb, ULONG* done) override {
-        if (bytes.size() < off.QuadPart + cb) bytes.resize(size_t(off.QuadPart + cb));
-        std::memcpy(bytes.data() + off.QuadPart, pv, cb);
-        if (done) *done = cb;
-        return S_OK;
-    }
-    HRESULT Flush() override { return S_OK; }
-    HRESULT SetSize(ULARGE_INTEGER cb) override {
-        bytes.resize(size_t(cb.QuadPart));
-        return S_OK;
-    }
-    HRESULT Stat(STATSTG* st, DWORD) override {
-        std::memset(st, 0, sizeof *st);
-        st->type = STGTY_LOCKBYTES;
-        st->cbSize.QuadPart = bytes.size();
-        return S_OK;
-    }
-    ULONG refs = 1;
-};
 
 // vl_stg_hold in a second process: it opens the file with a mode and holds it until Stop().
 class Holder {

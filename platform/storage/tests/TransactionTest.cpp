@@ -1,6 +1,7 @@
 // Transacted and direct roots: overlays, whole-file commits, failed commits, nested levels.
 
 #include "StorageTestUtil.h"
+#include "base/GlobalMemory.h"
 #include "storage/StorageHooks.h"
 #include "testing/PlatformTestEnv.h"
 
@@ -212,33 +213,51 @@ TEST_F(Transactions, TransactedChildCommitsIntoItsParentAndRevertsAlone) {
     EXPECT_EQ(GetStream(sub.get(), "Leaf"), "leaf");
 }
 
-TEST_F(Transactions, InMemoryImagesRoundTripAndReadOutside) {
-    TestLockBytes bytes;
+TEST_F(Transactions, InMemoryImagesLiveInGlobalBlocksAndReadOutside) {
+    const DWORD blocks = VLGlobalBlockCount();
+    HGLOBAL h = nullptr;
     {
+        Ref<ILockBytes> bytes;
+        ASSERT_EQ(CreateILockBytesOnHGlobal(nullptr, FALSE, &bytes), S_OK);
+        ASSERT_EQ(GetHGlobalFromILockBytes(bytes.get(), &h), S_OK);
         Ref<IStorage> root;
-        ASSERT_EQ(StgCreateDocfileOnILockBytes(&bytes, 0x1012, 0, &root), S_OK);
-        EXPECT_EQ(StgCreateDocfileOnILockBytes(&bytes, 0x12, 0, &root), STG_E_FILEALREADYEXISTS);
-        ASSERT_EQ(StgCreateDocfileOnILockBytes(&bytes, 0x1012, 0, &root), S_OK);
+        ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), 0x1012, 0, &root), S_OK);
+        EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), 0x12, 0, &root), STG_E_FILEALREADYEXISTS);
+        ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), 0x1012, 0, &root), S_OK);
         ASSERT_EQ(PutStream(root.get(), "Contents", Pattern(9000, 4)), S_OK);
         ASSERT_EQ(WriteClassStg(root.get(), kSomeClass), S_OK);
     }
-    EXPECT_EQ(bytes.refs, 1u);
+    // The block outlives its lock bytes and carries the image, as on the clipboard.
+    ASSERT_NE(h, nullptr);
+    const std::string image(static_cast<const char*>(GlobalLock(h)), GlobalSize(h));
+    GlobalUnlock(h);
     {
+        Ref<ILockBytes> bytes;
+        ASSERT_EQ(CreateILockBytesOnHGlobal(h, TRUE, &bytes), S_OK);
         Ref<IStorage> root;
-        ASSERT_EQ(StgOpenStorageOnILockBytes(&bytes, nullptr, 0x10012, nullptr, 0, &root), S_OK);
+        ASSERT_EQ(StgOpenStorageOnILockBytes(bytes.get(), nullptr, 0x10012, nullptr, 0, &root), S_OK);
         EXPECT_EQ(GetStream(root.get(), "Contents"), Pattern(9000, 4));
         ASSERT_EQ(PutStream(root.get(), "\001Ole", "ole"), S_OK);
+        // Out of memory while the image grows: the old image stays as it was.
+        VLFailGlobalAllocsAfter(0);
+        EXPECT_NE(root->Commit(STGC_DEFAULT), S_OK);
+        VLFailGlobalAllocsAfter(-1);
+        EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(h)), GlobalSize(h)), image);
+        GlobalUnlock(h);
         ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+        std::string file = Scratch("image.ole"), folder = Scratch("mirror");
+        WriteNativeFile(file, std::string(static_cast<const char*>(GlobalLock(h)), GlobalSize(h)));
+        GlobalUnlock(h);
+        WriteNativeFile(folder + "/Contents", Pattern(9000, 4));
+        WriteNativeFile(folder + "/\001Ole", "ole");
+        int rc = 0;
+        std::string out =
+            RunCommand(PythonPath() + " '" + std::getenv("VL_TEST_DATA") + "/cfb_check.py' olefile '" + file +
+                           "' '" + folder + "' 12345678-9ABC-DEF0-0102-030405060708",
+                       &rc);
+        if (rc != 77) {
+            EXPECT_EQ(out, "ok\n");
+        }
     }
-    std::string file = Scratch("image.ole"), folder = Scratch("mirror");
-    WriteNativeFile(file, bytes.bytes);
-    WriteNativeFile(folder + "/Contents", Pattern(9000, 4));
-    WriteNativeFile(folder + "/\001Ole", "ole");
-    int rc = 0;
-    std::string out =
-        RunCommand(PythonPath() + " '" + std::getenv("VL_TEST_DATA") + "/cfb_check.py' olefile '" + file +
-                       "' '" + folder + "' 12345678-9ABC-DEF0-0102-030405060708",
-                   &rc);
-    if (rc == 77) GTEST_SKIP() << out;
-    EXPECT_EQ(out, "ok\n");
+    EXPECT_EQ(VLGlobalBlockCount(), blocks);
 }

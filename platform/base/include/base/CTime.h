@@ -2,6 +2,7 @@
 // The class library's time values: seconds since 1970 and spans of seconds.
 
 #include "base/CString.h"
+#include "base/FileTime.h"
 #include "base/Types.h"
 
 #include <ctime>
@@ -33,7 +34,31 @@ class CTime {
 public:
     CTime() = default;
     CTime(time_t t) : m_time(t) {}
+    // Local time fields; nDST < 0 lets the zone decide whether daylight time is in force.
+    CTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int nDST = -1);
+    CTime(const SYSTEMTIME& st, int nDST = -1);
+    // A FILETIME is UTC; sub-second ticks are dropped.
+    CTime(const FILETIME& ft, int nDST = -1);
+    // The current time, from the process's clock.
+    static CTime GetCurrentTime();
+
     time_t GetTime() const { return m_time; }
+    // Fields of the local time; the day of the week counts 1 = Sunday to 7 = Saturday.
+    int GetYear() const;
+    int GetMonth() const;
+    int GetDay() const;
+    int GetHour() const;
+    int GetMinute() const;
+    int GetSecond() const;
+    int GetDayOfWeek() const;
+    // Without an argument the result lives in a buffer of the layer, overwritten by the next call.
+    struct tm* GetLocalTm(struct tm* ptm = nullptr) const;
+    struct tm* GetGmtTm(struct tm* ptm = nullptr) const;
+
+    // strftime codes in the C locale, as the MSVC run-time reads them: %c is "%m/%d/%y %H:%M:%S",
+    // %z names the zone, and '#' drops leading zeros (and gives the long forms of %c and %x).
+    CString Format(const char* pFormat) const;
+    CString FormatGmt(const char* pFormat) const;
 
     bool operator==(CTime o) const { return m_time == o.m_time; }
     bool operator!=(CTime o) const { return m_time != o.m_time; }

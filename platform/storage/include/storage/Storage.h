@@ -2,6 +2,7 @@
 // Compound files: our own implementation of the public compound-file format (version 3 written,
 // versions 3 and 4 read). Paths and element names are cp1252 text.
 
+#include "base/Handle.h"
 #include "storage/Interfaces.h"
 #include "storage/StgTypes.h"
 
@@ -13,6 +14,11 @@ HRESULT StgOpenStorage(LPCOLESTR pwcsName, IStorage* pstgPriority, DWORD grfMode
                        DWORD reserved, IStorage** ppstgOpen);
 // S_OK for a compound file, S_FALSE for any other file.
 HRESULT StgIsStorageFile(LPCOLESTR pwcsName);
+
+// Lock bytes over a global memory block (a new moveable one for NULL), grown as the image grows; the block
+// is freed with the lock bytes when fDeleteOnRelease is set. The second call gives the block back.
+HRESULT CreateILockBytesOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, ILockBytes** pplkbyt);
+HRESULT GetHGlobalFromILockBytes(ILockBytes* plkbyt, HGLOBAL* phglobal);
 
 HRESULT StgCreateDocfileOnILockBytes(ILockBytes* plkbyt, DWORD grfMode, DWORD reserved, IStorage** ppstgOpen);
 HRESULT StgOpenStorageOnILockBytes(ILockBytes* plkbyt, IStorage* pstgPriority, DWORD grfMode, SNB snbExclude,
