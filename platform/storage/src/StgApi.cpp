@@ -8,6 +8,7 @@
 #include "storage/Storage.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,6 +53,12 @@ std::string NativePath(LPCOLESTR pwcsName) {
     std::string native = VLDosToNative(pwcsName);
     if (native.empty()) ThrowStg(STG_E_PATHNOTFOUND);
     return native;
+}
+
+// Where a commit renames its new file to: through symbolic links, so that a link stays a link.
+std::string CommitTarget(const std::string& native) {
+    char real[PATH_MAX];
+    return ::realpath(native.c_str(), real) ? std::string(real) : native;
 }
 
 std::shared_ptr<Node> EmptyRoot() {
@@ -128,7 +135,8 @@ HRESULT StgCreateDocfile(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved, ISto
             throw;
         }
 
-        auto doc = std::make_unique<CDocFile>(path, pwcsName ? std::string(pwcsName) : path, file, grfMode);
+        auto doc = std::make_unique<CDocFile>(CommitTarget(path), pwcsName ? std::string(pwcsName) : path,
+                                              file, grfMode);
         if (temporary || mode.deleteOnRelease) doc->SetDeleteOnRelease();
         HRESULT hr = S_OK;
         if (fresh) {
@@ -163,7 +171,7 @@ HRESULT StgOpenStorage(LPCOLESTR pwcsName, IStorage* pstgPriority, DWORD grfMode
         auto file = OpenRegularFile(path, mode.Writes(), false);
         TakeLocks(file->fd(), mode);
         auto image = CfbFile::Open(std::make_shared<FileSource>(file));
-        auto doc = std::make_unique<CDocFile>(path, std::string(pwcsName), file, grfMode);
+        auto doc = std::make_unique<CDocFile>(CommitTarget(path), std::string(pwcsName), file, grfMode);
         doc->Start(image->BuildTree(), false, image);
         *ppstgOpen = new CStorage(std::move(doc));
         return S_OK;

@@ -314,3 +314,53 @@ TEST_F(Elements, StatusCodesHaveTheirStandardNames) {
     EXPECT_EQ(VLGetStgScodeName(HRESULT(0x80040154)), nullptr);
     EXPECT_EQ(VLGetStgScodeName(S_OK), nullptr);
 }
+
+// The documents' save and open sequences, with the modes they pass.
+TEST_F(Elements, DocumentSaveAndOpenSequences) {
+    // Save to a new path: root 0x11012, the summary created write-only, "Settings" missing then created
+    // with 0x1011, a commit only if current, then "Contents".
+    {
+        Ref<IStream> s;
+        ASSERT_EQ(root->CreateStream("\005SummaryInformation", 0x11, 0, 0, &s), S_OK);
+        ASSERT_EQ(s->Write("summary-1", 9, nullptr), S_OK);
+        char c;
+        EXPECT_EQ(s->Read(&c, 1, nullptr), STG_E_ACCESSDENIED);
+        s.reset();
+        EXPECT_EQ(root->OpenStream("Settings", nullptr, 0x12, 0, &s), STG_E_FILENOTFOUND);
+        ASSERT_EQ(root->CreateStream("Settings", 0x1011, 0, 0, &s), S_OK);
+        ASSERT_EQ(s->Write("\0\0", 2, nullptr), S_OK);
+        s.reset();
+        ASSERT_EQ(root->Commit(STGC_ONLYIFCURRENT), S_OK);
+        COleStreamFile contents;
+        ASSERT_TRUE(contents.CreateStream(root.get(), "Contents", 0x1012));
+        contents.Write("\xAF\x0D"
+                       "doc",
+                       5);
+        contents.Close();
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    }
+    root.reset();
+    // Save to the loaded file: the summary opened write-only (0x11) and written over from the start.
+    ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, 0x10012, nullptr, 0, &root), S_OK);
+    {
+        Ref<IStream> s;
+        ASSERT_EQ(root->OpenStream("\005SummaryInformation", nullptr, 0x11, 0, &s), S_OK);
+        ASSERT_EQ(s->Write("summary-2", 9, nullptr), S_OK);
+        s.reset();
+        ASSERT_EQ(root->OpenStream("Settings", nullptr, 0x12, 0, &s), S_OK);
+        s.reset();
+        ASSERT_EQ(root->Commit(STGC_ONLYIFCURRENT), S_OK);
+    }
+    root.reset();
+    // Open: transacted, read-only and exclusive, the streams read with 0x10.
+    ASSERT_EQ(StgIsStorageFile(path.c_str()), S_OK);
+    ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, 0x10010, nullptr, 0, &root), S_OK);
+    COleStreamFile contents;
+    ASSERT_TRUE(contents.OpenStream(root.get(), "Contents", 0x10));
+    char buf[8] = {};
+    EXPECT_EQ(contents.Read(buf, sizeof buf), 5u);
+    EXPECT_EQ(std::string(buf, 5), "\xAF\x0D"
+                                   "doc");
+    EXPECT_EQ(GetStream(root.get(), "\005SummaryInformation"), "summary-2");
+    EXPECT_EQ(GetStream(root.get(), "Settings"), std::string(2, '\0'));
+}

@@ -126,3 +126,20 @@ TEST_F(FlatFiles, CreateModesOnExistingAndMissingFiles) {
     root.reset();
     EXPECT_EQ(StgIsStorageFile(temp.c_str()), STG_E_FILENOTFOUND);
 }
+
+TEST_F(FlatFiles, DosPathsGoThroughTheDriveTable) {
+    // C: is the home folder; components match without case.
+    Ref<IStorage> root;
+    ASSERT_EQ(StgCreateDocfile("C:\\Cal.VL3", 0x11012, 0, &root), S_OK);
+    ASSERT_EQ(PutStream(root.get(), "Contents", "c"), S_OK);
+    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    root.reset();
+    EXPECT_EQ(StgIsStorageFile((std::string(std::getenv("HOME")) + "/Cal.VL3").c_str()), S_OK);
+    ASSERT_EQ(StgOpenStorage("c:\\cal.vl3", nullptr, 0x10010, nullptr, 0, &root), S_OK);
+    EXPECT_EQ(GetStream(root.get(), "Contents"), "c");
+    STATSTG st{};
+    ASSERT_EQ(root->Stat(&st, STATFLAG_DEFAULT), S_OK);
+    EXPECT_STREQ(st.pwcsName, "c:\\cal.vl3");
+    CoTaskMemFree(st.pwcsName);
+    EXPECT_EQ(StgIsStorageFile("Q:\\none.vl3"), STG_E_PATHNOTFOUND);
+}

@@ -160,3 +160,24 @@ TEST_F(OutsideReaders, FileMadeByGsfReadsBackByteEqual) {
         EXPECT_EQ(hr, S_OK) << f.path;
     }
 }
+
+TEST_F(OutsideReaders, DirectoryIsABlackTreeInLengthThenUpperCaseOrder) {
+    const std::string x = "x";
+    std::vector<Element> elements;
+    std::vector<std::string> names = {"Contents",    "zeta",       "Alpha",       "\005SummaryInformation",
+                                      "alphA2",      "\xC4rger",   "b",           "B1",
+                                      "Category 10", "Category 9", "OleObject 2", "\x8Cuvre",
+                                      "aaaa",        "AAAB",       "Settings"};
+    for (const auto& n : names)
+        elements.push_back({n, &x});
+    elements.push_back({"Sub", nullptr});
+    for (int i = 0; i < 40; ++i)
+        elements.push_back({"Sub/Item " + std::to_string(i * 37 % 41), &x});
+    std::string file = Scratch("order.vl3");
+    Build(file, Scratch("mirror"), elements, CLSID_NULL);
+    int rc = 0;
+    std::string out =
+        RunCommand(PythonPath() + " '" + std::getenv("VL_TEST_DATA") + "/dir_order.py' '" + file + "'", &rc);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("\nok\n"), std::string::npos) << out;
+}

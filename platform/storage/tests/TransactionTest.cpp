@@ -261,3 +261,16 @@ TEST_F(Transactions, InMemoryImagesLiveInGlobalBlocksAndReadOutside) {
     }
     EXPECT_EQ(VLGlobalBlockCount(), blocks);
 }
+
+TEST_F(Transactions, CommitThroughASymbolicLinkKeepsTheLink) {
+    std::string target = MakeFile("real.vl3"), link = Scratch("link.vl3");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    Ref<IStorage> root;
+    ASSERT_EQ(StgOpenStorage(link.c_str(), nullptr, 0x10012, nullptr, 0, &root), S_OK);
+    Change(root.get());
+    ASSERT_EQ(root->Commit(STGC_ONLYIFCURRENT), S_OK);
+    root.reset();
+    EXPECT_TRUE(fs::is_symlink(link));
+    ASSERT_EQ(StgOpenStorage(target.c_str(), nullptr, 0x10010, nullptr, 0, &root), S_OK);
+    ExpectChanged(root.get());
+}
