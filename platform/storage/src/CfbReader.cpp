@@ -156,8 +156,8 @@ void CfbFile::ReadDirectory() {
             Entry e;
             uint16_t nameBytes = GetLE16(p + cfb::kEntNameLength);
             if (nameBytes > 64) Corrupt();
-            for (uint32_t i = 0; i + 1 < uint32_t(nameBytes / 2); ++i) {
-                char16_t c = char16_t(GetLE16(p + 2 * i));
+            for (uint32_t ch = 0; ch + 1 < uint32_t(nameBytes / 2); ++ch) {
+                char16_t c = char16_t(GetLE16(p + 2 * ch));
                 if (c == 0) break;
                 e.name.push_back(c);
             }
