@@ -54,9 +54,15 @@ function(vl_tests name)
     target_link_libraries(${name} PRIVATE ${A_LINK} pf_testing GTest::gtest GTest::gmock)
     target_include_directories(${name} PRIVATE ${A_DIR})
     target_precompile_headers(${name} REUSE_FROM vl_test_pch)
+    # gtest_discover_tests expands the property list several more times, each eating a level of escapes:
+    # seven backslashes keep the variables one list until the ENVIRONMENT property is set.
+    set(env QT_QPA_PLATFORM=offscreen TZ=UTC VL_PYTHON=${VL_PYTHON} VL_TEST_DATA=${A_DIR}/data
+        VL_BIN_DIR=${CMAKE_BINARY_DIR}/bin VL_SOURCE_DIR=${CMAKE_SOURCE_DIR} ${A_ENV})
+    string(REPEAT "\\" 7 escape)
+    list(JOIN env "${escape};" env)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;VL_PYTHON=${VL_PYTHON};VL_TEST_DATA=${A_DIR}/data;VL_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VL_SOURCE_DIR=${CMAKE_SOURCE_DIR};${A_ENV}"
+        PROPERTIES ENVIRONMENT "${env}"
         TEST_PREFIX "${name}.")
 endfunction()
 
