@@ -245,8 +245,24 @@ void Release(BMControl* c, uint16_t slot) {
     s.address = nullptr;
 }
 
-int Pin(BMControl* c, uint16_t slot, uint32_t key) {
+namespace {
+
+// Puts a buffer that is off every list into the slot.
+int Seat(BMControl* c, uint16_t slot, uint16_t b) {
+    Release(c, slot); // a callback may have used this slot meanwhile
+    BMBuffer& pb = c->buffers[b];
+    ++pb.pinCount;
+    pb.list = BM_NO_LIST;
+    c->slots[slot].buffer = b;
+    c->slots[slot].address = pb.memory;
+    return 0;
+}
+
+} // namespace
+
+int Pin(BMControl* c, uint16_t slot, uint32_t key, bool* resident) {
     BMSlot& s = c->slots[slot];
+    if (resident) *resident = true;
     if (s.buffer != BM_NONE && c->buffers[s.buffer].key == key) return 0;
     Release(c, slot);
     if (IsCallbackKey(key)) return -1;
@@ -257,9 +273,16 @@ int Pin(BMControl* c, uint16_t slot, uint32_t key) {
         b = e->block.buffer;
         if (c->buffers[b].pinCount == 0) Unlink(c, c->buffers, b);
     } else {
+        if (resident) *resident = false;
         b = ObtainBuffer(c);
-        // Eviction may have run callbacks that changed the index.
+        // Eviction may have run callbacks that changed the index, or brought this very block in.
         e = Index(c).Insert(key);
+        if (e && e->block.inMemory) {
+            if (b != BM_NONE) PushNewest(c, kFreeBuffers, c->buffers, b);
+            b = e->block.buffer;
+            if (c->buffers[b].pinCount == 0) Unlink(c, c->buffers, b);
+            return Seat(c, slot, b);
+        }
         if (b == BM_NONE || !e) {
             if (b != BM_NONE) PushNewest(c, kFreeBuffers, c->buffers, b);
             if (e) ForgetIfEmpty(c, key, e);
@@ -280,14 +303,13 @@ int Pin(BMControl* c, uint16_t slot, uint32_t key) {
         nb.key = key;
         e->block.inMemory = 1;
         e->block.buffer = b;
-        Release(c, slot); // a callback may have used this slot meanwhile
     }
-    BMBuffer& pb = c->buffers[b];
-    ++pb.pinCount;
-    pb.list = BM_NO_LIST;
-    s.buffer = b;
-    s.address = pb.memory;
-    return 0;
+    return Seat(c, slot, b);
+}
+
+bool IsDroppable(BMControl* c, uint32_t key) {
+    IndexEntry* e = IsCallbackKey(key) ? nullptr : Index(c).Find(key);
+    return e && e->block.inMemory && (c->buffers[e->block.buffer].flags & BM_ABANDONABLE);
 }
 
 int PinSame(BMControl* c, uint16_t slot, uint16_t other) {

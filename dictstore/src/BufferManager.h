@@ -20,7 +20,10 @@ inline BMState* State(BMControl* c) {
     return static_cast<BMState*>(c->index);
 }
 
-int Pin(BMControl* c, uint16_t slot, uint32_t key);
+// *resident tells whether the block was in memory already (its bytes did not come from zeros or disk).
+int Pin(BMControl* c, uint16_t slot, uint32_t key, bool* resident = nullptr);
+// In memory, unpinned or not, and free to be dropped.
+bool IsDroppable(BMControl* c, uint32_t key);
 int PinSame(BMControl* c, uint16_t slot, uint16_t other);
 void Release(BMControl* c, uint16_t slot);
 int MarkDirty(BMControl* c, uint16_t slot);

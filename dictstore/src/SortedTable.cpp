@@ -70,6 +70,7 @@ int32_t NewNode(STTable* t, int kind) {
     head = n.Next();
     n.SetNext(kNoRef);
     MarkDirty(t->control, kWorkSlot);
+    Release(t->control, kWorkSlot); // callers hold at most one more node pinned
     return ref;
 }
 
@@ -78,6 +79,7 @@ bool FreeNode(STTable* t, int32_t ref, int kind) {
     if (!p) return false;
     Node(p, KindIsLeaf(kind)).Format(KindIsLarge(kind), t->freeList[kind]);
     MarkDirty(t->control, kWorkSlot);
+    Release(t->control, kWorkSlot);
     t->freeList[kind] = ref;
     return true;
 }
@@ -89,6 +91,7 @@ bool Fill(STTable* t, int32_t ref, const uint8_t* entries, int count) {
     std::memcpy(n.Entry(0), entries, size_t(count * n.Stride()));
     n.SetCount(uint16_t(count));
     MarkDirty(t->control, kWorkSlot);
+    Release(t->control, kWorkSlot);
     return true;
 }
 
@@ -229,10 +232,10 @@ bool Descend(STTable* t, uint32_t key, const uint8_t* value) {
 }
 
 // Hands the records to the visitor leaf by leaf, in key order, as copies: no block stays pinned while
-// the visitor runs, so it may use this table or others on the same control block.
-template <class V> bool Walk(STTable* t, V visit) {
+// the visitor runs, so it may use this table or others on the same control block. The visitor answers
+// 0 to go on, 1 to stop, -1 to fail.
+template <class V> bool Walk(STTable* t, V visit, uint32_t from = 0) {
     uint8_t batch[BM_BLOCK_SIZE];
-    uint32_t from = 0;
     for (;;) {
         int32_t cur = t->root;
         while (!RefIsLeaf(cur)) {
@@ -252,8 +255,9 @@ template <class V> bool Walk(STTable* t, V visit) {
         uint32_t last = leaf.Key(count - 1);
         Release(t->control, kWorkSlot);
         Release(t->control, kParentSlot);
-        if (!visit(batch, count - i)) return false;
-        if (last == ST_END_KEY) return true;
+        int rc = visit(batch, count - i);
+        if (rc < 0) return false;
+        if (rc > 0 || last == ST_END_KEY) return true;
         from = last + 1;
     }
 }
@@ -442,12 +446,12 @@ bool Store(STTable* t) {
             std::memcpy(scratch + kNodeHead + inBlock * kRecordSize, recs + i * kRecordSize, kRecordSize);
             ++written;
             if (++inBlock == kLargeCapacity) {
-                if (t->write4096(t->writeHandle, scratch) != 0) return false;
+                if (t->write4096(t->writeHandle, scratch) != 0) return -1;
                 std::memset(scratch, 0, BM_BLOCK_SIZE);
                 inBlock = 0;
             }
         }
-        return true;
+        return 0;
     });
     if (ok && inBlock > 0) ok = t->write4096(t->writeHandle, scratch) == 0;
     return ok && written == t->recordCount;
@@ -471,6 +475,14 @@ void TableValueChanged(STTable* t, uint32_t key, const uint8_t* value) {
 
 void TableReleaseSlots(STTable* t) {
     ReleaseWork(t);
+}
+
+bool TableWalk(STTable* t, uint32_t from, int (*visit)(const uint8_t*, int, void*), void* data) {
+    if (!Usable(t)) return false;
+    bool ok = Walk(
+        t, [&](uint8_t* recs, int n) { return visit(recs, n, data); }, from);
+    ReleaseWork(t);
+    return ok;
 }
 
 } // namespace pv
@@ -588,9 +600,9 @@ int STforEach(STTable* t, STForEachFn function, void* data) {
             }
             ReleaseWork(t);
             t->cacheKey = ST_END_KEY;
-            if (rc < 0) return false;
+            if (rc < 0) return -1;
         }
-        return true;
+        return 0;
     });
     ReleaseWork(t);
     return ok ? 0 : -1;

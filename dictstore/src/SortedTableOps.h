@@ -11,5 +11,9 @@ int TableFindPtr(STTable* t, uint32_t key, uint8_t** value);
 // After changing a value reached through TableFindPtr: marks its leaf dirty and keeps the cache true.
 void TableValueChanged(STTable* t, uint32_t key, const uint8_t* value);
 void TableReleaseSlots(STTable* t);
+// Hands copies of the records from the first key not below from, leaf by leaf, to visit (records, count,
+// data), which answers 0 to go on, 1 to stop, -1 to fail. No block stays pinned while it runs.
+bool TableWalk(STTable* t, uint32_t from, int (*visit)(const uint8_t* records, int count, void* data),
+               void* data);
 
 } // namespace pv

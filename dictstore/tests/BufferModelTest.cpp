@@ -172,3 +172,63 @@ TEST(BufferModel, OutOfDiskSlotsFailsAndLosesNothing) {
     EXPECT_EQ(BMgetID(&c), 16) << "the id bitmap came back from its disk slot";
     BMuninit(&c, BMFileUnset);
 }
+
+namespace {
+
+// Drops abandonable blocks of one object, noting each drop in a register block of another object, the
+// way the dictionary notes dropped data blocks in its directory.
+struct Register {
+    BMControl* c;
+    uint16_t object;
+    int refused = 0;
+};
+constexpr uint16_t kRegisterSlot = 7;
+int NoteDrop(void* data, uint16_t block) {
+    auto* r = static_cast<Register*>(data);
+    if (BMsetPointerTo(r->c, kRegisterSlot, BM_KEY(r->object, 0)) != 0) {
+        ++r->refused;
+        return -1;
+    }
+    r->c->slots[kRegisterSlot].address[block] = 1;
+    BMmarkBufferDirty(r->c, kRegisterSlot);
+    BMreleasePointer(r->c, kRegisterSlot);
+    return 0;
+}
+
+} // namespace
+
+// Three buffers, three abandonable blocks and the register on disk: pinning the register makes each
+// drop's callback pin it again, nested, until one block must be written out instead. The register is
+// then in one buffer only and notes exactly the blocks that were dropped.
+TEST(BufferModel, ACallbackThatPinsTheBlockBeingPinnedKeepsOneCopy) {
+    Pool pool = Pool::Debug(3);
+    BMControl* c = pool;
+    uint16_t data = BMgetID(c), reg = BMgetID(c);
+    Register r{c, reg};
+    BMregisterCallback(c, data, &r, NoteDrop);
+    auto put = [&](uint32_t key, uint8_t v, bool abandonable) {
+        ASSERT_EQ(BMsetPointerTo(c, 1, key), 0);
+        std::memset(c->slots[1].address, v, BM_BLOCK_SIZE);
+        BMmarkBufferDirty(c, 1);
+        BMreleasePointer(c, 1);
+        if (abandonable) BMmarkAbandonable(c, key);
+    };
+    put(BM_KEY(reg, 0), 0, false);
+    for (uint8_t b = 1; b <= 3; ++b)
+        put(BM_KEY(data, b), b, true); // the register goes to disk
+    ASSERT_EQ(BMsetPointerTo(c, 2, BM_KEY(reg, 0)), 0);
+    const uint8_t* notes = c->slots[2].address;
+    std::vector<uint8_t> noted(notes + 1, notes + 4);
+    BMreleasePointer(c, 2);
+    EXPECT_EQ(noted, std::vector<uint8_t>({1, 1, 0})) << "the third was written out, not dropped";
+    for (uint8_t b = 1; b <= 3; ++b) {
+        ASSERT_EQ(BMsetPointerTo(c, 1, BM_KEY(data, b)), 0);
+        uint8_t want = noted[b - 1] ? 0 : b;
+        const uint8_t* p = c->slots[1].address;
+        EXPECT_TRUE(std::all_of(p, p + BM_BLOCK_SIZE, [&](uint8_t x) { return x == want; })) << int(b);
+        BMreleasePointer(c, 1);
+    }
+    ASSERT_EQ(BMsetPointerTo(c, 2, BM_KEY(reg, 0)), 0);
+    EXPECT_EQ(std::vector<uint8_t>(c->slots[2].address + 1, c->slots[2].address + 4), noted);
+    EXPECT_EQ(r.refused, 1);
+}
