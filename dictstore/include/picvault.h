@@ -165,6 +165,144 @@ PV_EXPORT int STload(STTable* table, int32_t* error);
 PV_EXPORT int STstore(STTable* table, int32_t* error);
 PV_EXPORT int STUnsetFile(STTable* table);
 
+/* ---- String dictionary ------------------------------------------------------------------------- */
+
+/* An rstring in memory: tag (2 bytes, little-endian), length (2 bytes, little-endian), the bytes. */
+typedef uint8_t rstring;
+#define RSTRING_TAG(r) ((uint16_t)((r)[0] | ((r)[1] << 8)))
+#define RSTRING_LENGTH(r) ((uint16_t)((r)[2] | ((r)[3] << 8)))
+#define RSTRING_BYTES(r) ((r) + 4)
+
+/* A token: kind in the high byte, value in the low 24 bits. */
+#define SD_TOKEN(kind, value) ((((uint32_t)(kind)) << 24) | ((uint32_t)(value)&0xFFFFFFu))
+#define SD_KIND(token) ((uint32_t)(token) >> 24)
+#define SD_VALUE(token) ((uint32_t)(token)&0xFFFFFFu)
+
+/* Result record: error 0 success, 1 failure, 2 unknown token in a comparison; then the value. */
+typedef struct SDResult {
+    int32_t error;
+    union {
+        uint32_t token;
+        int32_t order;
+        uint16_t length;
+    } value;
+} SDResult;
+
+#define SC_SEEK_SET 0
+#define SC_SEEK_CUR 1
+#define SC_SEEK_END 2
+/* File functions over the caller's handles: 0 / -1, and the new position (or -1) for seek. */
+typedef int (*SCReadFn)(int handle, void* buffer, uint32_t size);
+typedef int (*SCWriteFn)(int handle, const void* buffer, uint32_t size);
+typedef int64_t (*SCSeekFn)(int handle, int64_t offset, int whence);
+
+#define SC_DIRECTORY_BLOCKS 49 /* 1360 entries each cover the 65535 possible data blocks */
+
+/* The string store. A store from SCWinSetup is released with BMreleaseID of its two ids and zqMemFree. */
+typedef struct SCStore {
+    uint16_t dataId;
+    uint16_t directoryId;
+    uint16_t blockCount;
+    BMControl* control;
+    void* user;
+    int readHandle;
+    int writeHandle;
+    int64_t dataStart; /* where data block 0 lies in the read file, -1 when not known */
+    SCReadFn read;
+    SCWriteFn write;
+    SCSeekFn seek;
+    /* For each directory block, no data block it describes has more free bytes than this. */
+    uint16_t maxFree[SC_DIRECTORY_BLOCKS];
+} SCStore;
+
+typedef struct SDDictionary {
+    SCStore store;
+    STTable table;
+    int32_t damaged;
+    void* user;
+    uint32_t queryCounter;
+    uint32_t probes[5]; /* lookups answered by the first, second, third, fourth and a later candidate */
+} SDDictionary;
+
+PV_EXPORT SDDictionary* SDWinSetup(BMControl* control);
+PV_EXPORT int initStrDict(SDDictionary* dict, BMControl* control, BMAllocFn alloc, BMFreeFn free, void* user,
+                          int32_t* error);
+PV_EXPORT int uninitStrDict(SDDictionary* dict, int32_t* error);
+PV_EXPORT int String2Token(SDDictionary* dict, const rstring* string, SDResult* result);
+PV_EXPORT int SDinsertString(SDDictionary* dict, const rstring* string, SDResult* result);
+PV_EXPORT int SDremoveString(SDDictionary* dict, uint32_t token, int32_t* error);
+PV_EXPORT int DeleteString(SDDictionary* dict, uint32_t token, int32_t* error);
+/* Writes 4 + length bytes: the caller provides the room. Token2StringN checks it against capacity. */
+PV_EXPORT int Token2String(SDDictionary* dict, uint32_t token, rstring* buffer, int32_t* error);
+PV_EXPORT int Token2StringN(SDDictionary* dict, uint32_t token, rstring* buffer, uint32_t capacity,
+                            int32_t* error);
+PV_EXPORT int SizeOfString(SDDictionary* dict, uint32_t token, SDResult* result);
+PV_EXPORT int cmpToken2String(SDDictionary* dict, uint32_t token, const rstring* string, SDResult* result);
+PV_EXPORT int cmpToken2Token(SDDictionary* dict, uint32_t a, uint32_t b, SDResult* result);
+PV_EXPORT int SDenterTokenAndHandle(SDDictionary* dict, uint32_t token, int32_t handle, uint16_t length);
+/* Reads, or exchanges with *value, one field of the token's entry: 0, or -1 for an unknown token. */
+PV_EXPORT int SDhCache(SDDictionary* dict, uint32_t token, int32_t* handle);
+PV_EXPORT int SDupdateHCache(SDDictionary* dict, uint32_t token, int32_t* handle);
+PV_EXPORT int SDuserData(SDDictionary* dict, uint32_t token, uint16_t* value);
+PV_EXPORT int SDupdateUserData(SDDictionary* dict, uint32_t token, uint16_t* value);
+PV_EXPORT int SDzString(SDDictionary* dict, uint32_t token, uint16_t* length);
+PV_EXPORT int SDupdateZString(SDDictionary* dict, uint32_t token, uint16_t* length);
+PV_EXPORT int SDuseCount(SDDictionary* dict, uint32_t token, int16_t* count);
+PV_EXPORT int SDincUseCount(SDDictionary* dict, uint32_t token, int16_t* count);
+PV_EXPORT int SDdecUseCount(SDDictionary* dict, uint32_t token, int16_t* count);
+PV_EXPORT int SDSetFile(SDDictionary* dict, int handle, int unused);
+PV_EXPORT int SDSetOutFile(SDDictionary* dict, int handle);
+PV_EXPORT int SDUnsetFile(SDDictionary* dict);
+PV_EXPORT int loadStrDict(SDDictionary* dict, int32_t* error);
+PV_EXPORT int storeStrDict(SDDictionary* dict, int32_t* error);
+PV_EXPORT int SDStoreAs(SDDictionary* dict, int32_t* error);
+/* 0 when store and table agree, 1 when damaged (the damage flag is set), -1 when it could not check. */
+PV_EXPORT int SDvalidate(SDDictionary* dict);
+PV_EXPORT int SDregisterString(SDDictionary* dict, const rstring* string, uint32_t item);
+/* The conversions return the rstring or text, or null when it cannot be made (too long, too small). */
+PV_EXPORT rstring* cstringToRstring(const char* text, uint16_t tag);
+PV_EXPORT rstring* cstringToRstringInPlace(const char* text, uint16_t tag, rstring* buffer);
+PV_EXPORT rstring* cstringToRstringInPlaceN(const char* text, uint16_t tag, rstring* buffer,
+                                            uint32_t capacity);
+PV_EXPORT rstring* stringToRstringInPlace(uint32_t length, const void* bytes, uint16_t tag, rstring* buffer);
+PV_EXPORT rstring* stringToRstringInPlaceN(uint32_t length, const void* bytes, uint16_t tag, rstring* buffer,
+                                           uint32_t capacity);
+PV_EXPORT char* rstringToCstring(const rstring* string);
+PV_EXPORT char* rstringToCstringInPlace(const rstring* string, char* buffer);
+PV_EXPORT char* rstringToCstringInPlaceN(const rstring* string, char* buffer, uint32_t capacity);
+PV_EXPORT int WEP(void);
+
+/* ---- Query ------------------------------------------------------------------------------------- */
+
+#define SC_MATCH_CASE 1u
+#define SC_RUNNING 2u
+
+typedef struct SCQuery {
+    const rstring* pattern;
+    uint32_t flags;
+    STTable table;
+    uint32_t resultToken;
+    int32_t resultHandle;
+    uint32_t round;
+    uint32_t resultCount;
+    uint32_t position;
+    const uint8_t* searchPattern;
+    uint32_t searchLength;
+    uint32_t skip[256];
+    uint16_t tempId;
+    SCStore* store;       /* where the result list lives */
+    uint32_t recordToken; /* the result record being walked, and the place in it */
+    uint16_t recordPlace;
+} SCQuery;
+
+PV_EXPORT int SCdoQuery(SCStore* store, SCQuery* query, SDDictionary* dict);
+PV_EXPORT int32_t SCgetToken(SDDictionary* dict, SCQuery* query);
+PV_EXPORT int SCsetToken(SDDictionary* dict, SCQuery* query);
+PV_EXPORT int SCendQuery(SCQuery* query, SDDictionary* dict);
+PV_EXPORT int SCabandonBlock(SCStore* store, uint16_t block);
+PV_EXPORT int SCUnsetFile(SCStore* store);
+PV_EXPORT SCStore* SCWinSetup(BMControl* control);
+
 #ifdef __cplusplus
 }
 #endif

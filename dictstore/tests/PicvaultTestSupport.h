@@ -159,3 +159,58 @@ TreeShape ReadTree(STTable& t);
 
 // Runs the library's Python checks.
 std::string RunPython(const std::string& script, const std::string& args, int* rc);
+
+// ---- dictionary helpers ----
+
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes R(uint16_t tag, const std::string& text) {
+    Bytes r(4 + text.size());
+    stringToRstringInPlaceN(uint32_t(text.size()), text.data(), tag, r.data(), uint32_t(r.size()));
+    return r;
+}
+
+// A dictionary on a pool of its own, torn down in order.
+class Dict {
+public:
+    explicit Dict(Pool pool) : m_pool(std::move(pool)) { m_d = SDWinSetup(m_pool); }
+    static Dict Win(uint16_t buffers, uint16_t slots) { return Dict(Pool::Win(buffers, slots)); }
+    static Dict Debug(uint16_t buffers) { return Dict(Pool::Debug(buffers)); }
+    Dict(Dict&& o) noexcept : m_pool(std::move(o.m_pool)), m_d(o.m_d) { o.m_d = nullptr; }
+    ~Dict() {
+        if (!m_d) return;
+        int32_t err;
+        uninitStrDict(m_d, &err);
+        zqMemFree(m_d, nullptr);
+    }
+    SDDictionary* get() const { return m_d; }
+    operator SDDictionary*() const { return m_d; }
+    SDDictionary* operator->() const { return m_d; }
+    BMControl* control() const { return m_pool; }
+
+    uint32_t Enter(uint16_t tag, const std::string& text) {
+        SDResult r{};
+        Bytes b = R(tag, text);
+        EXPECT_EQ(String2Token(m_d, b.data(), &r), 0);
+        EXPECT_EQ(r.error, 0);
+        return r.value.token;
+    }
+    // tag and text, or error text.
+    std::string Text(uint32_t token, uint16_t* tag = nullptr) {
+        Bytes buf(4 + 65535);
+        int32_t err = -1;
+        Token2StringN(m_d, token, buf.data(), uint32_t(buf.size()), &err);
+        if (err) return "<error " + std::to_string(err) + ">";
+        if (tag) *tag = RSTRING_TAG(buf.data());
+        return std::string(reinterpret_cast<char*>(buf.data()) + 4, RSTRING_LENGTH(buf.data()));
+    }
+    int16_t Uses(uint32_t token) {
+        int16_t n = -99;
+        SDuseCount(m_d, token, &n);
+        return n;
+    }
+
+private:
+    Pool m_pool;
+    SDDictionary* m_d;
+};
