@@ -224,6 +224,7 @@ typedef struct SDDictionary {
     uint32_t probes[5]; /* lookups answered by the first, second, third, fourth and a later candidate */
 } SDDictionary;
 
+/* A dictionary from zqMemAlloc: release it with uninitStrDict, then zqMemFree. */
 PV_EXPORT SDDictionary* SDWinSetup(BMControl* control);
 PV_EXPORT int initStrDict(SDDictionary* dict, BMControl* control, BMAllocFn alloc, BMFreeFn free, void* user,
                           int32_t* error);

@@ -183,6 +183,7 @@ TEST_F(DictionaryFile, ChunksAndListsLieWhereTheRulesPutThem) {
     std::string file = Scratch("dict");
     Dict d = Dict::Debug(200);
     uint32_t big = d.Enter(4, std::string(10000, 'z'));
+    uint32_t whole = d.Enter(4, std::string(4072, 'w')), split = d.Enter(4, std::string(4073, 's'));
     uint32_t item = d.Enter(1, "owner");
     for (int i = 0; i < 1500; ++i) {
         Bytes r = R(1, "registered " + std::to_string(i));
@@ -203,6 +204,15 @@ TEST_F(DictionaryFile, ChunksAndListsLieWhereTheRulesPutThem) {
     ASSERT_NE(at, std::string::npos);
     size_t where = out.find("  at ", at);
     EXPECT_EQ(out.substr(where, out.find('\n', where) - where), "  at 0:24:4064 1:16:4072 2:16:1864");
+    auto placeOf = [&](uint32_t token) {
+        char head[64];
+        std::snprintf(head, sizeof head, "token %08x ", token);
+        size_t at = out.find("  at ", out.find(head));
+        return out.substr(at + 5, out.find('\n', at) - at - 5);
+    };
+    EXPECT_EQ(placeOf(whole), "3:16") << "one record, in a new block";
+    // Block 2 has 2146 bytes free after the list of the first string: a chunk fills it.
+    EXPECT_EQ(placeOf(split), "2:1950:2138 4:16:1935");
     std::snprintf(line, sizeof line, "list %08x total 1500 rooms 1009,495 ", 0x07000000u | item);
     EXPECT_NE(out.find(line), std::string::npos) << out.substr(out.find("list 07"), 80);
 }
