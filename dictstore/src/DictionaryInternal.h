@@ -106,7 +106,6 @@ bool NewStoreIds(SCStore* s, BMControl* control);
 void DropStoreIds(SCStore* s);
 // Reads in every block that is only on the dictionary file, so the file can go.
 bool PullInFileBlocks(SCStore* s, STTable* table);
-uint16_t MaxFreeOfDirectoryBlock(SCStore* s, uint32_t directoryBlock);
 
 // ---- table entries (Dictionary.cpp) ----
 

@@ -251,17 +251,6 @@ bool PullInFileBlocks(SCStore* s, STTable* table) {
     return true;
 }
 
-uint16_t MaxFreeOfDirectoryBlock(SCStore* s, uint32_t d) {
-    uint8_t* dir = DirPlace(s, d * kDirectoryEntries, kDirectorySlot);
-    if (!dir) return BM_BLOCK_SIZE;
-    uint32_t most = 0;
-    for (uint32_t i = 0; i < kDirectoryEntries && d * kDirectoryEntries + i < kMaxDataBlocks; ++i) {
-        uint32_t room = BM_BLOCK_SIZE - Load16(dir + i * 3);
-        if (room > most) most = room;
-    }
-    return uint16_t(most);
-}
-
 } // namespace pv
 
 using namespace pv;
