@@ -79,7 +79,7 @@ TEST(PicvaultHeader, CompilesAsC) {
     EXPECT_EQ(HeaderInCBlockKey(), 1);
 }
 
-// The Part's edge cases and the decisions on it, each on a fresh pool of three buffers.
+// Edge cases and decided behaviours, each on a fresh pool of three buffers.
 TEST_F(BufferManager, EdgeCases) {
     const uint32_t a = BM_KEY(16, 1), b = BM_KEY(16, 2), cKey = BM_KEY(16, 3), d = BM_KEY(17, 0);
     struct Case {

@@ -283,7 +283,7 @@ TEST(Rstrings, ConversionsRefuseWhatDoesNotFit) {
     EXPECT_EQ(stringToRstringInPlaceN(3, "abc", 1, small.data(), 6), nullptr);
 }
 
-// The four candidates of 10,000 random rstrings against a Python implementation written from the text.
+// The four candidates of 10,000 random rstrings against an independent Python implementation.
 TEST_F(Dictionary, HashAgreesWithAnIndependentImplementation) {
     std::mt19937 rng(4242);
     std::string file = Scratch("rstrings"), all;

@@ -80,7 +80,7 @@ protected:
 
 } // namespace
 
-// The Part's edge cases and the queries the index must answer, as a table.
+// Edge cases and the queries the index must answer, as a table.
 TEST_F(Query, Patterns) {
     Fill();
     const Names all = {"n1", "n2", "n3",  "n4",  "n5",     "n6", "n7",

@@ -55,7 +55,7 @@ struct Fixture {
 
 } // namespace
 
-// The Part's edge cases, and the decisions taken on it, each on a fresh table.
+// Edge cases and decided behaviours, each on a fresh table.
 TEST_F(SortedTable, EdgeCases) {
     std::string file = Scratch("table");
     struct Case {
