@@ -563,10 +563,10 @@ BOOL ExtFloodFill(HDC hdc, int X, int Y, COLORREF c, UINT type) {
     const int W = img->width(), H = img->height();
     std::vector<uint8_t> seen(size_t(W) * H, 0);
     std::vector<Span> spans;
-    std::deque<QPoint> todo{p};
-    while (!todo.empty()) {
-        QPoint q = todo.front();
-        todo.pop_front();
+    std::deque<QPoint> pending{p};
+    while (!pending.empty()) {
+        QPoint q = pending.front();
+        pending.pop_front();
         int y = q.y();
         if (seen[size_t(y) * W + q.x()] || !inside(q.x(), y) || !area.contains(q)) continue;
         int x0 = q.x(), x1 = q.x();
@@ -582,7 +582,7 @@ BOOL ExtFloodFill(HDC hdc, int X, int Y, COLORREF c, UINT type) {
         for (int ny : {y - 1, y + 1}) {
             if (ny < 0 || ny >= H) continue;
             for (int x = x0; x <= x1; ++x)
-                if (!seen[size_t(ny) * W + x] && inside(x, ny)) todo.push_back(QPoint(x, ny));
+                if (!seen[size_t(ny) * W + x] && inside(x, ny)) pending.push_back(QPoint(x, ny));
         }
     }
     if (auto* r = dynamic_cast<RasterDevice*>(dc->dev.get()))
