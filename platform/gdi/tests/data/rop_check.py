@@ -1,0 +1,73 @@
+#!/usr/bin/python3
+"""Checks BitBlt results against raster operations written in reverse Polish notation.
+
+Usage: rop_check.py DIR. DIR holds one PNG per operation, named <hex code>.png, of a 2 x 2 destination
+after BitBlt from a 2 x 2 source with a solid pattern brush; the colours are the ones below.
+"""
+import os
+import sys
+
+from PIL import Image
+
+SRC = [(0x00, 0x00, 0x00), (0xFF, 0xFF, 0xFF), (0xF0, 0x0F, 0x35), (0x12, 0x34, 0x56)]
+DST = [(0xFF, 0xFF, 0xFF), (0x00, 0x00, 0x00), (0x5A, 0xA5, 0xC3), (0x9C, 0x63, 0x0F)]
+PAT = (0x33, 0xCC, 0x77)
+
+# Operation codes and their reverse Polish forms (P pattern, S source, D destination).
+OPS = {
+    0x008800C6: "DSa",      # SRCAND
+    0x00EE0086: "DSo",      # SRCPAINT
+    0x00330008: "Sn",       # NOTSRCCOPY
+    0x00220326: "DSna",
+    0x00660046: "DSx",      # SRCINVERT
+    0x00440328: "SDna",     # SRCERASE
+    0x001100A6: "DSon",     # NOTSRCERASE
+    0x00BB0226: "DSno",     # MERGEPAINT
+    0x00C000CA: "PSa",      # MERGECOPY
+    0x005A0049: "DPx",      # PATINVERT
+    0x00B8074A: "PSDPxax",
+    0x00E20746: "DSPDxax",
+}
+
+
+def evaluate(rpn, p, s, d):
+    stack = []
+    for ch in rpn:
+        if ch in "PSD":
+            stack.append({"P": p, "S": s, "D": d}[ch])
+        elif ch == "n":
+            stack.append(~stack.pop() & 0xFF)
+        else:
+            b, a = stack.pop(), stack.pop()
+            stack.append({"a": a & b, "o": a | b, "x": a ^ b}[ch])
+    assert len(stack) == 1
+    return stack[0]
+
+
+def truth_byte(rpn):
+    # The operation code's middle byte is the result for P = 0xF0, S = 0xCC, D = 0xAA.
+    return evaluate(rpn, 0xF0, 0xCC, 0xAA)
+
+
+def main():
+    folder = sys.argv[1]
+    bad = 0
+    for code, rpn in OPS.items():
+        if truth_byte(rpn) != (code >> 16) & 0xFF:
+            print("table mismatch %08X %s" % (code, rpn))
+            bad += 1
+            continue
+        img = Image.open(os.path.join(folder, "%08X.png" % code)).convert("RGB")
+        for i in range(4):
+            x, y = i % 2, i // 2
+            want = tuple(evaluate(rpn, PAT[k], SRC[i][k], DST[i][k]) for k in range(3))
+            got = img.getpixel((x, y))
+            if got != want:
+                print("%08X pixel %d: got %s want %s" % (code, i, got, want))
+                bad += 1
+    print("OK" if bad == 0 else "FAILED %d" % bad)
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
