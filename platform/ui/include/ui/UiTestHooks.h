@@ -1,0 +1,25 @@
+#pragma once
+// Hooks for tests of the window layer: manual timers, the cursor, keys, failure injection and counters.
+
+#include <vector>
+
+#include "ui/WinUser.h"
+
+// Runs the timers for ms milliseconds of the injectable clock: the clock moves on to each due time, the
+// messages waiting before it are dispatched, then the WM_TIMER messages that fall due.
+void PumpTimers(DWORD ms);
+// Dispatches every waiting message (sent, posted, input, paint; no timers); returns how many.
+int VLPumpMessages();
+// The next n calls of SetTimer fail.
+void VLFailSetTimer(int n);
+// The elapse Qt would be given for a timer, in milliseconds (0 for no such timer).
+int VLTimerInterval(HWND hWnd, UINT_PTR id);
+// The cursor position as the pointer would set it.
+void VLSetCursorPosForTest(int x, int y);
+void VLSetKeyStateForTest(int vk, bool down);
+// The values MessageBeep was called with, in order, since the test started.
+const std::vector<UINT>& VLBeepValues();
+// Windows live now; handles handed out so far (serials are never reused).
+int VLWindowCount();
+// Puts the window layer back to its starting state (every window destroyed, queue, timers, keys cleared).
+void VLResetWindowsForTests();
