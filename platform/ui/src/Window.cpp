@@ -54,6 +54,7 @@ struct State {
     ULONGLONG now = 0; // milliseconds of the clock, unwrapped
     bool started = false;
     MSG current{};
+    VLCreateHook createHook = nullptr;
 };
 
 State& S() {
@@ -256,6 +257,10 @@ void VLNonClient(const VLWindow& w, int& left, int& top, int& right, int& bottom
     top = b + ((w.style & WS_CAPTION) == WS_CAPTION ? 18 : 0);
 }
 
+void VLSetCreateHook(VLCreateHook hook) {
+    S().createHook = hook;
+}
+
 void VLQueueInput(const MSG& msg) {
     S().input.push_back(msg);
 }
@@ -330,6 +335,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, i
     w->widget = new VLWidget(w->hwnd, pw && pw->widget && w->parent ? pw->widget : nullptr);
     SyncWidget(w);
 
+    if (s.createHook) s.createHook(w->hwnd);
     CREATESTRUCT cs{param, inst, menu, parent, cy, cx, y, x, LONG(style), name, className, exStyle};
     LPARAM lp = LPARAM(reinterpret_cast<intptr_t>(&cs));
     HWND h = w->hwnd;

@@ -39,3 +39,7 @@ void VLNonClient(const VLWindow& w, int& left, int& top, int& right, int& bottom
 void VLQueueInput(const MSG& msg);
 void VLNoteKey(int vk, bool down);
 void VLNoteCursor(int x, int y);
+
+// Called for each new window after its handle exists and before WM_NCCREATE (the window objects' hook).
+using VLCreateHook = void (*)(HWND hWnd);
+void VLSetCreateHook(VLCreateHook hook);
