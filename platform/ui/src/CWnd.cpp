@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "DialogInternal.h"
 #include "WindowTable.h"
 
 namespace {
@@ -56,6 +57,10 @@ bool IsCtlColor(UINT m) {
 }
 
 } // namespace
+
+void VLHookWindowCreation(CWnd* wnd) {
+    g_creating = wnd;
+}
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
     static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, nullptr, nullptr}};

@@ -23,3 +23,15 @@ const std::vector<UINT>& VLBeepValues();
 int VLWindowCount();
 // Puts the window layer back to its starting state (every window destroyed, queue, timers, keys cleared).
 void VLResetWindowsForTests();
+
+// Modal dialogs in tests. A script answers a modal dialog by its template id (or, for a dialog without
+// one, its caption): it is called with the dialog once its WM_INITDIALOG has run, and acts on it as a user
+// would (clicking a button, typing). A modal that nobody answers ends with -1 after at most 1.5 s of idling
+// and is reported to the unanswered-modal handler with its template id and caption.
+using VLModalScript = void (*)(HWND hDlg, void* context);
+void VLSetModalScript(UINT templateId, VLModalScript script, void* context = nullptr);
+void VLSetModalScriptByCaption(const char* caption, VLModalScript script, void* context = nullptr);
+void VLClearModalScripts();
+using VLUnansweredModal = void (*)(UINT templateId, const char* caption);
+// Without a handler (a program run by a person) modal loops wait for the user as long as it takes.
+void VLSetUnansweredModalHandler(VLUnansweredModal handler);
