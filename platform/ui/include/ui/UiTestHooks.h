@@ -35,3 +35,8 @@ void VLClearModalScripts();
 using VLUnansweredModal = void (*)(UINT templateId, const char* caption);
 // Without a handler (a program run by a person) modal loops wait for the user as long as it takes.
 void VLSetUnansweredModalHandler(VLUnansweredModal handler);
+
+// Input through Qt, as a user makes it: a left click (press and release) at a client point, and a key
+// pressed and released (Qt key code, text in UTF-8). The messages are queued; VLPumpMessages delivers them.
+void VLClickForTest(HWND hWnd, int x, int y);
+void VLKeyForTest(HWND hWnd, int qtKey, const char* utf8Text);
