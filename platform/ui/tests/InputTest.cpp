@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Clock.h"
 #include "testing/PlatformTestEnv.h"
 #include "ui/UiTestHooks.h"
 #include "ui/WinUser.h"
@@ -22,6 +23,15 @@ LRESULT CALLBACK InputProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                         std::to_string(wp) + " cursor " + std::to_string(pt.x) + "," + std::to_string(pt.y));
         return 0;
     }
+    case WM_USER:
+        g_log.push_back("posted");
+        return 0;
+    case WM_PAINT:
+        g_log.push_back("paint");
+        return DefWindowProc(h, msg, wp, lp);
+    case WM_TIMER:
+        g_log.push_back("timer");
+        return 0;
     case WM_KEYDOWN:
         g_log.push_back("keydown " + std::to_string(wp));
         return 0;
@@ -50,6 +60,7 @@ protected:
         child = CreateWindowEx(0, "VLInput", "", WS_CHILD | WS_VISIBLE, 20, 10, 100, 50, top, nullptr,
                                nullptr, nullptr);
         VLPumpMessages();
+        g_log.clear();
     }
     HWND top = nullptr, child = nullptr;
 };
@@ -76,6 +87,21 @@ TEST_F(InputTest, AKeyGivesKeyDownThenItsCp1252CharacterThenKeyUp) {
     VLPumpMessages();
     EXPECT_EQ(g_log, (std::vector<std::string>{"keydown 65", "char 97", "keyup 65", "char 128", "keydown 65",
                                                "char 63", "keyup 65"}));
+}
+
+TEST_F(InputTest, PostedMessagesComeBeforeInputAndPaintAndTimersLast) {
+    SetTimer(child, 1, 10, nullptr);
+    PumpTimers(0);
+    VLClickForTest(child, 1, 1);
+    InvalidateRect(child, nullptr, FALSE);
+    PostMessage(child, WM_USER, 0, 0);
+    PumpTimers(10);
+    ASSERT_EQ(g_log.size(), 5u);
+    EXPECT_EQ(g_log[0], "posted");
+    EXPECT_EQ(g_log[1].substr(0, 4), "down");
+    EXPECT_EQ(g_log[2].substr(0, 2), "up");
+    EXPECT_EQ(g_log[3], "paint");
+    EXPECT_EQ(g_log[4], "timer");
 }
 
 } // namespace
