@@ -335,29 +335,29 @@ TEST_F(Date, ArchiveForm) {
     VLDate d = D(1, 1, 1995, 600);
     d.JulianDate();
     const std::string bytes = Bytes({0xCB, 0x07, 0x01, 0x01, 0x58, 0x02});
-    EXPECT_EQ(StoredBytes([&](CArchive& ar) { d.Serialize(ar); }), bytes);
+    EXPECT_EQ(Stored([&](CArchive& ar) { d.Serialize(ar); }), bytes);
 
     VLDate back(730000u);
-    LoadBytes(bytes, [&](CArchive& ar) { back.Serialize(ar); });
+    Loaded(bytes, [&](CArchive& ar) { back.Serialize(ar); });
     EXPECT_TRUE(Fields(back) == (Ymd{1, 1, 1995}));
     EXPECT_EQ(back.GetTime(), 600);
     // The cache was cleared: a changed field changes the number.
     back.SetDay(1);
     EXPECT_EQ(back.JulianDate(), 728600u);
-    LoadBytes(bytes, [&](CArchive& ar) { back.Serialize(ar); });
+    Loaded(bytes, [&](CArchive& ar) { back.Serialize(ar); });
     EXPECT_EQ(back.JulianDate(), 728600u);
 
     const std::string nullBytes = Bytes({0, 0, 0, 0, 0xFE, 0xFF});
     VLDate fresh, compared;
-    EXPECT_EQ(StoredBytes([&](CArchive& ar) { fresh.Serialize(ar); }), nullBytes);
+    EXPECT_EQ(Stored([&](CArchive& ar) { fresh.Serialize(ar); }), nullBytes);
     EXPECT_GT(compared.Compare(d), 0);
-    EXPECT_EQ(StoredBytes([&](CArchive& ar) { compared.Serialize(ar); }), nullBytes);
+    EXPECT_EQ(Stored([&](CArchive& ar) { compared.Serialize(ar); }), nullBytes);
 
     // A time set while the date is still a day number is stored.
     VLDate n;
     n.SetDate(728600u);
     n.SetTime(600);
-    EXPECT_EQ(StoredBytes([&](CArchive& ar) { n.Serialize(ar); }), bytes);
+    EXPECT_EQ(Stored([&](CArchive& ar) { n.Serialize(ar); }), bytes);
 }
 
 TEST_F(Date, ShortArchiveRaises) {
@@ -365,7 +365,7 @@ TEST_F(Date, ShortArchiveRaises) {
         VLDate d;
         int cause = -1;
         try {
-            LoadBytes(Bytes({0xCB, 0x07, 0x01, 0x01, 0x58, 0x02}).substr(0, cut),
+            Loaded(Bytes({0xCB, 0x07, 0x01, 0x01, 0x58, 0x02}).substr(0, cut),
                       [&](CArchive& ar) { d.Serialize(ar); });
         } catch (const CArchiveException& e) {
             cause = e.m_cause;

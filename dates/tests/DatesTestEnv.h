@@ -5,6 +5,7 @@
 
 #include "base/CArchive.h"
 #include "base/CFile.h"
+#include "testing/ArchiveBytes.h"
 #include "testing/PlatformTestEnv.h"
 
 #include <functional>
@@ -21,26 +22,6 @@ protected:
         PlatformTestEnv::TearDown();
     }
 };
-
-// The bytes a storing archive writes.
-inline std::string StoredBytes(const std::function<void(CArchive&)>& fn) {
-    CMemFile f;
-    {
-        CArchive ar(&f, CArchive::store);
-        fn(ar);
-        ar.Close();
-    }
-    std::string out(f.GetLength(), '\0');
-    f.SeekToBegin();
-    f.Read(out.data(), UINT(out.size()));
-    return out;
-}
-
-inline void LoadBytes(std::string bytes, const std::function<void(CArchive&)>& fn) {
-    CMemFile f(reinterpret_cast<BYTE*>(bytes.data()), UINT(bytes.size()));
-    CArchive ar(&f, CArchive::load);
-    fn(ar);
-}
 
 inline std::string Bytes(std::initializer_list<int> b) {
     std::string s;

@@ -212,11 +212,11 @@ TEST_F(Time, CodeString) {
 TEST_F(Time, ArchiveForm) {
     for (short minutes : {short(600), short(-2), short(0), short(1439), short(-32768)}) {
         VLTime t(minutes);
-        std::string bytes = StoredBytes([&](CArchive& ar) { t.Serialize(ar); });
+        std::string bytes = Stored([&](CArchive& ar) { t.Serialize(ar); });
         ASSERT_EQ(bytes.size(), 2u);
         EXPECT_EQ(BYTE(bytes[0]) | BYTE(bytes[1]) << 8, WORD(minutes));
         VLTime back(5);
-        LoadBytes(bytes, [&](CArchive& ar) { back.Serialize(ar); });
+        Loaded(bytes, [&](CArchive& ar) { back.Serialize(ar); });
         EXPECT_EQ(back.GetTime(), minutes);
     }
 }

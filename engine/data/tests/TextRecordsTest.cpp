@@ -1,4 +1,4 @@
-#include "ArchiveBytes.h"
+#include "testing/ArchiveBytes.h"
 #include "data/CTextItem.h"
 #include "data/CTextStyle.h"
 

@@ -1,5 +1,5 @@
 #include "drawing/CBorder.h"
-#include "ArchiveBytes.h"
+#include "testing/ArchiveBytes.h"
 
 #include <gtest/gtest.h>
 

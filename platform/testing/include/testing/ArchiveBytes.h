@@ -1,5 +1,5 @@
 #pragma once
-// Byte helpers for the engine's archive tests: fixtures from hex, stores and loads over a memory file.
+// Byte helpers for archive tests: fixtures from hex, stores and loads over a memory file.
 
 #include "base/CArchive.h"
 
