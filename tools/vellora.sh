@@ -39,8 +39,14 @@ configure_and_build() {
     local werror=OFF
     [ "${CI:-}" = "true" ] && werror=ON
     local launcher=()
-    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVL_WERROR=$werror "${launcher[@]}"
+    if command -v ccache >/dev/null; then
+        launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+        # Paths relative to the clone, so a fresh clone in another folder still finds its objects.
+        export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=true
+    fi
+    # Optimised without debug information: the suite's exhaustive tests want speed, the build wants time.
+    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+        -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DVL_WERROR=$werror "${launcher[@]}"
     cmake --build "$build" -j "$jobs"
 }
 
