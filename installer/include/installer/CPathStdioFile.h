@@ -1,0 +1,28 @@
+#pragma once
+// A binary file that remembers the path it was opened with.
+
+#include "base/CFile.h"
+
+// The class library's stdio file in binary mode; its text mode is not used by the archive classes.
+using CInstallerFileBase = CFile;
+
+class CPathStdioFile : public CInstallerFileBase {
+public:
+    CPathStdioFile() = default;
+
+    // Both throw the CFileException the open filled in.
+    void OpenForRead(LPCSTR path);
+    // Never follows a symbolic link at the path.
+    void CreateForWrite(LPCSTR path);
+
+    virtual BOOL IsOpen() const { return m_hFile != hFileNull; }
+    CString GetFilePath() const override { return m_path; }
+    // Uncounted; fewer than n bytes throw CFileException end of file.
+    virtual void ReadExact(void* buffer, UINT n);
+
+    LONGLONG GetPosition64() const;
+    void SeekTo(LONGLONG pos);
+
+protected:
+    CString m_path;
+};

@@ -1,0 +1,449 @@
+#include "installer/CLzhHuffman.h"
+
+#include "installer/CCodec.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+BYTE* DefaultBlockAllocator(UINT size) { return new (std::nothrow) BYTE[size]; }
+CLzhHuffman::BlockAllocator g_blockAllocator = DefaultBlockAllocator;
+
+[[noreturn]] void CorruptTable() { ThrowMultiFileException(CMultiFileException::corruptTable); }
+
+constexpr uint16_t kEmpty = 0xFFFF;
+} // namespace
+
+void CLzhHuffman::SetBlockAllocator(BlockAllocator allocator) {
+    g_blockAllocator = allocator ? allocator : DefaultBlockAllocator;
+}
+
+// ---- decoding
+
+void CLzhHuffman::StartDecoding(LONGLONG packedSize) {
+    m_packedSize = packedSize;
+    m_packedLeft = packedSize;
+    m_bytesPulled = 0;
+    m_shortRead = FALSE;
+    m_inPos = m_inEnd = 0;
+    m_acc = 0;
+    m_accBits = 0;
+    m_blockRemaining = 0;
+    Refill();
+}
+
+BYTE CLzhHuffman::NextByte() {
+    if (m_inPos == m_inEnd) {
+        m_inPos = m_inEnd = 0;
+        if (m_packedLeft <= 0) return 0;
+        UINT want = UINT(std::min<LONGLONG>(m_packedLeft, sizeof m_in));
+        UINT got = m_codec.ReadBlock(m_in, want);
+        m_packedLeft -= want;
+        if (got < want) {
+            // The file ended early: the rest of the packed data reads as zero bits.
+            m_shortRead = TRUE;
+            m_packedLeft = 0;
+        }
+        m_inEnd = got;
+        if (got == 0) return 0;
+    }
+    return m_in[m_inPos++];
+}
+
+void CLzhHuffman::Refill() {
+    while (m_accBits <= 56) {
+        m_acc |= uint64_t(NextByte()) << (56 - m_accBits);
+        m_accBits += 8;
+        ++m_bytesPulled;
+    }
+}
+
+void CLzhHuffman::StartBlock() {
+    m_blockRemaining = LONG(GetBits(16));
+    // A count of 0 wraps round to a full 16-bit block, as an unsigned down-counter would.
+    if (m_blockRemaining == 0) m_blockRemaining = 65536;
+    ReadPtLen(NT, TBIT, 3);
+    ReadCLen();
+    ReadPtLen(NP, PBIT, -1);
+}
+
+void CLzhHuffman::ReadPtLen(int nn, int nbit, int iSpecial) {
+    int n = int(GetBits(nbit));
+    if (n == 0) {
+        int c = int(GetBits(nbit));
+        if (c >= nn) CorruptTable();
+        std::memset(m_ptLen, 0, sizeof m_ptLen);
+        std::fill(std::begin(m_ptTable), std::end(m_ptTable), uint16_t(c));
+        return;
+    }
+    if (n > nn) CorruptTable();
+    int i = 0;
+    while (i < n) {
+        uint32_t peek = Peek16();
+        int c = int(peek >> 13);
+        if (c == 7) {
+            uint32_t mask = 1u << 12;
+            while (mask & peek) {
+                mask >>= 1;
+                ++c;
+            }
+            if (c > 16) CorruptTable();
+        }
+        Consume(c < 7 ? 3 : c - 3);
+        m_ptLen[i++] = BYTE(c);
+        if (i == iSpecial) {
+            int zeros = int(GetBits(2));
+            if (i + zeros > n) CorruptTable();
+            while (zeros-- > 0) m_ptLen[i++] = 0;
+        }
+    }
+    while (i < nn) m_ptLen[i++] = 0;
+    MakeTable(nn, m_ptLen, 8, m_ptTable);
+}
+
+void CLzhHuffman::ReadCLen() {
+    int n = int(GetBits(CBIT));
+    if (n == 0) {
+        int c = int(GetBits(CBIT));
+        if (c >= NC) CorruptTable();
+        std::memset(m_cLen, 0, sizeof m_cLen);
+        std::fill(std::begin(m_cTable), std::end(m_cTable), uint16_t(c));
+        return;
+    }
+    if (n > NC) CorruptTable();
+    int i = 0;
+    while (i < n) {
+        uint32_t peek = Peek16();
+        int c = m_ptTable[peek >> 8];
+        if (c >= NT) {
+            uint32_t mask = 1u << 7;
+            do {
+                c = (peek & mask) ? m_right[c] : m_left[c];
+                mask >>= 1;
+            } while (c >= NT);
+        }
+        Consume(m_ptLen[c]);
+        if (c <= 2) {
+            int zeros = c == 0 ? 1 : c == 1 ? int(GetBits(4)) + 3 : int(GetBits(CBIT)) + 20;
+            if (i + zeros > n) CorruptTable();
+            while (zeros-- > 0) m_cLen[i++] = 0;
+        } else {
+            m_cLen[i++] = BYTE(c - 2);
+        }
+    }
+    while (i < NC) m_cLen[i++] = 0;
+    MakeTable(NC, m_cLen, 12, m_cTable);
+}
+
+void CLzhHuffman::MakeTable(int nchar, const BYTE* bitlen, int tablebits, uint16_t* table) {
+    uint32_t count[17] = {};
+    for (int i = 0; i < nchar; ++i) ++count[bitlen[i]];
+    uint32_t start[18] = {};
+    for (int len = 1; len <= 16; ++len) start[len + 1] = start[len] + (count[len] << (16 - len));
+    // Canonical codes must fill the 16-bit code space exactly; anything else is a damaged table.
+    if (start[17] != (1u << 16)) CorruptTable();
+
+    const int jut = 16 - tablebits;
+    const uint32_t tableSize = 1u << tablebits;
+    std::fill(table, table + tableSize, kEmpty);
+    int avail = nchar;
+    for (int ch = 0; ch < nchar; ++ch) {
+        int len = bitlen[ch];
+        if (len == 0) continue;
+        uint32_t code = start[len];
+        start[len] += 1u << (16 - len);
+        if (len <= tablebits) {
+            uint32_t first = code >> jut;
+            uint32_t last = first + (1u << (tablebits - len));
+            std::fill(table + first, table + last, uint16_t(ch));
+            continue;
+        }
+        // A longer code goes on in the trees, one bit per level below the table's bits.
+        uint16_t* slot = &table[code >> jut];
+        uint32_t mask = 1u << (15 - tablebits);
+        for (int level = len - tablebits; level > 0; --level) {
+            if (*slot == kEmpty) {
+                m_left[avail] = m_right[avail] = kEmpty;
+                *slot = uint16_t(avail++);
+            }
+            slot = (code & mask) ? &m_right[*slot] : &m_left[*slot];
+            mask >>= 1;
+        }
+        *slot = uint16_t(ch);
+    }
+}
+
+// ---- encoding
+
+void CLzhHuffman::StartEncoding() {
+    if (!m_buf) {
+        UINT size = kInitialBlockBufferSize;
+        for (;;) {
+            BYTE* p = g_blockAllocator(size);
+            if (p) {
+                m_buf.reset(p);
+                m_bufSize = size;
+                break;
+            }
+            size = size / 10 * 9;
+            // Below this a block could not hold one group of eight symbols.
+            if (size < 64) AfxThrowMemoryException();
+        }
+    }
+    std::memset(m_cFreq, 0, sizeof m_cFreq);
+    std::memset(m_pFreq, 0, sizeof m_pFreq);
+    m_outputPos = 0;
+    m_outputMask = 0;
+    m_cpos = 0;
+    m_blockSymbols = 0;
+    m_outAcc = 0;
+    m_outBits = 0;
+    m_outPos = 0;
+}
+
+void CLzhHuffman::Output(UINT c, UINT p) {
+    m_outputMask >>= 1;
+    if (m_outputMask == 0) {
+        m_outputMask = 0x80;
+        // A group of eight matches takes 25 bytes, so 24 free bytes are already too few.
+        if (m_outputPos + 25 > m_bufSize) {
+            SendBlock();
+            m_outputPos = 0;
+        }
+        m_cpos = m_outputPos++;
+        m_buf[m_cpos] = 0;
+    }
+    m_buf[m_outputPos++] = BYTE(c);
+    ++m_cFreq[c];
+    ++m_blockSymbols;
+    if (c >= 256) {
+        m_buf[m_cpos] |= BYTE(m_outputMask);
+        m_buf[m_outputPos++] = BYTE(p >> 8);
+        m_buf[m_outputPos++] = BYTE(p);
+        int bits = 0;
+        while (p) {
+            p >>= 1;
+            ++bits;
+        }
+        ++m_pFreq[bits];
+    }
+}
+
+void CLzhHuffman::EndEncoding() {
+    SendBlock();
+    PutBits(7, 0);
+    // Whole bytes only: the 7 zero bits above complete the last one.
+    while (m_outBits >= 8) {
+        m_out[m_outPos++] = BYTE(m_outAcc >> (m_outBits - 8));
+        m_outBits -= 8;
+        if (m_outPos == sizeof m_out) FlushOutput();
+    }
+    m_outBits = 0;
+    FlushOutput();
+}
+
+void CLzhHuffman::PutBits(int n, UINT x) {
+    if (n == 0) return;
+    m_outAcc = (m_outAcc << n) | (x & ((1u << n) - 1));
+    m_outBits += n;
+    while (m_outBits >= 8) {
+        m_out[m_outPos++] = BYTE(m_outAcc >> (m_outBits - 8));
+        m_outBits -= 8;
+        if (m_outPos == sizeof m_out) FlushOutput();
+    }
+}
+
+void CLzhHuffman::FlushOutput() {
+    if (m_outPos) m_codec.WriteBlock(m_out, m_outPos);
+    m_outPos = 0;
+}
+
+void CLzhHuffman::SendBlock() {
+    int root = MakeTree(NC, m_cFreq, m_cLen, m_cCode);
+    PutBits(16, m_blockSymbols);
+    if (root >= NC) {
+        CountTFreq();
+        root = MakeTree(NT, m_tFreq, m_ptLen, m_ptCode);
+        if (root >= NT) {
+            WritePtLen(NT, TBIT, 3);
+        } else {
+            PutBits(TBIT, 0);
+            PutBits(TBIT, UINT(root));
+        }
+        WriteCLen();
+    } else {
+        // One symbol: no code bits at all, the decoder fills its table with it.
+        PutBits(TBIT, 0);
+        PutBits(TBIT, 0);
+        PutBits(CBIT, 0);
+        PutBits(CBIT, UINT(root));
+    }
+    root = MakeTree(NP, m_pFreq, m_ptLen, m_ptCode);
+    if (root >= NP) {
+        WritePtLen(NP, PBIT, -1);
+    } else {
+        PutBits(PBIT, 0);
+        PutBits(PBIT, UINT(root));
+    }
+    UINT pos = 0;
+    UINT flags = 0;
+    for (UINT i = 0; i < m_blockSymbols; ++i) {
+        if (i % 8 == 0) flags = m_buf[pos++];
+        else flags <<= 1;
+        if (flags & 0x80) {
+            EncodeC(m_buf[pos++] + 256);
+            UINT p = UINT(m_buf[pos] << 8) | m_buf[pos + 1];
+            pos += 2;
+            EncodeP(p);
+        } else {
+            EncodeC(m_buf[pos++]);
+        }
+    }
+    std::memset(m_cFreq, 0, sizeof m_cFreq);
+    std::memset(m_pFreq, 0, sizeof m_pFreq);
+    m_blockSymbols = 0;
+}
+
+void CLzhHuffman::CountTFreq() {
+    std::memset(m_tFreq, 0, sizeof m_tFreq);
+    int n = NC;
+    while (n > 0 && m_cLen[n - 1] == 0) --n;
+    int i = 0;
+    while (i < n) {
+        int k = m_cLen[i++];
+        if (k != 0) {
+            ++m_tFreq[k + 2];
+            continue;
+        }
+        int run = 1;
+        while (i < n && m_cLen[i] == 0) {
+            ++i;
+            ++run;
+        }
+        if (run <= 2) {
+            m_tFreq[0] = uint16_t(m_tFreq[0] + run);
+        } else if (run <= 18) {
+            ++m_tFreq[1];
+        } else if (run == 19) {
+            ++m_tFreq[0];
+            ++m_tFreq[1];
+        } else {
+            ++m_tFreq[2];
+        }
+    }
+}
+
+void CLzhHuffman::WritePtLen(int n, int nbit, int iSpecial) {
+    while (n > 0 && m_ptLen[n - 1] == 0) --n;
+    PutBits(nbit, UINT(n));
+    int i = 0;
+    while (i < n) {
+        int k = m_ptLen[i++];
+        if (k <= 6) PutBits(3, UINT(k));
+        else PutBits(k - 3, (1u << (k - 3)) - 2);
+        if (i == iSpecial) {
+            while (i < 6 && i < n && m_ptLen[i] == 0) ++i;
+            PutBits(2, UINT(i - 3));
+        }
+    }
+}
+
+void CLzhHuffman::WriteCLen() {
+    int n = NC;
+    while (n > 0 && m_cLen[n - 1] == 0) --n;
+    PutBits(CBIT, UINT(n));
+    int i = 0;
+    while (i < n) {
+        int k = m_cLen[i++];
+        if (k != 0) {
+            PutBits(m_ptLen[k + 2], m_ptCode[k + 2]);
+            continue;
+        }
+        int run = 1;
+        while (i < n && m_cLen[i] == 0) {
+            ++i;
+            ++run;
+        }
+        if (run <= 2) {
+            for (int r = 0; r < run; ++r) PutBits(m_ptLen[0], m_ptCode[0]);
+        } else if (run <= 18) {
+            PutBits(m_ptLen[1], m_ptCode[1]);
+            PutBits(4, UINT(run - 3));
+        } else if (run == 19) {
+            PutBits(m_ptLen[0], m_ptCode[0]);
+            PutBits(m_ptLen[1], m_ptCode[1]);
+            PutBits(4, 15);
+        } else {
+            PutBits(m_ptLen[2], m_ptCode[2]);
+            PutBits(CBIT, UINT(run - 20));
+        }
+    }
+}
+
+void CLzhHuffman::EncodeP(UINT p) {
+    int bits = 0;
+    for (UINT q = p; q; q >>= 1) ++bits;
+    PutBits(m_ptLen[bits], m_ptCode[bits]);
+    if (bits > 1) PutBits(bits - 1, p & (0xFFFFu >> (17 - bits)));
+}
+
+// Huffman code lengths limited to 16 bits and canonical codes in the order the decoder's tables
+// assign them. Returns nparm or more when two or more symbols are used, else the one symbol (0 if none).
+int CLzhHuffman::MakeTree(int nparm, const uint16_t* freq, BYTE* len, uint16_t* code) {
+    std::memset(len, 0, size_t(nparm));
+    std::memset(code, 0, size_t(nparm) * sizeof(uint16_t));
+    int used[NC];
+    int m = 0;
+    for (int i = 0; i < nparm; ++i)
+        if (freq[i]) used[m++] = i;
+    if (m == 0) return 0;
+    if (m == 1) return used[0];
+
+    // Leaves sorted by rising frequency; two queues give the Huffman merge order.
+    std::stable_sort(used, used + m, [&](int a, int b) { return freq[a] < freq[b]; });
+    uint32_t weight[2 * NC];
+    int parent[2 * NC];
+    for (int i = 0; i < m; ++i) weight[i] = freq[used[i]];
+    int leaf = 0, node = m, next = m;
+    auto take = [&]() {
+        if (leaf < m && (node >= next || weight[leaf] <= weight[node])) return leaf++;
+        return node++;
+    };
+    for (; next < 2 * m - 1; ++next) {
+        int a = take();
+        int b = take();
+        weight[next] = weight[a] + weight[b];
+        parent[a] = parent[b] = next;
+    }
+    int depth[2 * NC];
+    depth[2 * m - 2] = 0;
+    for (int i = 2 * m - 3; i >= 0; --i) depth[i] = depth[parent[i]] + 1;
+
+    uint32_t lenCount[17] = {};
+    for (int i = 0; i < m; ++i) ++lenCount[std::min(depth[i], 16)];
+    uint32_t total = 0;
+    for (int l = 1; l <= 16; ++l) total += lenCount[l] << (16 - l);
+    // Folding deep codes into 16 bits overfills the code space; lengthen shorter codes until it fits.
+    while (total > (1u << 16)) {
+        --lenCount[16];
+        for (int l = 15; l >= 1; --l) {
+            if (lenCount[l]) {
+                --lenCount[l];
+                lenCount[l + 1] += 2;
+                break;
+            }
+        }
+        --total;
+    }
+    // The most frequent symbols (the end of the sorted list) get the shortest codes.
+    int k = m - 1;
+    for (int l = 1; l <= 16; ++l)
+        for (uint32_t c = 0; c < lenCount[l]; ++c) len[used[k--]] = BYTE(l);
+
+    uint32_t start[18] = {};
+    for (int l = 1; l <= 16; ++l) start[l + 1] = (start[l] + lenCount[l]) << 1;
+    for (int i = 0; i < nparm; ++i)
+        if (len[i]) code[i] = uint16_t(start[len[i]]++);
+    return nparm;
+}
