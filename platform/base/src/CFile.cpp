@@ -1,12 +1,44 @@
 #include "base/CFile.h"
 
+#include "base/DosPath.h"
+#include "base/Win32File.h"
+
+#include "DriveTable.h"
+#include "FileCore.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace vl_files_detail;
+
 IMPLEMENT_DYNAMIC(CFile, CObject)
+
+namespace {
+
+// The full DOS form of a name as the file remembers it; the name itself when it has none.
+CString FullName(LPCSTR name) {
+    std::string full;
+    LONG err = 0;
+    if (name && name[0] == '/')
+        full = NativeToDosString(name);
+    else if (name && !DosFullPath(name, &full, &err))
+        full.clear();
+    return CString(full.empty() ? (name ? name : "") : full.c_str());
+}
+
+void FillStatus(CFileStatus& rStatus, const struct stat& st, const std::string& native, const CString& dos) {
+    rStatus.m_ctime = CTime(st.st_ctime);
+    rStatus.m_mtime = CTime(st.st_mtime);
+    rStatus.m_atime = CTime(st.st_atime);
+    rStatus.m_size = LONG(st.st_size);
+    rStatus.m_attribute = BYTE(AttributesOf(st, native));
+    std::snprintf(rStatus.m_szFullName, sizeof rStatus.m_szFullName, "%s", dos.c_str());
+}
+
+} // namespace
 
 CFile::CFile() = default;
 
@@ -18,33 +50,55 @@ CFile::CFile(LPCSTR lpszFileName, UINT nOpenFlags) {
 }
 
 CFile::~CFile() {
-    if (m_hFile != hFileNull && m_bCloseOnDelete) Close();
+    if (m_hFile != hFileNull && m_bCloseOnDelete) Abort();
 }
 
 BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
-    int flags = 0;
-    switch (nOpenFlags & 3) {
-    case modeRead: flags = O_RDONLY; break;
-    case modeWrite: flags = O_WRONLY; break;
-    default: flags = O_RDWR; break;
-    }
-    if (nOpenFlags & modeCreate) {
-        flags |= O_CREAT;
-        if (!(nOpenFlags & modeNoTruncate)) flags |= O_TRUNC;
-    }
-    flags |= O_CLOEXEC;
-    m_strFileName = lpszFileName;
-    int fd = ::open(lpszFileName, flags, 0666);
-    if (fd < 0) {
+    m_bCloseOnDelete = FALSE;
+    m_hFile = hFileNull;
+    m_strFileName.Empty();
+    auto fail = [&](LONG err) {
         if (pError) {
-            pError->m_cause = CFileException::ErrnoToException(errno);
-            pError->m_lOsError = VLErrnoToWin32(errno);
+            pError->m_cause = CFileException::OsErrorToException(err);
+            pError->m_lOsError = err;
             pError->m_strFileName = lpszFileName;
         }
         return FALSE;
+    };
+    std::string native;
+    LONG err = 0;
+    if (!ResolvePath(lpszFileName, &native, &err)) return fail(err);
+
+    OpenSpec spec;
+    UINT access = nOpenFlags & 3;
+    spec.read = access != modeWrite;
+    spec.write = access != modeRead;
+    switch (nOpenFlags & 0x70) {
+    case shareDenyWrite:
+        spec.shareRead = true, spec.shareWrite = false;
+        break;
+    case shareDenyRead:
+        spec.shareRead = false, spec.shareWrite = true;
+        break;
+    case shareDenyNone:
+        spec.shareRead = spec.shareWrite = true;
+        break;
+    default:
+        spec.shareRead = spec.shareWrite = false;
+        break; // shareCompat and shareExclusive
     }
+    if (nOpenFlags & modeCreate)
+        spec.disposition = (nOpenFlags & modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;
+    else
+        spec.disposition = OPEN_EXISTING;
+
+    int fd = OpenNative(native, spec, &err);
+    if (fd < 0) return fail(err);
     m_hFile = UINT(fd);
     m_bCloseOnDelete = TRUE;
+    m_bCanRead = spec.read;
+    m_bCanWrite = spec.write;
+    m_strFileName = FullName(lpszFileName);
     return TRUE;
 }
 
@@ -66,18 +120,28 @@ CString CFile::GetFileTitle() const {
     return dot < 0 ? name : name.Left(dot);
 }
 
-CString CFile::GetFilePath() const { return m_strFileName; }
-void CFile::SetFilePath(LPCSTR lpszNewName) { m_strFileName = lpszNewName; }
+CString CFile::GetFilePath() const {
+    return m_strFileName;
+}
+void CFile::SetFilePath(LPCSTR lpszNewName) {
+    m_strFileName = FullName(lpszNewName);
+}
 
-DWORD CFile::SeekToEnd() { return DWORD(Seek(0, end)); }
-void CFile::SeekToBegin() { Seek(0, begin); }
+DWORD CFile::SeekToEnd() {
+    return DWORD(Seek(0, end));
+}
+void CFile::SeekToBegin() {
+    Seek(0, begin);
+}
 
 CFile* CFile::Duplicate() const {
-    int fd = ::dup(int(m_hFile));
+    int fd = ::fcntl(int(m_hFile), F_DUPFD_CLOEXEC, 0);
     if (fd < 0) CFileException::ThrowErrno(errno, m_strFileName);
     auto* f = new CFile(fd);
     f->m_bCloseOnDelete = TRUE;
     f->m_strFileName = m_strFileName;
+    f->m_bCanRead = m_bCanRead;
+    f->m_bCanWrite = m_bCanWrite;
     return f;
 }
 
@@ -89,6 +153,7 @@ LONG CFile::Seek(LONG lOff, UINT nFrom) {
 }
 
 void CFile::SetLength(DWORD dwNewLen) {
+    if (!m_bCanWrite) throw CFileException(CFileException::accessDenied, ERROR_ACCESS_DENIED, m_strFileName);
     if (::ftruncate(int(m_hFile), off_t(dwNewLen)) != 0) CFileException::ThrowErrno(errno, m_strFileName);
 }
 
@@ -99,6 +164,8 @@ DWORD CFile::GetLength() const {
 }
 
 UINT CFile::Read(void* lpBuf, UINT nCount) {
+    if (!m_bCanRead && m_hFile != hFileNull)
+        throw CFileException(CFileException::accessDenied, ERROR_ACCESS_DENIED, m_strFileName);
     UINT done = 0;
     while (done < nCount) {
         ssize_t n = ::read(int(m_hFile), static_cast<char*>(lpBuf) + done, nCount - done);
@@ -113,15 +180,9 @@ UINT CFile::Read(void* lpBuf, UINT nCount) {
 }
 
 void CFile::Write(const void* lpBuf, UINT nCount) {
-    UINT done = 0;
-    while (done < nCount) {
-        ssize_t n = ::write(int(m_hFile), static_cast<const char*>(lpBuf) + done, nCount - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            CFileException::ThrowErrno(errno, m_strFileName);
-        }
-        done += UINT(n);
-    }
+    if (!m_bCanWrite && m_hFile != hFileNull)
+        throw CFileException(CFileException::accessDenied, ERROR_ACCESS_DENIED, m_strFileName);
+    if (!WriteAll(int(m_hFile), lpBuf, nCount)) CFileException::ThrowErrno(errno, m_strFileName);
 }
 
 void CFile::LockRange(DWORD dwPos, DWORD dwCount) {
@@ -147,6 +208,7 @@ void CFile::UnlockRange(DWORD dwPos, DWORD dwCount) {
 void CFile::Abort() {
     if (m_hFile != hFileNull) ::close(int(m_hFile));
     m_hFile = hFileNull;
+    m_bCloseOnDelete = FALSE;
     m_strFileName.Empty();
 }
 
@@ -161,46 +223,52 @@ void CFile::Close() {
     m_hFile = hFileNull;
     m_bCloseOnDelete = FALSE;
     if (rc != 0) CFileException::ThrowErrno(errno, m_strFileName);
+    m_strFileName.Empty();
 }
 
-UINT CFile::GetBufferPtr(UINT, UINT, void**, void**) { return 0; }
+UINT CFile::GetBufferPtr(UINT, UINT, void**, void**) {
+    return 0;
+}
 
 BOOL CFile::GetStatus(CFileStatus& rStatus) const {
     struct stat st {};
     if (::fstat(int(m_hFile), &st) != 0) return FALSE;
-    rStatus.m_ctime = CTime(st.st_ctime);
-    rStatus.m_mtime = CTime(st.st_mtime);
-    rStatus.m_atime = CTime(st.st_atime);
-    rStatus.m_size = LONG(st.st_size);
-    rStatus.m_attribute = (st.st_mode & S_IWUSR) ? 0 : readOnly;
-    std::snprintf(rStatus.m_szFullName, sizeof rStatus.m_szFullName, "%s", m_strFileName.c_str());
+    FillStatus(rStatus, st, VLDosToNative(m_strFileName), m_strFileName);
     return TRUE;
 }
 
 BOOL CFile::GetStatus(LPCSTR lpszFileName, CFileStatus& rStatus) {
+    std::string native;
+    LONG err = 0;
     struct stat st {};
-    if (::stat(lpszFileName, &st) != 0) return FALSE;
-    rStatus.m_ctime = CTime(st.st_ctime);
-    rStatus.m_mtime = CTime(st.st_mtime);
-    rStatus.m_atime = CTime(st.st_atime);
-    rStatus.m_size = LONG(st.st_size);
-    rStatus.m_attribute = BYTE((S_ISDIR(st.st_mode) ? directory : 0) | ((st.st_mode & S_IWUSR) ? 0 : readOnly));
-    std::snprintf(rStatus.m_szFullName, sizeof rStatus.m_szFullName, "%s", lpszFileName);
+    if (!ResolvePath(lpszFileName, &native, &err) || ::stat(native.c_str(), &st) != 0) return FALSE;
+    FillStatus(rStatus, st, native, FullName(lpszFileName));
     return TRUE;
 }
 
 void CFile::SetStatus(LPCSTR lpszFileName, const CFileStatus& status) {
+    std::string native;
+    LONG err = 0;
+    if (!ResolvePath(lpszFileName, &native, &err)) CFileException::ThrowOsError(err, lpszFileName);
     struct stat st {};
-    if (::stat(lpszFileName, &st) != 0) CFileException::ThrowErrno(errno, lpszFileName);
-    mode_t mode = st.st_mode & 07777;
-    mode = (status.m_attribute & readOnly) ? (mode & ~mode_t(S_IWUSR)) : (mode | S_IWUSR);
-    if (::chmod(lpszFileName, mode) != 0) CFileException::ThrowErrno(errno, lpszFileName);
+    if (::stat(native.c_str(), &st) != 0)
+        CFileException::ThrowOsError(PathErrno(errno, native), lpszFileName);
+    bool bReadOnly = (status.m_attribute & readOnly) != 0;
+    // A file that stays read-only gets its times first; one that becomes writable gets the bit first.
+    if (!bReadOnly && !ApplyReadOnly(native, false)) CFileException::ThrowErrno(errno, lpszFileName);
+    if (status.m_mtime.GetTime() != 0) {
+        struct timespec times[2] = {{0, UTIME_OMIT}, {status.m_mtime.GetTime(), 0}};
+        if (status.m_atime.GetTime() != 0) times[0] = {status.m_atime.GetTime(), 0};
+        if (::utimensat(AT_FDCWD, native.c_str(), times, 0) != 0)
+            CFileException::ThrowErrno(errno, lpszFileName);
+    }
+    if (bReadOnly && !ApplyReadOnly(native, true)) CFileException::ThrowErrno(errno, lpszFileName);
 }
 
 void CFile::Rename(LPCSTR lpszOldName, LPCSTR lpszNewName) {
-    if (::rename(lpszOldName, lpszNewName) != 0) CFileException::ThrowErrno(errno, lpszOldName);
+    if (!MoveFile(lpszOldName, lpszNewName)) CFileException::ThrowOsError(LONG(GetLastError()), lpszOldName);
 }
 
 void CFile::Remove(LPCSTR lpszFileName) {
-    if (::unlink(lpszFileName) != 0) CFileException::ThrowErrno(errno, lpszFileName);
+    if (!DeleteFile(lpszFileName)) CFileException::ThrowOsError(LONG(GetLastError()), lpszFileName);
 }

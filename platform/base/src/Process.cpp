@@ -1,5 +1,7 @@
 #include "base/Process.h"
 
+#include "base/DosPath.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
@@ -70,10 +72,21 @@ struct Program {
 Program Resolve(const char* cmdname, bool searchPath) {
     Program prog;
     std::string name = cmdname ? cmdname : "";
-    // A DOS path needs the drive table to become a native one; as given it names no file here.
-    if (name.empty() || IsDosPath(name)) {
+    if (name.empty()) {
         errno = ENOENT;
         return prog;
+    }
+    if (IsDosPath(name)) {
+        // The folder goes through the drive table; the name keeps its own rules (.EXE, .BAT) below.
+        size_t cut = name.find_last_of("\\/");
+        std::string dosDir = cut == std::string::npos ? name.substr(0, 2) : name.substr(0, cut + 1);
+        std::string nativeDir = VLDosToNative(dosDir.c_str());
+        if (nativeDir.empty()) {
+            errno = ENOENT;
+            return prog;
+        }
+        if (nativeDir.back() != '/') nativeDir += '/';
+        name = nativeDir + (cut == std::string::npos ? name.substr(2) : name.substr(cut + 1));
     }
     size_t slash = name.rfind('/');
     std::string dir = slash == std::string::npos ? "" : name.substr(0, slash == 0 ? 1 : slash);

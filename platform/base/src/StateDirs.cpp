@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,14 +19,22 @@ std::string Home() {
     return h.empty() ? std::string("/tmp") : h;
 }
 
-// A private folder: made 0700 and refused when it is not ours.
+// A private folder: made 0700 and ours. When the name is taken by a link, a file or another user's folder,
+// a fresh folder beside it serves this process instead.
 std::string PrivateDir(const std::string& path) {
+    static std::map<std::string, std::string> fallback;
+    auto known = fallback.find(path);
+    if (known != fallback.end()) return known->second;
     VLMakeDirs(path, 0700);
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()) {
         if ((st.st_mode & 077) != 0) ::chmod(path.c_str(), 0700);
+        return path;
     }
-    return path;
+    std::string tmpl = path + "-XXXXXX";
+    if (!::mkdtemp(tmpl.data())) return std::string();
+    fallback[path] = tmpl;
+    return tmpl;
 }
 
 } // namespace

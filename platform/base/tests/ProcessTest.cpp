@@ -72,6 +72,17 @@ TEST_F(Spawn, AProgramPlantedInTheCurrentDirectoryIsNeverRun) {
     EXPECT_EQ(Out(), "planted\n");
 }
 
+TEST_F(Spawn, ADosPathGoesThroughTheDriveTable) {
+    // C: is the test's home; the folder is matched without case, the .EXE name runs its stem.
+    Script(Home() + "/Tools/vltool", "printf 'dos:%s|' \"$@\" > \"$VLOUT\"\nexit 4\n");
+    const char* argv[] = {"VLTOOL.EXE", "y", nullptr};
+    EXPECT_EQ(_spawnvp(_P_WAIT, "C:\\TOOLS\\VLTOOL.EXE", argv), 4);
+    EXPECT_EQ(Out(), "dos:y|");
+    errno = 0;
+    EXPECT_EQ(_spawnvp(_P_WAIT, "Q:\\VLTOOL.EXE", argv), -1);
+    EXPECT_EQ(errno, ENOENT);
+}
+
 TEST_F(Spawn, FailuresReturnMinusOne) {
     const char* argv[] = {"x", nullptr};
     errno = 0;

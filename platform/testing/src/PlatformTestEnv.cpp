@@ -1,6 +1,7 @@
 #include "testing/PlatformTestEnv.h"
 
 #include "base/System.h"
+#include "base/Drives.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +14,9 @@
 namespace fs = std::filesystem;
 
 void PlatformTestEnv::SetUp() {
-    std::string tmpl = (fs::temp_directory_path() / "vltest-XXXXXX").string();
+    // TMPDIR points into the previous test's root once a test has run in this process.
+    static const fs::path base = fs::temp_directory_path();
+    std::string tmpl = (base / "vltest-XXXXXX").string();
     char* made = mkdtemp(tmpl.data());
     ASSERT_NE(made, nullptr);
     m_root = made;
@@ -29,6 +32,11 @@ void PlatformTestEnv::SetUp() {
     VLSetClock(&m_clock);
     VLResetBeepCount();
     VLResetVersion();
+    // The drive table follows this test's HOME, and relative paths land inside the root.
+    VLResetDriveTable();
+    char cwd[4096];
+    m_oldCwd = getcwd(cwd, sizeof cwd) ? cwd : "/";
+    ASSERT_EQ(chdir((m_root + "/home").c_str()), 0);
 }
 
 void PlatformTestEnv::SetClock(int year, int month, int day, int hour, int minute, int second) {
@@ -38,9 +46,15 @@ void PlatformTestEnv::SetClock(int year, int month, int day, int hour, int minut
     m_clock.Set(VLFileTimeToTicks(ft));
 }
 
+void PlatformTestEnv::MapDrive(char letter, const std::string& nativePath, UINT type, const char* label) {
+    VLSetDrive(letter, nativePath, type, label);
+}
+
 void PlatformTestEnv::TearDown() {
     VLSetClock(nullptr);
     std::error_code ec;
+    if (!m_oldCwd.empty() && chdir(m_oldCwd.c_str()) != 0 && chdir("/") != 0) m_oldCwd.clear();
+    VLResetDriveTable();
     if (!m_root.empty() && !std::getenv("VL_KEEP_TEST_ROOT")) fs::remove_all(m_root, ec);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The class library's files: the abstract file, the memory file and the shared-memory file.
+// The class library's files over POSIX descriptors, and the memory file. Names are DOS paths (a name that
+// begins with '/' is taken as native); GetFilePath gives the full DOS form.
 
 #include "base/CObject.h"
 #include "base/CString.h"
@@ -63,10 +64,15 @@ public:
     virtual CString GetFilePath() const;
     virtual void SetFilePath(LPCSTR lpszNewName);
 
+    // Share modes hold across processes (shareCompat is shareExclusive); a conflict is sharingViolation.
     virtual BOOL Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
 
+    // Rename fails when the new name exists; Remove refuses a read-only file, as on Win32.
     static void Rename(LPCSTR lpszOldName, LPCSTR lpszNewName);
     static void Remove(LPCSTR lpszFileName);
+    // m_attribute: readOnly (no owner write bit), hidden (a name beginning with '.'), archive (every file),
+    // directory. SetStatus sets the modification time (and the access time) when not 0, and read-only on
+    // or off; the other attribute bits cannot be kept on Linux and are ignored.
     static BOOL GetStatus(LPCSTR lpszFileName, CFileStatus& rStatus);
     static void SetStatus(LPCSTR lpszFileName, const CFileStatus& status);
 
@@ -86,10 +92,15 @@ public:
     virtual void Close();
 
     // Direct buffer access for archives; only memory files give it (0 elsewhere).
-    virtual UINT GetBufferPtr(UINT nCommand, UINT nCount = 0, void** ppBufStart = nullptr, void** ppBufMax = nullptr);
+    virtual UINT GetBufferPtr(UINT nCommand, UINT nCount = 0, void** ppBufStart = nullptr,
+                              void** ppBufMax = nullptr);
 
 protected:
     CString m_strFileName;
+    // A write-only open holds a read-write descriptor (share locks need read access); these keep the
+    // access that was asked for.
+    BOOL m_bCanRead = TRUE;
+    BOOL m_bCanWrite = TRUE;
 };
 
 class CMemFile : public CFile {
@@ -114,7 +125,8 @@ public:
     void Flush() override {}
     void Close() override;
     CFile* Duplicate() const override { AfxThrowNotSupportedException(); }
-    UINT GetBufferPtr(UINT nCommand, UINT nCount = 0, void** ppBufStart = nullptr, void** ppBufMax = nullptr) override;
+    UINT GetBufferPtr(UINT nCommand, UINT nCount = 0, void** ppBufStart = nullptr,
+                      void** ppBufMax = nullptr) override;
 
 protected:
     // The storage hooks let CSharedFile keep its bytes in a global memory block.

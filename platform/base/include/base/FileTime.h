@@ -24,6 +24,7 @@ struct SYSTEMTIME {
 static_assert(sizeof(SYSTEMTIME) == 16);
 
 using LPFILETIME = FILETIME*;
+using PFILETIME = FILETIME*;
 using LPSYSTEMTIME = SYSTEMTIME*;
 
 // FILETIME ticks of 1970-01-01 00:00 UTC.

@@ -7,7 +7,8 @@
 std::string VLRootDir();
 // The virtual Windows directory: <root>/Windows, with System/ under it.
 std::string VLWindowsDirNative();
-// $TMPDIR/norvane-<uid>, mode 0700, made on first use.
+// $TMPDIR/norvane-<uid>, mode 0700, made on first use; when that name is not a folder of ours, a fresh
+// private folder beside it; empty when none can be made.
 std::string VLTempDirNative();
 // $XDG_RUNTIME_DIR/norvane, mode 0700, made on first use.
 std::string VLRuntimeDirNative();

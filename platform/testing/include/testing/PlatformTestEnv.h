@@ -2,6 +2,7 @@
 // The test environment: every test runs in a fresh, isolated root of its own.
 
 #include "base/Clock.h"
+#include "base/Types.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Native path of the isolated root ($NORVANE_ROOT) and of a scratch folder inside it.
+    // Native path of the isolated root ($NORVANE_ROOT) and of a scratch folder inside it. C: is the root's
+    // home/ folder and the current directory; Z: is the file-system root.
     const std::string& Root() const { return m_root; }
+    std::string Home() const { return m_root + "/home"; }
+    // Maps a drive letter to a native folder for this test (type 2 removable, 3 fixed, 5 CD-ROM).
+    static void MapDrive(char letter, const std::string& nativePath, UINT type = 3, const char* label = "");
     std::string Scratch(const std::string& name = "") const;
 
     // Writes a native file with the given bytes, making folders as needed.
@@ -27,6 +32,7 @@ protected:
 private:
     std::string m_root;
     VLFixedClock m_clock;
+    std::string m_oldCwd;
 };
 
 // Runs a command through the shell and returns its standard output; the exit code goes to *rc.
