@@ -46,6 +46,7 @@ public:
     ~CExecuteList() override;
 
     void AddSection(const CProfileSection& section);
+    void Add(std::unique_ptr<CExecuteCommand> command);
     void SelectByOption(const CString& option);
     void ExpandMacros(const CStringArray& names, const CStringArray& values);
     // Runs the marked commands in list order; handing the focus back is the install run's part.

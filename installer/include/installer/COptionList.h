@@ -34,6 +34,8 @@ public:
     void RemoveAll();
 
 private:
+    // At the end, unsorted: for copies of a list that is sorted already.
+    void Add(std::unique_ptr<COption> option);
     int CountMarkedSelected(const CString& option, int* marked);
 
     DWORD m_total = 0;

@@ -113,7 +113,12 @@ void CExecuteCommand::Run() {
 
 CExecuteList::CExecuteList(const CExecuteList& other) : CObList() {
     for (POSITION pos = other.GetHeadPosition(); pos;)
-        AddTail(std::make_unique<CExecuteCommand>(*other.GetNextCommand(pos)).release());
+        Add(std::make_unique<CExecuteCommand>(*other.GetNextCommand(pos)));
+}
+
+void CExecuteList::Add(std::unique_ptr<CExecuteCommand> command) {
+    AddTail(command.get());
+    command.release();
 }
 
 CExecuteList::~CExecuteList() {
@@ -128,8 +133,7 @@ void CExecuteList::RemoveAll() {
 void CExecuteList::AddSection(const CProfileSection& section) {
     auto command = std::make_unique<CExecuteCommand>();
     command->ReadSection(section);
-    AddTail(command.get());
-    command.release();
+    Add(std::move(command));
 }
 
 void CExecuteList::SelectByOption(const CString& option) {

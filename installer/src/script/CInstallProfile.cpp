@@ -1,8 +1,9 @@
 #include "installer/CInstallProfile.h"
 
 namespace {
+// A section is itself a list, so it goes in as a CObject: the list overload would add its keys.
 template <class T> void Append(CObList& list, std::unique_ptr<T> item) {
-    list.AddTail(item.get());
+    list.AddTail(static_cast<CObject*>(item.get()));
     item.release();
 }
 } // namespace

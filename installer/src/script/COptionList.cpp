@@ -6,7 +6,7 @@
 
 COptionList::COptionList(const COptionList& other) : CObList(), m_total(other.m_total) {
     for (POSITION pos = other.GetHeadPosition(); pos;)
-        AddTail(std::make_unique<COption>(*other.GetNextOption(pos)).release());
+        Add(std::make_unique<COption>(*other.GetNextOption(pos)));
 }
 
 COptionList::~COptionList() {
@@ -34,6 +34,10 @@ void COptionList::Insert(std::unique_ptr<COption> option) {
             return;
         }
     }
+    Add(std::move(option));
+}
+
+void COptionList::Add(std::unique_ptr<COption> option) {
     AddTail(option.get());
     option.release();
 }
