@@ -34,8 +34,11 @@ std::string FindProgram(const CString& command) {
     std::string name = command.str();
     if (name.empty()) return {};
     if (IsFile(name)) return name;
-    std::string native = VLDosToNative(command);
-    if (IsFile(native)) return native;
+    bool dosPath = name.find('\\') != std::string::npos || (name.size() >= 2 && name[1] == ':');
+    if (dosPath) {
+        std::string native = VLDosToNative(command);
+        if (IsFile(native)) return native;
+    }
     if (name.find('/') != std::string::npos) return {};
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "";
