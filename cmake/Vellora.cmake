@@ -83,3 +83,38 @@ function(vl_test_pch_target)
     target_precompile_headers(vl_test_pch PRIVATE
         <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <map> <memory> <functional> <algorithm> <cstring> <cstdint>)
 endfunction()
+
+# vl_resources(<target> <script.rc> [INCLUDE <dirs>...])
+# Compiles the script with vlrc and places the blob in the target's .vlrsrc section; the module's resources
+# join the chain when it is loaded. One script per target.
+function(vl_resources target script)
+    cmake_parse_arguments(A "" "" "INCLUDE" ${ARGN})
+    get_target_property(done ${target} VL_RESOURCE_SCRIPT)
+    if(done)
+        message(FATAL_ERROR "${target} already has the resource script ${done}")
+    endif()
+    get_filename_component(abs ${script} ABSOLUTE)
+    get_filename_component(stem ${script} NAME_WE)
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/vlrc/${target})
+    set(res ${dir}/${stem}.res)
+    set(src ${dir}/${stem}.vlrsrc.c)
+    set(incs)
+    foreach(d ${A_INCLUDE})
+        get_filename_component(d ${d} ABSOLUTE)
+        list(APPEND incs -I ${d})
+    endforeach()
+    file(MAKE_DIRECTORY ${dir})
+    add_custom_command(OUTPUT ${res} ${src}
+        COMMAND vlrc ${incs} -o ${res} --source ${src} --depfile ${dir}/${stem}.d ${abs}
+        DEPENDS vlrc ${abs}
+        DEPFILE ${dir}/${stem}.d
+        COMMENT "Compiling resources ${script}"
+        VERBATIM)
+    target_sources(${target} PRIVATE ${src})
+    # The blob is plain C: no C++ precompiled header applies to it.
+    set_source_files_properties(${src} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    if(NOT target STREQUAL "pf_resources")
+        target_link_libraries(${target} PRIVATE pf_resources)
+    endif()
+    set_target_properties(${target} PROPERTIES VL_RESOURCE_SCRIPT ${abs} VL_RESOURCE_BLOB ${res})
+endfunction()

@@ -68,5 +68,12 @@ int VLUnregisterModuleClasses(int nModule) {
     return int(before - v.size());
 }
 
+std::vector<CRuntimeClass*> VLModuleClasses(int nModule) {
+    std::vector<CRuntimeClass*> out;
+    for (CRuntimeClass* c : TheRegistry().classes)
+        if (c->m_nModule == nModule) out.push_back(c);
+    return out;
+}
+
 void VLSetRegisteringModule(int nModule) { TheRegistry().registering = nModule; }
 int VLGetRegisteringModule() { return TheRegistry().registering; }

@@ -3,6 +3,8 @@
 
 #include "base/Types.h"
 
+#include <vector>
+
 class CArchive;
 class CObject;
 class CDumpContext;
@@ -49,6 +51,8 @@ void VLRegisterClass(CRuntimeClass* pClass);
 void VLUnregisterClass(CRuntimeClass* pClass);
 // Removes every class that module registered; returns how many.
 int VLUnregisterModuleClasses(int nModule);
+// The classes a module registered, oldest first: a module loaded again after its detach registers them anew.
+std::vector<CRuntimeClass*> VLModuleClasses(int nModule);
 // While a module loads, its static registrations are tagged with its number.
 void VLSetRegisteringModule(int nModule);
 int VLGetRegisteringModule();

@@ -1,0 +1,15 @@
+#pragma once
+// Test hooks of the settings library.
+
+// Every registry and INI write fails (ERROR_ACCESS_DENIED, FALSE) while set; reads still work.
+void VLSetSettingsReadOnly(bool readOnly);
+
+// Chooses the [intl] row as if LC_TIME were this locale name ("de_DE.UTF-8", "C"); NULL clears it.
+void VLSetLocaleOverride(const char* localeName);
+
+// Writes WIN.INI from text (LF or CR LF lines, cp1252) before the process first reads it; the next
+// WIN.INI access checks its [intl] section again.
+bool VLSeedWinIni(const char* text);
+
+// How many calls so far were given a registry handle that is not, or no longer, open.
+int VLRegistryStaleHandleCount();
