@@ -134,6 +134,28 @@ TEST_F(ScriptTokenizer, NulIsADelimiterWithEmptyText) {
     EXPECT_EQ(lines[3], "ab");
 }
 
+TEST(ScriptToken, IsADynamicClassCopiedByValue) {
+    const CRuntimeClass* rc = RUNTIME_CLASS(CItoken);
+    EXPECT_STREQ(rc->m_lpszClassName, "CItoken");
+    EXPECT_EQ(rc->m_wSchema, 0xFFFFu);
+    EXPECT_EQ(rc->m_pfnCreateObject, nullptr);
+    EXPECT_EQ(rc->m_pBaseClass, RUNTIME_CLASS(CObject));
+    EXPECT_EQ(CRuntimeClass::FromName("CItoken"), rc);
+
+    CItoken t;
+    EXPECT_EQ(t.GetKind(), CItoken::kNone);
+    EXPECT_EQ(t.GetLineNumber(), 0);
+    EXPECT_TRUE(t.SetKind(CItoken::kWord) && t.SetText("ab\0cd") && t.SetLineText("line") &&
+                t.SetLineNumber(3));
+    CItoken copy(t);
+    t.SetLineText("other");
+    EXPECT_EQ(copy.GetText(), "ab");
+    EXPECT_EQ(copy.GetLineText(), "line");
+    EXPECT_EQ(copy.GetLineNumber(), 3);
+    EXPECT_EQ(copy.GetKind(), CItoken::kWord);
+    EXPECT_TRUE(copy.IsKindOf(RUNTIME_CLASS(CItoken)));
+}
+
 class LineFile : public PlatformTestEnv {};
 
 TEST_F(LineFile, ReadsLinesAndWords) {
