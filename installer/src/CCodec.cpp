@@ -21,11 +21,17 @@ int CCodec::ReadByte() {
     return m_source->Read(&b, 1) == 1 ? b : -1;
 }
 
-UINT CCodec::ReadBlock(void* buffer, UINT n) { return m_source->Read(buffer, n); }
+UINT CCodec::ReadBlock(void* buffer, UINT n) {
+    return m_source->Read(buffer, n);
+}
 
-void CCodec::WriteByte(BYTE b) { m_destination->Write(&b, 1); }
+void CCodec::WriteByte(BYTE b) {
+    m_destination->Write(&b, 1);
+}
 
-void CCodec::WriteBlock(const void* buffer, UINT n) { m_destination->Write(buffer, n); }
+void CCodec::WriteBlock(const void* buffer, UINT n) {
+    m_destination->Write(buffer, n);
+}
 
 void CCodec::Encode(CMultiFile* source, CMultiFile* destination) {
     m_aborted = FALSE;

@@ -1,7 +1,9 @@
 #include "installer/CFileSpec.h"
 
 namespace {
-int LastSeparator(const CString& s) { return std::max(s.ReverseFind('\\'), s.ReverseFind('/')); }
+int LastSeparator(const CString& s) {
+    return std::max(s.ReverseFind('\\'), s.ReverseFind('/'));
+}
 } // namespace
 
 void CFileSpec::Split(CString* drive, CString* dir, CString* name, CString* ext) const {

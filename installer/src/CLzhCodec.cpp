@@ -18,7 +18,8 @@ public:
     static constexpr int MAXMATCH = CLzhCodec::MAXMATCH;
 
     MatchFinder()
-        : text(size_t(2 * DICSIZ + MAXMATCH), 0), head(size_t(1) << kHashBits, kNil), prev(size_t(2 * DICSIZ), kNil) {}
+        : text(size_t(2 * DICSIZ + MAXMATCH), 0), head(size_t(1) << kHashBits, kNil),
+          prev(size_t(2 * DICSIZ), kNil) {}
 
     void Insert(int pos) {
         int h = Hash(pos);
@@ -36,7 +37,8 @@ public:
             const BYTE* p = text.data() + cand;
             if (p[best] != cur[best] || p[0] != cur[0]) continue;
             int len = 0;
-            while (len < maxLen && p[len] == cur[len]) ++len;
+            while (len < maxLen && p[len] == cur[len])
+                ++len;
             if (len > best) {
                 best = len;
                 matchPos = cand;
@@ -49,7 +51,8 @@ public:
     // Drops the lower DICSIZ bytes of positions.
     void Slide() {
         std::memmove(text.data(), text.data() + DICSIZ, size_t(DICSIZ + MAXMATCH));
-        for (auto& v : head) v = v >= DICSIZ ? v - DICSIZ : kNil;
+        for (auto& v : head)
+            v = v >= DICSIZ ? v - DICSIZ : kNil;
         for (int i = 0; i < DICSIZ; ++i) {
             int v = prev[size_t(i + DICSIZ)];
             prev[size_t(i)] = v >= DICSIZ ? v - DICSIZ : kNil;
@@ -116,7 +119,8 @@ UINT CLzhCodec::DecodePiece(UINT n) {
         if (from + UINT(len) <= UINT(DICSIZ) && r + UINT(len) < n) {
             BYTE* dst = window + r;
             const BYTE* src = window + from;
-            for (int k = 0; k < len; ++k) dst[k] = src[k];
+            for (int k = 0; k < len; ++k)
+                dst[k] = src[k];
             r += UINT(len);
             continue;
         }
@@ -155,8 +159,10 @@ void CLzhCodec::EncodeBody() {
             pos = DICSIZ;
         }
         if (remainder <= 0) return;
-        if (search) matchLen = finder->FindAndInsert(pos, std::min(remainder, MAXMATCH), matchPos);
-        else finder->Insert(pos);
+        if (search)
+            matchLen = finder->FindAndInsert(pos, std::min(remainder, MAXMATCH), matchPos);
+        else
+            finder->Insert(pos);
     };
 
     while (remainder > 0) {
@@ -169,7 +175,8 @@ void CLzhCodec::EncodeBody() {
             huf.Output(text[size_t(pos - 1)], 0);
         } else {
             huf.Output(UINT(lastLen + 256 - THRESHOLD), UINT(pos - lastPos - 2) & kMask);
-            while (--lastLen > 1) advance(false);
+            while (--lastLen > 1)
+                advance(false);
             matchLen = 0;
             advance(true);
             if (matchLen > remainder) matchLen = remainder;

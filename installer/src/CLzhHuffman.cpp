@@ -7,10 +7,14 @@
 #include <new>
 
 namespace {
-BYTE* DefaultBlockAllocator(UINT size) { return new (std::nothrow) BYTE[size]; }
+BYTE* DefaultBlockAllocator(UINT size) {
+    return new (std::nothrow) BYTE[size];
+}
 CLzhHuffman::BlockAllocator g_blockAllocator = DefaultBlockAllocator;
 
-[[noreturn]] void CorruptTable() { ThrowMultiFileException(CMultiFileException::corruptTable); }
+[[noreturn]] void CorruptTable() {
+    ThrowMultiFileException(CMultiFileException::corruptTable);
+}
 
 constexpr uint16_t kEmpty = 0xFFFF;
 } // namespace
@@ -95,10 +99,12 @@ void CLzhHuffman::ReadPtLen(int nn, int nbit, int iSpecial) {
         if (i == iSpecial) {
             int zeros = int(GetBits(2));
             if (i + zeros > n) CorruptTable();
-            while (zeros-- > 0) m_ptLen[i++] = 0;
+            while (zeros-- > 0)
+                m_ptLen[i++] = 0;
         }
     }
-    while (i < nn) m_ptLen[i++] = 0;
+    while (i < nn)
+        m_ptLen[i++] = 0;
     MakeTable(nn, m_ptLen, 8, m_ptTable);
 }
 
@@ -127,20 +133,24 @@ void CLzhHuffman::ReadCLen() {
         if (c <= 2) {
             int zeros = c == 0 ? 1 : c == 1 ? int(GetBits(4)) + 3 : int(GetBits(CBIT)) + 20;
             if (i + zeros > n) CorruptTable();
-            while (zeros-- > 0) m_cLen[i++] = 0;
+            while (zeros-- > 0)
+                m_cLen[i++] = 0;
         } else {
             m_cLen[i++] = BYTE(c - 2);
         }
     }
-    while (i < NC) m_cLen[i++] = 0;
+    while (i < NC)
+        m_cLen[i++] = 0;
     MakeTable(NC, m_cLen, 12, m_cTable);
 }
 
 void CLzhHuffman::MakeTable(int nchar, const BYTE* bitlen, int tablebits, uint16_t* table) {
     uint32_t count[17] = {};
-    for (int i = 0; i < nchar; ++i) ++count[bitlen[i]];
+    for (int i = 0; i < nchar; ++i)
+        ++count[bitlen[i]];
     uint32_t start[18] = {};
-    for (int len = 1; len <= 16; ++len) start[len + 1] = start[len] + (count[len] << (16 - len));
+    for (int len = 1; len <= 16; ++len)
+        start[len + 1] = start[len] + (count[len] << (16 - len));
     // Canonical codes must fill the 16-bit code space exactly; anything else is a damaged table.
     if (start[17] != (1u << 16)) CorruptTable();
 
@@ -289,8 +299,10 @@ void CLzhHuffman::SendBlock() {
     UINT pos = 0;
     UINT flags = 0;
     for (UINT i = 0; i < m_blockSymbols; ++i) {
-        if (i % 8 == 0) flags = m_buf[pos++];
-        else flags <<= 1;
+        if (i % 8 == 0)
+            flags = m_buf[pos++];
+        else
+            flags <<= 1;
         if (flags & 0x80) {
             EncodeC(m_buf[pos++] + 256);
             UINT p = UINT(m_buf[pos] << 8) | m_buf[pos + 1];
@@ -308,7 +320,8 @@ void CLzhHuffman::SendBlock() {
 void CLzhHuffman::CountTFreq() {
     std::memset(m_tFreq, 0, sizeof m_tFreq);
     int n = NC;
-    while (n > 0 && m_cLen[n - 1] == 0) --n;
+    while (n > 0 && m_cLen[n - 1] == 0)
+        --n;
     int i = 0;
     while (i < n) {
         int k = m_cLen[i++];
@@ -335,15 +348,19 @@ void CLzhHuffman::CountTFreq() {
 }
 
 void CLzhHuffman::WritePtLen(int n, int nbit, int iSpecial) {
-    while (n > 0 && m_ptLen[n - 1] == 0) --n;
+    while (n > 0 && m_ptLen[n - 1] == 0)
+        --n;
     PutBits(nbit, UINT(n));
     int i = 0;
     while (i < n) {
         int k = m_ptLen[i++];
-        if (k <= 6) PutBits(3, UINT(k));
-        else PutBits(k - 3, (1u << (k - 3)) - 2);
+        if (k <= 6)
+            PutBits(3, UINT(k));
+        else
+            PutBits(k - 3, (1u << (k - 3)) - 2);
         if (i == iSpecial) {
-            while (i < 6 && i < n && m_ptLen[i] == 0) ++i;
+            while (i < 6 && i < n && m_ptLen[i] == 0)
+                ++i;
             PutBits(2, UINT(i - 3));
         }
     }
@@ -351,7 +368,8 @@ void CLzhHuffman::WritePtLen(int n, int nbit, int iSpecial) {
 
 void CLzhHuffman::WriteCLen() {
     int n = NC;
-    while (n > 0 && m_cLen[n - 1] == 0) --n;
+    while (n > 0 && m_cLen[n - 1] == 0)
+        --n;
     PutBits(CBIT, UINT(n));
     int i = 0;
     while (i < n) {
@@ -366,7 +384,8 @@ void CLzhHuffman::WriteCLen() {
             ++run;
         }
         if (run <= 2) {
-            for (int r = 0; r < run; ++r) PutBits(m_ptLen[0], m_ptCode[0]);
+            for (int r = 0; r < run; ++r)
+                PutBits(m_ptLen[0], m_ptCode[0]);
         } else if (run <= 18) {
             PutBits(m_ptLen[1], m_ptCode[1]);
             PutBits(4, UINT(run - 3));
@@ -383,7 +402,8 @@ void CLzhHuffman::WriteCLen() {
 
 void CLzhHuffman::EncodeP(UINT p) {
     int bits = 0;
-    for (UINT q = p; q; q >>= 1) ++bits;
+    for (UINT q = p; q; q >>= 1)
+        ++bits;
     PutBits(m_ptLen[bits], m_ptCode[bits]);
     if (bits > 1) PutBits(bits - 1, p & (0xFFFFu >> (17 - bits)));
 }
@@ -404,7 +424,8 @@ int CLzhHuffman::MakeTree(int nparm, const uint16_t* freq, BYTE* len, uint16_t* 
     std::stable_sort(used, used + m, [&](int a, int b) { return freq[a] < freq[b]; });
     uint32_t weight[2 * NC];
     int parent[2 * NC];
-    for (int i = 0; i < m; ++i) weight[i] = freq[used[i]];
+    for (int i = 0; i < m; ++i)
+        weight[i] = freq[used[i]];
     int leaf = 0, node = m, next = m;
     auto take = [&]() {
         if (leaf < m && (node >= next || weight[leaf] <= weight[node])) return leaf++;
@@ -418,12 +439,15 @@ int CLzhHuffman::MakeTree(int nparm, const uint16_t* freq, BYTE* len, uint16_t* 
     }
     int depth[2 * NC];
     depth[2 * m - 2] = 0;
-    for (int i = 2 * m - 3; i >= 0; --i) depth[i] = depth[parent[i]] + 1;
+    for (int i = 2 * m - 3; i >= 0; --i)
+        depth[i] = depth[parent[i]] + 1;
 
     uint32_t lenCount[17] = {};
-    for (int i = 0; i < m; ++i) ++lenCount[std::min(depth[i], 16)];
+    for (int i = 0; i < m; ++i)
+        ++lenCount[std::min(depth[i], 16)];
     uint32_t total = 0;
-    for (int l = 1; l <= 16; ++l) total += lenCount[l] << (16 - l);
+    for (int l = 1; l <= 16; ++l)
+        total += lenCount[l] << (16 - l);
     // Folding deep codes into 16 bits overfills the code space; lengthen shorter codes until it fits.
     while (total > (1u << 16)) {
         --lenCount[16];
@@ -439,10 +463,12 @@ int CLzhHuffman::MakeTree(int nparm, const uint16_t* freq, BYTE* len, uint16_t* 
     // The most frequent symbols (the end of the sorted list) get the shortest codes.
     int k = m - 1;
     for (int l = 1; l <= 16; ++l)
-        for (uint32_t c = 0; c < lenCount[l]; ++c) len[used[k--]] = BYTE(l);
+        for (uint32_t c = 0; c < lenCount[l]; ++c)
+            len[used[k--]] = BYTE(l);
 
     uint32_t start[18] = {};
-    for (int l = 1; l <= 16; ++l) start[l + 1] = (start[l] + lenCount[l]) << 1;
+    for (int l = 1; l <= 16; ++l)
+        start[l + 1] = (start[l] + lenCount[l]) << 1;
     for (int i = 0; i < nparm; ++i)
         if (len[i]) code[i] = uint16_t(start[len[i]]++);
     return nparm;

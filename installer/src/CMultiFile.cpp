@@ -12,7 +12,8 @@ UINT CMultiFile::Read(void* lpBuf, UINT nCount) {
     BYTE* out = static_cast<BYTE*>(lpBuf);
     UINT delivered = 0;
     while (delivered < nCount) {
-        LONGLONG chunk = std::min({LONGLONG(nCount - delivered), VolumeRoom(m_bytesRead), BlockRoom(m_bytesRead)});
+        LONGLONG chunk =
+            std::min({LONGLONG(nCount - delivered), VolumeRoom(m_bytesRead), BlockRoom(m_bytesRead)});
         UINT got = chunk > 0 ? ReadRaw(out + delivered, UINT(chunk)) : 0;
         m_bytesRead += got;
         delivered += got;
@@ -31,7 +32,8 @@ void CMultiFile::Write(const void* lpBuf, UINT nCount) {
     m_crc.Update(in, nCount);
     UINT done = 0;
     while (done < nCount) {
-        LONGLONG chunk = std::min({LONGLONG(nCount - done), VolumeRoom(m_bytesWritten), BlockRoom(m_bytesWritten)});
+        LONGLONG chunk =
+            std::min({LONGLONG(nCount - done), VolumeRoom(m_bytesWritten), BlockRoom(m_bytesWritten)});
         if (chunk > 0) {
             WriteRaw(in + done, UINT(chunk));
             m_bytesWritten += chunk;
@@ -54,6 +56,10 @@ void CMultiFile::ReopenForRead() {
     OpenForRead(path);
 }
 
-UINT CMultiFile::ReadRaw(void* buffer, UINT n) { return CInstallerFileBase::Read(buffer, n); }
+UINT CMultiFile::ReadRaw(void* buffer, UINT n) {
+    return CInstallerFileBase::Read(buffer, n);
+}
 
-void CMultiFile::WriteRaw(const void* buffer, UINT n) { CInstallerFileBase::Write(buffer, n); }
+void CMultiFile::WriteRaw(const void* buffer, UINT n) {
+    CInstallerFileBase::Write(buffer, n);
+}

@@ -9,7 +9,9 @@
 
 using namespace ArchiveFormat;
 
-CMultiFileArchive::CMultiFileArchive() { m_blockSize = 4096; }
+CMultiFileArchive::CMultiFileArchive() {
+    m_blockSize = 4096;
+}
 
 CMultiFileArchive::~CMultiFileArchive() = default;
 
@@ -24,7 +26,8 @@ void CMultiFileArchive::ReadArchiveHeader() {
     BYTE header[kArchiveHeaderSize];
     if (ReadRaw(header, sizeof header) != sizeof header)
         throw CFileException(CFileException::endOfFile, -1, m_path);
-    if (std::memcmp(header, kArchiveMagic, 4) != 0) ThrowMultiFileException(CMultiFileException::notAnArchive);
+    if (std::memcmp(header, kArchiveMagic, 4) != 0)
+        ThrowMultiFileException(CMultiFileException::notAnArchive);
 }
 
 BOOL CMultiFileArchive::ReadNextEntry(CMultiFileEntry& entry, BOOL seek) {
@@ -38,7 +41,8 @@ BOOL CMultiFileArchive::ReadNextEntry(CMultiFileEntry& entry, BOOL seek) {
             throw CFileException(CFileException::endOfFile, -1, m_path);
         return FALSE;
     }
-    if (std::memcmp(header, kEntryMagic, 4) != 0) ThrowMultiFileException(CMultiFileException::missingEntryHeader);
+    if (std::memcmp(header, kEntryMagic, 4) != 0)
+        ThrowMultiFileException(CMultiFileException::missingEntryHeader);
     // A name that cannot name a file in the target folder is damage too, found before anything is made.
     if (!entry.HasValidName()) ThrowMultiFileException(CMultiFileException::missingEntryHeader);
     entry.SetNextEntryOffset(entry.GetNextEntryOffset() + kEntryHeaderSize + LONGLONG(entry.GetPackedSize()));
@@ -86,7 +90,9 @@ void CMultiFileArchive::Abort() {
     if (m_currentCodec) m_currentCodec->Abort();
 }
 
-std::unique_ptr<CMultiFileEntry> CMultiFileArchive::NewEntry() { return std::make_unique<CMultiFileEntry>(*this); }
+std::unique_ptr<CMultiFileEntry> CMultiFileArchive::NewEntry() {
+    return std::make_unique<CMultiFileEntry>(*this);
+}
 
 std::unique_ptr<CCodec> CMultiFileArchive::NewCodec(DWORD method, DWORD) {
     if (method == kMethodStored) return std::make_unique<CStoredCodec>();

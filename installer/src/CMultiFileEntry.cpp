@@ -8,7 +8,9 @@
 
 using namespace ArchiveFormat;
 
-CMultiFileEntry::CMultiFileEntry() { InitHeader(); }
+CMultiFileEntry::CMultiFileEntry() {
+    InitHeader();
+}
 
 CMultiFileEntry::CMultiFileEntry(const CMultiFileArchive& archive)
     : m_nextEntryOffset(archive.GetFirstEntryOffset()) {
@@ -38,7 +40,9 @@ CString CMultiFileEntry::GetHeaderName() const {
     return CString(field, n);
 }
 
-CString CMultiFileEntry::GetTargetName() const { return CFileSpec(GetHeaderName()).GetNameExt(); }
+CString CMultiFileEntry::GetTargetName() const {
+    return CFileSpec(GetHeaderName()).GetNameExt();
+}
 
 BOOL CMultiFileEntry::HasValidName() const {
     if (!std::memchr(m_header + kOffName, 0, kNameFieldSize)) return FALSE;
@@ -69,7 +73,10 @@ void CMultiFileEntry::ApplyTimeAndAttributes() {
     CFileStatus status;
     if (!CFile::GetStatus(m_outputPath, status))
         throw CFileException(CFileException::fileNotFound, ERROR_FILE_NOT_FOUND, m_outputPath);
-    VLSetFileModTime(m_outputPath, time_t(GetTimeStamp()));
-    // Hidden, system and archive have no meaning here.
-    if (GetAttributes() & CFile::readOnly) VLSetFileReadOnly(m_outputPath);
+    status.m_mtime = CTime(time_t(GetTimeStamp()));
+    // Read-only clears every write bit; hidden, system and archive cannot be kept and do nothing.
+    status.m_attribute = BYTE(GetAttributes() & CFile::readOnly);
+    CFile::SetStatus(m_outputPath, status);
+    // SetStatus keeps the time for 0; the stamp is exact all the same.
+    if (GetTimeStamp() == 0) VLSetFileModTime(m_outputPath, 0);
 }

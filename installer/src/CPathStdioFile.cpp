@@ -2,11 +2,13 @@
 
 #include "base/FileStamp.h"
 
+#include <algorithm>
+
 void CPathStdioFile::OpenForRead(LPCSTR path) {
     CString p(path);
     if (IsOpen()) CInstallerFileBase::Abort();
     CFileException e;
-    if (!CInstallerFileBase::Open(p, modeRead | typeBinary, &e)) throw e;
+    if (!CInstallerFileBase::Open(p, modeRead | shareDenyWrite | typeBinary, &e)) throw e;
     m_path = p;
 }
 
@@ -14,7 +16,16 @@ void CPathStdioFile::CreateForWrite(LPCSTR path) {
     CString p(path);
     if (IsOpen()) CInstallerFileBase::Abort();
     CFileException e;
-    if (!VLCreateFileNoFollow(*this, p, &e)) throw e;
+    // Opened without truncating, and kept only when no symbolic link led to it: a planted link must not
+    // let the data land, or anything be cut short, elsewhere.
+    if (!CInstallerFileBase::Open(
+            p, modeCreate | modeNoTruncate | modeReadWrite | shareExclusive | typeBinary, &e))
+        throw e;
+    if (!VLFileIsAtPath(*this, p)) {
+        CInstallerFileBase::Abort();
+        throw CFileException(CFileException::accessDenied, ERROR_ACCESS_DENIED, p);
+    }
+    SetLength(0);
     m_path = p;
 }
 
@@ -22,6 +33,12 @@ void CPathStdioFile::ReadExact(void* buffer, UINT n) {
     if (CInstallerFileBase::Read(buffer, n) != n) throw CFileException(CFileException::endOfFile, -1, m_path);
 }
 
-LONGLONG CPathStdioFile::GetPosition64() const { return VLGetFilePosition64(*this); }
-
-void CPathStdioFile::SeekTo(LONGLONG pos) { VLSeekFile64(*this, pos); }
+void CPathStdioFile::SeekTo(LONGLONG pos) {
+    if (pos < 0) throw CFileException(CFileException::badSeek, ERROR_SEEK, m_path);
+    Seek(0, begin);
+    while (pos > 0) {
+        LONG step = LONG(std::min<LONGLONG>(pos, 0x7FFFFFFF));
+        Seek(step, current);
+        pos -= step;
+    }
+}

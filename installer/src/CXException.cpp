@@ -38,11 +38,15 @@ void CXException::LookupIn(const CXMessageEntry* table, int count) const {
     }
 }
 
-void CXException::LookupMessage() { LookupIn(kBaseTable, int(countof(kBaseTable))); }
+void CXException::LookupMessage() {
+    LookupIn(kBaseTable, int(countof(kBaseTable)));
+}
 
 void CMultiFileException::LookupMessage() {
     LookupIn(kMultiFileTable, int(countof(kMultiFileTable)));
     CXException::LookupMessage();
 }
 
-void ThrowMultiFileException(LONG cause) { throw CMultiFileException(cause); }
+void ThrowMultiFileException(LONG cause) {
+    throw CMultiFileException(cause);
+}

@@ -36,13 +36,16 @@ class ArchiveRead : public ArchiveEnv {};
 
 TEST_F(ArchiveRead, StoredEntriesExtractWithTheirTimeAndReadOnlyBit) {
     std::string data = MakeRandom(10000, 4);
-    std::string path = Archive(
-        "{\"name\": \"C:\\\\SRC\\\\README.TXT\", \"data_hex\": " + J(Hex(data)) + ", \"time\": 820454401, \"attr\": 33},"
-        "{\"name\": \"EMPTY.DAT\", \"text\": \"\", \"time\": 946684800, \"attr\": 32},"
-        "{\"name\": \"PLAIN.TXT\", \"text\": \"plain\", \"time\": 1000000000, \"attr\": 6}");
+    std::string path =
+        Archive("{\"name\": \"C:\\\\SRC\\\\README.TXT\", \"data_hex\": " + J(Hex(data)) +
+                ", \"time\": 820454401, \"attr\": 33},"
+                "{\"name\": \"EMPTY.DAT\", \"text\": \"\", \"time\": 946684800, \"attr\": 32},"
+                "{\"name\": \"PLAIN.TXT\", \"text\": \"plain\", \"time\": 1000000000, \"attr\": 6},"
+                "{\"name\": \"EPOCH.TXT\", \"text\": \"1970\", \"time\": 0}");
     CMultiFileArchive archive;
     EXPECT_EQ(archive.OpenArchive(path.c_str()), 8);
-    EXPECT_EQ(ExtractAll(archive), (std::vector<std::string>{"README.TXT", "EMPTY.DAT", "PLAIN.TXT"}));
+    EXPECT_EQ(ExtractAll(archive),
+              (std::vector<std::string>{"README.TXT", "EMPTY.DAT", "PLAIN.TXT", "EPOCH.TXT"}));
 
     EXPECT_TRUE(ReadNativeFile(OutDir() + "/README.TXT") == data);
     struct stat st = StatOf(OutDir() + "/README.TXT");
@@ -57,6 +60,7 @@ TEST_F(ArchiveRead, StoredEntriesExtractWithTheirTimeAndReadOnlyBit) {
     st = StatOf(OutDir() + "/PLAIN.TXT");
     EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
     EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+    EXPECT_EQ(StatOf(OutDir() + "/EPOCH.TXT").st_mtim.tv_sec, 0) << "a stamp of 0 is a time like any other";
 }
 
 TEST_F(ArchiveRead, ASpanFollowsTheVolumeHookAndReadsTheNextVolumesEntry) {
@@ -66,11 +70,15 @@ TEST_F(ArchiveRead, ASpanFollowsTheVolumeHookAndReadsTheNextVolumesEntry) {
     WriteNativeFile(Scratch("first.lh5"), body);
     std::string second = MakeText(5000, 6);
     // Cuts inside the packed data only: a header never changes volume.
-    std::vector<std::string> volumes = WriteArchive(
-        "{\"out\": " + J(Scratch("SET.AR1")) + ", \"entries\": ["
-        "{\"name\": \"FIRST.TXT\", \"method\": 3, \"data_file\": " + J(Scratch("first.dat")) +
-        ", \"body_file\": " + J(Scratch("first.lh5")) + ", \"cuts\": [1000, " + std::to_string(body.size() - 10) + "]},"
-        "{\"name\": \"SECOND.TXT\", \"text\": " + J(second) + "}]}");
+    std::vector<std::string> volumes =
+        WriteArchive("{\"out\": " + J(Scratch("SET.AR1")) +
+                     ", \"entries\": ["
+                     "{\"name\": \"FIRST.TXT\", \"method\": 3, \"data_file\": " +
+                     J(Scratch("first.dat")) + ", \"body_file\": " + J(Scratch("first.lh5")) +
+                     ", \"cuts\": [1000, " + std::to_string(body.size() - 10) +
+                     "]},"
+                     "{\"name\": \"SECOND.TXT\", \"text\": " +
+                     J(second) + "}]}");
     ASSERT_EQ(volumes.size(), 3u);
     EXPECT_EQ(fs::path(volumes[1]).filename(), "set.ar2");
     EXPECT_EQ(fs::path(volumes[2]).filename(), "set.ar3");
@@ -99,14 +107,16 @@ TEST_F(ArchiveRead, EachDamageGivesItsCode) {
         LONG cause;
     };
     const std::vector<Case> cases = {
-        {"bad archive magic", "{\"text\": \"x\"}", "\"archive_magic\": \"mflx\"", CMultiFileException::notAnArchive},
-        {"bad entry magic", "{\"text\": \"x\", \"magic\": \"mfex\"}", "", CMultiFileException::missingEntryHeader},
+        {"bad archive magic", "{\"text\": \"x\"}", "\"archive_magic\": \"mflx\"",
+         CMultiFileException::notAnArchive},
+        {"bad entry magic", "{\"text\": \"x\", \"magic\": \"mfex\"}", "",
+         CMultiFileException::missingEntryHeader},
         {"method 1", "{\"text\": \"abc\", \"method\": 1}", "", CMultiFileException::unknownMethod},
         {"method 4", "{\"text\": \"abc\", \"method\": 4}", "", CMultiFileException::unknownMethod},
         {"wrong checksum", "{\"text\": \"abc\", \"crc\": 12345}", "", CMultiFileException::crcMismatch},
         {"wrong lh5 checksum",
-         "{\"method\": 3, \"body_hex\": " + J(Hex(EncodeLzh("abcabcabc"))) + ", \"unpacked\": 9, \"crc\": 1}", "",
-         CMultiFileException::crcMismatch},
+         "{\"method\": 3, \"body_hex\": " + J(Hex(EncodeLzh("abcabcabc"))) + ", \"unpacked\": 9, \"crc\": 1}",
+         "", CMultiFileException::crcMismatch},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -157,7 +167,8 @@ TEST_F(ArchiveRead, ShortTailsEndTheArchiveUnlessTheyStartACutHeader) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tail.size());
-        std::string path = Archive("{\"name\": \"A.TXT\", \"text\": \"abc\"}", "\"tail_hex\": " + J(Hex(c.tail)));
+        std::string path =
+            Archive("{\"name\": \"A.TXT\", \"text\": \"abc\"}", "\"tail_hex\": " + J(Hex(c.tail)));
         CMultiFileArchive archive;
         archive.OpenArchive(path.c_str());
         if (c.cutHeader) {
@@ -192,7 +203,8 @@ TEST_F(ArchiveRead, AShortArchiveHeaderIsEndOfFile) {
 }
 
 TEST_F(ArchiveRead, SeekingFindsEntriesOutOfOrder) {
-    std::string path = Archive("{\"name\": \"A.TXT\", \"text\": \"first\"}, {\"name\": \"B.TXT\", \"text\": \"second\"}");
+    std::string path =
+        Archive("{\"name\": \"A.TXT\", \"text\": \"first\"}, {\"name\": \"B.TXT\", \"text\": \"second\"}");
     CMultiFileArchive archive;
     archive.OpenArchive(path.c_str());
     CMultiFileEntry entry(archive);

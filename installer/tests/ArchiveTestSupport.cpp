@@ -19,7 +19,8 @@ std::vector<std::string> ArchiveEnv::WriteArchive(const std::string& spec) {
     static int n = 0;
     std::string specPath = Scratch("spec" + std::to_string(++n) + ".json");
     WriteNativeFile(specPath, spec);
-    std::string out = MustRun(PythonPath() + " " + ShellQuote(ToolPath("mfarc.py")) + " " + ShellQuote(specPath));
+    std::string out =
+        MustRun(PythonPath() + " " + ShellQuote(ToolPath("mfarc.py")) + " " + ShellQuote(specPath));
     std::vector<std::string> paths;
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);)
@@ -27,10 +28,11 @@ std::vector<std::string> ArchiveEnv::WriteArchive(const std::string& spec) {
     return paths;
 }
 
-std::string ArchiveEnv::Archive(const std::string& entries, const std::string& extra, const std::string& name) {
+std::string ArchiveEnv::Archive(const std::string& entries, const std::string& extra,
+                                const std::string& name) {
     std::string path = Scratch(name);
-    WriteArchive("{\"out\": " + J(path) + ", \"entries\": [" + entries + "]" + (extra.empty() ? "" : ", " + extra) +
-                 "}");
+    WriteArchive("{\"out\": " + J(path) + ", \"entries\": [" + entries + "]" +
+                 (extra.empty() ? "" : ", " + extra) + "}");
     return path;
 }
 

@@ -23,7 +23,8 @@ protected:
     // Runs the archive writer on a spec (JSON text); returns the volume paths.
     std::vector<std::string> WriteArchive(const std::string& spec);
     // An archive of the given entries (JSON objects) at scratch/name.
-    std::string Archive(const std::string& entries, const std::string& extra = "", const std::string& name = "SET.AR1");
+    std::string Archive(const std::string& entries, const std::string& extra = "",
+                        const std::string& name = "SET.AR1");
     // Extracts every entry into scratch/out under its target name; returns the names.
     std::vector<std::string> ExtractAll(CMultiFileArchive& archive);
     std::string OutDir() { return Scratch("out"); }

@@ -7,8 +7,18 @@
 
 TEST(CLzhCodec, RoundTripsEverySizeClass) {
     const std::vector<std::string> inputs = {
-        "", "x", "xy", MakeText(8191), MakeText(8192), MakeText(8193), MakeText(8448), MakeText(16384),
-        MakeText(16385), std::string(300000, 'q'), MakeRandom(100000), MakeText(2000000, 7),
+        "",
+        "x",
+        "xy",
+        MakeText(8191),
+        MakeText(8192),
+        MakeText(8193),
+        MakeText(8448),
+        MakeText(16384),
+        MakeText(16385),
+        std::string(300000, 'q'),
+        MakeRandom(100000),
+        MakeText(2000000, 7),
     };
     for (const auto& in : inputs) {
         std::string body = EncodeLzh(in);
@@ -50,18 +60,38 @@ TEST(CLzhCodec, DamagedTablesGiveCodeFour) {
         {"one code-length symbol 31", BitWriter().Put(16, 1).Put(5, 0).Put(5, 31)},
         {"unary length 17", BitWriter().Put(16, 1).Put(5, 1).Put(3, 7).Put(10, 0x3FF).Put(1, 0)},
         {"unary length past the window", BitWriter().Put(16, 1).Put(5, 1).Put(3, 7).Put(13, 0x1FFF)},
-        {"zero run past the code-length count", BitWriter().Put(16, 1).Put(5, 4).Put(3, 1).Put(3, 1).Put(3, 0).Put(2, 2)},
+        {"zero run past the code-length count",
+         BitWriter().Put(16, 1).Put(5, 4).Put(3, 1).Put(3, 1).Put(3, 0).Put(2, 2)},
         {"code lengths that underfill", BitWriter().Put(16, 1).Put(5, 2).Put(3, 1).Put(3, 0)},
-        {"code lengths that overfill", BitWriter().Put(16, 1).Put(5, 3).Put(3, 1).Put(3, 1).Put(3, 1).Put(2, 0)},
+        {"code lengths that overfill",
+         BitWriter().Put(16, 1).Put(5, 3).Put(3, 1).Put(3, 1).Put(3, 1).Put(2, 0)},
         {"literal count 511", OneBitLengths().Put(9, 511)},
         {"one literal symbol 510", OneBitLengths().Put(9, 0).Put(9, 510)},
         {"one literal symbol 511", OneBitLengths().Put(9, 0).Put(9, 511)},
         {"literal lengths that overfill", OneBitLengths().Put(9, 3)},
         // Code-length symbols 1 and 3 (one bit each): a run of 3 + 15 zeros in a count of 5.
-        {"zero run past the literal count",
-         BitWriter().Put(16, 1).Put(5, 4).Put(3, 0).Put(3, 1).Put(3, 0).Put(2, 0).Put(3, 1).Put(9, 5).Put(1, 0).Put(4, 15)},
-        {"long zero run past the literal count",
-         BitWriter().Put(16, 1).Put(5, 4).Put(3, 0).Put(3, 0).Put(3, 1).Put(2, 0).Put(3, 1).Put(9, 30).Put(1, 0).Put(9, 20)},
+        {"zero run past the literal count", BitWriter()
+                                                .Put(16, 1)
+                                                .Put(5, 4)
+                                                .Put(3, 0)
+                                                .Put(3, 1)
+                                                .Put(3, 0)
+                                                .Put(2, 0)
+                                                .Put(3, 1)
+                                                .Put(9, 5)
+                                                .Put(1, 0)
+                                                .Put(4, 15)},
+        {"long zero run past the literal count", BitWriter()
+                                                     .Put(16, 1)
+                                                     .Put(5, 4)
+                                                     .Put(3, 0)
+                                                     .Put(3, 0)
+                                                     .Put(3, 1)
+                                                     .Put(2, 0)
+                                                     .Put(3, 1)
+                                                     .Put(9, 30)
+                                                     .Put(1, 0)
+                                                     .Put(9, 20)},
         {"distance count 15", OneBitLengths().Put(9, 2).Put(4, 15)},
         {"one distance symbol 14", OneBitLengths().Put(9, 2).Put(4, 0).Put(4, 14)},
         {"distance lengths that underfill", OneBitLengths().Put(9, 2).Put(4, 1).Put(3, 1)},
@@ -98,7 +128,8 @@ TEST(CLzhCodec, AnOverlappingDistanceOneMatchRepeatsTheLastByte) {
     b.Put(1, 1);                       // 509: length 1
     b.Put(4, 0).Put(4, 0);
     b.Put(1, 0);
-    for (int i = 0; i < matches; ++i) b.Put(1, 1);
+    for (int i = 0; i < matches; ++i)
+        b.Put(1, 1);
     std::string out;
     ASSERT_EQ(DecodeCause(b.Bytes(), 1 + matches * 256, &out), 0);
     EXPECT_TRUE(out == std::string(1 + matches * 256, 'a'));
@@ -131,7 +162,9 @@ BYTE* FailingAllocator(UINT size) {
     }
     return new BYTE[size];
 }
-BYTE* TinyAllocator(UINT size) { return size > 200 ? nullptr : new BYTE[size]; }
+BYTE* TinyAllocator(UINT size) {
+    return size > 200 ? nullptr : new BYTE[size];
+}
 } // namespace
 
 TEST(CLzhCodec, TheBlockBufferShrinksByTenthsUntilItCanBeHad) {

@@ -15,7 +15,8 @@ namespace {
 std::vector<std::string> FilesIn(const std::string& dir) {
     std::vector<std::string> names;
     if (fs::exists(dir))
-        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir))
+            names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -124,10 +125,14 @@ TEST_F(HostileInput, CutAndLyingPackedDataNeverPassesAsWhole) {
     const std::vector<Case> cases = {
         {"file ends inside the data, checked", lzh + "\"body_hex\": " + J(half) + ", \"packed\": " + size,
          CMultiFileException::crcMismatch},
-        {"file ends inside the data, unchecked", lzh + "\"body_hex\": " + J(half) + ", \"packed\": " + size + ", \"crc\": 0", 0},
+        {"file ends inside the data, unchecked",
+         lzh + "\"body_hex\": " + J(half) + ", \"packed\": " + size + ", \"crc\": 0", 0},
         {"packed size too small, unchecked",
-         lzh + "\"body_hex\": " + J(whole) + ", \"packed\": " + std::to_string(body.size() / 2) + ", \"crc\": 0", 0},
-        {"unpacked size too large, unchecked", lzh + "\"body_hex\": " + J(whole) + ", \"unpacked\": 30000, \"crc\": 0", 0},
+         lzh + "\"body_hex\": " + J(whole) + ", \"packed\": " + std::to_string(body.size() / 2) +
+             ", \"crc\": 0",
+         0},
+        {"unpacked size too large, unchecked",
+         lzh + "\"body_hex\": " + J(whole) + ", \"unpacked\": 30000, \"crc\": 0", 0},
         {"stored data cut off", "\"text\": \"abcdef\", \"packed\": 600", 0},
     };
     for (const auto& c : cases) {
@@ -181,4 +186,38 @@ TEST_F(HostileInput, AnAbortLeavesAClosedStampedTruePrefix) {
             EXPECT_GT(got.size(), 0u);
         }
     }
+}
+
+TEST_F(HostileInput, AnArchiveCutInsideItsLastEntryIsEndOfFile) {
+    for (DWORD method : {2u, 3u}) {
+        SCOPED_TRACE(method);
+        std::string data = MakeText(20000, 4);
+        WriteNativeFile(Scratch("data.bin"), data);
+        WriteNativeFile(Scratch("data.lh5"), EncodeLzh(data));
+        std::string entry = "{\"name\": \"A.TXT\", \"crc\": 0, \"data_file\": " + J(Scratch("data.bin"));
+        if (method == 3) entry += ", \"method\": 3, \"body_file\": " + J(Scratch("data.lh5"));
+        std::string path = Archive(entry + "}", "\"truncate\": 100");
+        CMultiFileArchive archive;
+        archive.OpenArchive(path.c_str());
+        try {
+            ExtractAll(archive);
+            ADD_FAILURE() << "a cut archive passed";
+        } catch (const CFileException& e) {
+            EXPECT_EQ(e.m_cause, CFileException::endOfFile);
+        }
+    }
+}
+
+TEST_F(HostileInput, AWindows1252NameMeetsTheFileSystemAsUtf8) {
+    std::string path =
+        Archive("{\"name_hex\": " + J(Hex("C:\\QUELLE\\M\xe4rz \x80.txt")) + ", \"text\": \"cp1252\"}");
+    CMultiFileArchive archive;
+    archive.OpenArchive(path.c_str());
+    CMultiFileEntry entry(archive);
+    ASSERT_TRUE(archive.ReadNextEntry(entry, FALSE));
+    EXPECT_EQ(entry.GetTargetName(), "M\xe4rz \x80.txt");
+    // Above the line the target is a DOS path of cp1252 bytes; C: is the home folder.
+    entry.SetOutputPath(("C:\\" + entry.GetTargetName().str()).c_str());
+    archive.Extract(entry);
+    EXPECT_EQ(ReadNativeFile(Root() + "/home/M\xc3\xa4rz \xe2\x82\xac.txt"), "cp1252");
 }

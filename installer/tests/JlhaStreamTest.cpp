@@ -14,10 +14,12 @@ TEST_F(JlhaStreams, DecodeByteForByteThroughExtract) {
                                    ShellQuote(DataPath(std::string("jlha/") + name + ".lzh")) + " " +
                                    ShellQuote(base + ".lh5"));
         EXPECT_NE(info.find("\"method\": \"-lh5-\""), std::string::npos) << info;
-        MustRun(PythonPath() + " " + ShellQuote(DataPath("jlha/inputs.py")) + " " + name + " " + ShellQuote(base + ".dat"));
-        std::string path = Archive("{\"name\": \"MEMBER.DAT\", \"method\": 3, \"data_file\": " + J(base + ".dat") +
-                                       ", \"body_file\": " + J(base + ".lh5") + "}",
-                                   "", std::string(name) + ".ar1");
+        MustRun(PythonPath() + " " + ShellQuote(DataPath("jlha/inputs.py")) + " " + name + " " +
+                ShellQuote(base + ".dat"));
+        std::string path =
+            Archive("{\"name\": \"MEMBER.DAT\", \"method\": 3, \"data_file\": " + J(base + ".dat") +
+                        ", \"body_file\": " + J(base + ".lh5") + "}",
+                    "", std::string(name) + ".ar1");
         CMultiFileArchive archive;
         archive.OpenArchive(path.c_str());
         ASSERT_EQ(ExtractAll(archive), std::vector<std::string>{"MEMBER.DAT"});

@@ -4,8 +4,8 @@
 
 #include "installer/CMultiFileEntry.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace {
@@ -48,7 +48,8 @@ TEST(CMultiFile, TenThousandBytesChecksumTheSameWholeOrThroughBlockCuts) {
     // Odd pieces: the same checksum, the same boundaries.
     RecordingFile pieces(data);
     pieces.SetBlockSize(4096);
-    for (size_t done = 0; done < data.size(); done += 777) pieces.Read(got.data(), UINT(std::min<size_t>(777, 10000 - done)));
+    for (size_t done = 0; done < data.size(); done += 777)
+        pieces.Read(got.data(), UINT(std::min<size_t>(777, 10000 - done)));
     EXPECT_EQ(pieces.Crc().Value(), whole.Value());
     EXPECT_EQ(pieces.boundaries, (std::vector<LONGLONG>{4096, 8192}));
 }
@@ -130,4 +131,32 @@ TEST_F(EntryFiles, FillHeaderFromFileTakesTimeAttributesAndSize) {
 
     entry.SetHeaderName(Scratch("missing.txt").c_str());
     EXPECT_THROW(entry.FillHeaderFromFile(), CFileException);
+}
+
+TEST_F(EntryFiles, ReadExactAndReopenForRead) {
+    std::string path = Scratch("plain.bin");
+    WriteNativeFile(path, "0123456789");
+    CMultiFile file;
+    file.OpenForRead(path.c_str());
+    EXPECT_TRUE(file.IsOpen());
+    EXPECT_EQ(file.GetFilePath(), path.c_str());
+    char buf[16] = {};
+    file.ReadExact(buf, 4);
+    EXPECT_EQ(std::string(buf, 4), "0123");
+    EXPECT_EQ(file.GetBytesRead(), 0) << "raw reads are not counted";
+    EXPECT_EQ(file.Read(buf, 3), 3u);
+    EXPECT_EQ(file.GetBytesRead(), 3);
+    file.ReopenForRead();
+    EXPECT_EQ(file.GetReadBase(), 3);
+    EXPECT_EQ(file.Read(buf, 2), 2u);
+    EXPECT_EQ(std::string(buf, 2), "01");
+    try {
+        file.ReadExact(buf, 9);
+        ADD_FAILURE();
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.m_cause, CFileException::endOfFile);
+        EXPECT_EQ(e.m_lOsError, -1);
+    }
+    file.Close();
+    EXPECT_FALSE(file.IsOpen());
 }

@@ -42,8 +42,9 @@ TEST_F(OutsideJudge, LhasaAndBsdtarDecodeOurEncoderByteForByte) {
         WriteNativeFile(dir + "/body.bin", body);
         WriteNativeFile(dir + "/original.bin", c.data);
         std::string lzh = dir + "/member.lzh";
-        MustRun(PythonPath() + " " + ShellQuote(ToolPath("lzhwrap.py")) + " wrap " + ShellQuote(dir + "/body.bin") +
-                " " + ShellQuote(dir + "/original.bin") + " " + ShellQuote(lzh) + " member.bin");
+        MustRun(PythonPath() + " " + ShellQuote(ToolPath("lzhwrap.py")) + " wrap " +
+                ShellQuote(dir + "/body.bin") + " " + ShellQuote(dir + "/original.bin") + " " +
+                ShellQuote(lzh) + " member.bin");
 
         // lhasa by its own name: "lha" may be another program once jlha-utils is installed.
         std::string out = dir + "/lhasa";

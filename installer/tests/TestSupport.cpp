@@ -4,8 +4,8 @@
 #include "testing/PlatformTestEnv.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 UINT CMemMultiFile::ReadRaw(void* buffer, UINT n) {
@@ -15,12 +15,15 @@ UINT CMemMultiFile::ReadRaw(void* buffer, UINT n) {
     return UINT(take);
 }
 
-void CMemMultiFile::WriteRaw(const void* buffer, UINT n) { m_data.append(static_cast<const char*>(buffer), n); }
+void CMemMultiFile::WriteRaw(const void* buffer, UINT n) {
+    m_data.append(static_cast<const char*>(buffer), n);
+}
 
 std::string MakeText(size_t n, unsigned seed) {
-    static const char* const words[] = {"calendar", "event", "the", "of", "month", "week", "holiday", "and",
-                                        "print", "layout", "a", "picture", "birthday", "note", "year", "day",
-                                        "to", "in", "setup", "archive", "diskette", "\r\n", ", ", ". "};
+    static const char* const words[] = {"calendar", "event",   "the",      "of",     "month", "week",
+                                        "holiday",  "and",     "print",    "layout", "a",     "picture",
+                                        "birthday", "note",    "year",     "day",    "to",    "in",
+                                        "setup",    "archive", "diskette", "\r\n",   ", ",    ". "};
     std::string s;
     s.reserve(n + 16);
     unsigned x = seed;
@@ -59,21 +62,27 @@ std::string DecodeLzh(const std::string& body, size_t unpacked) {
 }
 
 namespace {
-const std::string& TestsDir() {
-    static const std::string dir(VL_INSTALLER_TESTS_DIR);
-    return dir;
+std::string EnvOr(const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : fallback;
 }
 } // namespace
 
-std::string ToolPath(const std::string& name) { return TestsDir() + "/" + name; }
+std::string ToolPath(const std::string& name) {
+    return EnvOr("VL_SOURCE_DIR", ".") + "/installer/tests/" + name;
+}
 
-std::string DataPath(const std::string& name) { return TestsDir() + "/data/" + name; }
+std::string DataPath(const std::string& name) {
+    return EnvOr("VL_TEST_DATA", "data") + "/" + name;
+}
 
 std::string ShellQuote(const std::string& s) {
     std::string q = "'";
     for (char c : s) {
-        if (c == '\'') q += "'\\''";
-        else q += c;
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
     }
     return q + "'";
 }

@@ -43,7 +43,8 @@ std::string Hex(const std::string& bytes);
 class BitWriter {
 public:
     BitWriter& Put(int n, unsigned v) {
-        for (int i = n - 1; i >= 0; --i) m_bits.push_back((v >> i) & 1);
+        for (int i = n - 1; i >= 0; --i)
+            m_bits.push_back((v >> i) & 1);
         return *this;
     }
     // The bits so far, zero-padded to whole bytes, plus extra zero bytes.

@@ -98,6 +98,9 @@ def build(spec):
         data = entry_data(e)
         body = entry_body(e, data)
         cuts = sorted(e.get("cuts", []))
+        # Headers are read raw and never change volume: a cut must fall strictly inside the packed data.
+        if any(not 0 < c < len(body) for c in cuts):
+            sys.exit("a volume cut must lie inside the entry's packed data")
         volumes[-1] += header(e, data, body, 1 if cuts else 0)
         last = 0
         for c in cuts:

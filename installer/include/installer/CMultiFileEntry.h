@@ -66,7 +66,8 @@ private:
         m_header[off + 1] = BYTE(v >> 8);
     }
     void Set32(int off, DWORD v) {
-        for (int i = 0; i < 4; ++i) m_header[off + i] = BYTE(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            m_header[off + i] = BYTE(v >> (8 * i));
     }
     void InitHeader();
 

@@ -1,10 +1,10 @@
 #pragma once
 // A binary file that remembers the path it was opened with.
 
-#include "base/CFile.h"
+#include "base/CStdioFile.h"
 
-// The class library's stdio file in binary mode; its text mode is not used by the archive classes.
-using CInstallerFileBase = CFile;
+// Always opened in binary mode; the archive classes never use text mode.
+using CInstallerFileBase = CStdioFile;
 
 class CPathStdioFile : public CInstallerFileBase {
 public:
@@ -20,7 +20,8 @@ public:
     // Uncounted; fewer than n bytes throw CFileException end of file.
     virtual void ReadExact(void* buffer, UINT n);
 
-    LONGLONG GetPosition64() const;
+    LONGLONG GetPosition64() const { return LONGLONG(GetPosition()); }
+    // Seeks from the start in steps that fit the class library's 32-bit offsets.
     void SeekTo(LONGLONG pos);
 
 protected:
