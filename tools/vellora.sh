@@ -19,6 +19,20 @@ install_packages() {
         $sudo apt-get update
         DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
     fi
+    install_node_tools
+}
+
+# The outside readers and writers of the tests from the npm registry, at the versions of the lock file.
+# Debian's nodejs comes without npm, other builds of nodejs bring their own.
+install_node_tools() {
+    command -v node >/dev/null || return 0
+    if ! command -v npm >/dev/null; then
+        local sudo=""
+        [ "$(id -u)" -eq 0 ] || sudo=sudo
+        $sudo apt-get update
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends npm
+    fi
+    (cd "$here/tools/node" && npm ci --no-audit --no-fund)
 }
 
 configure_and_build() {

@@ -32,14 +32,23 @@ int HexValue(char c) {
     return -1;
 }
 
+VLAppProfile* g_appProfile = nullptr;
+
 } // namespace
 
 VLAppProfile::VLAppProfile() {
     SetExeName(ProgramName());
     SetAppName(m_strExeName);
+    if (!g_appProfile) g_appProfile = this;
 }
 
-VLAppProfile::~VLAppProfile() = default;
+VLAppProfile::~VLAppProfile() {
+    if (g_appProfile == this) g_appProfile = nullptr;
+}
+
+VLAppProfile* VLGetAppProfile() {
+    return g_appProfile;
+}
 
 void VLAppProfile::SetAppName(LPCSTR lpszAppName) {
     m_strAppName = lpszAppName;

@@ -163,3 +163,17 @@ TEST_F(AppProfileTest, RecentFileListKeepsTheNewestFirst) {
 }
 
 } // namespace
+
+TEST(AppProfileCurrent, TheFirstLiveProfileIsTheApplications) {
+    EXPECT_EQ(VLGetAppProfile(), nullptr);
+    {
+        VLAppProfile app;
+        EXPECT_EQ(VLGetAppProfile(), &app);
+        {
+            VLAppProfile other;
+            EXPECT_EQ(VLGetAppProfile(), &app);
+        }
+        EXPECT_EQ(VLGetAppProfile(), &app);
+    }
+    EXPECT_EQ(VLGetAppProfile(), nullptr);
+}

@@ -64,3 +64,8 @@ private:
     CString m_strProfileName;
     CString m_strRegistryKey;
 };
+
+// The application's profile: the first profile made that is still alive (the application object's own,
+// which is made before anything else). NULL when there is none. Code that keeps settings beside the
+// application's, as the suite's registry helper does, finds its key through it.
+VLAppProfile* VLGetAppProfile();

@@ -6,18 +6,23 @@
 
 #include <cstdint>
 
-inline uint16_t GetLE16(const BYTE* p) { return uint16_t(p[0] | (p[1] << 8)); }
+inline uint16_t GetLE16(const BYTE* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
 inline uint32_t GetLE32(const BYTE* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
-inline uint64_t GetLE64(const BYTE* p) { return uint64_t(GetLE32(p)) | (uint64_t(GetLE32(p + 4)) << 32); }
+inline uint64_t GetLE64(const BYTE* p) {
+    return uint64_t(GetLE32(p)) | (uint64_t(GetLE32(p + 4)) << 32);
+}
 
 inline void PutLE16(BYTE* p, uint16_t v) {
     p[0] = BYTE(v);
     p[1] = BYTE(v >> 8);
 }
 inline void PutLE32(BYTE* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = BYTE(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        p[i] = BYTE(v >> (8 * i));
 }
 inline void PutLE64(BYTE* p, uint64_t v) {
     PutLE32(p, uint32_t(v));
@@ -29,17 +34,21 @@ inline GUID GetGuid(const BYTE* p) {
     g.Data1 = GetLE32(p);
     g.Data2 = GetLE16(p + 4);
     g.Data3 = GetLE16(p + 6);
-    for (int i = 0; i < 8; ++i) g.Data4[i] = p[8 + i];
+    for (int i = 0; i < 8; ++i)
+        g.Data4[i] = p[8 + i];
     return g;
 }
 inline void PutGuid(BYTE* p, const GUID& g) {
     PutLE32(p, g.Data1);
     PutLE16(p + 4, g.Data2);
     PutLE16(p + 6, g.Data3);
-    for (int i = 0; i < 8; ++i) p[8 + i] = g.Data4[i];
+    for (int i = 0; i < 8; ++i)
+        p[8 + i] = g.Data4[i];
 }
 
-inline FILETIME GetFileTime(const BYTE* p) { return FILETIME{GetLE32(p), GetLE32(p + 4)}; }
+inline FILETIME GetFileTime(const BYTE* p) {
+    return FILETIME{GetLE32(p), GetLE32(p + 4)};
+}
 inline void PutFileTime(BYTE* p, const FILETIME& t) {
     PutLE32(p, t.dwLowDateTime);
     PutLE32(p + 4, t.dwHighDateTime);

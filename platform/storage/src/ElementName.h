@@ -14,7 +14,7 @@ std::u16string StgNameKey(std::u16string_view name);
 
 // The compound-file order: shorter names first, then by upper-case code units.
 struct NameKeyLess {
-    bool operator()(const std::u16string& a, const std::u16string& b) const {
+    bool operator()(std::u16string_view a, std::u16string_view b) const {
         return a.size() != b.size() ? a.size() < b.size() : a < b;
     }
 };

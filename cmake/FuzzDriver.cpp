@@ -1,0 +1,39 @@
+// Runs a fuzz target's entry point over files, as CI does without libFuzzer. Each argument is a file or a
+// folder of files; an input that takes more than a second counts as a hang.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> inputs;
+    for (int i = 1; i < argc; ++i) {
+        if (fs::is_directory(argv[i])) {
+            for (const auto& e : fs::directory_iterator(argv[i]))
+                if (e.is_regular_file()) inputs.push_back(e.path());
+        } else {
+            inputs.emplace_back(argv[i]);
+        }
+    }
+    std::sort(inputs.begin(), inputs.end());
+    int slow = 0;
+    for (const auto& p : inputs) {
+        std::ifstream f(p, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        auto t0 = std::chrono::steady_clock::now();
+        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        std::printf("%-40s %8.1f ms\n", p.filename().c_str(), ms);
+        if (ms > 1000) ++slow;
+    }
+    std::printf("%zu inputs, %d over a second\n", inputs.size(), slow);
+    return inputs.empty() || slow ? 1 : 0;
+}
