@@ -1,6 +1,6 @@
-// Runs the fuzz target over fixed inputs, as a test: every file of the folders and files named on the
-// command line, and with --mutations=N, N variants of each made by a seeded generator (bytes changed,
-// cut, doubled and spliced), so every run feeds the same inputs.
+// Runs the fuzz target over every seed named on the command line (files or folders) and, with
+// --variants=N, over N variants of each made by a seeded generator (bytes changed, cut, doubled and
+// spliced), so every run feeds the same inputs.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -64,11 +64,11 @@ std::string Mutate(const std::string& seed, const std::vector<std::string>& all,
 } // namespace
 
 int main(int argc, char** argv) {
-    int mutations = 0;
+    int variants = 0;
     std::vector<std::string> inputs;
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--mutations=", 12) == 0) {
-            mutations = std::atoi(argv[i] + 12);
+        if (std::strncmp(argv[i], "--variants=", 11) == 0) {
+            variants = std::atoi(argv[i] + 11);
             continue;
         }
         std::filesystem::path p(argv[i]);
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     for (const std::string& seed : inputs) {
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(seed.data()), seed.size());
         ++runs;
-        for (int m = 0; m < mutations; ++m) {
+        for (int m = 0; m < variants; ++m) {
             std::string input = Mutate(seed, inputs, rng);
             LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
             ++runs;
