@@ -10,8 +10,26 @@
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+struct Hook {
+    VLTestEnvStep setUp, tearDown;
+};
+
+std::vector<Hook>& Hooks() {
+    static std::vector<Hook> hooks;
+    return hooks;
+}
+
+} // namespace
+
+void VLAddTestEnvHook(VLTestEnvStep setUp, VLTestEnvStep tearDown) {
+    Hooks().push_back({setUp, tearDown});
+}
 
 void PlatformTestEnv::SetUp() {
     // TMPDIR points into the previous test's root once a test has run in this process.
@@ -37,6 +55,8 @@ void PlatformTestEnv::SetUp() {
     char cwd[4096];
     m_oldCwd = getcwd(cwd, sizeof cwd) ? cwd : "/";
     ASSERT_EQ(chdir((m_root + "/home").c_str()), 0);
+    for (const Hook& h : Hooks())
+        if (h.setUp) h.setUp();
 }
 
 void PlatformTestEnv::SetClock(int year, int month, int day, int hour, int minute, int second) {
@@ -51,6 +71,8 @@ void PlatformTestEnv::MapDrive(char letter, const std::string& nativePath, UINT 
 }
 
 void PlatformTestEnv::TearDown() {
+    for (auto it = Hooks().rbegin(); it != Hooks().rend(); ++it)
+        if (it->tearDown) it->tearDown();
     VLSetClock(nullptr);
     std::error_code ec;
     if (!m_oldCwd.empty() && chdir(m_oldCwd.c_str()) != 0 && chdir("/") != 0) m_oldCwd.clear();

@@ -35,6 +35,11 @@ private:
     std::string m_oldCwd;
 };
 
+// Libraries with test state of their own (the drawing layer, the window layer) add set-up and tear-down
+// steps that every PlatformTestEnv test runs; a library's testing helper adds them when it is linked.
+using VLTestEnvStep = void (*)();
+void VLAddTestEnvHook(VLTestEnvStep setUp, VLTestEnvStep tearDown);
+
 // Runs a command through the shell and returns its standard output; the exit code goes to *rc.
 std::string RunCommand(const std::string& cmd, int* rc = nullptr);
 // Debian's Python, with the outside readers the tests check against.

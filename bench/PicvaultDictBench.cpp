@@ -1,0 +1,203 @@
+// The string dictionary and its queries on 100,000 item texts of 8 words from a 5,000-word list, each
+// item with one registered name: lookups against std::map, queries against a linear scan.
+
+#include "picvault.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWords = 5000;
+constexpr int kItems = 100000;
+
+struct Corpus {
+    std::vector<std::string> words, texts;
+    std::vector<size_t> order; // a fixed random order of the texts
+    Corpus() {
+        std::mt19937 rng(2024);
+        while (words.size() < kWords) {
+            std::string w(4 + rng() % 6, ' ');
+            for (char& c : w)
+                c = char('a' + rng() % 26);
+            if (std::find(words.begin(), words.end(), w) == words.end()) words.push_back(w);
+        }
+        for (int i = 0; i < kItems; ++i) {
+            std::string t;
+            for (int k = 0; k < 8; ++k)
+                t += (k ? " " : "") + words[rng() % kWords];
+            texts.push_back(t);
+        }
+        order.resize(kItems);
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::shuffle(order.begin(), order.end(), rng);
+    }
+};
+
+const Corpus& Data() {
+    static Corpus c;
+    return c;
+}
+
+std::vector<uint8_t> R(uint16_t tag, const std::string& s) {
+    std::vector<uint8_t> r(4 + s.size());
+    stringToRstringInPlace(uint32_t(s.size()), s.data(), tag, r.data());
+    return r;
+}
+
+void* BufferAlloc(void*) {
+    return std::calloc(1, BM_BLOCK_SIZE);
+}
+void BufferFree(void* p, void*) {
+    std::free(p);
+}
+
+// buffers 0: room for every block in memory (buffers are made as they are needed).
+BMControl* MakePool(int64_t buffers) {
+    if (buffers) return BMWinSetup(uint16_t(buffers), 65535);
+    auto* c = static_cast<BMControl*>(zqMemAlloc(uint16_t(sizeof(BMControl)), nullptr));
+    c->initialBuffers = 20;
+    c->maxBuffers = c->savedMaxBuffers = 65000;
+    c->diskSlots = 100;
+    BMinit(c, zqMemAlloc, zqMemFree, BufferAlloc, nullptr, BMFileSet, BufferFree, 20);
+    return c;
+}
+
+struct Built {
+    BMControl* control = nullptr;
+    SDDictionary* dict = nullptr;
+    double seconds = 0;
+};
+
+// Enters every item text and registers its name with it.
+Built Build(int64_t buffers) {
+    Built b;
+    b.control = MakePool(buffers);
+    b.dict = SDWinSetup(b.control);
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kItems; ++i) {
+        std::vector<uint8_t> text = R(1, Data().texts[size_t(i)]), name = R(2, "name " + std::to_string(i));
+        SDResult r;
+        String2Token(b.dict, text.data(), &r);
+        SDregisterString(b.dict, name.data(), r.value.token);
+    }
+    b.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return b;
+}
+
+Built& Dictionary(int64_t buffers) {
+    static std::map<int64_t, Built> built;
+    auto it = built.find(buffers);
+    if (it == built.end()) it = built.emplace(buffers, Build(buffers)).first;
+    return it->second;
+}
+
+void Registration(benchmark::State& state) {
+    for (auto _ : state) {
+        Built& b = Dictionary(state.range(0));
+        state.SetIterationTime(b.seconds);
+        state.counters["blocks"] = b.dict->store.blockCount;
+        state.counters["per_item_us"] = b.seconds * 1e6 / kItems;
+    }
+}
+
+void MapFind(benchmark::State& state) {
+    std::map<std::string, uint32_t> m;
+    for (size_t i = 0; i < Data().texts.size(); ++i)
+        m.emplace(Data().texts[i], uint32_t(i));
+    for (auto _ : state) {
+        size_t hits = 0;
+        for (size_t i : Data().order)
+            hits += m.find(Data().texts[i]) != m.end();
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kItems);
+}
+
+void String2TokenFind(benchmark::State& state) {
+    Built& b = Dictionary(state.range(0));
+    std::vector<std::vector<uint8_t>> keys;
+    for (size_t i : Data().order)
+        keys.push_back(R(1, Data().texts[i]));
+    uint32_t before[5];
+    std::copy(b.dict->probes, b.dict->probes + 5, before);
+    for (auto _ : state) {
+        size_t hits = 0;
+        for (const auto& k : keys) {
+            SDResult r;
+            String2Token(b.dict, k.data(), &r);
+            hits += r.error == 0;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    double n = double(state.iterations()) * kItems;
+    for (int i = 0; i < 5; ++i)
+        state.counters["probe" + std::to_string(i + 1)] = double(b.dict->probes[i] - before[i]) / n;
+    state.SetItemsProcessed(int64_t(n));
+}
+
+// One-word patterns of four or more bytes: words of the list (and pieces of them), upper-cased.
+std::vector<std::string> Patterns() {
+    std::vector<std::string> p;
+    std::mt19937 rng(5);
+    for (int i = 0; i < 200; ++i) {
+        std::string w = Data().words[rng() % kWords];
+        if (i % 2) w = w.substr(0, 4);
+        for (char& c : w)
+            c = char(std::toupper(c));
+        p.push_back(w);
+    }
+    return p;
+}
+
+void Query(benchmark::State& state) {
+    Built& b = Dictionary(state.range(0));
+    std::vector<std::string> patterns = Patterns();
+    size_t k = 0, results = 0;
+    for (auto _ : state) {
+        std::vector<uint8_t> p = R(1, patterns[k++ % patterns.size()]);
+        SCQuery q{};
+        q.pattern = p.data();
+        SCdoQuery(&b.dict->store, &q, b.dict);
+        for (int32_t t; (t = SCgetToken(b.dict, &q)) != -1;)
+            ++results;
+        SCendQuery(&q, b.dict);
+    }
+    state.counters["results_per_query"] = double(results) / double(state.iterations());
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
+// The same queries as a scan of every text, case-insensitively.
+void LinearScan(benchmark::State& state) {
+    std::vector<std::string> patterns = Patterns();
+    size_t k = 0, results = 0;
+    for (auto _ : state) {
+        const std::string& p = patterns[k++ % patterns.size()];
+        for (const std::string& t : Data().texts) {
+            auto hit = std::search(t.begin(), t.end(), p.begin(), p.end(),
+                                   [](char a, char b) { return std::toupper(uint8_t(a)) == uint8_t(b); });
+            results += hit != t.end();
+        }
+    }
+    state.counters["results_per_query"] = double(results) / double(state.iterations());
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
+} // namespace
+
+BENCHMARK(Registration)->Arg(0)->Arg(64)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(MapFind)->Unit(benchmark::kMillisecond);
+BENCHMARK(String2TokenFind)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(String2TokenFind)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Query)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(Query)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(LinearScan)->Unit(benchmark::kMillisecond);

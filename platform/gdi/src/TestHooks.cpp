@@ -1,0 +1,34 @@
+#include "Fonts.h"
+#include "Objects.h"
+
+#include "gdi/GdiTestHooks.h"
+#include "gdi/SystemMetrics.h"
+
+namespace vlgdi {
+DWORD StaleCount();
+void ResetStale();
+void SetPrinterStretchDib(bool on);
+} // namespace vlgdi
+
+using namespace vlgdi;
+
+void VLSetDeterministicFont(BOOL on) {
+    SetBoxFont(on != 0);
+}
+BOOL VLIsDeterministicFont() {
+    return BoxFont();
+}
+DWORD VLGdiStaleHandleCount() {
+    return StaleCount();
+}
+int VLGdiLiveObjectCount() {
+    return LiveCount() - StockCount();
+}
+
+void VLResetGdiForTests() {
+    SetBoxFont(true);
+    VLSetScreenSize(1024, 768);
+    VLSetPaletteDisplay(FALSE);
+    SetPrinterStretchDib(true);
+    ResetStale();
+}

@@ -1,0 +1,194 @@
+// Shapes and pens on a raster DC, pixel by pixel.
+
+#include "Canvas.h"
+#include "gdi/CDC.h"
+#include "testing/PlatformTestEnv.h"
+
+class Shapes : public PlatformTestEnv {};
+
+TEST_F(Shapes, RectangleFrameFillAndFillRect) {
+    Canvas c(30, 30);
+    SelectObject(c.dc, GetStockObject(BLACK_PEN));
+    SelectObject(c.dc, GetStockObject(NULL_BRUSH));
+    ASSERT_TRUE(Rectangle(c.dc, 10, 10, 20, 20));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            bool inBox = x >= 10 && x <= 19 && y >= 10 && y <= 19;
+            bool edge = inBox && (x == 10 || x == 19 || y == 10 || y == 19);
+            EXPECT_EQ(c.At(x, y) == kBlack, edge) << x << "," << y;
+        }
+
+    c.Clear(kWhite);
+    SelectObject(c.dc, GetStockObject(NULL_PEN));
+    SelectObject(c.dc, GetStockObject(BLACK_BRUSH));
+    Rectangle(c.dc, 10, 10, 20, 20);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x)
+            EXPECT_EQ(c.At(x, y) == kBlack, x >= 10 && x < 19 && y >= 10 && y < 19) << x << "," << y;
+
+    c.Clear(kWhite);
+    RECT r{10, 10, 20, 20};
+    FillRect(c.dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x)
+            EXPECT_EQ(c.At(x, y) == kBlack, x >= 10 && x < 20 && y >= 10 && y < 20) << x << "," << y;
+}
+
+TEST_F(Shapes, PenWidthsFollowTheMapping) {
+    struct Case {
+        const char* what;
+        int style, width, scale;
+        int rows; // rows a horizontal line covers
+    } cases[] = {
+        {"width 2 under 2x", PS_SOLID, 2, 2, 4},
+        {"width 0 is one pixel under 2x", PS_SOLID, 0, 2, 1},
+        {"width 1 under 3x", PS_SOLID, 1, 3, 3},
+        {"dash at width 2 is solid", PS_DASH, 2, 1, 2},
+    };
+    for (const Case& k : cases) {
+        Canvas c(60, 40);
+        SetMapMode(c.dc, MM_ANISOTROPIC);
+        SetWindowExtEx(c.dc, 1, 1, nullptr);
+        SetViewportExtEx(c.dc, k.scale, k.scale, nullptr);
+        HPEN pen = CreatePen(k.style, k.width, kBlack);
+        HGDIOBJ old = SelectObject(c.dc, pen);
+        MoveToEx(c.dc, 2, 5, nullptr);
+        LineTo(c.dc, 12, 5);
+        SelectObject(c.dc, old);
+        DeleteObject(pen);
+        SetMapMode(c.dc, MM_TEXT); // pixels are read in device units
+        int rows = 0;
+        bool solid = true;
+        int mid = 7 * k.scale; // well inside the line, away from the caps
+        for (int y = 0; y < 40; ++y)
+            if (c.At(mid, y) == kBlack) ++rows;
+        for (int x = 3 * k.scale; x < 11 * k.scale; ++x)
+            if (c.At(x, 5 * k.scale) != kBlack) solid = false;
+        EXPECT_EQ(rows, k.rows) << k.what;
+        EXPECT_TRUE(solid) << k.what;
+    }
+}
+
+TEST_F(Shapes, DashAndDotAtOnePixel) {
+    Canvas c(80, 10);
+    HPEN dash = CreatePen(PS_DASH, 1, kBlack);
+    SelectObject(c.dc, dash);
+    SetBkMode(c.dc, TRANSPARENT);
+    MoveToEx(c.dc, 0, 2, nullptr);
+    LineTo(c.dc, 48, 2);
+    EXPECT_EQ(c.Row(2, kBlack, 0, 48),
+              std::string(18, '#') + std::string(6, '.') + std::string(18, '#') + std::string(6, '.'));
+    HPEN dot = CreatePen(PS_DOT, 0, kRed);
+    SelectObject(c.dc, dot);
+    SetBkMode(c.dc, OPAQUE);
+    SetBkColor(c.dc, kBlue);
+    MoveToEx(c.dc, 0, 5, nullptr);
+    LineTo(c.dc, 12, 5);
+    EXPECT_EQ(c.Row(5, kRed, 0, 12), "###...###...");
+    EXPECT_EQ(c.Row(5, kBlue, 0, 12), "...###...###"); // opaque gaps take the background colour
+    SelectObject(c.dc, GetStockObject(BLACK_PEN));
+    DeleteObject(dash);
+    DeleteObject(dot);
+}
+
+TEST_F(Shapes, LineToLeavesOutItsEndPoint) {
+    Canvas c(20, 20);
+    MoveToEx(c.dc, 2, 3, nullptr);
+    LineTo(c.dc, 8, 3);
+    EXPECT_EQ(c.Row(3, kBlack, 0, 10), "..######..");
+    POINT cur{};
+    GetCurrentPositionEx(c.dc, &cur);
+    EXPECT_EQ(cur.x, 8);
+    c.Clear(kWhite);
+    MoveToEx(c.dc, 5, 1, nullptr);
+    LineTo(c.dc, 5, 6);
+    for (int y = 0; y < 8; ++y)
+        EXPECT_EQ(c.At(5, y) == kBlack, y >= 1 && y < 6) << y;
+}
+
+TEST_F(Shapes, WideOutlinesAreCentredAndInsideFrameStaysInside) {
+    Canvas c(40, 40);
+    SelectObject(c.dc, GetStockObject(NULL_BRUSH));
+    HPEN wide = CreatePen(PS_SOLID, 2, kBlack);
+    SelectObject(c.dc, wide);
+    Rectangle(c.dc, 10, 10, 20, 20);
+    // Columns 9,10 and 19,20: the extra pixel of an even width lies outside.
+    EXPECT_EQ(c.Row(15, kBlack, 5, 25), "....##........##....");
+    c.Clear(kWhite);
+    HPEN inside = CreatePen(PS_INSIDEFRAME, 3, kBlack);
+    SelectObject(c.dc, inside);
+    Rectangle(c.dc, 10, 10, 20, 20);
+    EXPECT_EQ(c.Row(15, kBlack, 5, 25), ".....###....###.....");
+    SelectObject(c.dc, GetStockObject(BLACK_PEN));
+    DeleteObject(wide);
+    DeleteObject(inside);
+}
+
+TEST_F(Shapes, EllipseAndRoundRectShareTheBox) {
+    Canvas c(40, 40);
+    SelectObject(c.dc, GetStockObject(NULL_BRUSH));
+    Ellipse(c.dc, 10, 10, 30, 20);
+    int minX = 99, maxX = -1, minY = 99, maxY = -1;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (c.At(x, y) == kBlack) {
+                minX = std::min(minX, x), maxX = std::max(maxX, x);
+                minY = std::min(minY, y), maxY = std::max(maxY, y);
+            }
+    EXPECT_EQ(minX, 10);
+    EXPECT_EQ(maxX, 29);
+    EXPECT_EQ(minY, 10);
+    EXPECT_EQ(maxY, 19);
+    c.Clear(kWhite);
+    RoundRect(c.dc, 10, 10, 30, 20, 6, 6);
+    EXPECT_EQ(c.At(20, 10), kBlack);
+    EXPECT_EQ(c.At(20, 19), kBlack);
+    EXPECT_EQ(c.At(10, 15), kBlack);
+    EXPECT_EQ(c.At(29, 15), kBlack);
+    EXPECT_NE(c.At(10, 10), kBlack); // the corner is rounded away
+}
+
+TEST_F(Shapes, FillSolidRectSetsTheBackgroundColour) {
+    Canvas c(20, 20);
+    CDC* dc = CDC::FromHandle(c.dc);
+    dc->FillSolidRect(2, 2, 5, 5, kRed);
+    EXPECT_EQ(dc->GetBkColor(), kRed);
+    EXPECT_EQ(c.Count(kRed), 25);
+    dc->Draw3dRect(10, 10, 6, 6, kBlue, kBlack);
+    EXPECT_EQ(c.At(10, 10), kBlue);
+    EXPECT_EQ(c.At(15, 15), kBlack);
+    EXPECT_EQ(c.At(12, 12), kWhite);
+    CDC::DeleteTempMap();
+}
+
+TEST_F(Shapes, PolygonFillsInsideAndOutlinesThroughTheVertices) {
+    Canvas c(20, 20);
+    SelectObject(c.dc, GetStockObject(GRAY_BRUSH));
+    POINT pts[] = {{2, 2}, {10, 2}, {10, 8}, {2, 8}};
+    Polygon(c.dc, pts, 4);
+    EXPECT_EQ(c.Row(2, kBlack, 0, 12), "..#########.");
+    EXPECT_EQ(c.Row(5, RGB(128, 128, 128), 0, 12), "...#######..");
+    EXPECT_EQ(c.At(10, 5), kBlack);
+}
+
+TEST_F(Shapes, ClippingLimitsDrawing) {
+    Canvas c(20, 20);
+    IntersectClipRect(c.dc, 5, 5, 10, 10);
+    RECT all{0, 0, 20, 20};
+    FillRect(c.dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(c.Count(kBlack), 25);
+    RECT box{};
+    EXPECT_EQ(GetClipBox(c.dc, &box), SIMPLEREGION);
+    EXPECT_EQ(box.left, 5);
+    EXPECT_EQ(box.right, 10);
+    RECT inside{6, 6, 7, 7}, outside{12, 12, 14, 14};
+    EXPECT_TRUE(RectVisible(c.dc, &inside));
+    EXPECT_FALSE(RectVisible(c.dc, &outside));
+    ExcludeClipRect(c.dc, 5, 5, 7, 10);
+    c.Clear(kWhite);
+    FillRect(c.dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(c.Count(kBlack), 15);
+    SelectClipRgn(c.dc, nullptr);
+    FillRect(c.dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(c.Count(kBlack), 400);
+}

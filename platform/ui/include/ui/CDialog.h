@@ -1,0 +1,33 @@
+#pragma once
+// The class library's dialog: modal through the dialog manager's nested loop, or modeless.
+
+#include "ui/CWnd.h"
+#include "ui/Dialogs.h"
+
+class CDialog : public CWnd {
+public:
+    explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+    explicit CDialog(LPCSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
+
+    // The EndDialog code; -1 when the template is missing, malformed or names an unknown class.
+    virtual INT_PTR DoModal();
+    BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+    BOOL Create(LPCSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
+    void EndDialog(int nResult);
+    void CenterWindow(CWnd* pAlternateOwner = nullptr);
+
+    virtual BOOL OnInitDialog();
+    virtual void OnOK();
+    virtual void OnCancel();
+
+    UINT m_nIDHelp = 0;
+
+protected:
+    LPCSTR m_lpszTemplateName = nullptr;
+    CString m_strTemplateName;
+    CWnd* m_pParentWnd = nullptr;
+    DECLARE_MESSAGE_MAP()
+
+private:
+    HWND Build(bool modal);
+};

@@ -1,0 +1,42 @@
+#pragma once
+// Hooks for tests of the window layer: manual timers, the cursor, keys, failure injection and counters.
+
+#include <vector>
+
+#include "ui/WinUser.h"
+
+// Runs the timers for ms milliseconds of the injectable clock: the clock moves on to each due time, the
+// messages waiting before it are dispatched, then the WM_TIMER messages that fall due.
+void PumpTimers(DWORD ms);
+// Dispatches every waiting message (sent, posted, input, paint; no timers); returns how many.
+int VLPumpMessages();
+// The next n calls of SetTimer fail.
+void VLFailSetTimer(int n);
+// The elapse Qt would be given for a timer, in milliseconds (0 for no such timer).
+int VLTimerInterval(HWND hWnd, UINT_PTR id);
+// The cursor position as the pointer would set it.
+void VLSetCursorPosForTest(int x, int y);
+void VLSetKeyStateForTest(int vk, bool down);
+// The values MessageBeep was called with, in order, since the test started.
+const std::vector<UINT>& VLBeepValues();
+// Windows live now; handles handed out so far (serials are never reused).
+int VLWindowCount();
+// Puts the window layer back to its starting state (every window destroyed, queue, timers, keys cleared).
+void VLResetWindowsForTests();
+
+// Modal dialogs in tests. A script answers a modal dialog by its template id (or, for a dialog without
+// one, its caption): it is called with the dialog once its WM_INITDIALOG has run, and acts on it as a user
+// would (clicking a button, typing). A modal that nobody answers ends with -1 after at most 1.5 s of idling
+// and is reported to the unanswered-modal handler with its template id and caption.
+using VLModalScript = void (*)(HWND hDlg, void* context);
+void VLSetModalScript(UINT templateId, VLModalScript script, void* context = nullptr);
+void VLSetModalScriptByCaption(const char* caption, VLModalScript script, void* context = nullptr);
+void VLClearModalScripts();
+using VLUnansweredModal = void (*)(UINT templateId, const char* caption);
+// Without a handler (a program run by a person) modal loops wait for the user as long as it takes.
+void VLSetUnansweredModalHandler(VLUnansweredModal handler);
+
+// Input through Qt, as a user makes it: a left click (press and release) at a client point, and a key
+// pressed and released (Qt key code, text in UTF-8). The messages are queued; VLPumpMessages delivers them.
+void VLClickForTest(HWND hWnd, int x, int y);
+void VLKeyForTest(HWND hWnd, int qtKey, const char* utf8Text);

@@ -1,0 +1,285 @@
+// Window objects: the handle maps, the creation hook that subclasses each new window, message maps and
+// the reflection of child notifications.
+
+#include "ui/CWnd.h"
+
+#include <map>
+#include <memory>
+
+#include "DialogInternal.h"
+#include "WindowTable.h"
+
+namespace {
+
+std::map<HWND, CWnd*>& Permanent() {
+    static std::map<HWND, CWnd*> m;
+    return m;
+}
+
+std::map<HWND, std::unique_ptr<CWnd>>& Temporary() {
+    static std::map<HWND, std::unique_ptr<CWnd>> m;
+    return m;
+}
+
+CWnd* g_creating = nullptr;
+
+void HookCreate(HWND h) {
+    CWnd* w = g_creating;
+    if (!w) return;
+    g_creating = nullptr;
+    w->Attach(h);
+    w->m_pfnSuper = reinterpret_cast<WNDPROC>(SetWindowLongPtr(h, GWLP_WNDPROC, LONG_PTR(&AfxWndProc)));
+    if (w->m_pfnSuper == &AfxWndProc) w->m_pfnSuper = nullptr;
+}
+
+const bool hooked = (VLSetCreateHook(&HookCreate), true);
+
+LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    return ::DefWindowProc(h, m, w, l);
+}
+
+constexpr const char* kDefaultClass = "AfxWnd";
+
+void EnsureDefaultClass() {
+    WNDCLASS wc{};
+    if (GetClassInfo(nullptr, kDefaultClass, &wc)) return;
+    wc.lpfnWndProc = &PlainProc;
+    wc.lpszClassName = kDefaultClass;
+    RegisterClass(&wc);
+}
+
+bool InRange(UINT id, const AFX_MSGMAP_ENTRY& e) {
+    return id >= e.nID && id <= e.nLastID;
+}
+
+bool IsCtlColor(UINT m) {
+    return m >= WM_CTLCOLORMSGBOX && m <= WM_CTLCOLORSTATIC;
+}
+
+} // namespace
+
+void VLHookWindowCreation(CWnd* wnd) {
+    g_creating = wnd;
+}
+
+const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
+    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, nullptr, nullptr}};
+    static const AFX_MSGMAP map = {nullptr, entries};
+    return &map;
+}
+
+BOOL CCmdTarget::DispatchMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    LRESULT dummy = 0;
+    if (!result) result = &dummy;
+    const NMHDR* nm = (message == WM_NOTIFY || message == WM_REFLECT_BASE + WM_NOTIFY)
+                          ? reinterpret_cast<const NMHDR*>(lParam)
+                          : nullptr;
+    UINT look = message;
+    if (message >= WM_REFLECT_BASE && IsCtlColor(message - WM_REFLECT_BASE))
+        look = WM_REFLECT_BASE + WM_CTLCOLORSTATIC;
+    for (const AFX_MSGMAP* map = GetMessageMap(); map;
+         map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->pfn; ++e) {
+            if (e->pRegistered) {
+                if (*e->pRegistered != message || message < 0xC000) continue;
+            } else if (e->nMessage != look) {
+                continue;
+            }
+            if (message == WM_COMMAND) {
+                if (e->nCode != HIWORD(wParam) || !InRange(LOWORD(wParam), *e)) continue;
+            } else if (message == WM_NOTIFY) {
+                if (!nm || e->nCode != nm->code || !InRange(UINT(nm->idFrom), *e)) continue;
+            } else if (message == WM_REFLECT_BASE + WM_COMMAND) {
+                if (e->nCode != HIWORD(wParam)) continue;
+            } else if (message == WM_REFLECT_BASE + WM_NOTIFY) {
+                if (!nm || e->nCode != nm->code) continue;
+            }
+            if (e->pfn(this, wParam, lParam, result)) return TRUE;
+        }
+        if (!map->pfnGetBaseMap) break;
+    }
+    return FALSE;
+}
+
+const AFX_MSGMAP* CWnd::GetThisMessageMap() {
+    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, nullptr, nullptr}};
+    static const AFX_MSGMAP map = {&CCmdTarget::GetThisMessageMap, entries};
+    return &map;
+}
+
+CWnd::~CWnd() {
+    // Only the window's own object takes the window with it; a temporary one leaves it.
+    if (!m_hWnd || FromHandlePermanent(m_hWnd) != this) return;
+    HWND h = m_hWnd;
+    if (m_pfnSuper) SetWindowLongPtr(h, GWLP_WNDPROC, LONG_PTR(m_pfnSuper));
+    m_pfnSuper = nullptr;
+    Detach();
+    if (IsWindow(h)) ::DestroyWindow(h);
+}
+
+CWnd* CWnd::FromHandlePermanent(HWND h) {
+    auto it = Permanent().find(h);
+    return it == Permanent().end() ? nullptr : it->second;
+}
+
+CWnd* CWnd::FromHandle(HWND h) {
+    if (!h) return nullptr;
+    if (CWnd* w = FromHandlePermanent(h)) return w;
+    auto& t = Temporary();
+    std::erase_if(t, [](const auto& e) { return !IsWindow(e.first); });
+    if (!IsWindow(h)) return nullptr;
+    auto& slot = t[h];
+    if (!slot) slot = std::make_unique<CWnd>(h);
+    return slot.get();
+}
+
+BOOL CWnd::Attach(HWND h) {
+    if (!h || m_hWnd || !IsWindow(h) || FromHandlePermanent(h)) return FALSE;
+    Temporary().erase(h);
+    m_hWnd = h;
+    Permanent()[h] = this;
+    return TRUE;
+}
+
+HWND CWnd::Detach() {
+    HWND h = m_hWnd;
+    if (h) Permanent().erase(h);
+    m_hWnd = nullptr;
+    return h;
+}
+
+BOOL CWnd::SubclassWindow(HWND h) {
+    if (!Attach(h)) return FALSE;
+    WNDPROC old = reinterpret_cast<WNDPROC>(SetWindowLongPtr(h, GWLP_WNDPROC, LONG_PTR(&AfxWndProc)));
+    m_pfnSuper = old == &AfxWndProc ? nullptr : old;
+    return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
+    return pParent && SubclassWindow(::GetDlgItem(pParent->m_hWnd, int(nID)));
+}
+
+HWND CWnd::UnsubclassWindow() {
+    if (!m_hWnd) return nullptr;
+    if (m_pfnSuper) SetWindowLongPtr(m_hWnd, GWLP_WNDPROC, LONG_PTR(m_pfnSuper));
+    m_pfnSuper = nullptr;
+    return Detach();
+}
+
+BOOL CWnd::Create(LPCSTR cls, LPCSTR name, DWORD style, const RECT& r, CWnd* parent, UINT id, void*) {
+    return CreateEx(0, cls, name, style | WS_CHILD, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                    parent ? parent->m_hWnd : nullptr, reinterpret_cast<HMENU>(uintptr_t(id)));
+}
+
+BOOL CWnd::CreateEx(DWORD ex, LPCSTR cls, LPCSTR name, DWORD style, int x, int y, int cx, int cy, HWND parent,
+                    HMENU menu, LPVOID param) {
+    if (m_hWnd) return FALSE;
+    if (!cls) {
+        EnsureDefaultClass();
+        cls = kDefaultClass;
+    }
+    CREATESTRUCT cs{param, nullptr, menu, parent, cy, cx, y, x, LONG(style), name, cls, ex};
+    if (!PreCreateWindow(cs)) return FALSE;
+    g_creating = this;
+    HWND h = CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, DWORD(cs.style), cs.x, cs.y, cs.cx,
+                            cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+    g_creating = nullptr;
+    return h != nullptr;
+}
+
+BOOL CWnd::DestroyWindow() {
+    return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE;
+}
+
+void CWnd::GetWindowText(CString& s) const {
+    int n = ::GetWindowTextLength(m_hWnd);
+    std::string buf(size_t(n) + 1, '\0');
+    int got = ::GetWindowText(m_hWnd, buf.data(), n + 1);
+    s = CString(buf.c_str(), got);
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT r = 0;
+    if (OnWndMsg(message, wParam, lParam, &r)) return r;
+    return DefWindowProc(message, wParam, lParam);
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    return m_pfnSuper ? ::CallWindowProc(m_pfnSuper, m_hWnd, message, wParam, lParam)
+                      : ::DefWindowProc(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    switch (message) {
+    case WM_COMMAND:
+        if (OnCommand(wParam, lParam)) {
+            *pResult = 0;
+            return TRUE;
+        }
+        return FALSE;
+    case WM_NOTIFY:
+        return OnNotify(wParam, lParam, pResult);
+    case WM_DRAWITEM: {
+        auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        CWnd* child = dis && dis->CtlType != ODT_MENU ? FromHandlePermanent(dis->hwndItem) : nullptr;
+        if (child && child->OnChildNotify(message, wParam, lParam, pResult)) return TRUE;
+        break;
+    }
+    case WM_MEASUREITEM: {
+        auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        CWnd* child = mis && mis->CtlType != ODT_MENU
+                          ? FromHandlePermanent(::GetDlgItem(m_hWnd, int(mis->CtlID)))
+                          : nullptr;
+        if (child && child->OnChildNotify(message, wParam, lParam, pResult)) return TRUE;
+        break;
+    }
+    default:
+        if (IsCtlColor(message)) {
+            CWnd* child = FromHandlePermanent(reinterpret_cast<HWND>(lParam));
+            if (child && child != this && child->OnChildNotify(message, wParam, lParam, pResult)) return TRUE;
+        }
+        break;
+    }
+    return DispatchMap(message, wParam, lParam, pResult);
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+    LRESULT r = 0;
+    HWND ctrl = reinterpret_cast<HWND>(lParam);
+    if (ctrl) {
+        CWnd* child = FromHandlePermanent(ctrl);
+        if (child && child->OnChildNotify(WM_COMMAND, wParam, lParam, &r)) return TRUE;
+    }
+    return DispatchMap(WM_COMMAND, wParam, lParam, &r);
+}
+
+BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    auto* nm = reinterpret_cast<NMHDR*>(lParam);
+    if (!nm) return FALSE;
+    CWnd* child = FromHandlePermanent(nm->hwndFrom);
+    if (child && child != this && child->OnChildNotify(WM_NOTIFY, wParam, lParam, pResult)) return TRUE;
+    return DispatchMap(WM_NOTIFY, wParam, lParam, pResult);
+}
+
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    return DispatchMap(WM_REFLECT_BASE + message, wParam, lParam, pResult);
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*) {
+    return FALSE;
+}
+
+void CWnd::OnNcDestroy() {}
+
+LRESULT CALLBACK AfxWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    CWnd* w = CWnd::FromHandlePermanent(h);
+    if (!w) return ::DefWindowProc(h, msg, wp, lp);
+    LRESULT r = w->WindowProc(msg, wp, lp);
+    if (msg == WM_NCDESTROY && w->m_hWnd == h) {
+        // The object outlives its window; a heap object deletes itself here.
+        w->m_pfnSuper = nullptr;
+        w->Detach();
+        w->PostNcDestroy();
+    }
+    return r;
+}

@@ -1,0 +1,143 @@
+#include "VLWidget.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "WindowTable.h"
+#include "base/Clock.h"
+#include "base/CodePage.h"
+
+namespace {
+
+int VirtualKey(int key) {
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace:
+        return VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Shift:
+        return VK_SHIFT;
+    case Qt::Key_Control:
+        return VK_CONTROL;
+    case Qt::Key_Alt:
+        return VK_MENU;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Insert:
+        return VK_INSERT;
+    case Qt::Key_Delete:
+        return VK_DELETE;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+VLWidget::VLWidget(HWND hwnd, QWidget* parent) : QWidget(parent), m_hwnd(hwnd) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void VLWidget::paintEvent(QPaintEvent*) {
+    VLWindow* w = VLFindWindow(m_hwnd, false);
+    if (!w || w->backing.empty()) return;
+    int l, t, r, b;
+    VLNonClient(*w, l, t, r, b);
+    QImage img(reinterpret_cast<const uchar*>(w->backing.data()), w->backCx, w->backCy, w->backCx * 4,
+               QImage::Format_RGB32);
+    QPainter p(this);
+    p.drawImage(l, t, img);
+}
+
+void VLWidget::Mouse(QMouseEvent* e, UINT msg) {
+    VLWindow* w = VLFindWindow(m_hwnd, false);
+    if (!w) return;
+    int l, t, r, b;
+    VLNonClient(*w, l, t, r, b);
+    POINT pt{LONG(e->position().x()) - l, LONG(e->position().y()) - t};
+    POINT screen = pt;
+    ClientToScreen(m_hwnd, &screen);
+    VLNoteCursor(screen.x, screen.y);
+    Qt::MouseButtons bs = e->buttons();
+    WPARAM mk = (bs & Qt::LeftButton ? MK_LBUTTON : 0) | (bs & Qt::RightButton ? MK_RBUTTON : 0) |
+                (bs & Qt::MiddleButton ? MK_MBUTTON : 0) |
+                (e->modifiers() & Qt::ShiftModifier ? MK_SHIFT : 0) |
+                (e->modifiers() & Qt::ControlModifier ? MK_CONTROL : 0);
+    VLNoteKey(VK_LBUTTON, bs & Qt::LeftButton);
+    VLNoteKey(VK_RBUTTON, bs & Qt::RightButton);
+    if (msg == WM_LBUTTONDOWN && e->button() == Qt::RightButton) msg = WM_RBUTTONDOWN;
+    if (msg == WM_LBUTTONUP && e->button() == Qt::RightButton) msg = WM_RBUTTONUP;
+    if (msg == WM_LBUTTONDBLCLK && e->button() == Qt::RightButton) msg = WM_RBUTTONDBLCLK;
+    HWND target = GetCapture() ? GetCapture() : m_hwnd;
+    if (target != m_hwnd) {
+        ScreenToClient(target, &screen);
+        pt = screen;
+    }
+    MSG m{target, msg, mk, MAKELPARAM(WORD(pt.x), WORD(pt.y)), GetTickCount(), POINT{}};
+    GetCursorPos(&m.pt);
+    VLQueueInput(m);
+}
+
+void VLWidget::mousePressEvent(QMouseEvent* e) {
+    Mouse(e, WM_LBUTTONDOWN);
+}
+void VLWidget::mouseReleaseEvent(QMouseEvent* e) {
+    Mouse(e, WM_LBUTTONUP);
+}
+void VLWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+    Mouse(e, WM_LBUTTONDBLCLK);
+}
+void VLWidget::mouseMoveEvent(QMouseEvent* e) {
+    Mouse(e, WM_MOUSEMOVE);
+}
+
+void VLWidget::keyPressEvent(QKeyEvent* e) {
+    if (!VLFindWindow(m_hwnd, false)) return;
+    int vk = VirtualKey(e->key());
+    HWND target = GetFocus() ? GetFocus() : m_hwnd;
+    if (vk) {
+        VLNoteKey(vk, true);
+        VLQueueInput(MSG{target, WM_KEYDOWN, WPARAM(vk), LPARAM(1), GetTickCount(), POINT{}});
+    }
+    // The character follows its key down, in the window's code page; a character outside it becomes '?'.
+    std::string ansi = VLUtf8ToAnsi(e->text().toStdString());
+    for (char c : ansi)
+        VLQueueInput(MSG{target, WM_CHAR, WPARAM(BYTE(c)), LPARAM(1), GetTickCount(), POINT{}});
+}
+
+void VLWidget::keyReleaseEvent(QKeyEvent* e) {
+    if (!VLFindWindow(m_hwnd, false)) return;
+    int vk = VirtualKey(e->key());
+    if (!vk) return;
+    VLNoteKey(vk, false);
+    HWND target = GetFocus() ? GetFocus() : m_hwnd;
+    VLQueueInput(MSG{target, WM_KEYUP, WPARAM(vk), LPARAM(0xC0000001), GetTickCount(), POINT{}});
+}

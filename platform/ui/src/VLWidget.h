@@ -1,0 +1,30 @@
+#pragma once
+// The Qt widget behind a window: shows the window's backing image and turns Qt input into messages.
+
+#include <QWidget>
+
+#include "ui/WinUser.h"
+
+class VLWidget : public QWidget {
+public:
+    VLWidget(HWND hwnd, QWidget* parent);
+    HWND Handle() const { return m_hwnd; }
+    // The window is gone; events that still arrive are ignored.
+    void Detach() { m_hwnd = nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+
+private:
+    void Mouse(QMouseEvent* e, UINT msg);
+    HWND m_hwnd;
+};
+
+// The window's backing pixels (0xAARRGGBB, top-down), or nullptr.
+const DWORD* VLWindowPixels(HWND hWnd, int* cx, int* cy);

@@ -1,0 +1,1040 @@
+// Window records, classes, message dispatch and the queue with Win32's priority.
+
+#include <QApplication>
+#include <algorithm>
+#include <deque>
+
+#include "VLWidget.h"
+#include "WindowTable.h"
+#include "base/Clock.h"
+#include "base/CodePage.h"
+#include "base/System.h"
+#include "gdi/Gdi.h"
+#include "gdi/Surface.h"
+#include "ui/UiTestHooks.h"
+
+namespace {
+
+// Handles are slot << 20 | serial; the slot is 1 until processes take slots of their own.
+constexpr DWORD kSlot = 1;
+constexpr DWORD kSerialMax = 0xFFFFF;
+
+struct WndClass {
+    WNDCLASS wc{};
+    std::string name;
+    ATOM atom = 0;
+};
+
+struct Timer {
+    HWND hwnd;
+    UINT_PTR id;
+    UINT elapse;
+    TIMERPROC proc;
+    ULONGLONG due;
+    ULONGLONG order;
+};
+
+struct State {
+    std::map<DWORD, std::unique_ptr<VLWindow>> windows; // by serial
+    DWORD nextSerial = 1;
+    std::vector<WndClass> classes;
+    std::deque<MSG> posted, input;
+    std::vector<Timer> timers;
+    ULONGLONG timerOrder = 0;
+    UINT_PTR nextTimerId = 0x7FF0;
+    int failTimers = 0;
+    std::vector<std::string> registered;
+    bool quit = false;
+    int quitCode = 0;
+    HWND focus = nullptr, capture = nullptr;
+    POINT cursor{};
+    BYTE keys[256]{};
+    std::vector<UINT> beeps;
+    DWORD lastTick = 0;
+    ULONGLONG now = 0; // milliseconds of the clock, unwrapped
+    bool started = false;
+    MSG current{};
+    VLCreateHook createHook = nullptr;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+std::string Upper(std::string s) {
+    CharUpperBuff(s.data(), DWORD(s.size()));
+    return s;
+}
+
+ULONGLONG Now() {
+    State& s = S();
+    DWORD t = VLGetClock().TickCount();
+    if (!s.started) {
+        s.started = true;
+        s.lastTick = t;
+    }
+    s.now += DWORD(t - s.lastTick);
+    s.lastTick = t;
+    return s.now;
+}
+
+void RecordBeep(UINT type) {
+    S().beeps.push_back(type);
+    if (qApp) QApplication::beep();
+}
+
+const bool beepHooked = (VLSetBeepSound(&RecordBeep), true);
+
+bool IsAtomName(LPCSTR name) {
+    return reinterpret_cast<uintptr_t>(name) < 0x10000;
+}
+
+WndClass* FindClass(LPCSTR name) {
+    for (WndClass& c : S().classes) {
+        if (IsAtomName(name) ? c.atom == ATOM(reinterpret_cast<uintptr_t>(name))
+                             : Upper(c.name) == Upper(name))
+            return &c;
+    }
+    return nullptr;
+}
+
+void EnsureApplication() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "vellora";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+void Free(VLWindow* w) {
+    if (w->paintDC) DeleteDC(w->paintDC);
+    if (w->widget) {
+        w->widget->Detach();
+        w->widget->deleteLater();
+    }
+    S().windows.erase(DWORD(reinterpret_cast<uintptr_t>(w->hwnd)) & kSerialMax);
+}
+
+// Calls a window procedure with the window held, so a window destroyed inside its own handler stays in
+// memory until the handler returns.
+LRESULT Call(WNDPROC proc, VLWindow* w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (!proc) return 0;
+    HWND h = w->hwnd;
+    ++w->depth;
+    LRESULT r = proc(h, msg, wp, lp);
+    --w->depth;
+    if (w->dead && w->depth == 0) Free(w);
+    return r;
+}
+
+bool Matches(const MSG& m, HWND h, UINT lo, UINT hi) {
+    if (h && m.hwnd != h && !IsChild(h, m.hwnd)) return false;
+    if (lo == 0 && hi == 0) return true;
+    return m.message >= lo && m.message <= hi;
+}
+
+bool Take(std::deque<MSG>& q, LPMSG out, HWND h, UINT lo, UINT hi, UINT remove) {
+    for (auto it = q.begin(); it != q.end(); ++it) {
+        if (!Matches(*it, h, lo, hi)) continue;
+        *out = *it;
+        if (remove & PM_REMOVE) q.erase(it);
+        return true;
+    }
+    return false;
+}
+
+bool InRange(UINT msg, UINT lo, UINT hi) {
+    return (lo == 0 && hi == 0) || (msg >= lo && msg <= hi);
+}
+
+VLWindow* NextToPaint(HWND h) {
+    for (auto& [serial, w] : S().windows) {
+        if (!w->dead && w->needPaint && (!h || w->hwnd == h || IsChild(h, w->hwnd))) return w.get();
+    }
+    return nullptr;
+}
+
+Timer* DueTimer(ULONGLONG now, HWND h) {
+    Timer* best = nullptr;
+    for (Timer& t : S().timers) {
+        if (t.due > now || (h && t.hwnd != h)) continue;
+        if (!best || t.due < best->due || (t.due == best->due && t.order < best->order)) best = &t;
+    }
+    return best;
+}
+
+void Fill(LPMSG m, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    *m = MSG{h, msg, wp, lp, VLGetClock().TickCount(), S().cursor};
+}
+
+// The next message by Win32's priority: posted, input, quit, paint, timer.
+bool Next(LPMSG m, HWND h, UINT lo, UINT hi, UINT remove, bool timers) {
+    State& s = S();
+    if (Take(s.posted, m, h, lo, hi, remove)) return true;
+    if (Take(s.input, m, h, lo, hi, remove)) return true;
+    if (s.quit && !h) {
+        Fill(m, nullptr, WM_QUIT, WPARAM(s.quitCode), 0);
+        if (remove & PM_REMOVE) s.quit = false;
+        return true;
+    }
+    if (InRange(WM_PAINT, lo, hi)) {
+        if (VLWindow* w = NextToPaint(h)) {
+            Fill(m, w->hwnd, WM_PAINT, 0, 0);
+            return true;
+        }
+    }
+    if (timers && InRange(WM_TIMER, lo, hi)) {
+        if (Timer* t = DueTimer(Now(), h)) {
+            Fill(m, t->hwnd, WM_TIMER, t->id, LPARAM(reinterpret_cast<intptr_t>(t->proc)));
+            if (remove & PM_REMOVE) t->due = Now() + t->elapse;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Unlink(VLWindow* w) {
+    if (VLWindow* p = VLFindWindow(w->parent, false)) {
+        auto& c = p->children;
+        c.erase(std::remove(c.begin(), c.end(), w->hwnd), c.end());
+    }
+}
+
+void Kill(VLWindow* w) {
+    State& s = S();
+    HWND h = w->hwnd;
+    std::vector<HWND> kids = w->children;
+    for (HWND k : kids)
+        if (VLWindow* c = VLFindWindow(k, false)) Kill(c);
+    Call(w->proc, w, WM_NCDESTROY, 0, 0);
+    std::erase_if(s.timers, [h](const Timer& t) { return t.hwnd == h; });
+    std::erase_if(s.posted, [h](const MSG& m) { return m.hwnd == h; });
+    std::erase_if(s.input, [h](const MSG& m) { return m.hwnd == h; });
+    if (s.focus == h) s.focus = nullptr;
+    if (s.capture == h) s.capture = nullptr;
+    Unlink(w);
+    w->dead = true;
+    if (w->depth == 0) Free(w);
+}
+
+void SendDestroy(VLWindow* w) {
+    Call(w->proc, w, WM_DESTROY, 0, 0);
+    std::vector<HWND> kids = w->children;
+    for (HWND k : kids)
+        if (VLWindow* c = VLFindWindow(k, false)) SendDestroy(c);
+}
+
+void SyncWidget(VLWindow* w) {
+    if (!w->widget) return;
+    w->widget->setGeometry(w->rc.left, w->rc.top, std::max<LONG>(0, w->rc.right - w->rc.left),
+                           std::max<LONG>(0, w->rc.bottom - w->rc.top));
+    w->widget->setVisible(w->style & WS_VISIBLE);
+}
+
+} // namespace
+
+VLWindow* VLFindWindow(HWND hWnd, bool noteStale) {
+    DWORD v = DWORD(reinterpret_cast<uintptr_t>(hWnd));
+    if ((v >> 20) == kSlot) {
+        auto it = S().windows.find(v & kSerialMax);
+        if (it != S().windows.end() && !it->second->dead) return it->second.get();
+    }
+    if (noteStale && hWnd) VLNoteStaleHandle();
+    return nullptr;
+}
+
+void VLNonClient(const VLWindow& w, int& left, int& top, int& right, int& bottom) {
+    int b = 0;
+    if (w.style & WS_THICKFRAME)
+        b = 4;
+    else if ((w.style & WS_DLGFRAME) || (w.exStyle & WS_EX_DLGMODALFRAME))
+        b = 3;
+    else if (w.style & WS_BORDER)
+        b = 1;
+    if (w.exStyle & WS_EX_CLIENTEDGE) b += 2;
+    left = right = bottom = b;
+    top = b + ((w.style & WS_CAPTION) == WS_CAPTION ? 18 : 0);
+}
+
+void VLSetCreateHook(VLCreateHook hook) {
+    S().createHook = hook;
+}
+
+void VLQueueInput(const MSG& msg) {
+    S().input.push_back(msg);
+}
+
+void VLNoteKey(int vk, bool down) {
+    BYTE& k = S().keys[vk & 0xFF];
+    k = down ? BYTE((k & 1) ^ 1) | 0x80 : BYTE(k & 1);
+}
+
+void VLNoteCursor(int x, int y) {
+    S().cursor = POINT{x, y};
+}
+
+ATOM RegisterClass(const WNDCLASS* wc) {
+    if (!wc || !wc->lpszClassName || IsAtomName(wc->lpszClassName) || FindClass(wc->lpszClassName)) return 0;
+    static ATOM nextAtom = 0xC000;
+    S().classes.push_back(WndClass{*wc, wc->lpszClassName, nextAtom++});
+    S().classes.back().wc.lpszClassName = nullptr;
+    return S().classes.back().atom;
+}
+
+BOOL UnregisterClass(LPCSTR name, HINSTANCE) {
+    auto& c = S().classes;
+    for (auto it = c.begin(); it != c.end(); ++it) {
+        if (&*it == FindClass(name)) {
+            c.erase(it);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+BOOL GetClassInfo(HINSTANCE, LPCSTR name, WNDCLASS* wc) {
+    WndClass* c = FindClass(name);
+    if (!c || !wc) return FALSE;
+    *wc = c->wc;
+    wc->lpszClassName = c->name.c_str();
+    return TRUE;
+}
+
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, int x, int y, int cx, int cy,
+                    HWND parent, HMENU menu, HINSTANCE inst, LPVOID param) {
+    State& s = S();
+    WndClass* c = className ? FindClass(className) : nullptr;
+    if (!c) return nullptr;
+    VLWindow* pw = nullptr;
+    if (parent && !(pw = VLFindWindow(parent))) return nullptr;
+    if ((style & WS_CHILD) && !pw) return nullptr;
+    if (s.nextSerial > kSerialMax) return nullptr;
+    EnsureApplication();
+    auto rec = std::make_unique<VLWindow>();
+    VLWindow* w = rec.get();
+    DWORD serial = s.nextSerial++;
+    w->hwnd = VLHandleFromDword<HWND>(kSlot << 20 | serial);
+    w->className = c->name;
+    w->proc = c->wc.lpfnWndProc;
+    w->exStyle = exStyle;
+    w->style = style & ~WS_VISIBLE;
+    w->instance = inst;
+    if (style & WS_CHILD) {
+        w->parent = parent;
+        w->id = LONG_PTR(reinterpret_cast<intptr_t>(menu));
+    } else {
+        w->owner = parent;
+    }
+    if (x == CW_USEDEFAULT) x = y = 0;
+    if (cx == CW_USEDEFAULT) cx = cy = 0;
+    w->rc = RECT{x, y, x + cx, y + cy};
+    if (name) w->text = name;
+    s.windows.emplace(serial, std::move(rec));
+    if (pw) pw->children.push_back(w->hwnd);
+    w->widget = new VLWidget(w->hwnd, pw && pw->widget && w->parent ? pw->widget : nullptr);
+    SyncWidget(w);
+
+    if (s.createHook) s.createHook(w->hwnd);
+    CREATESTRUCT cs{param, inst, menu, parent, cy, cx, y, x, LONG(style), name, className, exStyle};
+    LPARAM lp = LPARAM(reinterpret_cast<intptr_t>(&cs));
+    HWND h = w->hwnd;
+    if (!SendMessage(h, WM_NCCREATE, 0, lp) || SendMessage(h, WM_CREATE, 0, lp) == -1) {
+        DestroyWindow(h);
+        return nullptr;
+    }
+    if (!VLFindWindow(h, false)) return nullptr;
+    SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cx, cy));
+    if (style & WS_VISIBLE) ShowWindow(h, SW_SHOW);
+    return h;
+}
+
+HWND CreateWindow(LPCSTR className, LPCSTR name, DWORD style, int x, int y, int cx, int cy, HWND parent,
+                  HMENU menu, HINSTANCE inst, LPVOID param) {
+    return CreateWindowEx(0, className, name, style, x, y, cx, cy, parent, menu, inst, param);
+}
+
+BOOL DestroyWindow(HWND hWnd) {
+    VLWindow* w = VLFindWindow(hWnd);
+    if (!w) return FALSE;
+    // Owned pop-ups go first, as on Win32.
+    std::vector<HWND> owned;
+    for (auto& [serial, o] : S().windows)
+        if (!o->dead && o->owner == hWnd) owned.push_back(o->hwnd);
+    for (HWND o : owned)
+        DestroyWindow(o);
+    if (!(w = VLFindWindow(hWnd, false))) return TRUE;
+    ++w->depth;
+    if (w->style & WS_VISIBLE) w->style &= ~WS_VISIBLE, SyncWidget(w);
+    SendDestroy(w);
+    --w->depth;
+    Kill(w);
+    return TRUE;
+}
+
+BOOL IsWindow(HWND hWnd) {
+    return VLFindWindow(hWnd, false) != nullptr;
+}
+
+int GetClassName(HWND hWnd, LPSTR buf, int n) {
+    VLWindow* w = VLFindWindow(hWnd);
+    if (!w || !buf || n <= 0) return 0;
+    int len = std::min<int>(n - 1, int(w->className.size()));
+    std::copy_n(w->className.data(), len, buf);
+    buf[len] = 0;
+    return len;
+}
+
+LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
+    VLWindow* w = VLFindWindow(hWnd);
+    if (!w) return 0;
+    switch (msg) {
+    case WM_NCCREATE:
+        return TRUE;
+    case WM_SETTEXT:
+        w->text = lp ? reinterpret_cast<LPCSTR>(lp) : "";
+        if (w->widget) w->widget->update();
+        return TRUE;
+    case WM_GETTEXT: {
+        if (wp == 0 || !lp) return 0;
+        auto* buf = reinterpret_cast<LPSTR>(lp);
+        size_t len = std::min<size_t>(wp - 1, w->text.size());
+        std::copy_n(w->text.data(), len, buf);
+        buf[len] = 0;
+        return LRESULT(len);
+    }
+    case WM_GETTEXTLENGTH:
+        return LRESULT(w->text.size());
+    case WM_CLOSE:
+        DestroyWindow(hWnd);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(hWnd, &ps);
+        EndPaint(hWnd, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+LRESULT CallWindowProc(WNDPROC proc, HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
+    VLWindow* w = VLFindWindow(hWnd);
+    return w ? Call(proc, w, msg, wp, lp) : 0;
+}
+
+LONG_PTR GetWindowLongPtr(HWND hWnd, int index) {
+    VLWindow* w = VLFindWindow(hWnd);
+    if (!w) return 0;
+    switch (index) {
+    case GWL_STYLE:
+        return LONG_PTR(LONG(w->style));
+    case GWL_EXSTYLE:
+        return LONG_PTR(LONG(w->exStyle));
+    case GWL_ID:
+        return w->id;
+    case GWLP_WNDPROC:
+        return LONG_PTR(reinterpret_cast<intptr_t>(w->proc));
+    case GWLP_USERDATA:
+        return w->userData;
+    case GWLP_HINSTANCE:
+        return LONG_PTR(reinterpret_cast<intptr_t>(w->instance));
+    case GWLP_HWNDPARENT:
+        return LONG_PTR(reinterpret_cast<intptr_t>(w->parent ? w->parent : w->owner));
+    case DWLP_MSGRESULT:
+        return w->msgResult;
+    default:
+        return 0;
+    }
+}
+
+LONG_PTR SetWindowLongPtr(HWND hWnd, int index, LONG_PTR v) {
+    VLWindow* w = VLFindWindow(hWnd);
+    if (!w) return 0;
+    LONG_PTR old = GetWindowLongPtr(hWnd, index);
+    switch (index) {
+    case GWL_STYLE:
+        w->style = DWORD(v);
+        SyncWidget(w);
+        break;
+    case GWL_EXSTYLE:
+        w->exStyle = DWORD(v);
+        break;
+    case GWL_ID:
+        w->id = v;
+        break;
+    case GWLP_WNDPROC:
+        w->proc = reinterpret_cast<WNDPROC>(v);
+        break;
+    case GWLP_USERDATA:
+        w->userData = v;
+        break;
+    case DWLP_MSGRESULT:
+        w->msgResult = v;
+        break;
+    default:
+        return 0;
+    }
+    return old;
+}
+
+LONG GetWindowLong(HWND hWnd, int index) {
+    return LONG(GetWindowLongPtr(hWnd, index));
+}
+LONG SetWindowLong(HWND hWnd, int index, LONG v) {
+    return LONG(SetWindowLongPtr(hWnd, index, v));
+}
+
+HWND GetParent(HWND hWnd) {
+    VLWindow* w = VLFindWindow(hWnd);
+    return !w ? nullptr : w->parent ? w->parent : w->owner;
+}
+
+HWND SetParent(HWND hWnd, HWND newParent) {
+    VLWindow* w = VLFindWindow(hWnd);
+    VLWindow* p = newParent ? VLFindWindow(newParent) : nullptr;
+    if (!w || (newParent && !p)) return nullptr;
+    HWND old = w->parent;
+    Unlink(w);
+    w->parent = newParent;
+    if (p) p->children.push_back(hWnd);
+    if (w->widget) {
+        w->widget->setParent(p ? p->widget : nullptr);
+        SyncWidget(w);
+    }
+    return old;
+}
+
+HWND GetDlgItem(HWND hDlg, int id) {
+    VLWindow* w = VLFindWindow(hDlg);
+    if (!w) return nullptr;
+    for (HWND c : w->children)
+        if (VLWindow* k = VLFindWindow(c, false); k && k->id == id) return c;
+    return nullptr;
+}
+
+int GetDlgCtrlID(HWND hWnd) {
+    VLWindow* w = VLFindWindow(hWnd);
+    return w ? int(w->id) : 0;
+}
+
+HWND GetWindow(HWND hWnd, UINT cmd) {
+    VLWindow* w = VLFindWindow(hWnd);
+    if (!w) return nullptr;
+    if (cmd == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
+    if (cmd == GW_OWNER) return w->owner;
+    VLWindow* p = VLFindWindow(w->parent, false);
+    if (!p) return nullptr;
+    auto& c = p->children;
+    auto it = std::find(c.begin(), c.end(), hWnd);
+    switch (cmd) {
+    case GW_HWNDFIRST:
+        return c.front();
+    case GW_HWNDLAST:
+        return c.back();
+    case GW_HWNDNEXT:
+        return it + 1 != c.end() ? *(it + 1) : nullptr;
+    case GW_HWNDPREV:
+        return it != c.begin() ? *(it - 1) : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+BOOL IsChild(HWND parent, HWND hWnd) {
+    VLWindow* w = VLFindWindow(hWnd, false);
+    while (w && w->parent) {
+        if (w->parent == parent) return TRUE;
+        w = VLFindWindow(w->parent, false);
+    }
+    return FALSE;
+}
+
+BOOL SetWindowText(HWND hWnd, LPCSTR s) {
+    return VLFindWindow(hWnd) ? BOOL(SendMessage(hWnd, WM_SETTEXT, 0, LPARAM(reinterpret_cast<intptr_t>(s))))
+                              : FALSE;
+}
+
+int GetWindowText(HWND hWnd, LPSTR s, int n) {
+    return VLFindWindow(hWnd)
+               ? int(SendMessage(hWnd, WM_GETTEXT, WPARAM(n), LPARAM(reinterpret_cast<intptr_t>(s))))
+               : 0;
+}
+
+int GetWindowTextLength(HWND hWnd) {
+    return VLFindWindow(hWnd) ? int(SendMessage(hWnd, WM_GETTEXTLENGTH, 0, 0)) : 0;
+}
+
+BOOL ShowWindow(HWND hWnd, int cmd) {
+    VLWindow* w = VLFindWindow(hWnd);
+    if (!w) return FALSE;
+    BOOL was = (w->style & WS_VISIBLE) != 0;
+    bool show = cmd != SW_HIDE;
+    if (show != bool(was)) {
+        SendMessage(hWnd, WM_SHOWWINDOW, show, 0);
+        if (!(w = VLFindWindow(hWnd, false))) return was;
+        w->style = show ? w->style | WS_VISIBLE : w->style & ~WS_VISIBLE;
+        SyncWidget(w);
+        if (show) InvalidateRect(hWnd, nullptr, TRUE);
+    }
+    return was;
+}
+
+BOOL IsWindowVisible(HWND hWnd) {
+    VLWindow* w = VLFindWindow(hWnd);
+    while (w) {
+        if (!(w->style & WS_VISIBLE)) return FALSE;
+        if (!w->parent) return TRUE;
+        w = VLFindWindow(w->parent, false);
+    }
+    return FALSE;
+}
+
+BOOL EnableWindow(HWND hWnd, BOOL enable) {
+    VLWindow* w = VLFindWindow(hWnd);
+    if (!w) return FALSE;
+    BOOL wasDisabled = (w->style & WS_DISABLED) != 0;
+    if (bool(enable) == bool(wasDisabled)) {
+        w->style = enable ? w->style & ~WS_DISABLED : w->style | WS_DISABLED;
+        if (!enable && (S().focus == hWnd || IsChild(hWnd, S().focus))) SetFocus(nullptr);
+        if (w->widget) w->widget->setEnabled(enable);
+        SendMessage(hWnd, WM_ENABLE, enable, 0);
+    }
+    return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND hWnd) {
+    VLWindow* w = VLFindWindow(hWnd);
+    return w && !(w->style & WS_DISABLED);
+}
+
+BOOL SetWindowPos(HWND hWnd, HWND, int x, int y, int cx, int cy, UINT flags) {
+    VLWindow* w = VLFindWindow(hWnd);
+    if (!w) return FALSE;
+    RECT old = w->rc;
+    if (flags & SWP_NOMOVE) x = old.left, y = old.top;
+    if (flags & SWP_NOSIZE) cx = old.right - old.left, cy = old.bottom - old.top;
+    w->rc = RECT{x, y, x + cx, y + cy};
+    SyncWidget(w);
+    HWND h = hWnd;
+    if (x != old.left || y != old.top) {
+        int l, t, r, b;
+        VLNonClient(*w, l, t, r, b);
+        SendMessage(h, WM_MOVE, 0, MAKELPARAM(x + l, y + t));
+    }
+    if (cx != old.right - old.left || cy != old.bottom - old.top) {
+        RECT rc;
+        GetClientRect(h, &rc);
+        SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rc.right, rc.bottom));
+        InvalidateRect(h, nullptr, TRUE);
+    }
+    if (flags & SWP_SHOWWINDOW) ShowWindow(h, SW_SHOWNA);
+    if (flags & SWP_HIDEWINDOW) ShowWindow(h, SW_HIDE);
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND hWnd, int x, int y, int cx, int cy, BOOL) {
+    return SetWindowPos(hWnd, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL GetClientRect(HWND hWnd, LPRECT rc) {
+    VLWindow* w = VLFindWindow(hWnd);
+    if (!w || !rc) return FALSE;
+    int l, t, r, b;
+    VLNonClient(*w, l, t, r, b);
+    *rc = RECT{0, 0, std::max<LONG>(0, w->rc.right - w->rc.left - l - r),
+               std::max<LONG>(0, w->rc.bottom - w->rc.top - t - b)};
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND hWnd, LPPOINT pt) {
+    VLWindow* w = VLFindWindow(hWnd);
+    if (!w || !pt) return FALSE;
+    for (; w; w = VLFindWindow(w->parent, false)) {
+        int l, t, r, b;
+        VLNonClient(*w, l, t, r, b);
+        pt->x += w->rc.left + l;
+        pt->y += w->rc.top + t;
+        if (!w->parent) break;
+    }
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND hWnd, LPPOINT pt) {
+    POINT o{0, 0};
+    if (!pt || !ClientToScreen(hWnd, &o)) return FALSE;
+    pt->x -= o.x;
+    pt->y -= o.y;
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND hWnd, LPRECT rc) {
+    VLWindow* w = VLFindWindow(hWnd);
+    if (!w || !rc) return FALSE;
+    POINT o{0, 0};
+    if (w->parent) ClientToScreen(w->parent, &o);
+    *rc = RECT{w->rc.left + o.x, w->rc.top + o.y, w->rc.right + o.x, w->rc.bottom + o.y};
+    return TRUE;
+}
+
+HWND SetFocus(HWND hWnd) {
+    State& s = S();
+    if (hWnd && !VLFindWindow(hWnd)) return nullptr;
+    HWND old = s.focus;
+    if (old == hWnd) return old;
+    // The old window's KILLFOCUS comes before the new one's SETFOCUS.
+    s.focus = hWnd;
+    if (old && IsWindow(old)) SendMessage(old, WM_KILLFOCUS, WPARAM(reinterpret_cast<uintptr_t>(hWnd)), 0);
+    if (hWnd && IsWindow(hWnd) && s.focus == hWnd)
+        SendMessage(hWnd, WM_SETFOCUS, WPARAM(reinterpret_cast<uintptr_t>(old)), 0);
+    return old;
+}
+
+HWND GetFocus() {
+    return S().focus;
+}
+
+HWND SetCapture(HWND hWnd) {
+    HWND old = S().capture;
+    if (VLFindWindow(hWnd)) S().capture = hWnd;
+    return old;
+}
+
+HWND GetCapture() {
+    return S().capture;
+}
+
+BOOL ReleaseCapture() {
+    HWND old = S().capture;
+    S().capture = nullptr;
+    if (old && IsWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
+HWND GetDesktopWindow() {
+    return nullptr;
+}
+
+LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
+    VLWindow* w = VLFindWindow(hWnd);
+    return w ? Call(w->proc, w, msg, wp, lp) : 0;
+}
+
+BOOL PostMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (hWnd && !VLFindWindow(hWnd)) return FALSE;
+    MSG m;
+    Fill(&m, hWnd, msg, wp, lp);
+    S().posted.push_back(m);
+    return TRUE;
+}
+
+BOOL PeekMessage(LPMSG m, HWND h, UINT lo, UINT hi, UINT remove) {
+    if (!m || (h && !VLFindWindow(h))) return FALSE;
+    if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents();
+    return Next(m, h, lo, hi, remove, true);
+}
+
+BOOL GetMessage(LPMSG m, HWND h, UINT lo, UINT hi) {
+    if (!m) return -1;
+    while (!PeekMessage(m, h, lo, hi, PM_REMOVE)) {
+        if (h && !IsWindow(h)) return -1;
+        EnsureApplication();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+    return m->message != WM_QUIT;
+}
+
+BOOL TranslateMessage(const MSG* m) {
+    if (!m || (m->message != WM_KEYDOWN && m->message != WM_SYSKEYDOWN)) return FALSE;
+    // The character of the key was queued with it by the input layer; nothing more to add here.
+    return TRUE;
+}
+
+LRESULT DispatchMessage(const MSG* m) {
+    if (!m) return 0;
+    State& s = S();
+    MSG saved = s.current;
+    s.current = *m;
+    LRESULT r = 0;
+    if (m->message == WM_TIMER && m->lParam) {
+        reinterpret_cast<TIMERPROC>(m->lParam)(m->hwnd, WM_TIMER, m->wParam, m->time);
+    } else if (VLWindow* w = VLFindWindow(m->hwnd, m->hwnd != nullptr)) {
+        if (m->message == WM_PAINT) {
+            r = Call(w->proc, w, WM_PAINT, 0, 0);
+            // A window that does not paint is validated so the message is not generated again.
+            if ((w = VLFindWindow(m->hwnd, false))) w->needPaint = false;
+        } else {
+            r = Call(w->proc, w, m->message, m->wParam, m->lParam);
+        }
+    }
+    s.current = saved;
+    return r;
+}
+
+void PostQuitMessage(int code) {
+    S().quit = true;
+    S().quitCode = code;
+}
+
+UINT RegisterWindowMessage(LPCSTR name) {
+    if (!name || !*name) return 0;
+    auto& r = S().registered;
+    std::string key = Upper(name);
+    auto it = std::find(r.begin(), r.end(), key);
+    if (it != r.end()) return UINT(0xC000 + (it - r.begin()));
+    if (r.size() >= 0x4000) return 0;
+    r.push_back(key);
+    return UINT(0xC000 + r.size() - 1);
+}
+
+DWORD GetMessageTime() {
+    return S().current.time;
+}
+DWORD GetMessagePos() {
+    return DWORD(MAKELONG(WORD(S().current.pt.x), WORD(S().current.pt.y)));
+}
+
+BOOL InvalidateRect(HWND hWnd, const RECT* r, BOOL erase) {
+    VLWindow* w = VLFindWindow(hWnd);
+    if (!w) return FALSE;
+    RECT cl;
+    GetClientRect(hWnd, &cl);
+    RECT add = r ? *r : cl;
+    IntersectRect(&add, &add, &cl);
+    if (IsRectEmpty(&add)) return TRUE;
+    if (w->needPaint)
+        UnionRect(&w->update, &w->update, &add);
+    else
+        w->update = add;
+    w->needPaint = true;
+    w->erase = w->erase || erase;
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND hWnd, const RECT*) {
+    VLWindow* w = VLFindWindow(hWnd);
+    if (!w) return FALSE;
+    w->needPaint = false;
+    w->update = RECT{};
+    return TRUE;
+}
+
+BOOL UpdateWindow(HWND hWnd) {
+    VLWindow* w = VLFindWindow(hWnd);
+    if (!w) return FALSE;
+    if (w->needPaint && (w->style & WS_VISIBLE)) {
+        MSG m;
+        Fill(&m, hWnd, WM_PAINT, 0, 0);
+        DispatchMessage(&m);
+    }
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hWnd, LPRECT r, BOOL) {
+    VLWindow* w = VLFindWindow(hWnd);
+    if (!w) return FALSE;
+    if (r) *r = w->needPaint ? w->update : RECT{};
+    return w->needPaint;
+}
+
+static HDC BackingDC(VLWindow* w) {
+    RECT cl;
+    GetClientRect(w->hwnd, &cl);
+    int cx = std::max<LONG>(1, cl.right), cy = std::max<LONG>(1, cl.bottom);
+    if (cx != w->backCx || cy != w->backCy) {
+        std::vector<DWORD> bits(size_t(cx) * size_t(cy), 0xFFC0C0C0);
+        for (int y = 0; y < std::min(cy, w->backCy); ++y)
+            for (int x = 0; x < std::min(cx, w->backCx); ++x)
+                bits[size_t(y) * cx + x] = w->backing[size_t(y) * w->backCx + x];
+        w->backing = std::move(bits);
+        w->backCx = cx;
+        w->backCy = cy;
+        if (w->paintDC) VLResetSurfaceDC(w->paintDC, w->backing.data(), cx, cy, cx * 4);
+    }
+    if (!w->paintDC) w->paintDC = VLCreateSurfaceDC(w->backing.data(), cx, cy, cx * 4);
+    return w->paintDC;
+}
+
+HDC BeginPaint(HWND hWnd, PAINTSTRUCT* ps) {
+    VLWindow* w = VLFindWindow(hWnd);
+    if (!w || !ps) return nullptr;
+    *ps = PAINTSTRUCT{};
+    ps->hdc = BackingDC(w);
+    ps->rcPaint = w->needPaint ? w->update : RECT{};
+    bool erase = w->erase;
+    w->needPaint = false;
+    w->erase = false;
+    w->update = RECT{};
+    HRGN clip = CreateRectRgnIndirect(&ps->rcPaint);
+    VLSetVisibleRegion(ps->hdc, clip);
+    DeleteObject(clip);
+    if (erase)
+        ps->fErase = !SendMessage(hWnd, WM_ERASEBKGND, WPARAM(reinterpret_cast<uintptr_t>(ps->hdc)), 0);
+    return ps->hdc;
+}
+
+BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* ps) {
+    VLWindow* w = VLFindWindow(hWnd);
+    if (!w || !ps) return FALSE;
+    VLSetVisibleRegion(ps->hdc, nullptr);
+    if (w->widget) w->widget->update();
+    return TRUE;
+}
+
+HDC GetDC(HWND hWnd) {
+    VLWindow* w = VLFindWindow(hWnd);
+    return w ? BackingDC(w) : nullptr;
+}
+
+int ReleaseDC(HWND hWnd, HDC hdc) {
+    VLWindow* w = VLFindWindow(hWnd);
+    if (!w || hdc != w->paintDC) return 0;
+    if (w->widget) w->widget->update();
+    return 1;
+}
+
+const DWORD* VLWindowPixels(HWND hWnd, int* cx, int* cy) {
+    VLWindow* w = VLFindWindow(hWnd, false);
+    if (!w || w->backing.empty()) return nullptr;
+    *cx = w->backCx;
+    *cy = w->backCy;
+    return w->backing.data();
+}
+
+UINT_PTR SetTimer(HWND hWnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
+    State& s = S();
+    if (hWnd && !VLFindWindow(hWnd)) return 0;
+    if (s.failTimers > 0) {
+        --s.failTimers;
+        return 0;
+    }
+    // Win32 keeps every span inside its limits, so a wrapped or tiny span never reaches the event loop.
+    elapse = std::clamp(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
+    if (!hWnd) {
+        id = ++s.nextTimerId;
+    } else if (id == 0) {
+        id = 1;
+    }
+    ULONGLONG now = Now();
+    for (Timer& t : s.timers) {
+        if (t.hwnd == hWnd && t.id == id) {
+            t = Timer{hWnd, id, elapse, proc, now + elapse, t.order};
+            return id;
+        }
+    }
+    s.timers.push_back(Timer{hWnd, id, elapse, proc, now + elapse, s.timerOrder++});
+    return id;
+}
+
+BOOL KillTimer(HWND hWnd, UINT_PTR id) {
+    auto& t = S().timers;
+    auto it = std::find_if(t.begin(), t.end(), [&](const Timer& x) { return x.hwnd == hWnd && x.id == id; });
+    if (it == t.end()) return FALSE;
+    t.erase(it);
+    return TRUE;
+}
+
+int VLTimerInterval(HWND hWnd, UINT_PTR id) {
+    for (const Timer& t : S().timers)
+        if (t.hwnd == hWnd && t.id == id) return int(t.elapse);
+    return 0;
+}
+
+void VLFailSetTimer(int n) {
+    S().failTimers = n;
+}
+
+int VLPumpMessages() {
+    int n = 0;
+    MSG m;
+    if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents();
+    while (Next(&m, nullptr, 0, 0, PM_REMOVE, false)) {
+        if (m.message == WM_QUIT) {
+            PostQuitMessage(int(m.wParam));
+            break;
+        }
+        DispatchMessage(&m);
+        ++n;
+    }
+    return n;
+}
+
+void PumpTimers(DWORD ms) {
+    ULONGLONG target = Now() + ms;
+    for (;;) {
+        VLPumpMessages();
+        ULONGLONG next = target + 1;
+        for (const Timer& t : S().timers)
+            next = std::min(next, t.due);
+        if (next > target) break;
+        ULONGLONG now = Now();
+        if (next > now) VLGetClock().Sleep(DWORD(next - now));
+        MSG m;
+        while (Next(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE, true))
+            DispatchMessage(&m);
+    }
+    ULONGLONG now = Now();
+    if (target > now) VLGetClock().Sleep(DWORD(target - now));
+}
+
+BOOL GetCursorPos(LPPOINT pt) {
+    if (!pt) return FALSE;
+    *pt = S().cursor;
+    return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+    VLNoteCursor(x, y);
+    return TRUE;
+}
+
+void VLSetCursorPosForTest(int x, int y) {
+    VLNoteCursor(x, y);
+}
+
+SHORT GetKeyState(int vk) {
+    BYTE k = S().keys[vk & 0xFF];
+    return SHORT((k & 0x80 ? 0x8000 : 0) | (k & 1));
+}
+
+SHORT GetAsyncKeyState(int vk) {
+    return SHORT(S().keys[vk & 0xFF] & 0x80 ? 0x8000 : 0);
+}
+
+void VLSetKeyStateForTest(int vk, bool down) {
+    VLNoteKey(vk, down);
+}
+
+const std::vector<UINT>& VLBeepValues() {
+    return S().beeps;
+}
+
+int VLWindowCount() {
+    int n = 0;
+    for (auto& [serial, w] : S().windows)
+        n += !w->dead;
+    return n;
+}
+
+void VLResetWindowsForTests() {
+    State& s = S();
+    std::vector<HWND> tops;
+    for (auto& [serial, w] : s.windows)
+        if (!w->dead && !w->parent) tops.push_back(w->hwnd);
+    for (HWND h : tops)
+        DestroyWindow(h);
+    s.posted.clear();
+    s.input.clear();
+    s.timers.clear();
+    s.failTimers = 0;
+    s.quit = false;
+    s.focus = s.capture = nullptr;
+    s.cursor = POINT{};
+    std::fill(std::begin(s.keys), std::end(s.keys), BYTE(0));
+    s.beeps.clear();
+    s.started = false;
+    s.now = 0;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The window records behind HWND values, shared inside the window layer.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/WinUser.h"
+
+class VLWidget;
+
+struct VLWindow {
+    HWND hwnd = nullptr;
+    std::string className; // as registered
+    WNDPROC proc = nullptr;
+    DWORD style = 0, exStyle = 0;
+    HWND parent = nullptr, owner = nullptr;
+    LONG_PTR id = 0, userData = 0, msgResult = 0;
+    HINSTANCE instance = nullptr;
+    RECT rc{}; // in the parent's client coordinates (screen for top-level windows)
+    std::string text;
+    std::vector<HWND> children; // in z-order, top first
+    bool dead = false;
+    int depth = 0; // handlers of this window running now
+    RECT update{};
+    bool needPaint = false, erase = false;
+    std::vector<DWORD> backing;
+    int backCx = 0, backCy = 0;
+    HDC paintDC = nullptr;
+    VLWidget* widget = nullptr; // owned by Qt; deleted later when the window goes
+};
+
+// The live record of a handle, or nullptr (counting a stale handle).
+VLWindow* VLFindWindow(HWND hWnd, bool noteStale = true);
+// Border width and caption height kept fixed so rectangles are predictable.
+void VLNonClient(const VLWindow& w, int& left, int& top, int& right, int& bottom);
+// Queues an input message (from Qt events).
+void VLQueueInput(const MSG& msg);
+void VLNoteKey(int vk, bool down);
+void VLNoteCursor(int x, int y);
+
+// Called for each new window after its handle exists and before WM_NCCREATE (the window objects' hook).
+using VLCreateHook = void (*)(HWND hWnd);
+void VLSetCreateHook(VLCreateHook hook);

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/Clock.h"
+#include "base/System.h"
+#include "testing/PlatformTestEnv.h"
+#include "ui/UiTestHooks.h"
+#include "ui/WinUser.h"
+
+namespace {
+
+std::vector<std::string> g_log;
+
+LRESULT CALLBACK LogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_USER + 1:
+        g_log.push_back("A");
+        return 0;
+    case WM_USER + 2:
+        g_log.push_back("B");
+        return 0;
+    case WM_USER + 3:
+        // Posts from inside a handler arrive after it returns.
+        g_log.push_back("handler");
+        PostMessage(h, WM_USER + 1, 0, 0);
+        PostMessage(h, WM_USER + 2, 0, 0);
+        InvalidateRect(h, nullptr, FALSE);
+        g_log.push_back("handler end");
+        return 0;
+    case WM_USER + 4:
+        // Re-entrant send.
+        return wp == 0 ? 1 : wp + SendMessage(h, WM_USER + 4, wp - 1, 0);
+    case WM_USER + 5:
+        DestroyWindow(h);
+        g_log.push_back(IsWindow(h) ? "alive" : "gone");
+        return 7;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(h, &ps);
+        g_log.push_back("paint " + std::to_string(ps.rcPaint.left) + "," + std::to_string(ps.rcPaint.right));
+        EndPaint(h, &ps);
+        return 0;
+    }
+    case WM_TIMER:
+        g_log.push_back("timer " + std::to_string(wp) + " at " + std::to_string(GetTickCount()));
+        return 0;
+    case WM_CREATE:
+        return reinterpret_cast<CREATESTRUCT*>(lp)->lpCreateParams ? -1 : 0;
+    case WM_DESTROY:
+        g_log.push_back("destroy");
+        return 0;
+    case WM_NCDESTROY:
+        g_log.push_back("ncdestroy");
+        return 0;
+    default:
+        return DefWindowProc(h, msg, wp, lp);
+    }
+}
+
+class MessageTest : public PlatformTestEnv {
+protected:
+    void SetUp() override {
+        PlatformTestEnv::SetUp();
+        g_log.clear();
+        WNDCLASS wc{};
+        wc.lpfnWndProc = &LogProc;
+        wc.lpszClassName = "VLLog";
+        RegisterClass(&wc);
+    }
+    HWND Make(DWORD style = WS_VISIBLE | WS_POPUP) {
+        return CreateWindowEx(0, "vllog", "t", style, 0, 0, 100, 50, nullptr, nullptr, nullptr, nullptr);
+    }
+};
+
+TEST_F(MessageTest, HandlesCarryTheSlotAndNeverRepeatAStaleOneFailsAndIsCounted) {
+    HWND a = Make();
+    DWORD va = VLHandleToDword(a);
+    EXPECT_EQ(va >> 20, 1u);
+    ASSERT_TRUE(DestroyWindow(a));
+    HWND b = Make();
+    EXPECT_NE(VLHandleToDword(b), va);
+    DWORD before = VLStaleHandleCount();
+    EXPECT_EQ(SendMessage(a, WM_USER + 4, 3, 0), 0);
+    EXPECT_FALSE(PostMessage(a, WM_USER + 1, 0, 0));
+    EXPECT_FALSE(SetWindowText(a, "x"));
+    RECT rc;
+    EXPECT_FALSE(GetClientRect(a, &rc));
+    EXPECT_EQ(VLStaleHandleCount(), before + 4);
+    EXPECT_EQ(SendMessage(b, WM_USER + 4, 3, 0), 3 + 2 + 1 + 1);
+}
+
+TEST_F(MessageTest, CreateReturningMinusOneFailsCreation) {
+    int dummy = 0;
+    EXPECT_EQ(CreateWindowEx(0, "VLLOG", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, &dummy),
+              nullptr);
+    EXPECT_EQ(VLWindowCount(), 0);
+    EXPECT_EQ(CreateWindowEx(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+              nullptr);
+}
+
+TEST_F(MessageTest, PostedMessagesComeInOrderAfterTheHandlerAndBeforeOneMergedPaint) {
+    HWND h = Make();
+    VLPumpMessages();
+    g_log.clear();
+    InvalidateRect(h, nullptr, FALSE);
+    RECT r{10, 0, 20, 10};
+    InvalidateRect(h, &r, FALSE);
+    PostMessage(h, WM_USER + 3, 0, 0);
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessage(&m);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"handler", "handler end", "A", "B", "paint 0,100"}));
+}
+
+TEST_F(MessageTest, QuitComesAfterPostedMessages) {
+    HWND h = Make();
+    PostQuitMessage(3);
+    PostMessage(h, WM_USER + 1, 0, 0);
+    MSG m;
+    ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.message, WM_USER + 1u);
+    EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.message, WM_QUIT);
+    EXPECT_EQ(m.wParam, 3u);
+}
+
+TEST_F(MessageTest, APostToADestroyedWindowIsDropped) {
+    HWND h = Make();
+    PostMessage(h, WM_USER + 1, 0, 0);
+    DestroyWindow(h);
+    VLPumpMessages();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"destroy", "ncdestroy"}));
+}
+
+TEST_F(MessageTest, AWindowDestroyedInItsOwnHandlerFinishesTheHandler) {
+    HWND h = Make();
+    HWND child = Make(WS_CHILD | WS_VISIBLE);
+    EXPECT_EQ(child, nullptr); // a child needs a parent
+    child = CreateWindowEx(0, "VLLog", "", WS_CHILD, 0, 0, 5, 5, h, nullptr, nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    g_log.clear();
+    EXPECT_EQ(SendMessage(h, WM_USER + 5, 0, 0), 7);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"destroy", "destroy", "ncdestroy", "ncdestroy", "gone"}));
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_EQ(SendMessage(h, WM_USER + 5, 0, 0), 0);
+    EXPECT_EQ(VLWindowCount(), 0);
+}
+
+TEST_F(MessageTest, RegisteredMessagesOneValuePerNameWithoutCase) {
+    UINT a = RegisterWindowMessage("VLCalChanged");
+    EXPECT_GE(a, 0xC000u);
+    EXPECT_LE(a, 0xFFFFu);
+    EXPECT_EQ(RegisterWindowMessage("vlcalchanged"), a);
+    EXPECT_NE(RegisterWindowMessage("Other"), a);
+    EXPECT_EQ(RegisterWindowMessage(""), 0u);
+}
+
+TEST_F(MessageTest, SetTimerFiresTwiceIn800AndInjectedFailureReturnsZero) {
+    HWND h = Make();
+    VLPumpMessages();
+    g_log.clear();
+    DWORD start = GetTickCount();
+    ASSERT_EQ(SetTimer(h, 1, 400, nullptr), 1u);
+    PumpTimers(800);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"timer 1 at " + std::to_string(start + 400),
+                                               "timer 1 at " + std::to_string(start + 800)}));
+    EXPECT_EQ(GetTickCount(), start + 800);
+    // Setting an id again restarts it.
+    g_log.clear();
+    PumpTimers(300);
+    SetTimer(h, 1, 400, nullptr);
+    PumpTimers(300);
+    EXPECT_TRUE(g_log.empty());
+    EXPECT_TRUE(KillTimer(h, 1));
+    EXPECT_FALSE(KillTimer(h, 1));
+    VLFailSetTimer(1);
+    EXPECT_EQ(SetTimer(h, 2, 100, nullptr), 0u);
+    EXPECT_EQ(SetTimer(h, 2, 100, nullptr), 2u);
+}
+
+TEST_F(MessageTest, TimerSpansStayInsideWin32Limits) {
+    HWND h = Make();
+    struct Case {
+        UINT asked;
+        int given;
+    } cases[] = {{0, 10},
+                 {5, 10},
+                 {10, 10},
+                 {400, 400},
+                 {35791u * 60000u, 2147460000},
+                 {36000u * 60000u, 0x7FFFFFFF},
+                 {0x80000000u, 0x7FFFFFFF},
+                 {0xFFFFFFFFu, 0x7FFFFFFF}};
+    for (const Case& c : cases) {
+        SetTimer(h, 9, c.asked, nullptr);
+        EXPECT_EQ(VLTimerInterval(h, 9), c.given) << c.asked;
+        EXPECT_GT(VLTimerInterval(h, 9), 0);
+    }
+}
+
+void CALLBACK CountTick(HWND, UINT, UINT_PTR id, DWORD) {
+    g_log.push_back("proc " + std::to_string(id > 0));
+}
+
+TEST_F(MessageTest, ATimerWithoutAWindowCallsItsProcedure) {
+    UINT_PTR id = SetTimer(nullptr, 0, 50, &CountTick);
+    ASSERT_NE(id, 0u);
+    PumpTimers(120);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"proc 1", "proc 1"}));
+    EXPECT_TRUE(KillTimer(nullptr, id));
+}
+
+TEST_F(MessageTest, BeepsAreCountedWithTheirValues) {
+    MessageBeep(0);
+    MessageBeep(0xFFFFFFFF);
+    EXPECT_EQ(VLBeepCount(), 2);
+    EXPECT_EQ(VLBeepValues(), (std::vector<UINT>{0, 0xFFFFFFFF}));
+}
+
+TEST_F(MessageTest, CursorAndKeyStateFollowTheTestSetters) {
+    VLSetCursorPosForTest(12, 34);
+    POINT pt;
+    ASSERT_TRUE(GetCursorPos(&pt));
+    EXPECT_EQ(pt.x, 12);
+    EXPECT_EQ(pt.y, 34);
+    EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
+    VLSetKeyStateForTest(VK_SHIFT, true);
+    EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+    VLSetKeyStateForTest(VK_SHIFT, false);
+    EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0); // the toggle bit may stay
+}
+
+TEST_F(MessageTest, ClientRectanglesUseTheFixedNonClientMetrics) {
+    HWND h = CreateWindowEx(0, "VLLog", "", WS_POPUP | WS_CAPTION | WS_DLGFRAME, 100, 50, 200, 120, nullptr,
+                            nullptr, nullptr, nullptr);
+    HWND c = CreateWindowEx(0, "VLLog", "", WS_CHILD | WS_BORDER, 10, 5, 30, 20, h, HMENU(nullptr), nullptr,
+                            nullptr);
+    RECT rc;
+    GetClientRect(h, &rc);
+    EXPECT_EQ(rc.right, 200 - 6);
+    EXPECT_EQ(rc.bottom, 120 - 6 - 18);
+    GetWindowRect(c, &rc);
+    EXPECT_EQ(rc.left, 100 + 3 + 10);
+    EXPECT_EQ(rc.top, 50 + 3 + 18 + 5);
+    POINT pt{0, 0};
+    ClientToScreen(c, &pt);
+    EXPECT_EQ(pt.x, 114);
+    EXPECT_EQ(pt.y, 77);
+}
+
+} // namespace
