@@ -37,3 +37,9 @@ CString CFileSpec::GetNameExt() const {
     GetNameExt(out);
     return out;
 }
+
+void CFileSpec::SetNameExt(LPCSTR nameExt) {
+    int start = m_path.GetLength() >= 2 && m_path[1] == ':' ? 2 : 0;
+    int sep = std::max(LastSeparator(m_path), start - 1);
+    m_path = m_path.Left(sep + 1) + nameExt;
+}

@@ -18,6 +18,8 @@ public:
     // Name, plus a dot and the extension when there is one.
     void GetNameExt(CString& out) const;
     CString GetNameExt() const;
+    // Replaces name and extension by the text, which may carry its own extension.
+    void SetNameExt(LPCSTR nameExt);
 
     const CString& GetPath() const { return m_path; }
     operator LPCSTR() const { return m_path; }
