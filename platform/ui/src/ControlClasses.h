@@ -1,0 +1,6 @@
+#pragma once
+// Registration of the predefined control classes (called once, before the first class look-up).
+
+void VLRegisterButtonClass();
+// True for the Button class's name in any case.
+bool VLIsButtonClass(const char* name);
