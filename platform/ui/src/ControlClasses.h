@@ -2,5 +2,6 @@
 // Registration of the predefined control classes (called once, before the first class look-up).
 
 void VLRegisterButtonClass();
+void VLRegisterEditClass();
 // True for the Button class's name in any case.
 bool VLIsButtonClass(const char* name);

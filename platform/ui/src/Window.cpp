@@ -96,6 +96,7 @@ WndClass* FindClass(LPCSTR name) {
     if (!predefined) {
         predefined = true;
         VLRegisterButtonClass();
+        VLRegisterEditClass();
     }
     for (WndClass& c : S().classes) {
         if (IsAtomName(name) ? c.atom == ATOM(reinterpret_cast<uintptr_t>(name))
