@@ -3,5 +3,6 @@
 
 void VLRegisterButtonClass();
 void VLRegisterEditClass();
+void VLRegisterStaticClass();
 // True for the Button class's name in any case.
 bool VLIsButtonClass(const char* name);

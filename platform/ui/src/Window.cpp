@@ -97,6 +97,7 @@ WndClass* FindClass(LPCSTR name) {
         predefined = true;
         VLRegisterButtonClass();
         VLRegisterEditClass();
+        VLRegisterStaticClass();
     }
     for (WndClass& c : S().classes) {
         if (IsAtomName(name) ? c.atom == ATOM(reinterpret_cast<uintptr_t>(name))
