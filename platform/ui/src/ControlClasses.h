@@ -4,5 +4,6 @@
 void VLRegisterButtonClass();
 void VLRegisterEditClass();
 void VLRegisterStaticClass();
+void VLRegisterComboBoxClass();
 // True for the Button class's name in any case.
 bool VLIsButtonClass(const char* name);

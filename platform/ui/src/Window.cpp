@@ -98,6 +98,7 @@ WndClass* FindClass(LPCSTR name) {
         VLRegisterButtonClass();
         VLRegisterEditClass();
         VLRegisterStaticClass();
+        VLRegisterComboBoxClass();
     }
     for (WndClass& c : S().classes) {
         if (IsAtomName(name) ? c.atom == ATOM(reinterpret_cast<uintptr_t>(name))
