@@ -75,8 +75,10 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case CB_DELETESTRING:
         if (!Valid(s, wp)) return CB_ERR;
         s.items.erase(s.items.begin() + LONG_PTR(wp));
-        if (s.cur == int(wp)) s.cur = -1;
-        else if (s.cur > int(wp)) --s.cur;
+        if (s.cur == int(wp))
+            s.cur = -1;
+        else if (s.cur > int(wp))
+            --s.cur;
         InvalidateRect(h, nullptr, TRUE);
         return LRESULT(s.items.size());
     case CB_RESETCONTENT:

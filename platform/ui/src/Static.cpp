@@ -16,13 +16,15 @@ void Paint(HWND h) {
     switch (style & SS_TYPEMASK) {
     case SS_BLACKRECT:
     case SS_GRAYRECT:
-        FillRect(dc, &rc, GetSysColorBrush((style & SS_TYPEMASK) == SS_BLACKRECT ? COLOR_WINDOWFRAME
-                                                                                   : COLOR_BTNSHADOW));
+        FillRect(
+            dc, &rc,
+            GetSysColorBrush((style & SS_TYPEMASK) == SS_BLACKRECT ? COLOR_WINDOWFRAME : COLOR_BTNSHADOW));
         break;
     case SS_BLACKFRAME:
     case SS_GRAYFRAME:
-        FrameRect(dc, &rc, GetSysColorBrush((style & SS_TYPEMASK) == SS_BLACKFRAME ? COLOR_WINDOWFRAME
-                                                                                    : COLOR_BTNSHADOW));
+        FrameRect(
+            dc, &rc,
+            GetSysColorBrush((style & SS_TYPEMASK) == SS_BLACKFRAME ? COLOR_WINDOWFRAME : COLOR_BTNSHADOW));
         break;
     default: {
         SetBkMode(dc, TRANSPARENT);

@@ -13,8 +13,8 @@ std::vector<std::string> g_log;
 
 LRESULT CALLBACK ParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_COMMAND) {
-        static const char* const names[] = {"?", "CBN_SELCHANGE", "?", "?", "?", "?", "?", "CBN_DROPDOWN",
-                                            "CBN_CLOSEUP", "CBN_SELENDOK"};
+        static const char* const names[] = {"?", "CBN_SELCHANGE", "?",           "?",           "?", "?",
+                                            "?", "CBN_DROPDOWN",  "CBN_CLOSEUP", "CBN_SELENDOK"};
         UINT code = HIWORD(wp);
         g_log.push_back(std::to_string(LOWORD(wp)) + " " + (code < 10 ? names[code] : std::to_string(code)));
         return 0;
@@ -31,8 +31,8 @@ protected:
         wc.lpfnWndProc = &ParentProc;
         wc.lpszClassName = "VLComboParent";
         RegisterClass(&wc);
-        parent = CreateWindowEx(0, "VLComboParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
-                                nullptr, nullptr);
+        parent = CreateWindowEx(0, "VLComboParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr,
+                                nullptr, nullptr, nullptr);
         combo = CreateWindowEx(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 10, 100, 80,
                                parent, reinterpret_cast<HMENU>(intptr_t(900)), nullptr, nullptr);
         ASSERT_NE(combo, nullptr);

@@ -206,10 +206,8 @@ TEST_F(DialogTest, TemplateControlsOfThePredefinedClasses) {
         DWORD kind; // the class's own style bits
         RECT pixels;
     } cases[] = {
-        {658, "Edit", "", 0x80, {21, 7, 114, 20}},
-        {430, "Static", "&Name", 0x0, {5, 36, 149, 13}},
-        {431, "Button", "&Keep", 0x3, {5, 52, 90, 16}},
-        {1, "Button", "OK", 0x1, {5, 72, 72, 23}},
+        {658, "Edit", "", 0x80, {21, 7, 114, 20}},      {430, "Static", "&Name", 0x0, {5, 36, 149, 13}},
+        {431, "Button", "&Keep", 0x3, {5, 52, 90, 16}}, {1, "Button", "OK", 0x1, {5, 72, 72, 23}},
         {2, "Button", "Cancel", 0x0, {81, 72, 72, 23}},
     };
     int count = 0;

@@ -45,8 +45,8 @@ protected:
         wc.lpfnWndProc = &ParentProc;
         wc.lpszClassName = "VLEditParent";
         RegisterClass(&wc);
-        parent = CreateWindowEx(0, "VLEditParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
-                                nullptr, nullptr);
+        parent = CreateWindowEx(0, "VLEditParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr,
+                                nullptr, nullptr, nullptr);
         ASSERT_NE(parent, nullptr);
     }
     HWND Make(DWORD style, int id) {
