@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "ControlClasses.h"
 #include "VLWidget.h"
 #include "WindowTable.h"
 #include "base/Clock.h"
@@ -91,6 +92,14 @@ bool IsAtomName(LPCSTR name) {
 }
 
 WndClass* FindClass(LPCSTR name) {
+    static bool predefined = false;
+    if (!predefined) {
+        predefined = true;
+        VLRegisterButtonClass();
+        VLRegisterEditClass();
+        VLRegisterStaticClass();
+        VLRegisterComboBoxClass();
+    }
     for (WndClass& c : S().classes) {
         if (IsAtomName(name) ? c.atom == ATOM(reinterpret_cast<uintptr_t>(name))
                              : Upper(c.name) == Upper(name))

@@ -192,3 +192,45 @@ TEST_F(DialogTest, DialogItemIntegers) {
 }
 
 } // namespace
+
+namespace {
+
+// The predefined classes behind template atoms 0x80-0x82 are created with their ids, classes and styles.
+TEST_F(DialogTest, TemplateControlsOfThePredefinedClasses) {
+    CDialog dlg(102);
+    ASSERT_TRUE(dlg.Create(102));
+    struct Case {
+        int id;
+        const char* cls;
+        const char* text;
+        DWORD kind; // the class's own style bits
+        RECT pixels;
+    } cases[] = {
+        {658, "Edit", "", 0x80, {21, 7, 114, 20}},      {430, "Static", "&Name", 0x0, {5, 36, 149, 13}},
+        {431, "Button", "&Keep", 0x3, {5, 52, 90, 16}}, {1, "Button", "OK", 0x1, {5, 72, 72, 23}},
+        {2, "Button", "Cancel", 0x0, {81, 72, 72, 23}},
+    };
+    int count = 0;
+    for (HWND c = GetWindow(dlg.m_hWnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        ++count;
+    EXPECT_EQ(count, 5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        HWND h = GetDlgItem(dlg.m_hWnd, c.id);
+        ASSERT_NE(h, nullptr);
+        char buf[32];
+        GetClassName(h, buf, sizeof buf);
+        EXPECT_STREQ(buf, c.cls);
+        GetWindowText(h, buf, sizeof buf);
+        EXPECT_STREQ(buf, c.text);
+        EXPECT_EQ(DWORD(GetWindowLong(h, GWL_STYLE)) & 0xFFFF, c.kind);
+        RECT r = ChildRect(dlg.m_hWnd, c.id);
+        EXPECT_EQ(r.left, c.pixels.left);
+        EXPECT_EQ(r.top, c.pixels.top);
+        EXPECT_EQ(r.right, c.pixels.right);
+        EXPECT_EQ(r.bottom, c.pixels.bottom);
+    }
+    dlg.DestroyWindow();
+}
+
+} // namespace

@@ -40,3 +40,6 @@ void VLSetUnansweredModalHandler(VLUnansweredModal handler);
 // pressed and released (Qt key code, text in UTF-8). The messages are queued; VLPumpMessages delivers them.
 void VLClickForTest(HWND hWnd, int x, int y);
 void VLKeyForTest(HWND hWnd, int qtKey, const char* utf8Text);
+// A user's pick of item index from a combo box's list (CBN_DROPDOWN, CBN_SELCHANGE when the selection
+// moves, CBN_SELENDOK, CBN_CLOSEUP); FALSE for a window that is no combo box or an index out of range.
+BOOL VLPickComboItemForTest(HWND hWnd, int index);

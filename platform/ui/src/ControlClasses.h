@@ -1,0 +1,9 @@
+#pragma once
+// Registration of the predefined control classes (called once, before the first class look-up).
+
+void VLRegisterButtonClass();
+void VLRegisterEditClass();
+void VLRegisterStaticClass();
+void VLRegisterComboBoxClass();
+// True for the Button class's name in any case.
+bool VLIsButtonClass(const char* name);

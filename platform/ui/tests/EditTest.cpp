@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/PlatformTestEnv.h"
+#include "ui/Controls.h"
+#include "ui/UiTestHooks.h"
+
+namespace {
+
+std::vector<std::string> g_log;
+
+std::string CodeName(UINT code) {
+    switch (code) {
+    case EN_UPDATE:
+        return "EN_UPDATE";
+    case EN_CHANGE:
+        return "EN_CHANGE";
+    case EN_MAXTEXT:
+        return "EN_MAXTEXT";
+    case EN_SETFOCUS:
+        return "EN_SETFOCUS";
+    case EN_KILLFOCUS:
+        return "EN_KILLFOCUS";
+    default:
+        return std::to_string(code);
+    }
+}
+
+LRESULT CALLBACK ParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_COMMAND) {
+        g_log.push_back(std::to_string(LOWORD(wp)) + " " + CodeName(HIWORD(wp)));
+        return 0;
+    }
+    return DefWindowProc(h, msg, wp, lp);
+}
+
+class EditTest : public PlatformTestEnv {
+protected:
+    void SetUp() override {
+        PlatformTestEnv::SetUp();
+        g_log.clear();
+        WNDCLASS wc{};
+        wc.lpfnWndProc = &ParentProc;
+        wc.lpszClassName = "VLEditParent";
+        RegisterClass(&wc);
+        parent = CreateWindowEx(0, "VLEditParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr,
+                                nullptr, nullptr, nullptr);
+        ASSERT_NE(parent, nullptr);
+    }
+    HWND Make(DWORD style, int id) {
+        return CreateWindowEx(0, "edit", "", WS_CHILD | WS_VISIBLE | style, 10, 10, 100, 20, parent,
+                              reinterpret_cast<HMENU>(intptr_t(id)), nullptr, nullptr);
+    }
+    HWND parent = nullptr;
+};
+
+// Code's SetWindowText: a single-line edit reports EN_UPDATE then EN_CHANGE, a multi-line edit nothing.
+TEST_F(EditTest, SetWindowTextNotifications) {
+    struct Case {
+        const char* name;
+        DWORD style;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"single-line", ES_LEFT | ES_AUTOHSCROLL, {"658 EN_UPDATE", "658 EN_CHANGE"}},
+        {"multi-line", ES_MULTILINE, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND e = Make(c.style, 658);
+        ASSERT_NE(e, nullptr);
+        g_log.clear();
+        EXPECT_TRUE(SetWindowText(e, "17"));
+        EXPECT_EQ(g_log, c.log);
+        char buf[8];
+        EXPECT_EQ(GetWindowText(e, buf, sizeof buf), 2);
+        EXPECT_STREQ(buf, "17");
+        DestroyWindow(e);
+    }
+}
+
+// Typing goes through Qt input; the limit stops it with EN_MAXTEXT and leaves the text alone.
+TEST_F(EditTest, TypingAndLimit) {
+    HWND e = Make(ES_AUTOHSCROLL, 700);
+    SendMessage(e, EM_LIMITTEXT, 2, 0);
+    EXPECT_EQ(SendMessage(e, EM_GETLIMITTEXT, 0, 0), 2);
+    SetFocus(e);
+    g_log.clear();
+    VLKeyForTest(e, 0x41, "a");
+    VLKeyForTest(e, 0x42, "b");
+    VLKeyForTest(e, 0x43, "c");
+    VLPumpMessages();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"700 EN_UPDATE", "700 EN_CHANGE", "700 EN_UPDATE",
+                                               "700 EN_CHANGE", "700 EN_MAXTEXT"}));
+    char buf[8];
+    GetWindowText(e, buf, sizeof buf);
+    EXPECT_STREQ(buf, "ab");
+}
+
+// EM_SETSEL clamps to the text, orders the ends, -1 ends at the text's end; typing replaces the selection.
+TEST_F(EditTest, Selection) {
+    HWND e = Make(ES_AUTOHSCROLL, 701);
+    SetWindowText(e, "hello");
+    struct Case {
+        int start, end;
+        DWORD a, b;
+    } cases[] = {{1, 3, 1, 3}, {4, 2, 2, 4}, {0, -1, 0, 5}, {2, 99, 2, 5}};
+    for (const Case& c : cases) {
+        SendMessage(e, EM_SETSEL, WPARAM(c.start), LPARAM(c.end));
+        DWORD a = 0, b = 0;
+        LRESULT r = SendMessage(e, EM_GETSEL, WPARAM(reinterpret_cast<uintptr_t>(&a)),
+                                LPARAM(reinterpret_cast<intptr_t>(&b)));
+        EXPECT_EQ(a, c.a) << c.start << "," << c.end;
+        EXPECT_EQ(b, c.b) << c.start << "," << c.end;
+        EXPECT_EQ(r, LRESULT(MAKELONG(c.a, c.b)));
+    }
+    SendMessage(e, EM_SETSEL, 1, 4);
+    SetFocus(e);
+    VLKeyForTest(e, 0x58, "X");
+    VLPumpMessages();
+    char buf[8];
+    GetWindowText(e, buf, sizeof buf);
+    EXPECT_STREQ(buf, "hXo");
+}
+
+} // namespace
