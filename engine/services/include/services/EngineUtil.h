@@ -6,6 +6,7 @@
 #include "base/LogFont.h"
 #include "base/Types.h"
 #include "gdi/GdiTypes.h"
+#include "ui/WinUser.h"
 
 class CBorder;
 class VLPath;
@@ -56,3 +57,7 @@ int GetGraphicAliasCount();
 // Empties out and returns 0: the engine builds no file names of its own.
 WORD CreateFilenameStr(VLPath& path, CString& out, WORD n);
 void GraphicReplaced(VLPath& path, int n);
+
+// Places a dialog over a window rectangle (screen coordinates), or at the screen centre when there is none or
+// the dialog would not fit on the screen there; the left edge goes to a multiple of 8. Size and z-order stay.
+void CenterDialogOver(HWND hDlg, const RECT* pOver);
