@@ -2,6 +2,9 @@
 
 #include "services/EngineUtil.h"
 
+#include "drawing/CBorder.h"
+#include "velbase/VLPath.h"
+
 #include "base/System.h"
 #include "testing/PlatformTestEnv.h"
 
@@ -114,4 +117,109 @@ TEST(EngineUtil, DumpBoolTexts) {
     EXPECT_STREQ(DumpBool(TRUE), "TRUE ");
     EXPECT_STREQ(DumpBool(-5), "TRUE ");
     EXPECT_STREQ(DumpBool(FALSE), "FALSE ");
+}
+
+TEST(OldLogFont, SizesWidenedFacesMapped) {
+    const struct {
+        const char* face; // 32 bytes are copied; a longer text fills them without a NUL
+        const char* result;
+    } cases[] = {
+        {"Modern", "Arial"},
+        {"modern No. 20", "Arial"},
+        {"ROMAN", "Times New Roman"},
+        {"Romantic", "Times New Roman"},
+        {"Courier", "Courier"},
+        {"Mode", "Mode"},
+        {"", ""},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234"},
+    };
+    for (const auto& c : cases) {
+        tagLOGFONT16 old{};
+        old.lfHeight = -13;
+        old.lfWidth = 7;
+        old.lfEscapement = -900;
+        old.lfOrientation = 900;
+        old.lfWeight = 700;
+        old.lfItalic = 1;
+        old.lfUnderline = 2;
+        old.lfStrikeOut = 3;
+        old.lfCharSet = 0xEE;
+        old.lfOutPrecision = 4;
+        old.lfClipPrecision = 5;
+        old.lfQuality = 6;
+        old.lfPitchAndFamily = 0x22;
+        std::memcpy(old.lfFaceName, c.face, std::min(std::strlen(c.face), size_t(LF_FACESIZE)));
+        LOGFONT lf;
+        std::memset(static_cast<void*>(&lf), 0x5A, sizeof lf);
+        ConvertOldLogFont(&lf, &old);
+        EXPECT_EQ(lf.lfHeight, -13);
+        EXPECT_EQ(lf.lfWidth, 7);
+        EXPECT_EQ(lf.lfEscapement, -900);
+        EXPECT_EQ(lf.lfOrientation, 900);
+        EXPECT_EQ(lf.lfWeight, 700);
+        EXPECT_EQ(lf.lfItalic, 1);
+        EXPECT_EQ(lf.lfUnderline, 2);
+        EXPECT_EQ(lf.lfStrikeOut, 3);
+        EXPECT_EQ(lf.lfCharSet, 0xEE);
+        EXPECT_EQ(lf.lfOutPrecision, 0);
+        EXPECT_EQ(lf.lfClipPrecision, 0);
+        EXPECT_EQ(lf.lfQuality, 0);
+        EXPECT_EQ(lf.lfPitchAndFamily, 0);
+        EXPECT_EQ(std::string(VLFaceName(lf)), c.result) << c.face;
+        // The rest of the face field is cleared, as the whole record is.
+        for (size_t i = std::strlen(c.result); i < size_t(LF_FACESIZE); ++i)
+            EXPECT_EQ(lf.lfFaceName[i], 0) << c.face << " byte " << i;
+    }
+}
+
+TEST(OldBorder, FieldsFromTheirOffsets) {
+    // colour 0x00112233, width 9 (replaced by the type's), type 3, sides left 5 top 6 right 7 bottom 8,
+    // corner 9, shade type 10, flags, shade colour 0x00445566.
+    const BYTE bytes[20] = {0x33, 0x22, 0x11, 0x00, 0xEE, 0xEE, 9,    0,    3,    5,
+                            6,    7,    8,    9,    10,   0,    0x66, 0x55, 0x44, 0};
+    const struct {
+        BYTE flags;
+        BOOL disable, shade, fit, small;
+    } cases[] = {{0x00, 0, 0, 0, 0}, {0x01, 1, 0, 0, 0}, {0x02, 0, 1, 0, 0},
+                 {0x04, 0, 0, 1, 0}, {0x08, 0, 0, 0, 1}, {0xFF, 1, 1, 1, 1}};
+    for (const auto& c : cases) {
+        BORDER16 old;
+        std::memcpy(old.bytes, bytes, 20);
+        old.bytes[15] = c.flags;
+        CBorder border;
+        border.SetCornerType(2);
+        Border16ToBorder(&old, &border);
+        CBorder typed;
+        typed.SetBorderType(3);
+        EXPECT_EQ(border.GetBorderColor(), 0x00112233u);
+        EXPECT_EQ(border.GetShadeColor(), 0x00445566u);
+        EXPECT_EQ(border.GetBorderType(), 3);
+        EXPECT_EQ(border.GetWidth(), typed.GetWidth());
+        EXPECT_EQ(border.GetLeftBorder(), 5);
+        EXPECT_EQ(border.GetTopBorder(), 6);
+        EXPECT_EQ(border.GetRightBorder(), 7);
+        EXPECT_EQ(border.GetBottomBorder(), 8);
+        EXPECT_EQ(border.GetShadeType(), 10);
+        EXPECT_EQ(border.GetCornerType(), 2);
+        EXPECT_EQ(!!border.GetDisable(), !!c.disable) << int(c.flags);
+        EXPECT_EQ(!!border.GetShade(), !!c.shade) << int(c.flags);
+        EXPECT_EQ(!!border.GetFitToText(), !!c.fit) << int(c.flags);
+        EXPECT_EQ(!!border.GetSmallRound(), !!c.small) << int(c.flags);
+    }
+}
+
+TEST(GraphicAlias, FiftyPairsAtMost) {
+    for (WORD i = 0; i < 60; ++i)
+        AddGraphicAlias(i, WORD(i + 100));
+    EXPECT_EQ(GetGraphicAliasCount(), 50);
+}
+
+TEST(EngineUtil, NoFileNamesOfItsOwn) {
+    VLPath path("C:\\P\\x.BMP");
+    CString out("left over");
+    EXPECT_EQ(CreateFilenameStr(path, out, 3), 0);
+    EXPECT_TRUE(out.IsEmpty());
+    CString unchanged("C:\\P\\x.BMP");
+    EXPECT_TRUE(ValidateDLLVersion(unchanged));
+    EXPECT_FALSE(GetDefaultPrinter());
 }
