@@ -1,6 +1,7 @@
 #pragma once
 // Message boxes: the layer's own dialog with an icon, a button set and a default button.
 
+#include "ui/Dialogs.h"
 #include "ui/WinUser.h"
 
 constexpr UINT MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4,
