@@ -63,6 +63,8 @@ void GraphicReplaced(VLPath& path, int n);
 // Places a dialog over a window rectangle (screen coordinates), or at the screen centre when there is none or
 // the dialog would not fit on the screen there; the left edge goes to a multiple of 8. Size and z-order stay.
 void CenterDialogOver(HWND hDlg, const RECT* pOver);
+// Places a dialog over the current calendar window, else at the screen centre.
+void CenterDialog(HWND hDlg);
 
 // Index 0-15 of the first standard colour equal to the value, else 0.
 WORD RgbToStandardColor(COLORREF color);
