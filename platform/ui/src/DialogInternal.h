@@ -8,3 +8,10 @@ HWND VLBuildDialog(HINSTANCE inst, LPCSTR name, HWND owner, DLGPROC proc, LPARAM
 INT_PTR VLRunDialogModal(HWND hDlg, HWND owner);
 // The next window made is attached to this object and subclassed.
 void VLHookWindowCreation(CWnd* wnd);
+// TRUE for a window the dialog manager built.
+bool VLIsDialog(HWND hWnd);
+// The dialog manager's own messages (DM_GETDEFID, DM_SETDEFID, WM_NEXTDLGCTL); true when handled.
+bool VLDialogManagerMessage(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+// A modal dialog from template bytes in memory, answerable by scripts under templateId.
+INT_PTR VLDialogBoxIndirect(HINSTANCE inst, const void* bytes, size_t size, HWND owner, DLGPROC proc,
+                            LPARAM param, UINT templateId);

@@ -181,7 +181,17 @@ void Fill(LPMSG m, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 bool Next(LPMSG m, HWND h, UINT lo, UINT hi, UINT remove, bool timers) {
     State& s = S();
     if (Take(s.posted, m, h, lo, hi, remove)) return true;
-    if (Take(s.input, m, h, lo, hi, remove)) return true;
+    // Keys go to the window that has the focus when they are taken, and the key state follows the
+    // messages taken, so GetKeyState tells what was held when the key came.
+    for (MSG& k : s.input)
+        if (k.message >= WM_KEYDOWN && k.message <= WM_SYSCHAR && s.focus) k.hwnd = s.focus;
+    if (Take(s.input, m, h, lo, hi, remove)) {
+        if ((remove & PM_REMOVE) && (m->message == WM_KEYDOWN || m->message == WM_SYSKEYDOWN))
+            VLNoteKey(int(m->wParam), true);
+        if ((remove & PM_REMOVE) && (m->message == WM_KEYUP || m->message == WM_SYSKEYUP))
+            VLNoteKey(int(m->wParam), false);
+        return true;
+    }
     if (s.quit && !h) {
         Fill(m, nullptr, WM_QUIT, WPARAM(s.quitCode), 0);
         if (remove & PM_REMOVE) s.quit = false;
