@@ -6,9 +6,9 @@
 #include "ui/WinUser.h"
 
 class CCmdTarget;
+class CDataExchange;
 class CFrameWnd;
 struct AFX_CMDHANDLERINFO;
-class CDataExchange;
 
 // One map entry: the message (WM_COMMAND and WM_NOTIFY narrowed by code and id range, a registered message by
 // the address of its variable) and a thunk that unpacks the parameters for the handler.
