@@ -1,5 +1,6 @@
 #include "services/CEngineSettings.h"
 
+#include "data/PaperStocks.h"
 #include "velbase/VLRegistry.h"
 
 #include "base/Clock.h"
@@ -133,7 +134,7 @@ VLPath CEngineSettings::DefaultDataDir(const VLPath& programDir) {
 }
 
 void CEngineSettings::LoadEngineSettings() {
-    // TODO(paper stocks): InitPaperStockConversion() comes first once the paper-stock code is in.
+    InitPaperStockConversion(*this);
     const VLPath dataDir = DefaultDataDir(m_ProgramDir);
 
     m_EventListPath = VLRegistry::ReadSectionGeneralPath(kEventListPath, dataDir);

@@ -3,14 +3,13 @@
 // working paths, separators, the standard colours, the engine's brushes and pens, the display metrics and the
 // flags shared with the calendar program. The dialog libraries read and change the members directly.
 
+#include "data/CPaperStock.h"
 #include "data/OwnedCollections.h"
 #include "velbase/VLPath.h"
 
 #include "base/CString.h"
 #include "gdi/CGdiObject.h"
 #include "resources/Handles.h"
-
-class CPaperStock;
 
 class CEngineSettings : public CTypedOwnedArray<CPaperStock> {
 public:
