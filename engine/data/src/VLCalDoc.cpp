@@ -1,7 +1,9 @@
 #include "data/VLCalDoc.h"
 
+#include "AppLinks.h"
+
 #include "data/CEmbeddedObjList.h"
-#include "data/InterimEngineState.h"
+#include "services/CVelmainApp.h"
 #include "ui/CWinApp.h"
 #include "ui/OleApp.h"
 
@@ -11,10 +13,6 @@ BEGIN_MESSAGE_MAP(VLCalDoc, COleLinkingDoc)
 END_MESSAGE_MAP()
 
 namespace {
-
-CEmbeddedObjList& EmbeddedPictures() {
-    return VLEngineState().pictures;
-}
 
 constexpr WORD kMonthLayout = 2;
 
@@ -28,6 +26,8 @@ VLCalDoc::VLCalDoc() {
 }
 
 VLCalDoc::~VLCalDoc() {
+    if (CVelmainApp* app = GetVelmainApp(); app && app->m_pCurrentCalDoc == this)
+        app->m_pCurrentCalDoc = nullptr;
     AfxOleUnlockApp();
 }
 
@@ -95,7 +95,7 @@ void VLCalDoc::Serialize(CArchive& ar) {
         // The previous generation's workspace reader is not part of this library yet.
         AfxThrowArchiveException(CArchiveException::badSchema);
     }
-    CEmbeddedObjList& pictures = EmbeddedPictures();
+    CEmbeddedObjList& pictures = AppEmbeddedPictures();
     pictures.ResetEmbedLinks();
     if (ar.IsStoring())
         for (WORD t = 0; t < m_Layouts.GetSize(); ++t)

@@ -1,27 +1,31 @@
 #include "DataTestEnv.h"
 
-#include "modules/Modules.h"
-#include "velbase/VLRegistry.h"
+#include "data/InterimEngineState.h"
 
-#include <cstdlib>
+namespace {
+
+// The picture table outlives the application object for now: empty it between tests.
+void ForgetPictures() {
+    CEmbeddedObjList& pictures = VLEngineState().pictures;
+    while (!pictures.IsEmpty())
+        delete pictures.RemoveHead();
+    pictures.ResetEmbedLinks();
+}
+
+} // namespace
 
 void DataTestEnv::SetUp() {
-    PlatformTestEnv::SetUp();
-    VLSetProgramFolder(std::getenv("VL_BIN_DIR"));
-    m_velres = LoadLibrary("VELRES.DLL");
-    ASSERT_NE(m_velres, nullptr);
-    VLRegistry::Init();
-    m_app = std::make_unique<CWinApp>();
+    VelmainAppTestEnv::SetUp();
+    if (HasFatalFailure()) return;
+    ForgetPictures();
     m_doc = NewDoc();
+    App().m_pCurrentCalDoc = m_doc.get();
 }
 
 void DataTestEnv::TearDown() {
     m_doc.reset();
-    m_app.reset();
-    if (m_velres) FreeLibrary(m_velres);
-    m_velres = nullptr;
-    VLSetProgramFolder(nullptr);
-    PlatformTestEnv::TearDown();
+    ForgetPictures();
+    VelmainAppTestEnv::TearDown();
 }
 
 std::unique_ptr<VLCalDoc> DataTestEnv::NewDoc() {

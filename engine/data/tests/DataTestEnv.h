@@ -1,25 +1,20 @@
 #pragma once
-// The data tests' world: velres on the resource chain, the settings in the test's own store, an application
-// object and a current calendar document, all made afresh for every test.
+// The data tests' world: the engine's application started in the test's own settings store, with a
+// current calendar document and an empty embedded-picture table, all made afresh for every test.
 
+#include "VelmainAppTestEnv.h"
 #include "data/VLCalDoc.h"
-#include "testing/PlatformTestEnv.h"
-#include "ui/CWinApp.h"
 
 #include <memory>
 
-class DataTestEnv : public PlatformTestEnv {
+class DataTestEnv : public VelmainAppTestEnv {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    CWinApp& App() { return *m_app; }
     VLCalDoc& Doc() { return *m_doc; }
-    // A document as the document template makes one.
+    // A document as the document template makes one; not current.
     static std::unique_ptr<VLCalDoc> NewDoc();
 
-private:
-    HMODULE m_velres = nullptr;
-    std::unique_ptr<CWinApp> m_app;
     std::unique_ptr<VLCalDoc> m_doc;
 };

@@ -1,4 +1,5 @@
 #include "DataTestEnv.h"
+#include "data/PaperStocks.h"
 #include "testing/ArchiveBytes.h"
 
 #include "base/Exceptions.h"
@@ -192,4 +193,28 @@ TEST_F(VLCalDocTest, LayoutsPastTheTypesAnswerMonth) {
     EXPECT_EQ(Doc().Layouts(0xFFFF), Doc().Layouts(2));
     EXPECT_NE(Doc().Layouts(10), Doc().Layouts(2));
     EXPECT_EQ(Doc().GetLayoutType(), 2);
+}
+
+TEST_F(VLCalDocTest, OnlyTheCurrentDocumentClearsThePointer) {
+    auto other = NewDoc();
+    other.reset();
+    EXPECT_EQ(App().m_pCurrentCalDoc, &Doc());
+    auto current = NewDoc();
+    App().m_pCurrentCalDoc = current.get();
+    current.reset();
+    EXPECT_EQ(App().m_pCurrentCalDoc, nullptr);
+}
+
+TEST_F(VLCalDocTest, LayoutStocksOfTheCurrentDocument) {
+    Doc().Layouts(4)->orientation = 1;
+    Doc().Layouts(5)->stockIndex = 7;
+    InitAllLayoutPaperStocks();
+    for (WORD t = 0; t < VLCalDoc::kLayoutTypes; ++t) {
+        const CPaperStock& s = Doc().Layouts(t)->paperStock;
+        EXPECT_EQ(s.name, "Letter - 8.5 x 11") << t;
+        EXPECT_EQ(s.calendarWidth, t == 4 ? 1100 : 850) << t;
+    }
+    EXPECT_EQ(Doc().Layouts(5)->stockIndex, 0);
+    InitLayoutPaperStock(11);
+    EXPECT_EQ(Doc().Layouts(2)->paperStock.calendarWidth, 850);
 }
