@@ -25,6 +25,8 @@ void SetUpUi() {
     VLResetWindowsForTests();
     VLClearModalScripts();
     VLSetUnansweredModalHandler(&Unanswered);
+    VLSetMessageBoxAnswerer(nullptr);
+    VLClearMessageBoxes();
 }
 
 void TearDownUi() {
