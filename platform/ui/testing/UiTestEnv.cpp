@@ -6,6 +6,7 @@
 #include <string>
 
 #include "testing/PlatformTestEnv.h"
+#include "ui/PrinterSettings.h"
 #include "ui/UiTestHooks.h"
 
 namespace {
@@ -25,6 +26,9 @@ void SetUpUi() {
     VLResetWindowsForTests();
     VLClearModalScripts();
     VLSetUnansweredModalHandler(&Unanswered);
+    // No test sees the machine's printers.
+    VLSetFakePrintersForTest({});
+    VLClearPrintJobsForTest();
 }
 
 void TearDownUi() {
