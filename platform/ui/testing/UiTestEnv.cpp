@@ -6,6 +6,7 @@
 #include <string>
 
 #include "testing/PlatformTestEnv.h"
+#include "ui/CPrintDialog.h"
 #include "ui/PrinterSettings.h"
 #include "ui/UiTestHooks.h"
 
@@ -29,6 +30,7 @@ void SetUpUi() {
     // No test sees the machine's printers.
     VLSetFakePrintersForTest({});
     VLClearPrintJobsForTest();
+    VLSetPrintPromptScript(nullptr);
 }
 
 void TearDownUi() {
