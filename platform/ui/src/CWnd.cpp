@@ -2,6 +2,7 @@
 // the reflection of child notifications.
 
 #include "ui/CWnd.h"
+#include "ui/CCmdUI.h"
 
 #include <map>
 #include <memory>
@@ -99,6 +100,28 @@ BOOL CCmdTarget::DispatchMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         if (!map->pfnGetBaseMap) break;
     }
     return FALSE;
+}
+
+BOOL CCmdTarget::HasCommandEntry(UINT nID, UINT nCode) const {
+    for (const AFX_MSGMAP* map = GetMessageMap(); map;
+         map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->pfn; ++e)
+            if (!e->pRegistered && e->nMessage == WM_COMMAND && e->nCode == nCode && InRange(nID, *e))
+                return TRUE;
+        if (!map->pfnGetBaseMap) break;
+    }
+    return FALSE;
+}
+
+BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    UINT code = WORD(nCode);
+    if (pHandlerInfo) {
+        if (!HasCommandEntry(nID, code)) return FALSE;
+        pHandlerInfo->pTarget = this;
+        return TRUE;
+    }
+    LRESULT r = 0;
+    return DispatchMap(WM_COMMAND, MAKEWPARAM(nID, code), LPARAM(reinterpret_cast<intptr_t>(pExtra)), &r);
 }
 
 const AFX_MSGMAP* CWnd::GetThisMessageMap() {
@@ -249,8 +272,9 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (ctrl) {
         CWnd* child = FromHandlePermanent(ctrl);
         if (child && child->OnChildNotify(WM_COMMAND, wParam, lParam, &r)) return TRUE;
+        return DispatchMap(WM_COMMAND, wParam, lParam, &r);
     }
-    return DispatchMap(WM_COMMAND, wParam, lParam, &r);
+    return OnCmdMsg(LOWORD(wParam), HIWORD(wParam), nullptr, nullptr);
 }
 
 BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {

@@ -6,6 +6,8 @@
 #include "ui/WinUser.h"
 
 class CCmdTarget;
+class CFrameWnd;
+struct AFX_CMDHANDLERINFO;
 
 // One map entry: the message (WM_COMMAND and WM_NOTIFY narrowed by code and id range, a registered message by
 // the address of its variable) and a thunk that unpacks the parameters for the handler.
@@ -29,6 +31,11 @@ public:
     BOOL DispatchMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     static const AFX_MSGMAP* GetThisMessageMap();
     virtual const AFX_MSGMAP* GetMessageMap() const { return GetThisMessageMap(); }
+    // A command (nCode CN_COMMAND or a control's code) or an update request (CN_UPDATE_COMMAND_UI, pExtra
+    // the CCmdUI) in this target's maps; the framework's classes pass it along their route. With
+    // pHandlerInfo it only tells whether a handler exists and calls nothing.
+    virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+    BOOL HasCommandEntry(UINT nID, UINT nCode) const;
 };
 
 #define DECLARE_MESSAGE_MAP()                                                                                \
@@ -242,6 +249,9 @@ public:
     BOOL KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
     DWORD GetStyle() const { return DWORD(::GetWindowLong(m_hWnd, GWL_STYLE)); }
     DWORD GetExStyle() const { return DWORD(::GetWindowLong(m_hWnd, GWL_EXSTYLE)); }
+    // The nearest frame window above this one, and the outermost.
+    CFrameWnd* GetParentFrame() const;
+    CFrameWnd* GetTopLevelFrame() const;
 
     // Messages reach the window object here first; the default looks in the message maps.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
