@@ -6,6 +6,8 @@
 #include <string>
 
 #include "testing/PlatformTestEnv.h"
+#include "ui/CPrintDialog.h"
+#include "ui/PrinterSettings.h"
 #include "ui/UiTestHooks.h"
 
 namespace {
@@ -27,6 +29,10 @@ void SetUpUi() {
     VLSetUnansweredModalHandler(&Unanswered);
     VLSetMessageBoxAnswerer(nullptr);
     VLClearMessageBoxes();
+    // No test sees the machine's printers.
+    VLSetFakePrintersForTest({});
+    VLClearPrintJobsForTest();
+    VLSetPrintPromptScript(nullptr);
 }
 
 void TearDownUi() {
