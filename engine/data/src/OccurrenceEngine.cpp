@@ -305,18 +305,20 @@ DWORD MergedNext(DWORD a, VLEvent* e) {
         p = q;
     }
     const DWORD startPos = p;
-    DWORD result = 0;
+    DWORD result = 0, atOrBefore = 0;
     if (p > a) {
         result = p;
     } else {
+        atOrBefore = p;
         for (;;) {
             const DWORD q = PlainNext(p, e);
             if (!q) break;
-            p = q;
             if (q > a) {
                 result = q;
+                p = q;
                 break;
             }
+            p = atOrBefore = q;
         }
     }
     e->searchPosition = p;
@@ -329,6 +331,12 @@ DWORD MergedNext(DWORD a, VLEvent* e) {
                 break;
             }
             result = PlainNext(result, e);
+        }
+        // A weekend date up to a itself may move past a; it is then the nearer occurrence.
+        if (atOrBefore && atOrBefore + 2 >= a && OnWeekend(atOrBefore) &&
+            !DateSetTest(e->deletedDates, atOrBefore)) {
+            const DWORD m = Moved(atOrBefore, mode);
+            if (m > a && !DateSetTest(e->deletedDates, m) && (!result || m < result)) result = m;
         }
     }
     return result && (added == 0 || result <= added) ? result : added;
@@ -350,6 +358,8 @@ DWORD MergedPrev(DWORD a, VLEvent* e) {
     if (p && DateSetTest(e->deletedDates, p)) p = PlainPrev(p, e);
     if (p) e->searchPosition = p;
     if (IsMovingMode(mode)) {
+        // A weekend date from a on may move before a; it is then the nearer occurrence.
+        const DWORD atOrAfter = p ? PlainNext(p, e) : 0;
         while (p && OnWeekend(p)) {
             const DWORD m = Moved(p, mode);
             if (m < a && !DateSetTest(e->deletedDates, m)) {
@@ -357,6 +367,10 @@ DWORD MergedPrev(DWORD a, VLEvent* e) {
                 break;
             }
             p = PlainPrev(p, e);
+        }
+        if (atOrAfter && atOrAfter <= a + 2 && OnWeekend(atOrAfter)) {
+            const DWORD m = Moved(atOrAfter, mode);
+            if (m < a && !DateSetTest(e->deletedDates, m) && m > p) p = m;
         }
     }
     return std::max(p, added);

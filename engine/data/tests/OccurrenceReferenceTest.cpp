@@ -1,0 +1,332 @@
+// Occurrences of rules, forward and backward, against dateutil's rrule (rrule_reference.py).
+
+#include "data/EngineLinks.h"
+#include "data/EventSetup.h"
+#include "data/OccurrenceEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum Wd { SUN = 1, MON, TUE, WED, THU, FRI, SAT };
+
+std::string Ymd(DWORD n) {
+    VLDate d(n);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04u%02u%02u", unsigned(d.GetYear()), unsigned(d.GetMonth()),
+                  unsigned(d.GetDay()));
+    return buf;
+}
+
+DWORD Day(const char* ymd) {
+    int y, m, d;
+    std::sscanf(ymd, "%4d%2d%2d", &y, &m, &d);
+    return VLDate(BYTE(d), BYTE(m), WORD(y)).JulianDate();
+}
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+    std::vector<std::string> out;
+    std::stringstream in(s);
+    std::string item;
+    while (std::getline(in, item, sep))
+        if (!item.empty()) out.push_back(item);
+    return out;
+}
+
+// "" when equal, else where the lists part.
+std::string Difference(const std::vector<std::string>& got, const std::vector<std::string>& want) {
+    for (size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
+        const std::string g = i < got.size() ? got[i] : "(end)", w = i < want.size() ? want[i] : "(end)";
+        if (g != w) return "at " + std::to_string(i) + ": got " + g + ", want " + w;
+    }
+    return "";
+}
+
+struct Case {
+    const char* name;
+    std::function<void(VLEventRule&)> rule;
+    const char* rrule;
+    bool weeklySeed = false;
+    int mode = 0;
+    const char* added = "";
+    const char* deleted = "";
+};
+
+tagDAYOFWEEKSET Days(std::initializer_list<int> days) {
+    tagDAYOFWEEKSET s = 0;
+    for (int d : days)
+        s |= MakeDayOfWeek(d);
+    return s;
+}
+
+tagMONTHSET Months(std::initializer_list<int> months) {
+    tagMONTHSET s = 0;
+    for (int m : months)
+        s |= MakeMonthSet(BYTE(m));
+    return s;
+}
+
+tagVLPOSITION Positions(std::initializer_list<int> positions) {
+    tagVLPOSITION s = 0;
+    for (int p : positions)
+        s |= MakePosition(p);
+    return s;
+}
+
+const char* const kStart = "19950315";
+const char* const kUntil = "20301231";
+
+const char* const kWeekdays = "BYDAY=MO,TU,WE,TH,FR";
+
+const std::vector<Case>& Cases() {
+    static const std::vector<Case> cases = {
+        {"monthly on the 31st", [](VLEventRule& r) { r.dayOfMonth = 31; }, "FREQ=MONTHLY;BYMONTHDAY=31"},
+        {"yearly 29 February",
+         [](VLEventRule& r) {
+             r.dayOfMonth = 29;
+             r.months = Months({2});
+         },
+         "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29"},
+        {"last Friday",
+         [](VLEventRule& r) {
+             r.weekdays = Days({FRI});
+             r.positions = Positions({8});
+         },
+         "FREQ=MONTHLY;BYDAY=-1FR"},
+        {"next-to-last Friday",
+         [](VLEventRule& r) {
+             r.weekdays = Days({FRI});
+             r.positions = Positions({7});
+         },
+         "FREQ=MONTHLY;BYDAY=-2FR"},
+        {"fifth Monday",
+         [](VLEventRule& r) {
+             r.weekdays = Days({MON});
+             r.positions = Positions({5});
+         },
+         "FREQ=MONTHLY;BYDAY=+5MO"},
+        {"last day", [](VLEventRule& r) { r.dayOfMonth = -1; }, "FREQ=MONTHLY;BYMONTHDAY=-1"},
+        {"day -3 of February, June, November",
+         [](VLEventRule& r) {
+             r.dayOfMonth = -3;
+             r.months = Months({2, 6, 11});
+         },
+         "FREQ=YEARLY;BYMONTH=2,6,11;BYMONTHDAY=-3"},
+        {"the 13th on Fridays",
+         [](VLEventRule& r) {
+             r.dayOfMonth = 13;
+             r.weekdays = Days({FRI});
+         },
+         "FREQ=MONTHLY;BYMONTHDAY=13;BYDAY=FR"},
+        {"every 10 days", [](VLEventRule& r) { r.interval = 10; }, "FREQ=DAILY;INTERVAL=10"},
+        {"every Tuesday", [](VLEventRule& r) { r.weekdays = Days({TUE}); }, "FREQ=WEEKLY;BYDAY=TU", true},
+        {"every third week",
+         [](VLEventRule& r) {
+             r.weekdays = Days({TUE});
+             r.interval = 3;
+             r.intervalWeeks = TRUE;
+         },
+         "FREQ=WEEKLY;INTERVAL=3;BYDAY=TU;WKST=SU", true},
+        {"Mondays in March",
+         [](VLEventRule& r) {
+             r.weekdays = Days({MON});
+             r.months = Months({3});
+         },
+         "FREQ=YEARLY;BYMONTH=3;BYDAY=MO"},
+        {"first and third Monday",
+         [](VLEventRule& r) {
+             r.weekdays = Days({MON});
+             r.positions = Positions({1, 3});
+         },
+         "FREQ=MONTHLY;BYDAY=+1MO,+3MO"},
+        {"second and last Thursday",
+         [](VLEventRule& r) {
+             r.weekdays = Days({THU});
+             r.positions = Positions({2, 8});
+         },
+         "FREQ=MONTHLY;BYDAY=+2TH,-1TH"},
+        {"Tuesday and Thursday weekly", [](VLEventRule& r) { r.weekdays = Days({TUE, THU}); },
+         "FREQ=WEEKLY;BYDAY=TU,TH"},
+        {"Monday and Wednesday of the first week",
+         [](VLEventRule& r) {
+             r.weekdays = Days({MON, WED});
+             r.positions = Positions({1});
+         },
+         "FREQ=MONTHLY;BYDAY=MO,WE;BYMONTHDAY=1,2,3,4,5,6,7"},
+        {"Monday and Wednesday every 2 weeks",
+         [](VLEventRule& r) {
+             r.weekdays = Days({MON, WED});
+             r.interval = 2;
+             r.intervalWeeks = TRUE;
+         },
+         "FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE;WKST=SU", true},
+        {"the 15th quarterly",
+         [](VLEventRule& r) {
+             r.dayOfMonth = 15;
+             r.interval = 3;
+             r.intervalMonths = TRUE;
+         },
+         "FREQ=MONTHLY;INTERVAL=3;BYMONTHDAY=15"},
+        {"the 31st every 2 months",
+         [](VLEventRule& r) {
+             r.dayOfMonth = 31;
+             r.interval = 2;
+             r.intervalMonths = TRUE;
+         },
+         "FREQ=MONTHLY;INTERVAL=2;BYMONTHDAY=31"},
+        {"every day of December", [](VLEventRule& r) { r.months = Months({12}); }, "FREQ=DAILY;BYMONTH=12"},
+        {"daily", [](VLEventRule&) {}, "FREQ=DAILY"},
+        {"30 January every 3 years",
+         [](VLEventRule& r) {
+             r.dayOfMonth = 30;
+             r.months = Months({1});
+             r.interval = 3;
+             r.intervalYears = TRUE;
+         },
+         "FREQ=YEARLY;INTERVAL=3;BYMONTH=1;BYMONTHDAY=30"},
+        {"the 1st, weekend dates dropped (mode 4)",
+         [](VLEventRule& r) {
+             r.dayOfMonth = 1;
+             r.weekendMode = 4;
+         },
+         "FREQ=MONTHLY;BYMONTHDAY=1;BYDAY=MO,TU,WE,TH,FR"},
+        {"the 1st, weekends only (mode 5)",
+         [](VLEventRule& r) {
+             r.dayOfMonth = 1;
+             r.weekendMode = 5;
+         },
+         "FREQ=MONTHLY;BYMONTHDAY=1;BYDAY=SA,SU"},
+        {"Sundays and Saturdays, weekend dates dropped (mode 4)",
+         [](VLEventRule& r) {
+             r.weekdays = Days({SAT, SUN, MON});
+             r.weekendMode = 4;
+         },
+         "FREQ=WEEKLY;BYDAY=MO"},
+        // Moving modes: the rrule dates moved by the mode, deleted ones dropped, added ones joined.
+        {"the 1st moved to Friday (mode 1)",
+         [](VLEventRule& r) {
+             r.dayOfMonth = 1;
+             r.weekendMode = 1;
+         },
+         "FREQ=MONTHLY;BYMONTHDAY=1", false, 1, "19960717,20000229,20101010", "19980301,20030201,20200801"},
+        {"the 1st moved to Monday (mode 2)",
+         [](VLEventRule& r) {
+             r.dayOfMonth = 1;
+             r.weekendMode = 2;
+         },
+         "FREQ=MONTHLY;BYMONTHDAY=1", false, 2, "19970117,20050505", "19980302,20040201,20150801"},
+        {"the 1st moved to the closest weekday (mode 3)",
+         [](VLEventRule& r) {
+             r.dayOfMonth = 1;
+             r.weekendMode = 3;
+         },
+         "FREQ=MONTHLY;BYMONTHDAY=1", false, 3, "19990909,20250525", "19980228,20040301,20100801"},
+        {"Saturdays moved to Friday with added dates (mode 1)",
+         [](VLEventRule& r) {
+             r.weekdays = Days({SAT});
+             r.interval = 2;
+             r.intervalWeeks = TRUE;
+             r.weekendMode = 1;
+         },
+         "FREQ=WEEKLY;INTERVAL=2;BYDAY=SA;WKST=SU", true, 1, "19990102,20010911", "20000108,20050114"},
+        {"Saturdays moved to Monday with added dates (mode 2)",
+         [](VLEventRule& r) {
+             r.weekdays = Days({SAT});
+             r.interval = 2;
+             r.intervalWeeks = TRUE;
+             r.weekendMode = 2;
+         },
+         "FREQ=WEEKLY;INTERVAL=2;BYDAY=SA;WKST=SU", true, 2, "19990102,20010911", "20000110,20050115"},
+        {"Sundays moved to the closest weekday with added dates (mode 3)",
+         [](VLEventRule& r) {
+             r.weekdays = Days({SUN});
+             r.interval = 2;
+             r.intervalWeeks = TRUE;
+             r.weekendMode = 3;
+         },
+         "FREQ=WEEKLY;INTERVAL=2;BYDAY=SU;WKST=SU", true, 3, "19990103,19990104,20010911", "20000117,20050116"},
+        {"every 10 days with added and deleted dates", [](VLEventRule& r) { r.interval = 10; },
+         "FREQ=DAILY;INTERVAL=10", false, 0, "19960101,20011231", "19970101,20200101"},
+    };
+    return cases;
+}
+
+std::vector<std::string> Reference() {
+    const char* dataDir = std::getenv("VL_TEST_DATA");
+    if (!dataDir) return {};
+    // The suite's Python when it has dateutil, else the one on the path.
+    std::string python = "python3";
+    if (const char* suite = std::getenv("VL_PYTHON"))
+        if (std::system(("'" + std::string(suite) + "' -c 'import dateutil' 2>/dev/null").c_str()) == 0) python = suite;
+    const std::string script = std::string(dataDir) + "/rrule_reference.py";
+    const std::string input = testing::TempDir() + "rrule_cases.txt";
+    {
+        std::ofstream out(input);
+        for (const Case& c : Cases())
+            out << c.rrule << '|' << (c.weeklySeed ? "weekly" : "start") << '|' << kStart << '|' << kUntil << '|'
+                << c.mode << '|' << c.added << '|' << c.deleted << '\n';
+    }
+    std::vector<std::string> lines;
+    FILE* p = popen(("'" + python + "' '" + script + "' < '" + input + "'").c_str(), "r");
+    if (!p) return lines;
+    std::string text;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p))
+        text.append(buf, n);
+    if (pclose(p) != 0) return {};
+    std::stringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+TEST(OccurrenceReference, EveryStrategyBothWaysAgreesWithRrule) {
+    const std::vector<std::string> reference = Reference();
+    ASSERT_EQ(reference.size(), Cases().size()) << "the rrule reference did not run (python3-dateutil?)";
+    for (size_t i = 0; i < Cases().size(); ++i) {
+        const Case& c = Cases()[i];
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> want = Split(reference[i], ' ');
+        ASSERT_FALSE(want.empty());
+
+        VLEvent e;
+        SetDefaultEventRule(&e.rule);
+        e.rule.startDate.SetDate(Day(kStart));
+        e.rule.untilDate.SetDate(Day(kUntil));
+        c.rule(e.rule);
+        e.strategy = EventStrategy(&e.rule);
+        e.stepDays = EventStepDays(&e.rule);
+        ASSERT_EQ(EventDateSetup(&e, FALSE), 1);
+        for (const std::string& d : Split(c.added, ','))
+            DateSetInsert(e.addedDates, Day(d.c_str()));
+        for (const std::string& d : Split(c.deleted, ','))
+            DateSetInsert(e.deletedDates, Day(d.c_str()));
+        if (*c.added == 0 && *c.deleted == 0) {
+            EXPECT_EQ(Ymd(e.firstDay), want.front());
+            EXPECT_EQ(Ymd(e.lastDay), want.back());
+            EXPECT_EQ(e.occurrenceCount, want.size());
+        }
+
+        std::vector<std::string> forward;
+        for (DWORD d = Day(want.front().c_str()); d && forward.size() <= want.size(); d = FetchNextEventOccurrence(d, &e))
+            forward.push_back(Ymd(d));
+        EXPECT_EQ(Difference(forward, want), "") << "forward";
+
+        std::vector<std::string> backward;
+        for (DWORD d = Day(want.back().c_str()); d && backward.size() <= want.size(); d = FetchPrevEventOccurrence(d, &e))
+            backward.insert(backward.begin(), Ymd(d));
+        EXPECT_EQ(Difference(backward, want), "") << "backward";
+    }
+}
