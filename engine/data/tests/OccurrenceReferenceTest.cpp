@@ -4,6 +4,9 @@
 #include "data/EventSetup.h"
 #include "data/OccurrenceEngine.h"
 
+#include "EventTestSupport.h"
+#include "RunPython.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,31 +19,6 @@
 #include <vector>
 
 namespace {
-
-enum Wd { SUN = 1, MON, TUE, WED, THU, FRI, SAT };
-
-std::string Ymd(DWORD n) {
-    VLDate d(n);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04u%02u%02u", unsigned(d.GetYear()), unsigned(d.GetMonth()),
-                  unsigned(d.GetDay()));
-    return buf;
-}
-
-DWORD Day(const char* ymd) {
-    int y, m, d;
-    std::sscanf(ymd, "%4d%2d%2d", &y, &m, &d);
-    return VLDate(BYTE(d), BYTE(m), WORD(y)).JulianDate();
-}
-
-std::vector<std::string> Split(const std::string& s, char sep) {
-    std::vector<std::string> out;
-    std::stringstream in(s);
-    std::string item;
-    while (std::getline(in, item, sep))
-        if (!item.empty()) out.push_back(item);
-    return out;
-}
 
 // "" when equal, else where the lists part.
 std::string Difference(const std::vector<std::string>& got, const std::vector<std::string>& want) {
@@ -60,27 +38,6 @@ struct Case {
     const char* added = "";
     const char* deleted = "";
 };
-
-tagDAYOFWEEKSET Days(std::initializer_list<int> days) {
-    tagDAYOFWEEKSET s = 0;
-    for (int d : days)
-        s |= MakeDayOfWeek(d);
-    return s;
-}
-
-tagMONTHSET Months(std::initializer_list<int> months) {
-    tagMONTHSET s = 0;
-    for (int m : months)
-        s |= MakeMonthSet(BYTE(m));
-    return s;
-}
-
-tagVLPOSITION Positions(std::initializer_list<int> positions) {
-    tagVLPOSITION s = 0;
-    for (int p : positions)
-        s |= MakePosition(p);
-    return s;
-}
 
 const char* const kStart = "19950315";
 const char* const kUntil = "20301231";
@@ -261,13 +218,6 @@ const std::vector<Case>& Cases() {
 }
 
 std::vector<std::string> Reference() {
-    const char* dataDir = std::getenv("VL_TEST_DATA");
-    if (!dataDir) return {};
-    // The suite's Python when it has dateutil, else the one on the path.
-    std::string python = "python3";
-    if (const char* suite = std::getenv("VL_PYTHON"))
-        if (std::system(("'" + std::string(suite) + "' -c 'import dateutil' 2>/dev/null").c_str()) == 0) python = suite;
-    const std::string script = std::string(dataDir) + "/rrule_reference.py";
     const std::string input = testing::TempDir() + "rrule_cases.txt";
     {
         std::ofstream out(input);
@@ -275,19 +225,7 @@ std::vector<std::string> Reference() {
             out << c.rrule << '|' << (c.weeklySeed ? "weekly" : "start") << '|' << kStart << '|' << kUntil << '|'
                 << c.mode << '|' << c.added << '|' << c.deleted << '\n';
     }
-    std::vector<std::string> lines;
-    FILE* p = popen(("'" + python + "' '" + script + "' < '" + input + "'").c_str(), "r");
-    if (!p) return lines;
-    std::string text;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p))
-        text.append(buf, n);
-    if (pclose(p) != 0) return {};
-    std::stringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        lines.push_back(line);
-    return lines;
+    return RunPython("rrule_reference.py", "< '" + input + "'");
 }
 
 } // namespace
@@ -298,20 +236,15 @@ TEST(OccurrenceReference, EveryStrategyBothWaysAgreesWithRrule) {
     for (size_t i = 0; i < Cases().size(); ++i) {
         const Case& c = Cases()[i];
         SCOPED_TRACE(c.name);
-        const std::vector<std::string> want = Split(reference[i], ' ');
+        const std::vector<std::string> want = SplitWords(reference[i], ' ');
         ASSERT_FALSE(want.empty());
 
         VLEvent e;
-        SetDefaultEventRule(&e.rule);
-        e.rule.startDate.SetDate(Day(kStart));
-        e.rule.untilDate.SetDate(Day(kUntil));
-        c.rule(e.rule);
-        e.strategy = EventStrategy(&e.rule);
-        e.stepDays = EventStepDays(&e.rule);
+        PrepareEvent(e, kStart, kUntil, c.rule);
         ASSERT_EQ(EventDateSetup(&e, FALSE), 1);
-        for (const std::string& d : Split(c.added, ','))
+        for (const std::string& d : SplitWords(c.added, ','))
             DateSetInsert(e.addedDates, Day(d.c_str()));
-        for (const std::string& d : Split(c.deleted, ','))
+        for (const std::string& d : SplitWords(c.deleted, ','))
             DateSetInsert(e.deletedDates, Day(d.c_str()));
         if (*c.added == 0 && *c.deleted == 0) {
             EXPECT_EQ(Ymd(e.firstDay), want.front());
@@ -319,14 +252,10 @@ TEST(OccurrenceReference, EveryStrategyBothWaysAgreesWithRrule) {
             EXPECT_EQ(e.occurrenceCount, want.size());
         }
 
-        std::vector<std::string> forward;
-        for (DWORD d = Day(want.front().c_str()); d && forward.size() <= want.size(); d = FetchNextEventOccurrence(d, &e))
-            forward.push_back(Ymd(d));
+        const std::vector<std::string> forward = Walk(e, e.firstDay, true, want.size() + 1);
         EXPECT_EQ(Difference(forward, want), "") << "forward";
 
-        std::vector<std::string> backward;
-        for (DWORD d = Day(want.back().c_str()); d && backward.size() <= want.size(); d = FetchPrevEventOccurrence(d, &e))
-            backward.insert(backward.begin(), Ymd(d));
+        const std::vector<std::string> backward = Walk(e, Day(want.back()), false, want.size() + 1);
         EXPECT_EQ(Difference(backward, want), "") << "backward";
     }
 }
