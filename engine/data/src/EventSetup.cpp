@@ -40,11 +40,16 @@ BYTE EventStrategy(VLEventRule* rule) {
     if (weekdays > 1) return 7;
     if (weekdays == 1) {
         switch (GetPosition(r.positions)) {
-        case 0: return all || (r.year != -2 && OneMonth(r)) ? 9 : 11;
-        case 7: return 10;
-        case 8: return 6;
-        case 9: return 8;
-        default: return 5;
+        case 0:
+            return all || (r.year != -2 && OneMonth(r)) ? 9 : 11;
+        case 7:
+            return 10;
+        case 8:
+            return 6;
+        case 9:
+            return 8;
+        default:
+            return 5;
         }
     }
     if (r.interval == 0 || (!r.intervalWeeks && (r.intervalMonths || r.intervalYears)) || SeveralMonths(r))
@@ -88,7 +93,9 @@ bool Seed(VLEvent* e, Ymd& t) {
         t = AddDays(next, r.dayOfMonth);
         return true;
     }
-    case 4: t.d = 1; return true;
+    case 4:
+        t.d = 1;
+        return true;
     case 5:
         for (;;) {
             if (int d = NthWeekdayDay(t, w, GetPosition(r.positions))) {
@@ -99,7 +106,9 @@ bool Seed(VLEvent* e, Ymd& t) {
             if (t.y > until.y || !MonthUsable(t)) return false;
         }
     case 6:
-    case 10: t.d = LastWeekdayDay(t, w) - (e->strategy == 10 ? 7 : 0); return true;
+    case 10:
+        t.d = LastWeekdayDay(t, w) - (e->strategy == 10 ? 7 : 0);
+        return true;
     case 7:
         t.d = 1;
         for (;;) {
@@ -129,8 +138,11 @@ bool Seed(VLEvent* e, Ymd& t) {
             t.d = start.d;
         }
         return true;
-    case 11: t.d = FirstWeekdayDay(t, w); return true;
-    default: return true;
+    case 11:
+        t.d = FirstWeekdayDay(t, w);
+        return true;
+    default:
+        return true;
     }
 }
 

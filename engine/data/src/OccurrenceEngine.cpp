@@ -48,13 +48,15 @@ DWORD HebrewStep(DWORD a, const VLEvent* e, bool forward) {
     if (forward) {
         int years = yearsStep + elapsed;
         DWORD n = VLDate::HebrewAnniversary(s, years, kind);
-        while (n <= a && years < 3000) n = VLDate::HebrewAnniversary(s, ++years, kind);
+        while (n <= a && years < 3000)
+            n = VLDate::HebrewAnniversary(s, ++years, kind);
         return n > a ? n : 0;
     }
     int years = elapsed - yearsStep;
     if (years < 0) return 0;
     DWORD n = VLDate::HebrewAnniversary(s, years, kind);
-    while (n >= a && years > 0) n = VLDate::HebrewAnniversary(s, --years, kind);
+    while (n >= a && years > 0)
+        n = VLDate::HebrewAnniversary(s, --years, kind);
     return n < a ? n : 0;
 }
 
@@ -63,7 +65,9 @@ bool StepForward(const VLEvent* e, Ymd& t, const Ymd& until) {
     const int w = RuleWeekday(r);
     switch (e->strategy) {
     case 1:
-    case 2: MonthStep(r, t); return true;
+    case 2:
+        MonthStep(r, t);
+        return true;
     case 3: {
         Ymd target = FromEndTarget(r, t);
         MonthStep(r, target);
@@ -116,7 +120,9 @@ bool StepForward(const VLEvent* e, Ymd& t, const Ymd& until) {
             if (t.y > until.y) return false;
             if (PositionMatches(r.positions, t)) return true;
         }
-    case 9: t = AddDays(t, std::max<int>(1, e->stepDays)); return true;
+    case 9:
+        t = AddDays(t, std::max<int>(1, e->stepDays));
+        return true;
     case 11:
         t.d += 7;
         if (t.d > Dim(t.m, t.y)) {
@@ -125,7 +131,8 @@ bool StepForward(const VLEvent* e, Ymd& t, const Ymd& until) {
             t.d = FirstWeekdayDay(t, w);
         }
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -134,7 +141,9 @@ bool StepBackward(const VLEvent* e, Ymd& t, const Ymd& start) {
     const int w = RuleWeekday(r);
     switch (e->strategy) {
     case 1:
-    case 2: MonthStepBack(r, t); return true;
+    case 2:
+        MonthStepBack(r, t);
+        return true;
     case 3: {
         Ymd target = FromEndTarget(r, t);
         MonthStepBack(r, target);
@@ -197,7 +206,8 @@ bool StepBackward(const VLEvent* e, Ymd& t, const Ymd& start) {
         t = AddDays(t, -step);
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -458,8 +468,8 @@ WORD HuntForCountProblems(const CString& text) {
         const char* name;
     };
     static const Field kCount = {9557, "&count"};
-    static const Field kOthers[] = {{9551, "&anniv"},      {9555, "&birthday"},   {9553, "&birthanniv"},
-                                    {9563, "&daynumber"},  {9567, "&weeknumber"}, {9809, "&hdeath"},
+    static const Field kOthers[] = {{9551, "&anniv"},     {9555, "&birthday"},   {9553, "&birthanniv"},
+                                    {9563, "&daynumber"}, {9567, "&weeknumber"}, {9809, "&hdeath"},
                                     {9801, "&hbirth"}};
     CString upper = text;
     upper.MakeUpper();

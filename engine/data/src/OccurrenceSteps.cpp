@@ -65,7 +65,9 @@ void MonthStepBack(const VLEventRule& r, Ymd& t) {
             --t.m;
         }
     } else {
-        const unsigned below = t.m <= 1 ? 0u : t.m > 12 ? unsigned(s) : unsigned(s) & ((1u << (t.m - 1)) - 1u);
+        const unsigned below = t.m <= 1   ? 0u
+                               : t.m > 12 ? unsigned(s)
+                                          : unsigned(s) & ((1u << (t.m - 1)) - 1u);
         if (below) {
             t.m = HighestMonth(tagMONTHSET(below));
         } else {

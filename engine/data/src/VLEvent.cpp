@@ -151,7 +151,7 @@ void VLEvent::Serialize(CArchive& ar) {
         ar >> categoryRef;
         auto resolve = EngineLinks().resolveCategory;
         category = resolve ? resolve(categoryRef) : nullptr;
-        ar >> firstDay >> lastDay >> stepDays >> note >> text >> occurrenceCount >> strategy >> searchPosition >>
-            firstLetter >> originEventIndex >> originListIndex;
+        ar >> firstDay >> lastDay >> stepDays >> note >> text >> occurrenceCount >> strategy >>
+            searchPosition >> firstLetter >> originEventIndex >> originListIndex;
     }
 }

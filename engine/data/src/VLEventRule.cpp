@@ -85,9 +85,11 @@ void VLEventRule::Serialize(CArchive& ar) {
     startDate.Serialize(ar);
     untilDate.Serialize(ar);
     if (ar.IsStoring())
-        ar << months << positions << weekdays << priority << weekendMode << dayOfMonth << startTime << endTime;
+        ar << months << positions << weekdays << priority << weekendMode << dayOfMonth << startTime
+           << endTime;
     else
-        ar >> months >> positions >> weekdays >> priority >> weekendMode >> dayOfMonth >> startTime >> endTime;
+        ar >> months >> positions >> weekdays >> priority >> weekendMode >> dayOfMonth >> startTime >>
+            endTime;
 }
 
 int VLEventRule::GetQuickRuleType() const {
@@ -103,10 +105,13 @@ int VLEventRule::GetQuickRuleType() const {
     if (intervalWeeks) return 2;
     if (weekdays == 0) return 1;
     switch (GetPosition(positions)) {
-    case 0: return 2;
+    case 0:
+        return 2;
     case 7:
     case 8:
-    case 9: return 6;
-    default: return 4;
+    case 9:
+        return 6;
+    default:
+        return 4;
     }
 }

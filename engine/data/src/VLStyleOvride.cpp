@@ -53,8 +53,8 @@ void VLStyleOvride::TagGraphic() {
 
 void VLStyleOvride::Serialize(CArchive& ar) {
     graphicStyle.Serialize(ar);
-    for (BOOL* b : {&boldOn, &boldOff, &italicOn, &italicOff, &underlineOn, &underlineOff, &strikeOn, &strikeOff,
-                    &colorSet, &pictureSet, &capsOn, &capsOff})
+    for (BOOL* b : {&boldOn, &boldOff, &italicOn, &italicOff, &underlineOn, &underlineOff, &strikeOn,
+                    &strikeOff, &colorSet, &pictureSet, &capsOn, &capsOff})
         SerializeBool(ar, *b);
     if (ar.IsStoring()) {
         ar << pointSize << charSet << pitchAndFamily << DWORD(textColor) << alignment << pictureRef;

@@ -12,15 +12,18 @@
 namespace {
 
 // Every field at its reset value, in archive order.
-const char* const kBannerReset = "00 00 00 00 00 00 00 00 00 00 00 00 | FF FF FF 00 | FF FF FF 00 | 00 00 | 00 00 "
-                                 "| 00 00 | 00 00";
-const char* const kOverrideReset = "00 00 00 00 04 00 01 00 02 00 01 00 01 00 02 00 |"
-                                   " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 |"
-                                   " 00 00 | 00 | 00 | 00 00 00 00 | 00 | 00 00 |"
-                                   " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
-                                   " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00";
-const char* const kRuleReset = "00 00 00 00 00 00 00 00 | 00 00 | 00 00 | 00 00 00 00 FE FF | 00 00 00 00 FE FF |"
-                               " 00 00 | 00 | 00 | 00 | 00 | 00 | FE FF | FE FF";
+const char* const kBannerReset =
+    "00 00 00 00 00 00 00 00 00 00 00 00 | FF FF FF 00 | FF FF FF 00 | 00 00 | 00 00 "
+    "| 00 00 | 00 00";
+const char* const kOverrideReset =
+    "00 00 00 00 04 00 01 00 02 00 01 00 01 00 02 00 |"
+    " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 |"
+    " 00 00 | 00 | 00 | 00 00 00 00 | 00 | 00 00 |"
+    " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+    " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00";
+const char* const kRuleReset =
+    "00 00 00 00 00 00 00 00 | 00 00 | 00 00 | 00 00 00 00 FE FF | 00 00 00 00 FE FF |"
+    " 00 00 | 00 | 00 | 00 | 00 | 00 | FE FF | FE FF";
 const char* const kEventTail = "02 00 | 00 00 | 00 00 00 00 | 00 00 00 00 | 00 00 | 00 | 00 | 00 00 | 00 |"
                                " 00 00 00 00 | 00 | 00 00 | 00 00";
 
@@ -71,14 +74,22 @@ TEST(EventBitSets, MakeAndGet) {
     struct Case {
         int got, want;
     } cases[] = {
-        {GetMonthFromMonthSet(4095), 13},      {GetMonthFromMonthSet(2048), 12},
-        {GetMonthFromMonthSet(0), 0},          {GetMonthFromMonthSet(MakeMonthSet(3)), 3},
-        {MakeMonthSet(0), 0},                  {MakeMonthSet(13), 0},
-        {MakeMonthSet(12), 2048},              {GetDayOfWeek(0), 1},
-        {GetDayOfWeek(MakeDayOfWeek(7)), 7},   {GetDayOfWeek(Days({MON, FRI})), 8},
-        {MakeDayOfWeek(0), 0},                 {MakeDayOfWeek(8), 0},
-        {GetPosition(0x81), 9},                {GetPosition(0), 0},
-        {GetPosition(MakePosition(8)), 8},     {MakePosition(9), 0},
+        {GetMonthFromMonthSet(4095), 13},
+        {GetMonthFromMonthSet(2048), 12},
+        {GetMonthFromMonthSet(0), 0},
+        {GetMonthFromMonthSet(MakeMonthSet(3)), 3},
+        {MakeMonthSet(0), 0},
+        {MakeMonthSet(13), 0},
+        {MakeMonthSet(12), 2048},
+        {GetDayOfWeek(0), 1},
+        {GetDayOfWeek(MakeDayOfWeek(7)), 7},
+        {GetDayOfWeek(Days({MON, FRI})), 8},
+        {MakeDayOfWeek(0), 0},
+        {MakeDayOfWeek(8), 0},
+        {GetPosition(0x81), 9},
+        {GetPosition(0), 0},
+        {GetPosition(MakePosition(8)), 8},
+        {MakePosition(9), 0},
     };
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(cases[i].got, cases[i].want) << "case " << i;
@@ -90,19 +101,30 @@ TEST(EventRule, QuickRuleTypes) {
         void (*change)(VLEventRule&);
         int type;
     } cases[] = {
-        {"12 May 1996", [](VLEventRule& r) { r.dayOfMonth = 12, r.months = MakeMonthSet(5), r.year = 1996; }, 0},
+        {"12 May 1996", [](VLEventRule& r) { r.dayOfMonth = 12, r.months = MakeMonthSet(5), r.year = 1996; },
+         0},
         {"12 May yearly", [](VLEventRule& r) { r.dayOfMonth = 12, r.months = MakeMonthSet(5); }, 5},
         {"the 12th monthly", [](VLEventRule& r) { r.dayOfMonth = 12; }, 3},
         {"the 12th monthly in 1996", [](VLEventRule& r) { r.dayOfMonth = 12, r.year = 1996; }, 6},
         {"Tuesdays", [](VLEventRule& r) { r.weekdays = MakeDayOfWeek(3); }, 2},
-        {"second Tuesday", [](VLEventRule& r) { r.weekdays = MakeDayOfWeek(3), r.positions = MakePosition(2); }, 4},
-        {"last Tuesday", [](VLEventRule& r) { r.weekdays = MakeDayOfWeek(3), r.positions = MakePosition(8); }, 6},
+        {"second Tuesday",
+         [](VLEventRule& r) { r.weekdays = MakeDayOfWeek(3), r.positions = MakePosition(2); }, 4},
+        {"last Tuesday", [](VLEventRule& r) { r.weekdays = MakeDayOfWeek(3), r.positions = MakePosition(8); },
+         6},
         {"daily", [](VLEventRule&) {}, 1},
         {"weekly by interval unit", [](VLEventRule& r) { r.intervalWeeks = TRUE; }, 2},
         {"every 2 days", [](VLEventRule& r) { r.interval = 2; }, 6},
         {"from the month's end", [](VLEventRule& r) { r.dayOfMonth = -1; }, 6},
-        {"two months", [](VLEventRule& r) { r.months = Months({1, 2}); }, 6},
-        {"two weekdays", [](VLEventRule& r) { r.weekdays = Days({MON, TUE}); }, 6},
+        {"two months",
+         [](VLEventRule& r) {
+             r.months = Months({1, 2});
+         },
+         6},
+        {"two weekdays",
+         [](VLEventRule& r) {
+             r.weekdays = Days({MON, TUE});
+         },
+         6},
         {"Hebrew", [](VLEventRule& r) { r.strategyGiven = TRUE, r.positions = 100; }, 6},
     };
     for (const Case& c : cases) {
@@ -140,7 +162,8 @@ TEST(EventArchive, ExceptionsAndRoundTrip) {
     ASSERT_EQ(bytes.size(), 174u + 12 + 6 + 7); // three entries, two texts
     // The exceptions follow banner (28), override (83) and rule (35).
     const std::string exceptions = H("0E 00") + Stored([](CArchive& ar) {
-                                       ar << Day("19960301") << Day("19970606") << DWORD(Day("19960103") | 0x80000000);
+                                       ar << Day("19960301") << Day("19970606")
+                                          << DWORD(Day("19960103") | 0x80000000);
                                    });
     EXPECT_EQ(Hex(bytes.substr(146, 14)), Hex(exceptions));
 
@@ -192,7 +215,8 @@ TEST(EventArchive, DamagedArchivesRaiseArchiveExceptions) {
         bad[147] = char(b >> 8);
         if (b % 4 == 2 && b > 0x100) bad.resize(200);
         VLEvent x;
-        EXPECT_NE(ArchiveCause([&] { Loaded(bad, [&](CArchive& ar) { x.Serialize(ar); }); }), -1) << "B = " << b;
+        EXPECT_NE(ArchiveCause([&] { Loaded(bad, [&](CArchive& ar) { x.Serialize(ar); }); }), -1)
+            << "B = " << b;
         EXPECT_EQ(x.GetExceptionBlock(), nullptr);
     }
     // B = 0: no block, and the rest of the archive stays in step.

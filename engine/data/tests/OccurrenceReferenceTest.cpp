@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -43,6 +43,13 @@ const char* const kStart = "19950315";
 const char* const kUntil = "20301231";
 
 const char* const kWeekdays = "BYDAY=MO,TU,WE,TH,FR";
+
+// The bare rule of a case, from the test's start to its end.
+VLEventRule CaseRule(const Case& c) {
+    VLEvent e;
+    PrepareEvent(e, kStart, kUntil, c.rule);
+    return e.rule;
+}
 
 const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
@@ -111,7 +118,10 @@ const std::vector<Case>& Cases() {
              r.positions = Positions({2, 8});
          },
          "FREQ=MONTHLY;BYDAY=+2TH,-1TH"},
-        {"Tuesday and Thursday weekly", [](VLEventRule& r) { r.weekdays = Days({TUE, THU}); },
+        {"Tuesday and Thursday weekly",
+         [](VLEventRule& r) {
+             r.weekdays = Days({TUE, THU});
+         },
          "FREQ=WEEKLY;BYDAY=TU,TH"},
         {"Monday and Wednesday of the first week",
          [](VLEventRule& r) {
@@ -210,7 +220,8 @@ const std::vector<Case>& Cases() {
              r.intervalWeeks = TRUE;
              r.weekendMode = 3;
          },
-         "FREQ=WEEKLY;INTERVAL=2;BYDAY=SU;WKST=SU", true, 3, "19990103,19990104,20010911", "20000117,20050116"},
+         "FREQ=WEEKLY;INTERVAL=2;BYDAY=SU;WKST=SU", true, 3, "19990103,19990104,20010911",
+         "20000117,20050116"},
         {"every 10 days with added and deleted dates", [](VLEventRule& r) { r.interval = 10; },
          "FREQ=DAILY;INTERVAL=10", false, 0, "19960101,20011231", "19970101,20200101"},
     };
@@ -222,8 +233,8 @@ std::vector<std::string> Reference() {
     {
         std::ofstream out(input);
         for (const Case& c : Cases())
-            out << c.rrule << '|' << (c.weeklySeed ? "weekly" : "start") << '|' << kStart << '|' << kUntil << '|'
-                << c.mode << '|' << c.added << '|' << c.deleted << '\n';
+            out << c.rrule << '|' << (c.weeklySeed ? "weekly" : "start") << '|' << kStart << '|' << kUntil
+                << '|' << c.mode << '|' << c.added << '|' << c.deleted << '\n';
     }
     return RunPython("rrule_reference.py", "< '" + input + "'");
 }
@@ -255,6 +266,20 @@ TEST(OccurrenceReference, EveryStrategyBothWaysAgreesWithRrule) {
         const std::vector<std::string> forward = Walk(e, e.firstDay, true, want.size() + 1);
         EXPECT_EQ(Difference(forward, want), "") << "forward";
 
+        if (*c.added == 0 && *c.deleted == 0) {
+            // Month masks of the bare rule over two years, and its first occurrence.
+            VLEventRule first = CaseRule(c);
+            EXPECT_EQ(Ymd(FetchFirstRuleOccurrence(&first)), want.front());
+            for (WORD month = WORD(1995 * 12 + 2); month < WORD(1997 * 12 + 2); ++month) {
+                DWORD mask = 0;
+                for (const std::string& d : want) {
+                    VLDate v(Day(d));
+                    if (DATE2BMMONTH(v) == month) mask |= DWORD(1) << v.GetDay();
+                }
+                VLEventRule rule = CaseRule(c);
+                EXPECT_EQ(FetchMonthRuleOccurrences(month, &rule), mask) << "month " << month;
+            }
+        }
         const std::vector<std::string> backward = Walk(e, Day(want.back()), false, want.size() + 1);
         EXPECT_EQ(Difference(backward, want), "") << "backward";
     }
