@@ -19,26 +19,65 @@ tagDAYOFWEEKSET Day(int d) {
 // The rule shapes of the engine's reference table, one after another.
 void MixedRule(int i, VLEventRule& r) {
     switch (i % 20) {
-    case 0: r.dayOfMonth = 31; break;
-    case 1: r.dayOfMonth = 29, r.months = MakeMonthSet(2); break;
-    case 2: r.weekdays = Day(6), r.positions = MakePosition(8); break;
-    case 3: r.weekdays = Day(6), r.positions = MakePosition(7); break;
-    case 4: r.weekdays = Day(2), r.positions = MakePosition(5); break;
-    case 5: r.dayOfMonth = -1; break;
-    case 6: r.dayOfMonth = -3, r.months = MakeMonthSet(2) | MakeMonthSet(6) | MakeMonthSet(11); break;
-    case 7: r.dayOfMonth = 13, r.weekdays = Day(6); break;
-    case 8: r.interval = 10; break;
-    case 9: r.weekdays = Day(3); break;
-    case 10: r.weekdays = Day(3), r.interval = 3, r.intervalWeeks = TRUE; break;
-    case 11: r.weekdays = Day(2), r.months = MakeMonthSet(3); break;
-    case 12: r.weekdays = Day(2), r.positions = MakePosition(1) | MakePosition(3); break;
-    case 13: r.weekdays = Day(5), r.positions = MakePosition(2) | MakePosition(8); break;
-    case 14: r.weekdays = Day(3) | Day(5); break;
-    case 15: r.weekdays = Day(2) | Day(4), r.positions = MakePosition(1); break;
-    case 16: r.weekdays = Day(2) | Day(4), r.interval = 2, r.intervalWeeks = TRUE; break;
-    case 17: r.dayOfMonth = 15, r.interval = 3, r.intervalMonths = TRUE; break;
-    case 18: r.months = MakeMonthSet(12); break;
-    default: break; // daily
+    case 0:
+        r.dayOfMonth = 31;
+        break;
+    case 1:
+        r.dayOfMonth = 29, r.months = MakeMonthSet(2);
+        break;
+    case 2:
+        r.weekdays = Day(6), r.positions = MakePosition(8);
+        break;
+    case 3:
+        r.weekdays = Day(6), r.positions = MakePosition(7);
+        break;
+    case 4:
+        r.weekdays = Day(2), r.positions = MakePosition(5);
+        break;
+    case 5:
+        r.dayOfMonth = -1;
+        break;
+    case 6:
+        r.dayOfMonth = -3, r.months = MakeMonthSet(2) | MakeMonthSet(6) | MakeMonthSet(11);
+        break;
+    case 7:
+        r.dayOfMonth = 13, r.weekdays = Day(6);
+        break;
+    case 8:
+        r.interval = 10;
+        break;
+    case 9:
+        r.weekdays = Day(3);
+        break;
+    case 10:
+        r.weekdays = Day(3), r.interval = 3, r.intervalWeeks = TRUE;
+        break;
+    case 11:
+        r.weekdays = Day(2), r.months = MakeMonthSet(3);
+        break;
+    case 12:
+        r.weekdays = Day(2), r.positions = MakePosition(1) | MakePosition(3);
+        break;
+    case 13:
+        r.weekdays = Day(5), r.positions = MakePosition(2) | MakePosition(8);
+        break;
+    case 14:
+        r.weekdays = Day(3) | Day(5);
+        break;
+    case 15:
+        r.weekdays = Day(2) | Day(4), r.positions = MakePosition(1);
+        break;
+    case 16:
+        r.weekdays = Day(2) | Day(4), r.interval = 2, r.intervalWeeks = TRUE;
+        break;
+    case 17:
+        r.dayOfMonth = 15, r.interval = 3, r.intervalMonths = TRUE;
+        break;
+    case 18:
+        r.months = MakeMonthSet(12);
+        break;
+    default:
+        break; // daily
     }
     r.weekendMode = BYTE(i % 7 == 0 ? (i / 7) % 6 : 0);
 }

@@ -10,8 +10,10 @@ VLEngineLinks& EngineLinks() {
 }
 
 WORD EngineLastYear() {
+    // An unset setting (0) would end every open rule after its first date: no bound then.
     auto fn = EngineLinks().lastYear;
-    return fn ? fn() : g_lastYearFallback;
+    const WORD year = fn ? fn() : 0;
+    return year ? year : g_lastYearFallback;
 }
 
 void SetEngineLastYearFallback(WORD year) {

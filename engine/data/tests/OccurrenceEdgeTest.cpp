@@ -332,3 +332,17 @@ TEST(EventOrder, KeysInTurn) {
     EngineLinks().orderFlags = nullptr;
     EXPECT_EQ(EventOrder(cases[1].x.get(), cases[1].y.get()), 2);
 }
+
+TEST(Occurrences, LinkedLastYearSettingAndItsUnsetValue) {
+    static WORD setting = 0;
+    EngineLinks().lastYear = [] { return setting; };
+    VLEvent e;
+    PrepareEvent(e, "20080101", "", [](VLEventRule& r) { r.dayOfMonth = 1, r.months = Months({6}); });
+    for (WORD value : {WORD(2011), WORD(0)}) {
+        setting = value;
+        VLEvent copy = e;
+        ASSERT_EQ(EventDateSetup(&copy, FALSE), 1);
+        EXPECT_EQ(Ymd(copy.lastDay), value ? "20110601" : "30000601") << value;
+    }
+    EngineLinks().lastYear = nullptr;
+}

@@ -25,6 +25,6 @@ struct VLEngineLinks {
 // The process-wide links; members left null fall back to the defaults.
 VLEngineLinks& EngineLinks();
 
-// The last-year bound: the setting when linked, else the value given here (3000 at start).
+// The last-year bound: the setting when linked and set, else the value given here (3000 at start).
 WORD EngineLastYear();
 void SetEngineLastYearFallback(WORD year);
