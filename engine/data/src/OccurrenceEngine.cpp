@@ -354,8 +354,10 @@ DWORD MergedNext(DWORD a, VLEvent* e) {
 
 DWORD MergedPrev(DWORD a, VLEvent* e) {
     const DWORD added = DateSetPrev(e->addedDates, a);
+    const bool addedDay = DateSetTest(e->addedDates, a);
     PlainView view(e);
     const BYTE mode = view.Mode();
+    if (!IsMovingMode(mode) && !addedDay) e->searchPosition = a;
 
     DWORD p = SearchStart(e);
     while (p && p < a) {

@@ -16,7 +16,7 @@ months = {m: i for i, m in enumerate(["January", "February", "March", "April", "
                                        "August", "September", "October", "November", "December"], 1)}
 by_hebrew = {}
 for y in range(year, last + 1):
-    for m in range(1, 13):
+    for m in (2, 3, 4):  # every Adar and 1 Nisan falls in these months
         out = subprocess.run(["hdate", "-q", str(m), str(y)], capture_output=True, text=True).stdout
         for text in out.splitlines():
             hit = line.match(text.strip())
