@@ -268,3 +268,26 @@ TEST(EventRecords, AssignmentCopiesDateSetsNotBlocksOrPlace) {
     EXPECT_EQ(b.addedDates, nullptr);
     EXPECT_EQ(b.originListIndex, 5);
 }
+
+TEST(EventArchive, ChangedBytesLoadOrRaiseNeverCrash) {
+    VLEvent e;
+    Populate(e);
+    const std::string good = Bytes(e);
+    unsigned seed = 99;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    int loaded = 0, raised = 0;
+    for (int i = 0; i < 3000; ++i) {
+        std::string bad = good;
+        for (int k = 1 + int(next() % 3); k > 0; --k)
+            bad[next() % bad.size()] = char(next());
+        VLEvent x;
+        try {
+            Loaded(bad, [&](CArchive& ar) { x.Serialize(ar); });
+            ++loaded;
+        } catch (CArchiveException&) {
+            ++raised;
+        }
+    }
+    EXPECT_EQ(loaded + raised, 3000);
+    EXPECT_GT(raised, 0); // some changes hit the exception count or a text length
+}
