@@ -99,6 +99,7 @@ WndClass* FindClass(LPCSTR name) {
         VLRegisterEditClass();
         VLRegisterStaticClass();
         VLRegisterComboBoxClass();
+        VLRegisterMoreControlClasses();
     }
     for (WndClass& c : S().classes) {
         if (IsAtomName(name) ? c.atom == ATOM(reinterpret_cast<uintptr_t>(name))
