@@ -5,10 +5,16 @@
 
 void VLRegisterListBoxClass();
 void VLRegisterUpDownClass();
+void VLRegisterProgressClass();
+void VLRegisterScrollBarClass();
+void VLRegisterTabClass();
 
 void VLRegisterMoreControlClasses() {
     VLRegisterListBoxClass();
     VLRegisterUpDownClass();
+    VLRegisterProgressClass();
+    VLRegisterScrollBarClass();
+    VLRegisterTabClass();
 }
 
 // The classes are registered with the predefined ones, before the first class look-up.
