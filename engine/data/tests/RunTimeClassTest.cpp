@@ -3,6 +3,9 @@
 #include "data/CTextItem.h"
 #include "data/CTextLoc.h"
 #include "data/CTextStyle.h"
+#include "data/VLBannerData.h"
+#include "data/VLEvent.h"
+#include "data/VLStyleOvride.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,9 @@ TEST(DataRunTimeClasses, RegisteredByName) {
         {"CBorder", RUNTIME_CLASS(CBorder), 3},
         {"CTextLoc", RUNTIME_CLASS(CTextLoc), 0xFFFF},
         {"CGraphicLoc", RUNTIME_CLASS(CGraphicLoc), 0xFFFF},
+        {"VLEvent", RUNTIME_CLASS(VLEvent), 3},
+        {"VLBannerData", RUNTIME_CLASS(VLBannerData), 3},
+        {"VLStyleOvride", RUNTIME_CLASS(VLStyleOvride), 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

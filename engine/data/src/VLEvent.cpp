@@ -1,0 +1,157 @@
+#include "data/VLEvent.h"
+
+#include "data/EngineLinks.h"
+
+IMPLEMENT_SERIAL(VLEvent, CObject, 3)
+
+namespace {
+
+constexpr DWORD kDeletedBit = 0x80000000;
+
+LPBITMONTH CopySet(const tagBITMONTH* from) {
+    LPBITMONTH to = nullptr;
+    for (DWORD d = DateSetNext(from, 0); d; d = DateSetNext(from, d))
+        DateSetInsert(to, d);
+    return to;
+}
+
+} // namespace
+
+VLEvent::VLEvent() {
+    Reset();
+}
+
+VLEvent::VLEvent(const VLEvent& other) : CObject() {
+    Reset();
+    *this = other;
+}
+
+VLEvent::~VLEvent() {
+    FreeExceptionBlock();
+    FreeExceptionChains();
+}
+
+void VLEvent::Reset() {
+    FreeExceptionBlock();
+    FreeExceptionChains();
+    firstDay = lastDay = 0;
+    occurrenceCount = 0;
+    category = nullptr;
+    stepDays = 0;
+    strategy = 0;
+    nextByDate = prevByDate = nextInList = prevInList = 0;
+    reserved = 0;
+    searchPosition = 0;
+    firstLetter = 0;
+    listIndex = eventIndex = 0;
+    categoryRef = 0;
+    rule.Reset();
+    bannerData.Reset();
+    styleOverride.Reset();
+    text.Empty();
+    note.Empty();
+}
+
+VLEvent& VLEvent::operator=(const VLEvent& o) {
+    if (this == &o) return *this;
+    firstDay = o.firstDay;
+    lastDay = o.lastDay;
+    occurrenceCount = o.occurrenceCount;
+    category = o.category;
+    rule = o.rule;
+    stepDays = o.stepDays;
+    strategy = o.strategy;
+    bannerData = o.bannerData;
+    styleOverride = o.styleOverride;
+    note = o.note;
+    text = o.text;
+    reserved = o.reserved;
+    searchPosition = o.searchPosition;
+    firstLetter = o.firstLetter;
+    FreeExceptionBlock();
+    FreeExceptionChains();
+    addedDates = CopySet(o.addedDates);
+    deletedDates = CopySet(o.deletedDates);
+    return *this;
+}
+
+void VLEvent::SetExceptionBlock(HGLOBAL& block) {
+    FreeExceptionBlock();
+    exceptionBlock = block;
+    block = nullptr;
+}
+
+void VLEvent::FreeExceptionBlock() {
+    if (exceptionBlock) GlobalFree(exceptionBlock);
+    exceptionBlock = nullptr;
+}
+
+void VLEvent::FreeExceptionChains() {
+    DateSetFree(addedDates);
+    DateSetFree(deletedDates);
+}
+
+void VLEvent::TagStylesAndGraphics() {
+    auto link = EngineLinks().categoryLink;
+    categoryRef = link ? link(category) : WORD(0);
+    styleOverride.TagGraphic();
+}
+
+void VLEvent::SerializeExceptions(CArchive& ar) {
+    if (ar.IsLoading())
+        InputExceptions(ar);
+    else
+        OutputExceptions(ar);
+}
+
+void VLEvent::OutputExceptions(CArchive& ar) {
+    const DWORD n = DateSetCount(addedDates) + DateSetCount(deletedDates);
+    if (n > (0xFFFF - 2) / 4) AfxThrowArchiveException(CArchiveException::generic);
+    ar << WORD(4 * n + 2);
+    for (DWORD d = DateSetNext(addedDates, 0); d; d = DateSetNext(addedDates, d))
+        ar << d;
+    for (DWORD d = DateSetNext(deletedDates, 0); d; d = DateSetNext(deletedDates, d))
+        ar << DWORD(d | kDeletedBit);
+}
+
+void VLEvent::InputExceptions(CArchive& ar) {
+    WORD bytes = 0;
+    ar >> bytes;
+    FreeExceptionBlock();
+    if (bytes == 0) return;
+    // A count that is not 4n + 2, or entries the file does not hold, is a damaged archive: refuse it
+    // before anything is allocated, so the rest of the archive is never read out of step.
+    if (bytes % 4 != 2) AfxThrowArchiveException(CArchiveException::generic);
+    ar.CheckAvailable(bytes - 2u);
+    HGLOBAL block = GlobalAlloc(GHND, bytes);
+    if (!block) AfxThrowMemoryException();
+    auto* p = static_cast<BYTE*>(GlobalLock(block));
+    std::memcpy(p, &bytes, sizeof bytes);
+    const UINT want = bytes - 2u;
+    const UINT got = ar.Read(p + 2, want);
+    GlobalUnlock(block);
+    if (got != want) {
+        GlobalFree(block);
+        AfxThrowArchiveException(CArchiveException::endOfFile);
+    }
+    exceptionBlock = block;
+}
+
+void VLEvent::Serialize(CArchive& ar) {
+    bannerData.Serialize(ar);
+    styleOverride.Serialize(ar);
+    rule.Serialize(ar);
+    SerializeExceptions(ar);
+    if (ar.IsStoring()) {
+        auto link = EngineLinks().categoryLink;
+        ar << WORD(link ? link(category) : 0);
+        ar << firstDay << lastDay << stepDays << note << text << occurrenceCount << strategy << searchPosition
+           << firstLetter << eventIndex << listIndex;
+    } else {
+        ar >> categoryRef;
+        auto resolve = EngineLinks().resolveCategory;
+        category = resolve ? resolve(categoryRef) : nullptr;
+        ar >> firstDay >> lastDay >> stepDays >> note >> text >> occurrenceCount >> strategy >>
+            searchPosition >> firstLetter >> originEventIndex >> originListIndex;
+    }
+}
