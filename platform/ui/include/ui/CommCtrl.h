@@ -199,6 +199,3 @@ COLORREF ImageList_SetBkColor(HIMAGELIST himl, COLORREF clrBk);
 COLORREF ImageList_GetBkColor(HIMAGELIST himl);
 // A bitmap resource cut into images cx wide; crMask CLR_NONE for no mask.
 HIMAGELIST ImageList_LoadBitmap(HINSTANCE hi, LPCSTR lpbmp, int cx, int cGrow, COLORREF crMask);
-
-// A bitmap resource along the module chain (the instance given, else the class library's search).
-HBITMAP LoadBitmap(HINSTANCE hInstance, LPCSTR lpBitmapName);
