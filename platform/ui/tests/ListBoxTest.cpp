@@ -265,6 +265,39 @@ TEST_F(ListBoxTest, DirListsFilesFoldersAndDrivesInDosForm) {
     EXPECT_EQ(SendMessage(lb, LB_DIR, 0, LPARAM(reinterpret_cast<intptr_t>("C:\\missing\\*.*"))), LB_ERR);
 }
 
+// The dialog calls fill a list from a path with a pattern, show the folder in a static and read the choice
+// back: a folder in brackets comes back with a backslash, a drive with a colon.
+TEST_F(ListBoxTest, DlgDirListFillsAndDlgDirSelectReadsBack) {
+    WriteNativeFile(Home() + "/cal/y1995.vl3", "x");
+    WriteNativeFile(Home() + "/cal/old/y1994.vl3", "x");
+    HWND lb = CreateWindowEx(0, "LISTBOX", "", WS_CHILD | LBS_SORT, 0, 0, 100, 100, parent,
+                             reinterpret_cast<HMENU>(intptr_t(77)), nullptr, nullptr);
+    HWND path = CreateWindowEx(0, "STATIC", "", WS_CHILD, 0, 110, 200, 13, parent,
+                               reinterpret_cast<HMENU>(intptr_t(78)), nullptr, nullptr);
+    char spec[64] = "C:\\cal\\*.vl3";
+    ASSERT_EQ(DlgDirList(parent, spec, 77, 78, DDL_DIRECTORY | DDL_DRIVES), 1);
+    EXPECT_STREQ(spec, "*.vl3");
+    char shown[64];
+    GetWindowText(path, shown, sizeof shown);
+    EXPECT_STREQ(shown, "C:\\cal");
+    struct Pick {
+        const char* item;
+        const char* back;
+        BOOL folder;
+    } picks[] = {{"y1995.vl3", "y1995.vl3", FALSE}, {"[old]", "old\\", TRUE}, {"[-c-]", "c:", TRUE}};
+    for (const Pick& p : picks) {
+        LRESULT i =
+            SendMessage(lb, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(reinterpret_cast<intptr_t>(p.item)));
+        ASSERT_NE(i, LB_ERR) << p.item;
+        SendMessage(lb, LB_SETCURSEL, WPARAM(i), 0);
+        char back[64];
+        EXPECT_EQ(DlgDirSelectEx(parent, back, sizeof back, 77), p.folder) << p.item;
+        EXPECT_STREQ(back, p.back);
+    }
+    char missing[64] = "C:\\nowhere\\*.*";
+    EXPECT_EQ(DlgDirList(parent, missing, 77, 0, 0), 0);
+}
+
 TEST_F(ListBoxTest, AScrollBarAppearsWhenItemsOverflowAndScrollsByLineAndPage) {
     HWND lb = Make(WS_VSCROLL, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}, 54);
     // 54 pixels hold four rows; the bar takes the right 16 pixels.
