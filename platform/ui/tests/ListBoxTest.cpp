@@ -107,6 +107,32 @@ TEST_F(ListBoxTest, ClicksSelectByModeAndNotify) {
     }
 }
 
+// Dragging with the button held moves a single selection and stretches an extended one.
+TEST_F(ListBoxTest, DraggingSelects) {
+    struct Case {
+        const char* name;
+        DWORD style;
+        int from, to;
+        std::vector<int> selected;
+        size_t changes;
+    } cases[] = {
+        {"single", LBS_NOTIFY, 0, 3, {3}, 2},
+        {"extended", LBS_NOTIFY | LBS_EXTENDEDSEL, 1, 3, {1, 2, 3}, 2},
+        {"multiple toggles once", LBS_NOTIFY | LBS_MULTIPLESEL, 1, 3, {1}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND lb = Make(c.style, {"alpha", "beta", "gamma", "delta", "epsilon"});
+        g_log.clear();
+        VLPressMoveReleaseForTest(lb, 20, Row(c.from), 20, Row(c.to));
+        VLPumpMessages();
+        EXPECT_EQ(Selection(lb), c.selected);
+        EXPECT_EQ(g_log.size(), c.changes);
+        EXPECT_EQ(GetCapture(), nullptr);
+        DestroyWindow(lb);
+    }
+}
+
 TEST_F(ListBoxTest, CodeSelectsSilentlyAndADoubleClickSendsSelChangeThenDblClk) {
     HWND lb = Make(LBS_NOTIFY, {"alpha", "beta", "gamma"});
     EXPECT_EQ(SendMessage(lb, LB_SETCURSEL, 2, 0), 2);
