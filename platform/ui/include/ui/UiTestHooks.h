@@ -84,3 +84,5 @@ HWND VLMenuWindowForTest(HMENU hMenu);
 // VL_IDD_BROWSEFOLDER (CommonDialogs.h); a script acts on their controls. This picks the entry of that
 // name in a file dialog's or folder browser's list as a click would, and with open as a double click.
 BOOL VLPickFileForTest(HWND hDlg, const char* name, BOOL open);
+// The window as the screen shows it now (frame and caption included), as PNG; FALSE without a screen.
+BOOL VLGrabWindowFromScreen(HWND hWnd, const char* nativePath);
