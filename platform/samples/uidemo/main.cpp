@@ -16,6 +16,7 @@
 #include "ui/CFileDialog.h"
 #include "ui/CFontDialog.h"
 #include "ui/CMenu.h"
+#include "ui/CommCtrl.h"
 #include "ui/Controls.h"
 #include "ui/DataExchange.h"
 #include "ui/MessageBox.h"
@@ -63,6 +64,18 @@ protected:
             SendDlgItemMessage(m_hWnd, IDC_TRAY, CB_ADDSTRING, 0, LPARAM(t));
         SetDlgItemText(m_hWnd, IDC_REMARKS, "Printed on both sides,\r\nbound at the top.");
         CheckDlgButton(m_hWnd, IDC_DUPLEX, BST_INDETERMINATE);
+        for (const char* t : {"Year", "Month", "Week"}) {
+            TCITEM item{};
+            item.mask = TCIF_TEXT;
+            item.pszText = const_cast<LPSTR>(t);
+            SendDlgItemMessage(m_hWnd, 1070, TCM_INSERTITEM, 99, LPARAM(&item));
+        }
+        for (const char* t : {"January", "February", "March", "April", "May", "June"})
+            SendDlgItemMessage(m_hWnd, 1071, LB_ADDSTRING, 0, LPARAM(t));
+        SendDlgItemMessage(m_hWnd, 1071, LB_SETCURSEL, 2, 0);
+        SendDlgItemMessage(m_hWnd, 1073, UDM_SETRANGE, 0, MAKELPARAM(53, 1));
+        SendDlgItemMessage(m_hWnd, 1073, UDM_SETPOS, 0, MAKELPARAM(12, 0));
+        SendDlgItemMessage(m_hWnd, 1075, PBM_SETPOS, 60, 0);
         CDialog::OnInitDialog();
         Status(m_hWnd, "Tab, Alt+letter, Enter and Esc work.");
         return TRUE;

@@ -149,8 +149,8 @@ INT_PTR CColorDialog::DoModal() {
                "");
         y += 16;
     }
-    w.Item(BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 145, 104, 70, 14, kAddCustom, VL_ATOM_BUTTON,
-           "&Add to Custom Colors");
+    w.Item(BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 140, 104, 76, 14, kAddCustom, VL_ATOM_BUTTON,
+           "&Add to Custom");
     w.Item(BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 5, 140, 50, 14, IDOK, VL_ATOM_BUTTON, "OK");
     w.Item(BS_PUSHBUTTON | WS_TABSTOP, 60, 140, 50, 14, IDCANCEL, VL_ATOM_BUTTON, "Cancel");
     m_pParentWnd = m_pParentWnd ? m_pParentWnd : CWnd::FromHandle(m_cc.hwndOwner);

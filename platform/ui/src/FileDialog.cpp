@@ -350,7 +350,7 @@ struct VLFileDialogState {
         w.Item(SS_LEFT, 7, 6, 40, 8, WORD(VL_FD_FOLDERLABEL), VL_ATOM_STATIC, "Look &in:");
         w.Item(CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP, 50, 4, 165, 100, WORD(VL_FD_FOLDER),
                VL_ATOM_COMBOBOX, "");
-        w.Item(BS_PUSHBUTTON | WS_TABSTOP, 220, 4, 50, 13, WORD(VL_FD_UP), VL_ATOM_BUTTON, "Up one level");
+        w.Item(BS_PUSHBUTTON | WS_TABSTOP, 220, 4, 50, 13, WORD(VL_FD_UP), VL_ATOM_BUTTON, "&Up");
         w.Item(WS_TABSTOP | WS_BORDER, 7, 22, 263, 88, WORD(VL_FD_VIEW), 0, "", kFileViewClass);
         w.Item(SS_LEFT, 7, 118, 50, 8, WORD(VL_FD_NAMELABEL), VL_ATOM_STATIC, "File &name:");
         w.Item(ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER, 60, 116, 155, 12, WORD(VL_FD_NAME), VL_ATOM_EDIT, "");

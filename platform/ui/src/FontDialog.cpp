@@ -34,9 +34,9 @@ struct Sample {
 };
 
 int ScreenDpi() {
-    HDC dc = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
     int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    if (dc) ReleaseDC(nullptr, dc);
+    if (dc) DeleteDC(dc);
     return dpi > 0 ? dpi : 96;
 }
 
@@ -133,9 +133,9 @@ INT_PTR CFontDialog::DoModal() {
 
 BOOL CFontDialog::OnInitDialog() {
     std::set<std::string> faces;
-    HDC dc = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
     EnumFontFamilies(dc, nullptr, &Faces, LPARAM(reinterpret_cast<intptr_t>(&faces)));
-    if (dc) ReleaseDC(nullptr, dc);
+    DeleteDC(dc);
     const LOGFONT* init = (m_cf.Flags & CF_INITTOLOGFONTSTRUCT) && m_cf.lpLogFont ? m_cf.lpLogFont : nullptr;
     if (init && *init->lfFaceName) faces.insert(init->lfFaceName);
     std::vector<std::string> sorted(faces.begin(), faces.end());
