@@ -18,6 +18,11 @@ constexpr WORD kMonthLayout = 2;
 
 } // namespace
 
+BOOL AppDraftMode() {
+    CVelmainApp* app = GetVelmainApp();
+    return app && app->m_pCurrentCalDoc && app->m_pCurrentCalDoc->IsDraftMode();
+}
+
 VLCalDoc::VLCalDoc() {
     for (WORD t = 0; t < kLayoutTypes; ++t)
         m_Layouts.Add(new VLLayout);

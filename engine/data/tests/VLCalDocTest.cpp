@@ -218,3 +218,14 @@ TEST_F(VLCalDocTest, LayoutStocksOfTheCurrentDocument) {
     InitLayoutPaperStock(11);
     EXPECT_EQ(Doc().Layouts(2)->paperStock.calendarWidth, 850);
 }
+
+TEST_F(VLCalDocTest, StoringWritesTheDocumentsOwnLayoutType) {
+    Doc().SetLayoutType(7);
+    auto other = NewDoc();
+    other->SetLayoutType(3);
+    const std::string bytes = Store(*other);
+    // The layout-type word follows the empty description, before the zoom values and the item count.
+    ASSERT_GE(bytes.size(), 15u);
+    EXPECT_EQ(Hex(bytes.substr(bytes.size() - 15)),
+              Hex(H("00 | 03 00 | 00 00 00 00 | 02 00 00 00 | 00 00 00 00")));
+}
