@@ -14,5 +14,7 @@ VLPath AppGraphicsPath();
 int AppScreenPixelsPerInch(BOOL bHorizontal);
 // The missing-picture dialog: 0 new file (in path), 1 or 2 ignore, -1 cancel.
 int AppNoGraphicDlg(VLPath& path);
+// The current calendar document draws pictures as boxes.
+BOOL AppDraftMode();
 void AppShowWaitCursor();
 void AppHideWaitCursor();

@@ -8,6 +8,8 @@
 #include "ui/CMultiDocTemplate.h"
 #include "ui/CWinApp.h"
 
+class VLCalDoc;
+
 class CVelmainApp : public CWinApp {
 public:
     CVelmainApp();
@@ -27,6 +29,9 @@ public:
     // Index of the current event list; 0 = none.
     WORD m_nCurrentEventList = 0;
     CEmbeddedObjList m_EmbeddedPictures;
+    // The one open calendar document: the calendar program's document makes itself current, and the
+    // engine's document clears this when it goes.
+    VLCalDoc* m_pCurrentCalDoc = nullptr;
     // Made by the calendar program's start-up; null until then.
     CMultiDocTemplate* m_pCalendarTemplate = nullptr;
     CMultiDocTemplate* m_pCalendar2Template = nullptr;
