@@ -2,9 +2,9 @@
 
 #include "data/InterimEngineState.h"
 #include "services/CNoGraphicDlg.h"
-
-#include "gdi/CDC.h"
-#include "gdi/CGdiObject.h"
+#include "services/CVelmainApp.h"
+#include "services/EngineMessage.h"
+#include "services/EngineUtil.h"
 
 VLInterimEngineState& VLEngineState() {
     static VLInterimEngineState state;
@@ -12,7 +12,8 @@ VLInterimEngineState& VLEngineState() {
 }
 
 CEmbeddedObjList& AppEmbeddedPictures() {
-    return VLEngineState().pictures;
+    CVelmainApp* app = GetVelmainApp();
+    return app ? app->m_EmbeddedPictures : VLEngineState().pictures;
 }
 
 CStyleArray& AppCategories() {
@@ -24,40 +25,40 @@ void AppSetDefaultCategory(CEventStyle* pStyle) {
 }
 
 BOOL AppSaveImagesInFiles() {
-    return VLEngineState().bSaveImagesInFiles;
+    CVelmainApp* app = GetVelmainApp();
+    return app && app->m_Settings.m_bSaveImagesInFiles;
 }
 
 VLPath AppGraphicsPath() {
-    return VLEngineState().graphicsPath;
+    CVelmainApp* app = GetVelmainApp();
+    return app ? app->m_Settings.m_GraphicsPath : VLPath();
 }
 
 VLPath AppCategoryFile() {
-    return VLEngineState().categoryFile;
+    CVelmainApp* app = GetVelmainApp();
+    return app ? app->m_Settings.m_CategoryFile : VLPath();
 }
 
 VLPath AppProgramDir() {
-    return VLEngineState().programDir;
+    CVelmainApp* app = GetVelmainApp();
+    return app ? app->m_Settings.m_ProgramDir : VLPath();
 }
 
 BOOL AppSuppressStyleFileMessage() {
-    return VLEngineState().bSuppressStyleFileMessage;
+    CVelmainApp* app = GetVelmainApp();
+    return app && app->m_Settings.m_bSuppressStyleFileMessage;
 }
 
 int AppScreenPixelsPerInch(BOOL bHorizontal) {
-    return bHorizontal ? VLEngineState().pixelsPerInchX : VLEngineState().pixelsPerInchY;
+    CVelmainApp* app = GetVelmainApp();
+    int dpi =
+        app ? (bHorizontal ? app->m_Settings.m_nScreenLogPixelsX : app->m_Settings.m_nScreenLogPixelsY) : 0;
+    // The display could not be asked at start-up: the layer's screen has 96.
+    return dpi > 0 ? dpi : 96;
 }
 
 int AppGetPointSize(LOGFONT* pFont) {
-    CDC dc;
-    if (!pFont || !dc.CreateIC("DISPLAY", nullptr, nullptr, nullptr)) return 0;
-    CFont font;
-    if (!font.CreateFontIndirect(pFont)) return 0;
-    CFont* old = dc.SelectObject(&font);
-    TEXTMETRIC tm{};
-    dc.GetTextMetrics(&tm);
-    dc.SelectObject(old);
-    int dpi = dc.GetDeviceCaps(LOGPIXELSY);
-    return dpi ? ((tm.tmHeight - tm.tmInternalLeading) * 720 / dpi + 5) / 10 : 0;
+    return GetPointSize(pFont);
 }
 
 int AppNoGraphicDlg(VLPath& path) {
@@ -67,7 +68,7 @@ int AppNoGraphicDlg(VLPath& path) {
 
 int AppMsgBox(UINT id) {
     auto box = VLEngineState().msgBox;
-    return box ? box(id) : 0;
+    return box ? box(id) : MsgBox(WORD(id));
 }
 
 void AppShowWaitCursor() {}

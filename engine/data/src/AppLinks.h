@@ -30,5 +30,7 @@ int AppGetPointSize(LOGFONT* pFont);
 int AppNoGraphicDlg(VLPath& path);
 // The engine's message box for a string id.
 int AppMsgBox(UINT id);
+// The current calendar document draws pictures as boxes.
+BOOL AppDraftMode();
 void AppShowWaitCursor();
 void AppHideWaitCursor();

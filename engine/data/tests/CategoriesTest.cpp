@@ -7,10 +7,10 @@
 
 #include "PictureFixtures.h"
 
+#include "DataTestEnv.h"
 #include "base/Win32File.h"
 #include "modules/Modules.h"
 #include "testing/ArchiveBytes.h"
-#include "testing/PlatformTestEnv.h"
 #include "ui/CWinApp.h"
 #include "ui/Dialogs.h"
 #include "ui/FrameTestHooks.h"
@@ -21,14 +21,10 @@
 
 namespace {
 
-class Categories : public PlatformTestEnv {
+class Categories : public DataTestEnv {
 protected:
     void SetUp() override {
-        PlatformTestEnv::SetUp();
-        VLSetProgramFolder(std::getenv("VL_BIN_DIR"));
-        m_velres = LoadLibrary("VELRES.DLL");
-        ASSERT_NE(m_velres, nullptr);
-        m_app = std::make_unique<CWinApp>("Categories");
+        DataTestEnv::SetUp();
         s_messages.clear();
         s_reports = 0;
         VLSetFrameMessageBoxHook(
@@ -37,9 +33,8 @@ protected:
                 return IDOK;
             },
             nullptr);
+        Settings().m_CategoryFile = "C:\\cats\\VLSTYLE3.VLY";
         VLInterimEngineState& st = VLEngineState();
-        st.categoryFile = "C:\\cats\\VLSTYLE3.VLY";
-        st.programDir = "C:\\prog\\";
         st.msgBox = [](UINT id) {
             s_messages.push_back(id);
             return IDOK;
@@ -49,23 +44,20 @@ protected:
     }
     void TearDown() override {
         VLSetFrameMessageBoxHook(nullptr, nullptr);
-        FreshApplication();
-        m_app.reset();
-        if (m_velres) FreeLibrary(m_velres);
-        VLSetProgramFolder(nullptr);
-        PlatformTestEnv::TearDown();
+        DataTestEnv::TearDown();
     }
 
     // Empty tables, as a new application starts.
-    static void FreshApplication() {
+    void FreshApplication() {
         CStyleArray noStyles;
         VLEngineState().categories = noStyles;
         VLEngineState().categories.SetNormalStyle(nullptr);
         CEmbeddedObjList noPictures;
-        VLEngineState().pictures = noPictures;
+        App().m_EmbeddedPictures = noPictures;
+        App().m_EmbeddedPictures.ResetEmbedLinks();
     }
     static CStyleArray& Table() { return VLEngineState().categories; }
-    static CEmbeddedObjList& Pictures() { return VLEngineState().pictures; }
+    CEmbeddedObjList& Pictures() { return App().m_EmbeddedPictures; }
     static CEventStyle* Style(POSITION pos) { return Table().GetStylePtr(pos); }
     static POSITION Add(const char* name, COLORREF color = 0) {
         auto* s = new CEventStyle;
@@ -83,8 +75,6 @@ protected:
         ASSERT_EQ(rc, 0);
     }
 
-    HMODULE m_velres = nullptr;
-    std::unique_ptr<CWinApp> m_app;
     static inline std::vector<UINT> s_messages;
     static inline int s_reports = 0;
 };
@@ -278,7 +268,7 @@ TEST_F(Categories, AFailedWriteLeavesTheOldFileAsItWas) {
         EXPECT_EQ(s_reports, 1);
     }
     // A folder that cannot be written is reported too.
-    VLEngineState().categoryFile = "C:\\missing\\VLSTYLE3.VLY";
+    Settings().m_CategoryFile = "C:\\missing\\VLSTYLE3.VLY";
     s_reports = 0;
     WriteStyleFile();
     EXPECT_EQ(s_reports, 1);
@@ -367,7 +357,7 @@ TEST_F(Categories, BadPreviousGenerationFilesLeaveTheNormalDefault) {
     // The setting that keeps the message back.
     FreshApplication();
     s_messages.clear();
-    VLEngineState().bSuppressStyleFileMessage = TRUE;
+    Settings().m_bSuppressStyleFileMessage = TRUE;
     MakeVer2("kind41");
     InitStyles();
     EXPECT_TRUE(s_messages.empty());

@@ -7,9 +7,9 @@
 
 #include "PictureFixtures.h"
 
+#include "DataTestEnv.h"
 #include "modules/Modules.h"
 #include "testing/ArchiveBytes.h"
-#include "testing/PlatformTestEnv.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/UiTestHooks.h"
@@ -20,21 +20,9 @@
 
 namespace {
 
-class PictureSets : public PlatformTestEnv {
+class PictureSets : public DataTestEnv {
 protected:
-    void SetUp() override {
-        PlatformTestEnv::SetUp();
-        VLSetProgramFolder(std::getenv("VL_BIN_DIR"));
-        m_velres = LoadLibrary("VELRES.DLL");
-        ASSERT_NE(m_velres, nullptr);
-    }
-    void TearDown() override {
-        if (m_velres) FreeLibrary(m_velres);
-        VLSetProgramFolder(nullptr);
-        PlatformTestEnv::TearDown();
-    }
-    HMODULE m_velres = nullptr;
-    CEmbeddedObjList& Table() { return VLEngineState().pictures; }
+    CEmbeddedObjList& Table() { return App().m_EmbeddedPictures; }
 };
 
 TEST_F(PictureSets, DescribeNamesTheFileFormatAndColourSource) {

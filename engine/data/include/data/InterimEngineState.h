@@ -1,6 +1,7 @@
 #pragma once
-// What the pictures and categories need of the application object, held here until the application object
-// holds it.
+// What the data records keep while the application object has no place for it yet (the categories and
+// the default category), the picture table used when no engine application runs, and the test answers
+// of the missing-picture dialog and the message box.
 
 #include "data/CEmbeddedObjList.h"
 #include "data/CStyleArray.h"
@@ -9,14 +10,7 @@ struct VLInterimEngineState {
     CEmbeddedObjList pictures;
     CStyleArray categories;
     CEventStyle* pDefaultCategory = nullptr;
-    BOOL bSaveImagesInFiles = FALSE;
-    BOOL bSuppressStyleFileMessage = FALSE;
-    VLPath graphicsPath;
-    VLPath categoryFile;
-    VLPath programDir;
-    int pixelsPerInchX = 96;
-    int pixelsPerInchY = 96;
-    // The missing-picture dialog and the message box, when a test answers them itself.
+    // When set, they answer in place of the real dialog and message box.
     int (*noGraphicDlg)(VLPath& path) = nullptr;
     int (*msgBox)(UINT id) = nullptr;
 };

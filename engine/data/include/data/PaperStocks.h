@@ -27,3 +27,17 @@ void WritePaperStocks(const CEngineSettings& settings);
 int FindStock(const CPaperStockTable& table, const CString& name);
 // Metric exactly when the regional "iMeasure" begins with "0".
 void InitPaperStockConversion(CEngineSettings& settings);
+
+class VLLayout;
+// Gives the layout its own copy of the stock it names (stock 0 for a bad index or a free slot), in
+// hundredths of an inch, with its orientation and margin overrides, turned when it is landscape.
+void InitLayoutPaperStock(VLLayout& layout, const CPaperStockTable& table);
+
+// The same on the application's settings and its current calendar document; nothing without them.
+void InitPaperStock();
+void WritePaperStocks();
+int FindStock(CString& name);
+void InitPaperStockConversion();
+// The layout of that type (0-10) in the current calendar document.
+void InitLayoutPaperStock(int layoutType);
+void InitAllLayoutPaperStocks();
