@@ -312,6 +312,19 @@ void CGraphic::Display(CDC* pDC, CRect* pTarget, CGraphicStyle& style, COLORREF 
     AppShowWaitCursor();
     if (m_GraphicRect.IsRectEmpty()) m_GraphicRect.SetRect(0, 0, Width(), Height());
 
+    if (AppDraftMode()) {
+        // A box with both diagonals stands for the picture.
+        pDC->SelectStockObject(WHITE_BRUSH);
+        pDC->SelectStockObject(BLACK_PEN);
+        pDC->Rectangle(pTarget);
+        pDC->MoveTo(pTarget->left, pTarget->top);
+        pDC->LineTo(pTarget->right, pTarget->bottom);
+        pDC->MoveTo(pTarget->left, pTarget->bottom);
+        pDC->LineTo(pTarget->right, pTarget->top);
+        AppHideWaitCursor();
+        return;
+    }
+
     HGLOBAL h = EnhancedDIB(style, color) ? m_hEnhancedDIB : m_hDIB;
     LockedBlock b(h);
     VLDibLayout l;

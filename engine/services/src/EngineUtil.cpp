@@ -6,6 +6,7 @@
 
 #include "base/System.h"
 #include "gdi/CDC.h"
+#include "settings/Profile.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -260,4 +261,18 @@ int PointToSize(LOGFONT* pLogFont, int points) {
 BOOL CreatePrinterDC(CDC* pDC, int, CPaperStock&) {
     if (pDC && pDC->m_hDC) pDC->DeleteDC();
     return FALSE;
+}
+
+WORD FetchProfileKeys(const CString& section, CString& keys, WORD size, const CString& file) {
+    keys.Empty();
+    if (size == 0) return 0;
+    std::string buffer(size_t(size) + 2, '\0');
+    const DWORD length = file.IsEmpty()
+                             ? GetProfileString(section, nullptr, "", buffer.data(), size)
+                             : GetPrivateProfileString(section, nullptr, "", buffer.data(), size, file);
+    keys = CString(buffer.data(), int(length));
+    WORD count = 0;
+    for (DWORD i = 0; i < length; ++i)
+        if (buffer[i] != '\0' && (i + 1 == length || buffer[i + 1] == '\0')) ++count;
+    return count;
 }

@@ -83,3 +83,7 @@ int GetPointSize(LOGFONT* pLogFont);
 int PointToSize(LOGFONT* pLogFont, int points);
 // Releases the DC's device; the engine makes no printer DCs of its own.
 BOOL CreatePrinterDC(CDC* pDC, int n, CPaperStock& stock);
+
+// The key names of a profile section (of file when it is named, else of WIN.INI) as the profile call gives
+// them, NUL-separated, at most size characters; how many names there are (0 for an empty or absent section).
+WORD FetchProfileKeys(const CString& section, CString& keys, WORD size, const CString& file);
