@@ -1,5 +1,7 @@
 #include "ui/CWinApp.h"
 
+#include "base/GlobalMemory.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
@@ -159,6 +161,8 @@ CWinApp::~CWinApp() {
     while (pos)
         delete static_cast<CDocTemplate*>(m_templateList.GetNext(pos));
     m_templateList.RemoveAll();
+    if (m_hDevMode) GlobalFree(m_hDevMode);
+    if (m_hDevNames) GlobalFree(m_hDevNames);
     if (g_app == this) g_app = nullptr;
 }
 
