@@ -83,11 +83,33 @@ void CDialog::CenterWindow(CWnd* alt) {
 }
 
 BOOL CDialog::OnInitDialog() {
+    UpdateData(FALSE);
     return TRUE;
 }
 void CDialog::OnOK() {
+    // A failed validation keeps the dialog open with the focus on the control at fault.
+    if (!UpdateData(TRUE)) return;
     EndDialog(IDOK);
 }
 void CDialog::OnCancel() {
     EndDialog(IDCANCEL);
+}
+
+BOOL CDialog::PreTranslateMessage(MSG* m) {
+    return m_hWnd && ::IsDialogMessage(m_hWnd, m);
+}
+void CDialog::GotoDlgCtrl(CWnd* ctl) {
+    if (ctl) ::SendMessage(m_hWnd, WM_NEXTDLGCTL, WPARAM(reinterpret_cast<uintptr_t>(ctl->m_hWnd)), TRUE);
+}
+void CDialog::NextDlgCtrl() const {
+    ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 0, 0);
+}
+void CDialog::PrevDlgCtrl() const {
+    ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 1, 0);
+}
+void CDialog::SetDefID(UINT id) {
+    ::SendMessage(m_hWnd, DM_SETDEFID, id, 0);
+}
+DWORD CDialog::GetDefID() const {
+    return DWORD(::SendMessage(m_hWnd, DM_GETDEFID, 0, 0));
 }

@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "ControlClasses.h"
+#include "MenuInternal.h"
 #include "VLWidget.h"
 #include "WindowTable.h"
 #include "base/Clock.h"
@@ -181,7 +182,17 @@ void Fill(LPMSG m, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 bool Next(LPMSG m, HWND h, UINT lo, UINT hi, UINT remove, bool timers) {
     State& s = S();
     if (Take(s.posted, m, h, lo, hi, remove)) return true;
-    if (Take(s.input, m, h, lo, hi, remove)) return true;
+    // Keys go to the window that has the focus when they are taken, and the key state follows the
+    // messages taken, so GetKeyState tells what was held when the key came.
+    for (MSG& k : s.input)
+        if (k.message >= WM_KEYDOWN && k.message <= WM_SYSCHAR && s.focus) k.hwnd = s.focus;
+    if (Take(s.input, m, h, lo, hi, remove)) {
+        if ((remove & PM_REMOVE) && (m->message == WM_KEYDOWN || m->message == WM_SYSKEYDOWN))
+            VLNoteKey(int(m->wParam), true);
+        if ((remove & PM_REMOVE) && (m->message == WM_KEYUP || m->message == WM_SYSKEYUP))
+            VLNoteKey(int(m->wParam), false);
+        return true;
+    }
     if (s.quit && !h) {
         Fill(m, nullptr, WM_QUIT, WPARAM(s.quitCode), 0);
         if (remove & PM_REMOVE) s.quit = false;
@@ -263,7 +274,7 @@ void VLNonClient(const VLWindow& w, int& left, int& top, int& right, int& bottom
         b = 1;
     if (w.exStyle & WS_EX_CLIENTEDGE) b += 2;
     left = right = bottom = b;
-    top = b + ((w.style & WS_CAPTION) == WS_CAPTION ? 18 : 0);
+    top = b + ((w.style & WS_CAPTION) == WS_CAPTION ? 18 : 0) + (w.hwnd ? VLMenuBarHeight(w.hwnd) : 0);
 }
 
 void VLSetCreateHook(VLCreateHook hook) {
@@ -1044,6 +1055,7 @@ void VLResetWindowsForTests() {
     s.cursor = POINT{};
     std::fill(std::begin(s.keys), std::end(s.keys), BYTE(0));
     s.beeps.clear();
+    VLResetMenusForTests();
     s.started = false;
     s.now = 0;
 }

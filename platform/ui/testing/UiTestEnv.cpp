@@ -31,6 +31,8 @@ void SetUpUi() {
     VLSetFakePrintersForTest({});
     VLClearPrintJobsForTest();
     VLSetPrintPromptScript(nullptr);
+    VLSetMessageBoxAnswerer(nullptr);
+    VLClearMessageBoxes();
 }
 
 void TearDownUi() {

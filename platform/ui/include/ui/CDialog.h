@@ -16,6 +16,14 @@ public:
     void EndDialog(int nResult);
     void CenterWindow(CWnd* pAlternateOwner = nullptr);
 
+    // The dialog manager's keys for a modeless dialog in the program's own message loop.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void GotoDlgCtrl(CWnd* pWndCtrl);
+    void NextDlgCtrl() const;
+    void PrevDlgCtrl() const;
+    void SetDefID(UINT nID);
+    DWORD GetDefID() const;
+
     virtual BOOL OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();

@@ -8,6 +8,8 @@
 class CCmdTarget;
 class CFrameWnd;
 struct AFX_CMDHANDLERINFO;
+class CDataExchange;
+class CMenu;
 
 // One map entry: the message (WM_COMMAND and WM_NOTIFY narrowed by code and id range, a registered message by
 // the address of its variable) and a thunk that unpacks the parameters for the handler.
@@ -247,6 +249,14 @@ public:
         return ::SetTimer(m_hWnd, id, elapse, proc);
     }
     BOOL KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
+    // Dialog data exchange: loads the controls (FALSE) or saves and validates them (TRUE); FALSE when a
+    // validation failed.
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    CMenu* GetMenu() const;
+    BOOL SetMenu(CMenu* pMenu);
+    virtual void DoDataExchange(CDataExchange*) {}
+    // The layer's message box owned by this window; the application's name when no caption is given.
+    int MessageBox(LPCSTR lpszText, LPCSTR lpszCaption = nullptr, UINT nType = 0);
     DWORD GetStyle() const { return DWORD(::GetWindowLong(m_hWnd, GWL_STYLE)); }
     DWORD GetExStyle() const { return DWORD(::GetWindowLong(m_hWnd, GWL_EXSTYLE)); }
     // The nearest frame window above this one, and the outermost.

@@ -5,6 +5,7 @@
 #include "ui/CCreateContext.h"
 #include "ui/CDocument.h"
 #include "ui/CFrameWnd.h"
+#include "ui/CMDIChildWnd.h"
 #include "ui/CPrintInfo.h"
 
 IMPLEMENT_DYNAMIC(CView, CObject)
@@ -58,6 +59,8 @@ void CView::OnPaint() {
 void CView::OnSetFocus(CWnd*) {
     CFrameWnd* f = GetParentFrame();
     if (f && f->m_pViewActive != this) f->SetActiveView(this, FALSE);
+    // Focus in a child's view makes that child the active one.
+    if (auto* child = dynamic_cast<CMDIChildWnd*>(f)) child->MDIActivate();
 }
 
 void CView::OnKillFocus(CWnd*) {}
