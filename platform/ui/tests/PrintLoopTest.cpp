@@ -61,6 +61,10 @@ public:
         POINT dev = mark;
         ::LPtoDP(pDC->m_hAttribDC, &dev, 1);
         marks.push_back(dev);
+        // And back: the printer pixel (600, 300) in logical units.
+        POINT lp{600, 300};
+        ::DPtoLP(pDC->m_hAttribDC, &lp, 1);
+        logical.push_back(lp);
         drawRect = pInfo->m_rectDraw;
         HBRUSH b = CreateSolidBrush(RGB(0, 0, 0));
         RECT r{mark.x, mark.y, mark.x + 50 * int(pInfo->m_nCurPage % 8 + 1), mark.y - 25};
@@ -70,7 +74,7 @@ public:
     void OnEndPrinting(CDC*, CPrintInfo*) override { log.push_back("end"); }
 
     std::vector<std::string> log;
-    std::vector<POINT> marks;
+    std::vector<POINT> marks, logical;
     RECT drawRect{};
     UINT maxPage = 0, stopAt = 0, promptAt = 0;
     bool refuse = false;
@@ -244,11 +248,17 @@ TEST_F(PrintLoopTest, PreviewShowsPrinterMarksScaledOnTheScreen) {
     HBITMAP bmp = CreateCompatibleBitmap(screen, client.right, client.bottom);
     HGDIOBJ old = SelectObject(mem, bmp);
     view.marks.clear();
+    view.logical.clear();
     preview->DrawPreview(mem);
     ASSERT_EQ(view.marks.size(), 1u);
     // The attribute DC is the printer: the mark maps as when printing.
     EXPECT_EQ(view.marks[0].x, printed.marks[0].x);
     EXPECT_EQ(view.marks[0].y, printed.marks[0].y);
+    ASSERT_EQ(view.logical.size(), 1u);
+    EXPECT_EQ(view.logical[0].x, printed.logical[0].x);
+    EXPECT_EQ(view.logical[0].y, printed.logical[0].y);
+    EXPECT_EQ(printed.logical[0].x, 100);
+    EXPECT_EQ(printed.logical[0].y, -50);
     // On screen it lies at the scaled printer position: inside the bar, just right of its corner.
     CPoint at = preview->PrinterToClient(0, POINT{view.marks[0].x + 30, view.marks[0].y + 30});
     RECT sheet = preview->GetSheetRect(0);
