@@ -269,6 +269,9 @@ TEST_F(PrintLoopTest, PreviewShowsPrinterMarksScaledOnTheScreen) {
     SelectObject(mem, old);
     VLSaveBitmapAsPng(bmp, Scratch("preview.png").c_str());
 
+    ::UpdateWindow(previewWnd);
+    EXPECT_TRUE(VLSaveWindowAsPng(previewWnd, Scratch("preview-window.png").c_str()));
+
     // The buttons.
     preview->OnNextPage();
     EXPECT_EQ(preview->GetCurrentPage(), 2u);
