@@ -55,6 +55,8 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // The accelerators of the active frame (an MDI child's template first), then the frame's own.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     const CString& GetTitle() const { return m_strTitle; }
     void SetTitle(LPCSTR lpszTitle) { m_strTitle = lpszTitle; }
@@ -69,6 +71,7 @@ public:
     BOOL m_bAutoMenuEnable = TRUE;
     UINT m_nIDHelp = 0;
     HMENU m_hMenuDefault = nullptr;
+    void* m_hAccelTable = nullptr;
     CString m_strTitle;
     CPtrList m_listControlBars;
 
