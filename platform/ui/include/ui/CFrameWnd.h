@@ -66,6 +66,16 @@ public:
     void RemoveControlBar(CControlBar* pBar);
     CControlBar* GetControlBar(UINT nID);
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+    // The sides bars may dock at (CBRS_ALIGN_*).
+    void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
+    // Docks at a side (AFX_IDW_DOCKBAR_TOP ... BOTTOM; 0 the bar's own side), back from floating if it was.
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+    // Puts the bar in a small window of its own at a screen point.
+    void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = 0x2000);
+    // Bar places and visibility under the profile sections "<name>-Bar<n>".
+    void SaveBarState(LPCSTR lpszProfileName) const;
+    void LoadBarState(LPCSTR lpszProfileName);
+    DWORD m_dwDockStyle = 0;
 
     // Items nobody on the route handles are greyed.
     BOOL m_bAutoMenuEnable = TRUE;

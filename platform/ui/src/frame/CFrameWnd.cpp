@@ -202,24 +202,12 @@ void CFrameWnd::UpdateFrameTitleForDocument(LPCSTR lpszDocName) {
     if (old != text) SetWindowText(text);
 }
 
-void CFrameWnd::RecalcLayout(BOOL) {
-    if (!m_hWnd) return;
-    CRect client;
-    GetClientRect(&client);
-    if (HWND pane = ::GetDlgItem(m_hWnd, int(AFX_IDW_PANE_FIRST)))
-        ::MoveWindow(pane, client.left, client.top, client.Width(), client.Height(), TRUE);
-}
-
 void CFrameWnd::OnSize(UINT, int, int) {
     RecalcLayout();
 }
 
 void CFrameWnd::OnSetFocus(CWnd*) {
     if (m_pViewActive && m_pViewActive->m_hWnd) ::SetFocus(m_pViewActive->m_hWnd);
-}
-
-void CFrameWnd::SetMessageText(LPCSTR lpszText) {
-    m_strMessage = lpszText ? lpszText : "";
 }
 
 void CFrameWnd::SetMessageText(UINT nID) {
@@ -234,8 +222,6 @@ void CFrameWnd::OnSetPreviewMode(BOOL bPreview, CPrintPreviewState*) {
     m_bPreviewMode = bPreview;
     RecalcLayout();
 }
-
-void CFrameWnd::OnIdleUpdateCmdUI() {}
 
 void CFrameWnd::OnInitMenuPopup(HMENU hMenu, UINT, BOOL bSysMenu) {
     if (bSysMenu || !hMenu) return;
@@ -310,24 +296,5 @@ void CFrameWnd::OnDestroy() {
 void CFrameWnd::PostNcDestroy() {
     if (m_bAutoDelete) delete this;
 }
-
-void CFrameWnd::AddControlBar(CControlBar* pBar) {
-    if (pBar && !m_listControlBars.Find(pBar)) m_listControlBars.AddTail(pBar);
-}
-
-void CFrameWnd::RemoveControlBar(CControlBar* pBar) {
-    if (POSITION pos = m_listControlBars.Find(pBar)) m_listControlBars.RemoveAt(pos);
-}
-
-CControlBar* CFrameWnd::GetControlBar(UINT nID) {
-    HWND h = ::GetDlgItem(m_hWnd, int(nID));
-    for (POSITION pos = m_listControlBars.GetHeadPosition(); pos;) {
-        auto* bar = static_cast<CControlBar*>(m_listControlBars.GetNext(pos));
-        if (reinterpret_cast<CWnd*>(bar)->m_hWnd == h && h) return bar;
-    }
-    return nullptr;
-}
-
-void CFrameWnd::ShowControlBar(CControlBar*, BOOL, BOOL) {}
 
 void CFrameWnd::OnDropFiles(HANDLE) {}
