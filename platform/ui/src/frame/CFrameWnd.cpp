@@ -274,14 +274,16 @@ BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CFrameWnd::OnClose() {
     CWinApp* app = AfxGetApp();
     bool isMain = app && app->m_pMainWnd == this;
+    HWND self = m_hWnd;
     if (isMain) {
         if (!app->SaveAllModified()) return;
+        // Closing the documents may take this frame (and this object) with it.
         app->CloseAllDocuments(FALSE);
-        if (!m_hWnd) return;
+        if (!::IsWindow(self)) return;
     } else if (CDocument* doc = GetActiveDocument()) {
         if (!doc->CanCloseFrame(this)) return;
     }
-    DestroyWindow();
+    ::DestroyWindow(self);
 }
 
 void CFrameWnd::OnDestroy() {
