@@ -33,6 +33,8 @@ void SetUpUi() {
     VLSetFakePrintersForTest({});
     VLClearPrintJobsForTest();
     VLSetPrintPromptScript(nullptr);
+    VLSetMessageBoxAnswerer(nullptr);
+    VLClearMessageBoxes();
 }
 
 void TearDownUi() {

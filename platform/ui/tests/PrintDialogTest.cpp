@@ -175,7 +175,10 @@ TEST_F(PrintDialogTest, CancelAndAnotherPrinter) {
 }
 
 // The dialog a person sees, answered through its controls.
+std::string g_shot;
+
 void TwoCopiesPages2To3(HWND dlg, void*) {
+    EXPECT_TRUE(VLSaveWindowAsPng(dlg, g_shot.c_str()));
     SendDlgItemMessage(dlg, 1058, BM_CLICK, 0, 0);
     SetDlgItemText(dlg, 1152, "2");
     SetDlgItemText(dlg, 1153, "3");
@@ -184,6 +187,7 @@ void TwoCopiesPages2To3(HWND dlg, void*) {
 }
 
 TEST_F(PrintDialogTest, TheDialogItself) {
+    g_shot = Scratch("print-dialog.png");
     VLSetModalScriptByCaption("Print", &TwoCopiesPages2To3);
     CPrintInfo info;
     info.SetMaxPage(5);

@@ -8,6 +8,7 @@
 #include "base/DosPath.h"
 #include "gdi/CDC.h"
 #include "gdi/Gdi.h"
+#include "gdi/GdiTestHooks.h"
 #include "testing/PlatformTestEnv.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
@@ -197,6 +198,11 @@ TEST_F(PrinterTest, BuiltInPrinterCapabilities) {
         }
         DOCINFO di{sizeof(DOCINFO), "x", nullptr, nullptr, 0};
         EXPECT_EQ(StartDoc(dcs[1], &di), SP_ERROR);
+        // A test can take the stretching away, as from a printer that cannot.
+        VLSetPrinterStretchDib(FALSE);
+        EXPECT_FALSE(GetDeviceCaps(CreateIC("WINSPOOL", "Vellora PDF", nullptr, &dm), RASTERCAPS) &
+                     RC_STRETCHDIB);
+        VLSetPrinterStretchDib(TRUE);
         DeleteDC(dcs[0]);
         DeleteDC(dcs[1]);
     }
@@ -289,6 +295,16 @@ TEST_F(PrinterTest, DeviceModeReachesThePrintSystemsJob) {
         EXPECT_EQ(job.dpi, 600);
         EXPECT_EQ(job.state, VLPrintJobRecord::Done);
     }
+    // A file port writes the job into that file.
+    VLClearPrintJobsForTest();
+    HDC file = CreateDC("WINSPOOL", "Office Laser", "C:\\laser.pdf", nullptr);
+    PrintPages(file, 2, nullptr);
+    DeleteDC(file);
+    EXPECT_EQ(VLPrintJobsForTest()[0].output, PdfPath("laser.pdf"));
+    int rc = 0;
+    EXPECT_NE(RunCommand("pdfinfo '" + PdfPath("laser.pdf") + "'", &rc).find("Pages:           2"),
+              std::string::npos);
+
     // A printer that cannot print both sides prints one side whatever the device mode says.
     VLClearPrintJobsForTest();
     DEVMODE dm = Defaults("Ink");

@@ -55,6 +55,8 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // The accelerators of the active frame (an MDI child's template first), then the frame's own.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     const CString& GetTitle() const { return m_strTitle; }
     void SetTitle(LPCSTR lpszTitle) { m_strTitle = lpszTitle; }
@@ -64,11 +66,22 @@ public:
     void RemoveControlBar(CControlBar* pBar);
     CControlBar* GetControlBar(UINT nID);
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+    // The sides bars may dock at (CBRS_ALIGN_*).
+    void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
+    // Docks at a side (AFX_IDW_DOCKBAR_TOP ... BOTTOM; 0 the bar's own side), back from floating if it was.
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+    // Puts the bar in a small window of its own at a screen point.
+    void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = 0x2000);
+    // Bar places and visibility under the profile sections "<name>-Bar<n>".
+    void SaveBarState(LPCSTR lpszProfileName) const;
+    void LoadBarState(LPCSTR lpszProfileName);
+    DWORD m_dwDockStyle = 0;
 
     // Items nobody on the route handles are greyed.
     BOOL m_bAutoMenuEnable = TRUE;
     UINT m_nIDHelp = 0;
     HMENU m_hMenuDefault = nullptr;
+    void* m_hAccelTable = nullptr;
     CString m_strTitle;
     CPtrList m_listControlBars;
 

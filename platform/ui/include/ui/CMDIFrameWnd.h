@@ -2,6 +2,8 @@
 // The main frame of a multiple-document program: an MDI client area with one child frame per view, the
 // active child's document in the title, and the Window menu's commands.
 
+#include <vector>
+
 #include "ui/CFrameWnd.h"
 
 class CMDIChildWnd;
@@ -59,6 +61,9 @@ protected:
     void ChildCreated(CMDIChildWnd* pChild);
     void ChildDestroyed(CMDIChildWnd* pChild);
     void SetActiveChild(CMDIChildWnd* pChild);
+    // Lists the children at the end of the Window pop-up of the menu shown now.
+    void UpdateWindowMenu();
+    std::vector<CMDIChildWnd*> CreationOrder() const;
     CPtrList m_children; // activation order, the active child first
     int m_nCascade = 0;
     friend class CMDIChildWnd;

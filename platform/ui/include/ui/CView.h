@@ -34,6 +34,16 @@ public:
     virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
     virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
     virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+    // When the preview window closes, before OnEndPrinting.
+    virtual void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, class CPreviewView* pView);
+
+    // The print and print-preview commands, for a view's map to bind (ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW).
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    // For OnPreparePrinting: the print dialog (none for preview or direct printing) and the printer DC.
+    BOOL DoPreparePrinting(CPrintInfo* pInfo);
+    // Runs the print loop on pInfo's printer DC, as OnFilePrint does after the dialog.
+    void PrintWithInfo(CPrintInfo* pInfo);
 
     // The view's own maps, then the document's.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;

@@ -3,6 +3,7 @@
 
 #include "base/CList.h"
 #include "base/Exceptions.h"
+#include "base/Handle.h"
 #include "settings/VLAppProfile.h"
 #include "ui/CWnd.h"
 
@@ -10,6 +11,8 @@ class CCmdUI;
 class CDocTemplate;
 class CDocument;
 class CCommandLineInfo;
+class CPrintDialog;
+struct PRINTDLG;
 
 constexpr UINT HELP_CONTEXT = 0x0001, HELP_QUIT = 0x0002, HELP_INDEX = 0x0003, HELP_CONTENTS = 0x0003,
                HELP_HELPONHELP = 0x0004, HELP_CONTEXTPOPUP = 0x0008, HELP_FINDER = 0x000B;
@@ -65,6 +68,18 @@ public:
     COLORREF m_clrDialogBk = 0x00C0C0C0;
     COLORREF m_clrDialogText = 0;
     BOOL m_bDialogBkColorSet = FALSE;
+
+    // The printer the application prints on: the default printer's blocks until the user picks another
+    // (the device mode back at one copy each time); FALSE without printers.
+    BOOL GetPrinterDeviceDefaults(PRINTDLG* pPrintDlg);
+    // A print dialog on the application's printer blocks; what the user picks stays the application's.
+    virtual INT_PTR DoPrintDialog(CPrintDialog* pPD);
+    void SelectPrinter(HGLOBAL hDevNames, HGLOBAL hDevMode, BOOL bFreeOld = TRUE);
+    void OnFilePrintSetup();
+    HGLOBAL m_hDevMode = nullptr;
+    HGLOBAL m_hDevNames = nullptr;
+    // Pages print preview shows at first (1 or 2).
+    UINT m_nNumPreviewPages = 1;
 
     // The standard commands, for an application's map to bind.
     void OnFileNew();

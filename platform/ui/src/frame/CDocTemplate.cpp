@@ -9,6 +9,7 @@
 #include "ui/CView.h"
 #include "ui/CWinApp.h"
 #include "ui/Dialogs.h"
+#include "ui/Menus.h"
 #include "ui/StdCommands.h"
 
 namespace {
@@ -43,6 +44,11 @@ void CDocTemplate::LoadTemplate() {
     if (m_bLoaded) return;
     m_bLoaded = TRUE;
     if (m_strDocStrings.IsEmpty()) m_strDocStrings.LoadString(m_nIDResource);
+    // A multiple-document template's menu and keys go on the main frame while one of its children is active.
+    if (IsKindOf(RUNTIME_CLASS(CMultiDocTemplate))) {
+        if (!m_hMenuShared) m_hMenuShared = ::LoadMenu(nullptr, MAKEINTRESOURCE(m_nIDResource));
+        if (!m_hAccelTable) m_hAccelTable = ::LoadAccelerators(nullptr, MAKEINTRESOURCE(m_nIDResource));
+    }
 }
 
 BOOL CDocTemplate::GetDocString(CString& rString, DocStringIndex index) const {

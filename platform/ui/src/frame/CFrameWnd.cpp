@@ -6,7 +6,32 @@
 #include "ui/CDocument.h"
 #include "ui/CView.h"
 #include "ui/CWinApp.h"
+#include "ui/Menus.h"
 #include "ui/StdCommands.h"
+
+namespace {
+
+// An item of a menu asked for its state: the answers go straight to the item.
+class CMenuCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL bOn) override {
+        m_bEnableChanged = TRUE;
+        ::EnableMenuItem(Menu(), m_nIndex, MF_BYPOSITION | (bOn ? MF_ENABLED : MF_GRAYED));
+    }
+    void SetCheck(int nCheck) override {
+        ::CheckMenuItem(Menu(), m_nIndex, MF_BYPOSITION | (nCheck ? MF_CHECKED : MF_UNCHECKED));
+    }
+    void SetRadio(BOOL bOn) override { SetCheck(bOn); }
+    void SetText(LPCSTR lpszText) override {
+        UINT state = ::GetMenuState(Menu(), m_nIndex, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
+        ::ModifyMenu(Menu(), m_nIndex, MF_BYPOSITION | MF_STRING | state, m_nID, lpszText);
+    }
+
+private:
+    HMENU Menu() const { return static_cast<HMENU>(m_pMenu); }
+};
+
+} // namespace
 
 CFrameWnd* CWnd::GetParentFrame() const {
     if (!m_hWnd) return nullptr;
@@ -37,6 +62,9 @@ ON_WM_CLOSE()
 ON_WM_DESTROY()
 ON_WM_SIZE()
 ON_WM_SETFOCUS()
+VL_MAP_ENTRY(WM_INITMENUPOPUP, 0, 0, 0, nullptr,
+             self->OnInitMenuPopup(reinterpret_cast<HMENU>(wParam), UINT(LOWORD(lParam)), HIWORD(lParam));
+             return true;)
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd() = default;
@@ -71,6 +99,14 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     CString title = nl < 0 ? full : full.Left(nl);
     if (!Create(nullptr, title, dwDefaultStyle, rectDefault, pParentWnd, nullptr, 0, pContext)) return FALSE;
     m_strTitle = title;
+    // A frame of its own (not a child frame) shows the resource's menu and takes its accelerators.
+    if (!(GetStyle() & WS_CHILD)) {
+        if (HMENU menu = ::LoadMenu(nullptr, MAKEINTRESOURCE(nIDResource))) {
+            ::SetMenu(m_hWnd, menu);
+            m_hMenuDefault = menu;
+        }
+        m_hAccelTable = ::LoadAccelerators(nullptr, MAKEINTRESOURCE(nIDResource));
+    }
     return TRUE;
 }
 
@@ -166,24 +202,12 @@ void CFrameWnd::UpdateFrameTitleForDocument(LPCSTR lpszDocName) {
     if (old != text) SetWindowText(text);
 }
 
-void CFrameWnd::RecalcLayout(BOOL) {
-    if (!m_hWnd) return;
-    CRect client;
-    GetClientRect(&client);
-    if (HWND pane = ::GetDlgItem(m_hWnd, int(AFX_IDW_PANE_FIRST)))
-        ::MoveWindow(pane, client.left, client.top, client.Width(), client.Height(), TRUE);
-}
-
 void CFrameWnd::OnSize(UINT, int, int) {
     RecalcLayout();
 }
 
 void CFrameWnd::OnSetFocus(CWnd*) {
     if (m_pViewActive && m_pViewActive->m_hWnd) ::SetFocus(m_pViewActive->m_hWnd);
-}
-
-void CFrameWnd::SetMessageText(LPCSTR lpszText) {
-    m_strMessage = lpszText ? lpszText : "";
 }
 
 void CFrameWnd::SetMessageText(UINT nID) {
@@ -199,9 +223,33 @@ void CFrameWnd::OnSetPreviewMode(BOOL bPreview, CPrintPreviewState*) {
     RecalcLayout();
 }
 
-void CFrameWnd::OnIdleUpdateCmdUI() {}
+void CFrameWnd::OnInitMenuPopup(HMENU hMenu, UINT, BOOL bSysMenu) {
+    if (bSysMenu || !hMenu) return;
+    int count = ::GetMenuItemCount(hMenu);
+    for (int i = 0; i < count; ++i) {
+        UINT id = ::GetMenuItemID(hMenu, i);
+        // Separators and pop-ups have no command to ask about.
+        if (id == 0 || id == UINT(-1)) continue;
+        CMenuCmdUI ui;
+        ui.m_nID = id;
+        ui.m_nIndex = UINT(i);
+        ui.m_nIndexMax = UINT(count);
+        ui.m_pMenu = hMenu;
+        ui.DoUpdate(this, m_bAutoMenuEnable && id < 0xF000);
+        // An update handler may have changed the menu (the recent-file list does).
+        count = ::GetMenuItemCount(hMenu);
+    }
+}
 
-void CFrameWnd::OnInitMenuPopup(HMENU, UINT, BOOL) {}
+BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) {
+    if (pMsg->message >= WM_KEYDOWN && pMsg->message <= WM_SYSCHAR) {
+        CFrameWnd* active = GetActiveFrame();
+        HACCEL accel = static_cast<HACCEL>(
+            active && active != this && active->m_hAccelTable ? active->m_hAccelTable : m_hAccelTable);
+        if (accel && ::TranslateAccelerator(m_hWnd, accel, pMsg)) return TRUE;
+    }
+    return CWnd::PreTranslateMessage(pMsg);
+}
 
 BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     CView* view = GetActiveView();
@@ -226,14 +274,16 @@ BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CFrameWnd::OnClose() {
     CWinApp* app = AfxGetApp();
     bool isMain = app && app->m_pMainWnd == this;
+    HWND self = m_hWnd;
     if (isMain) {
         if (!app->SaveAllModified()) return;
+        // Closing the documents may take this frame (and this object) with it.
         app->CloseAllDocuments(FALSE);
-        if (!m_hWnd) return;
+        if (!::IsWindow(self)) return;
     } else if (CDocument* doc = GetActiveDocument()) {
         if (!doc->CanCloseFrame(this)) return;
     }
-    DestroyWindow();
+    ::DestroyWindow(self);
 }
 
 void CFrameWnd::OnDestroy() {
@@ -248,24 +298,5 @@ void CFrameWnd::OnDestroy() {
 void CFrameWnd::PostNcDestroy() {
     if (m_bAutoDelete) delete this;
 }
-
-void CFrameWnd::AddControlBar(CControlBar* pBar) {
-    if (pBar && !m_listControlBars.Find(pBar)) m_listControlBars.AddTail(pBar);
-}
-
-void CFrameWnd::RemoveControlBar(CControlBar* pBar) {
-    if (POSITION pos = m_listControlBars.Find(pBar)) m_listControlBars.RemoveAt(pos);
-}
-
-CControlBar* CFrameWnd::GetControlBar(UINT nID) {
-    HWND h = ::GetDlgItem(m_hWnd, int(nID));
-    for (POSITION pos = m_listControlBars.GetHeadPosition(); pos;) {
-        auto* bar = static_cast<CControlBar*>(m_listControlBars.GetNext(pos));
-        if (reinterpret_cast<CWnd*>(bar)->m_hWnd == h && h) return bar;
-    }
-    return nullptr;
-}
-
-void CFrameWnd::ShowControlBar(CControlBar*, BOOL, BOOL) {}
 
 void CFrameWnd::OnDropFiles(HANDLE) {}

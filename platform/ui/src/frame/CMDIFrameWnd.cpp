@@ -10,6 +10,7 @@
 #include "ui/CMDIChildWnd.h"
 #include "ui/CView.h"
 #include "ui/CWinApp.h"
+#include "ui/Menus.h"
 #include "ui/StdCommands.h"
 
 namespace {
@@ -90,6 +91,8 @@ void CMDIFrameWnd::ChildDestroyed(CMDIChildWnd* pChild) {
     if (POSITION pos = m_children.Find(pChild)) m_children.RemoveAt(pos);
     if (wasActive)
         SetActiveChild(m_children.IsEmpty() ? nullptr : static_cast<CMDIChildWnd*>(m_children.GetHead()));
+    else
+        UpdateWindowMenu();
 }
 
 void CMDIFrameWnd::SetActiveChild(CMDIChildWnd* pChild) {
@@ -102,8 +105,50 @@ void CMDIFrameWnd::SetActiveChild(CMDIChildWnd* pChild) {
     }
     // The active child's template menu replaces the frame's own.
     HMENU menu = pChild && pChild->m_hMenuShared ? pChild->m_hMenuShared : m_hMenuDefault;
+    if (menu && menu != ::GetMenu(m_hWnd)) ::SetMenu(m_hWnd, menu);
     m_hMenuCurrent = menu;
+    UpdateWindowMenu();
     OnUpdateFrameTitle(TRUE);
+}
+
+void CMDIFrameWnd::UpdateWindowMenu() {
+    HMENU bar = m_hWnd ? ::GetMenu(m_hWnd) : nullptr;
+    if (!bar) return;
+    // The Window pop-up is the one with the arrangement commands; the children are listed at its end.
+    HMENU window = nullptr;
+    for (int i = 0, n = ::GetMenuItemCount(bar); i < n && !window; ++i) {
+        HMENU sub = ::GetSubMenu(bar, i);
+        if (!sub) continue;
+        for (UINT id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_WINDOW_NEW})
+            if (::GetMenuState(sub, id, MF_BYCOMMAND) != UINT(-1)) window = sub;
+    }
+    if (!window) return;
+    for (int i = ::GetMenuItemCount(window) - 1; i >= 0; --i) {
+        UINT id = ::GetMenuItemID(window, i);
+        if (id >= AFX_IDM_FIRST_MDICHILD && id <= AFX_IDM_FIRST_MDICHILD + 0xFF)
+            ::DeleteMenu(window, UINT(i), MF_BYPOSITION);
+    }
+    int last = ::GetMenuItemCount(window) - 1;
+    // The separator before the list is ours: it goes and comes with the list.
+    if (last >= 0 && ::GetMenuItemID(window, last) == 0 &&
+        (::GetMenuState(window, UINT(last), MF_BYPOSITION) & MF_SEPARATOR))
+        ::DeleteMenu(window, UINT(last), MF_BYPOSITION);
+    if (m_children.IsEmpty()) return;
+    ::AppendMenu(window, MF_SEPARATOR, 0, nullptr);
+    std::vector<CMDIChildWnd*> order = CreationOrder();
+    CMDIChildWnd* active = MDIGetActive();
+    for (size_t i = 0; i < order.size() && i < 9; ++i)
+        ::AppendMenu(window, MF_STRING | (order[i] == active ? MF_CHECKED : MF_UNCHECKED),
+                     AFX_IDM_FIRST_MDICHILD + UINT(i), GetWindowMenuText(int(i)));
+}
+
+std::vector<CMDIChildWnd*> CMDIFrameWnd::CreationOrder() const {
+    std::vector<CMDIChildWnd*> order;
+    for (POSITION pos = m_children.GetHeadPosition(); pos;)
+        order.push_back(static_cast<CMDIChildWnd*>(const_cast<CPtrList&>(m_children).GetNext(pos)));
+    std::sort(order.begin(), order.end(),
+              [](CMDIChildWnd* a, CMDIChildWnd* b) { return a->m_hWnd < b->m_hWnd; });
+    return order;
 }
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const {
@@ -361,6 +406,7 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
         if (old != title) SetWindowText(title);
     }
     if (m_pMDIFrame && m_pMDIFrame->MDIGetActive() == this) m_pMDIFrame->OnUpdateFrameTitle(bAddToTitle);
+    if (m_pMDIFrame) m_pMDIFrame->UpdateWindowMenu();
 }
 
 void CMDIChildWnd::OnDestroy() {

@@ -6,6 +6,7 @@
 #include "ui/CDocument.h"
 #include "ui/CFrameWnd.h"
 #include "ui/CMDIChildWnd.h"
+#include "ui/CPrintInfo.h"
 
 IMPLEMENT_DYNAMIC(CView, CObject)
 
@@ -93,7 +94,10 @@ BOOL CView::OnPreparePrinting(CPrintInfo*) {
 
 void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
 
-void CView::OnPrepareDC(CDC*, CPrintInfo*) {}
+void CView::OnPrepareDC(CDC*, CPrintInfo* pInfo) {
+    // A document of unknown length prints its first page only.
+    if (pInfo) pInfo->m_bContinuePrinting = pInfo->GetMaxPage() != VL_UNKNOWN_PAGE_COUNT || pInfo->m_nCurPage == 1;
+}
 
 void CView::OnPrint(CDC* pDC, CPrintInfo*) {
     OnDraw(pDC);

@@ -1,9 +1,6 @@
 #include "ui/CWinApp.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QString>
-
+#include "base/GlobalMemory.h"
 #include "base/CodePage.h"
 #include "settings/CRecentFileList.h"
 #include "ui/CCmdUI.h"
@@ -14,6 +11,8 @@
 #include "ui/CView.h"
 #include "ui/Dialogs.h"
 #include "ui/FrameTestHooks.h"
+#include "ui/Menus.h"
+#include "ui/MessageBox.h"
 #include "ui/StdCommands.h"
 
 namespace {
@@ -31,71 +30,6 @@ struct Hooks {
 Hooks& H() {
     static Hooks h;
     return h;
-}
-
-QString Q(LPCSTR s) {
-    return QString::fromStdString(VLAnsiToUtf8(s ? s : ""));
-}
-
-// A real box for a person at the screen; the button set and answers of MB_* types.
-int AskUser(LPCSTR text, UINT type) {
-    if (!QApplication::instance()) return IDCANCEL;
-    QMessageBox box;
-    box.setText(Q(text));
-    CWinApp* app = AfxGetApp();
-    box.setWindowTitle(Q(app && app->m_pszAppName ? app->m_pszAppName : ""));
-    switch (type & 0x0F) {
-    case 1:
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        break;
-    case 2:
-        box.setStandardButtons(QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
-        break;
-    case 3:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        break;
-    case 4:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        break;
-    case 5:
-        box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
-        break;
-    default:
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
-    }
-    switch (type & 0xF0) {
-    case 0x10:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case 0x20:
-        box.setIcon(QMessageBox::Question);
-        break;
-    case 0x30:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case 0x40:
-        box.setIcon(QMessageBox::Information);
-        break;
-    default:
-        break;
-    }
-    switch (box.exec()) {
-    case QMessageBox::Ok:
-        return IDOK;
-    case QMessageBox::Abort:
-        return IDABORT;
-    case QMessageBox::Retry:
-        return IDRETRY;
-    case QMessageBox::Ignore:
-        return IDIGNORE;
-    case QMessageBox::Yes:
-        return IDYES;
-    case QMessageBox::No:
-        return IDNO;
-    default:
-        return (type & 0x0F) == 0 ? IDOK : IDCANCEL;
-    }
 }
 
 } // namespace
@@ -150,6 +84,7 @@ END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCSTR lpszAppName) {
     if (lpszAppName) SetAppName(lpszAppName);
+    VLSetAppCaption(m_pszAppName);
     // The newest application object is the program's: tests make one after another.
     g_app = this;
 }
@@ -159,6 +94,8 @@ CWinApp::~CWinApp() {
     while (pos)
         delete static_cast<CDocTemplate*>(m_templateList.GetNext(pos));
     m_templateList.RemoveAll();
+    if (m_hDevMode) GlobalFree(m_hDevMode);
+    if (m_hDevNames) GlobalFree(m_hDevNames);
     if (g_app == this) g_app = nullptr;
 }
 
@@ -232,7 +169,8 @@ LRESULT CWinApp::ProcessWndProcException(CException* e, const MSG* pMsg) {
 
 int CWinApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
     if (H().box) return H().box(lpszPrompt, nType, nIDPrompt, H().boxContext);
-    return AskUser(lpszPrompt, nType);
+    HWND owner = m_pMainWnd && ::IsWindow(m_pMainWnd->m_hWnd) ? m_pMainWnd->m_hWnd : nullptr;
+    return ::MessageBox(owner, lpszPrompt, m_pszAppName, nType);
 }
 
 void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
@@ -351,7 +289,23 @@ BOOL CWinApp::OnOpenRecentFile(UINT nID) {
 
 void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
     BOOL any = m_pRecentFileList && m_pRecentFileList->GetSize() > 0 && !(*m_pRecentFileList)[0].IsEmpty();
-    pCmdUI->Enable(any);
+    auto menu = static_cast<HMENU>(pCmdUI->m_pMenu);
+    if (!menu || !any) {
+        pCmdUI->Enable(any);
+        return;
+    }
+    // The placeholder item becomes the list: "&1 C:\A.VL3", "&2 ...", one item per file.
+    for (UINT id = ID_FILE_MRU_FIRST; id <= ID_FILE_MRU_LAST; ++id)
+        ::DeleteMenu(menu, id, MF_BYCOMMAND);
+    UINT pos = pCmdUI->m_nIndex;
+    for (int i = 0; i < m_pRecentFileList->GetSize(); ++i) {
+        const CString& name = (*m_pRecentFileList)[i];
+        if (name.IsEmpty()) break;
+        CString text;
+        text.Format("&%d %s", i + 1, LPCSTR(name));
+        ::InsertMenu(menu, pos++, MF_BYPOSITION | MF_STRING, ID_FILE_MRU_FIRST + UINT(i), text);
+    }
+    pCmdUI->m_bEnableChanged = TRUE;
 }
 
 void CWinApp::OnAppExit() {

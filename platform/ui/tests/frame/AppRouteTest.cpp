@@ -11,6 +11,7 @@
 #include "ui/CFrameWnd.h"
 #include "ui/CSingleDocTemplate.h"
 #include "ui/CView.h"
+#include "ui/Dialogs.h"
 #include "ui/StdCommands.h"
 #include "ui/UiTestHooks.h"
 
@@ -179,6 +180,28 @@ TEST_F(AppRoute, UpdateUiAsksTheRouteAndGreysItemsNobodyHandles) {
     // Asking about handlers ran none of them.
     EXPECT_TRUE(g_done.empty());
     frame->DestroyWindow();
+}
+
+TEST_F(AppRoute, ClosingTheMainFrameAsksAboutChangesAndCancelKeepsItOpen) {
+    CRouteApp app;
+    auto* t = new CSingleDocTemplate(3, RUNTIME_CLASS(CRouteDoc), RUNTIME_CLASS(CRouteFrame),
+                                     RUNTIME_CLASS(CRouteView));
+    app.AddDocTemplate(t);
+    CDocument* doc = t->OpenDocumentFile(nullptr);
+    ASSERT_TRUE(doc);
+    doc->SetModifiedFlag();
+    HWND frame = app.m_pMainWnd->m_hWnd;
+    answers = {IDCANCEL};
+    ::SendMessage(frame, WM_CLOSE, 0, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Save changes to Untitled?");
+    EXPECT_TRUE(::IsWindow(frame));
+    EXPECT_EQ(t->GetDocumentCount(), 1);
+    answers = {IDNO};
+    ::SendMessage(frame, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(::IsWindow(frame));
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_EQ(t->GetDocumentCount(), 0);
 }
 
 class CThrowWnd : public CWnd {

@@ -4,13 +4,16 @@
 #include <vector>
 
 #include "FrameTestSupport.h"
+#include "settings/CRecentFileList.h"
 #include "ui/CCmdUI.h"
 #include "ui/CDocument.h"
 #include "ui/CMDIChildWnd.h"
 #include "ui/CMDIFrameWnd.h"
 #include "ui/CMultiDocTemplate.h"
 #include "ui/CView.h"
+#include "ui/Menus.h"
 #include "ui/StdCommands.h"
+#include "ui/UiTestHooks.h"
 
 namespace {
 
@@ -183,6 +186,68 @@ TEST_F(Mdi, WindowCommandsAreGreyWithoutAChild) {
     ASSERT_TRUE(tmpl->OpenDocumentFile(nullptr));
     ui.DoUpdate(main, TRUE);
     EXPECT_EQ(ui.enabled, TRUE);
+}
+
+struct MenuSeen {
+    std::vector<std::string> texts;
+    std::vector<UINT> states;
+};
+
+// Reads the pop-up as it is shown, then closes it as a user would.
+void ReadAndClose(HWND menuWnd, HMENU menu, void* context) {
+    auto* seen = static_cast<MenuSeen*>(context);
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        char text[128] = {};
+        ::GetMenuString(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+        seen->texts.push_back(text);
+        seen->states.push_back(::GetMenuState(menu, UINT(i), MF_BYPOSITION));
+    }
+    VLPressKeyForTest(menuWnd, VK_ESCAPE);
+}
+
+MenuSeen ShowPopup(CMDIFrameWnd* frame, int index) {
+    MenuSeen seen;
+    VLSetMenuScript(&ReadAndClose, &seen);
+    HMENU popup = ::GetSubMenu(::GetMenu(frame->m_hWnd), index);
+    ::TrackPopupMenu(popup, TPM_LEFTALIGN, 10, 10, 0, frame->m_hWnd, nullptr);
+    VLSetMenuScript(nullptr);
+    return seen;
+}
+
+TEST_F(Mdi, ThePopupIsUpdatedBeforeItShowsAndTheTemplateMenuFollowsTheChild) {
+    HMENU own = ::GetMenu(main->m_hWnd);
+    ASSERT_TRUE(own);
+    ASSERT_TRUE(tmpl->m_hMenuShared);
+    ASSERT_TRUE(tmpl->OpenDocumentFile(nullptr));
+    EXPECT_EQ(::GetMenu(main->m_hWnd), tmpl->m_hMenuShared);
+    MenuSeen file = ShowPopup(main, 0);
+    ASSERT_EQ(file.texts.size(), 4u);
+    EXPECT_EQ(file.texts[3], "Nobody");
+    EXPECT_TRUE(file.states[3] & MF_GRAYED);  // nobody on the route handles 102
+    EXPECT_FALSE(file.states[2] & MF_GRAYED); // the document saves
+    EXPECT_FALSE(file.states[1] & MF_GRAYED); // and closes
+    MenuSeen window = ShowPopup(main, 1);
+    ASSERT_EQ(window.texts.size(), 4u);
+    EXPECT_EQ(window.texts[3], "&1 Calendr1");
+    EXPECT_TRUE(window.states[3] & MF_CHECKED);
+    // The last child gone, the frame's own menu comes back.
+    main->MDIGetActive()->DestroyWindow();
+    EXPECT_EQ(::GetMenu(main->m_hWnd), own);
+}
+
+TEST_F(Mdi, RecentFilesFillTheirPlaceInTheFileMenu) {
+    app.LoadStdProfileSettings(4);
+    MenuSeen empty = ShowPopup(main, 0);
+    ASSERT_GE(empty.texts.size(), 4u);
+    EXPECT_EQ(empty.texts[3], "Recent File");
+    EXPECT_TRUE(empty.states[3] & MF_GRAYED);
+    app.AddToRecentFileList("C:\\A.VL3");
+    app.AddToRecentFileList("C:\\B.VL3");
+    MenuSeen two = ShowPopup(main, 0);
+    ASSERT_EQ(two.texts.size(), 7u);
+    EXPECT_EQ(two.texts[3], "&1 C:\\B.VL3");
+    EXPECT_EQ(two.texts[4], "&2 C:\\A.VL3");
+    EXPECT_EQ(two.texts[6], "E&xit");
 }
 
 } // namespace

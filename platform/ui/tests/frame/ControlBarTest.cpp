@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FrameTestSupport.h"
+#include "ui/CCmdUI.h"
+#include "ui/CDialogBar.h"
+#include "ui/CFrameWnd.h"
+#include "ui/CStatusBar.h"
+#include "ui/CToolBar.h"
+#include "ui/Controls.h"
+#include "ui/StdCommands.h"
+#include "ui/UiTestHooks.h"
+
+namespace {
+
+constexpr UINT ID_NOBODY = 102, ID_CHECKED = 103, IDC_ZOOM = 1050;
+std::vector<UINT> g_commands;
+
+class CBarApp : public CWinApp {
+public:
+    CBarApp() : CWinApp("Bars") {}
+    void OnNew() { g_commands.push_back(ID_FILE_NEW); }
+    void OnChecked() { g_commands.push_back(ID_CHECKED); }
+    void OnUpdateChecked(CCmdUI* ui) { ui->SetCheck(1); }
+    void OnUpdateIndicator(CCmdUI* ui) { ui->SetText("CAPS"); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CBarApp, CWinApp)
+ON_COMMAND(ID_FILE_NEW, OnNew)
+ON_COMMAND(ID_CHECKED, OnChecked)
+ON_UPDATE_COMMAND_UI(ID_CHECKED, OnUpdateChecked)
+ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateIndicator)
+END_MESSAGE_MAP()
+
+class ControlBar : public FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        g_commands.clear();
+        frame = new CFrameWnd;
+        ASSERT_TRUE(frame->Create(nullptr, "Bars", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
+        app.m_pMainWnd = frame;
+        ASSERT_TRUE(tools.Create(frame));
+        ASSERT_TRUE(tools.LoadBitmap(10));
+        const UINT buttons[] = {ID_FILE_NEW, ID_SEPARATOR, ID_NOBODY, ID_CHECKED};
+        ASSERT_TRUE(tools.SetButtons(buttons, 4));
+        ASSERT_TRUE(status.Create(frame));
+        const UINT panes[] = {ID_SEPARATOR, ID_INDICATOR_CAPS};
+        ASSERT_TRUE(status.SetIndicators(panes, 2));
+        frame->ShowWindow(SW_SHOW);
+        frame->RecalcLayout();
+    }
+    void TearDown() override {
+        if (app.m_pMainWnd) frame->DestroyWindow();
+        FrameTest::TearDown();
+    }
+    CBarApp app;
+    CFrameWnd* frame = nullptr;
+    CToolBar tools;
+    CStatusBar status;
+};
+
+TEST_F(ControlBar, IdleUpdateGreysButtonsNobodyHandlesAndSetsIndicators) {
+    EXPECT_EQ(tools.GetButtonStyle(2) & TBBS_DISABLED, 0u);
+    VLRunIdleForTest();
+    EXPECT_EQ(tools.GetButtonStyle(0) & TBBS_DISABLED, 0u);
+    EXPECT_NE(tools.GetButtonStyle(2) & TBBS_DISABLED, 0u);
+    EXPECT_NE(tools.GetButtonStyle(3) & TBBS_CHECKED, 0u);
+    EXPECT_EQ(status.GetPaneText(1), "CAPS");
+    EXPECT_EQ(status.GetPaneText(0), "Ready");
+}
+
+TEST_F(ControlBar, AClickedButtonSendsItsCommandAlongTheRoute) {
+    VLRunIdleForTest();
+    for (int index : {0, 2, 3}) {
+        CRect r;
+        tools.GetItemRect(index, &r);
+        VLClickForTest(tools.m_hWnd, r.CenterPoint().x, r.CenterPoint().y);
+        VLPumpMessages();
+    }
+    // The greyed button did nothing.
+    EXPECT_EQ(g_commands, (std::vector<UINT>{ID_FILE_NEW, ID_CHECKED}));
+}
+
+TEST_F(ControlBar, LayoutSeparatorsAndStrings) {
+    CRect client, bar, st, sep;
+    frame->GetClientRect(&client);
+    tools.GetWindowRect(&bar);
+    status.GetWindowRect(&st);
+    EXPECT_EQ(bar.Height(), 28);
+    EXPECT_EQ(st.Height(), 20);
+    EXPECT_EQ(bar.Width(), client.Width());
+    tools.GetItemRect(1, &sep);
+    EXPECT_EQ(sep.Width(), 8);
+    // A separator widened for a combo box moves the buttons after it.
+    CRect before;
+    tools.GetItemRect(2, &before);
+    tools.SetButtonInfo(1, IDC_ZOOM, TBBS_SEPARATOR, 120);
+    tools.GetItemRect(1, &sep);
+    EXPECT_EQ(sep.Width(), 120);
+    CRect after;
+    tools.GetItemRect(2, &after);
+    EXPECT_EQ(after.left - before.left, 112);
+    EXPECT_EQ(tools.GetStatusText(0), "Create a new document");
+    EXPECT_EQ(tools.GetTipText(0), "New");
+    frame->SetMessageText(ID_FILE_NEW);
+    EXPECT_EQ(status.GetPaneText(0), "Create a new document");
+}
+
+TEST_F(ControlBar, DockingFloatingAndTheSavedState) {
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    tools.EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(&tools, AFX_IDW_DOCKBAR_LEFT);
+    CRect r;
+    tools.GetWindowRect(&r);
+    EXPECT_EQ(r.Width(), 29);
+    frame->FloatControlBar(&tools, CPoint(500, 100));
+    EXPECT_TRUE(tools.IsFloating());
+    EXPECT_NE(tools.GetParent()->m_hWnd, frame->m_hWnd);
+    frame->SaveBarState("Bars");
+    // One section per bar; the tool bar's says it floats, the status bar's that it is docked at the bottom.
+    EXPECT_EQ(app.GetProfileInt("Bars-Summary", "Bars", 0), 2u);
+    for (const char* section : {"Bars-Bar0", "Bars-Bar1"}) {
+        bool isTools = app.GetProfileInt(section, "BarID", 0) == 0xE800u;
+        EXPECT_EQ(app.GetProfileInt(section, "Floating", 9), isTools ? 1u : 0u) << section;
+        if (!isTools) {
+            EXPECT_EQ(app.GetProfileInt(section, "BarID", 0), 0xE801u);
+        }
+    }
+    frame->DockControlBar(&tools, AFX_IDW_DOCKBAR_TOP);
+    EXPECT_FALSE(tools.IsFloating());
+    frame->ShowControlBar(&status, FALSE, FALSE);
+    frame->LoadBarState("Bars");
+    EXPECT_TRUE(tools.IsFloating());
+    EXPECT_TRUE(status.IsVisible());
+}
+
+TEST_F(ControlBar, DialogBarButtonsFollowTheRoute) {
+    CDialogBar bar;
+    ASSERT_TRUE(bar.Create(frame, 210, CBRS_TOP, 0xE805));
+    VLRunIdleForTest();
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(bar.m_hWnd, int(ID_FILE_NEW))));
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(bar.m_hWnd, int(ID_NOBODY))));
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(bar.m_hWnd, int(IDC_ZOOM))));
+    ::SendMessage(::GetDlgItem(bar.m_hWnd, int(ID_FILE_NEW)), BM_CLICK, 0, 0);
+    EXPECT_EQ(g_commands, std::vector<UINT>{ID_FILE_NEW});
+}
+
+} // namespace
