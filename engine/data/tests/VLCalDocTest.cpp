@@ -229,3 +229,9 @@ TEST_F(VLCalDocTest, StoringWritesTheDocumentsOwnLayoutType) {
     EXPECT_EQ(Hex(bytes.substr(bytes.size() - 15)),
               Hex(H("00 | 03 00 | 00 00 00 00 | 02 00 00 00 | 00 00 00 00")));
 }
+
+TEST_F(VLCalDocTest, NewDocumentKeepsItsLayouts) {
+    EXPECT_TRUE(Doc().OnNewDocument());
+    ASSERT_EQ(Doc().m_Layouts.GetSize(), 11);
+    EXPECT_EQ(Doc().GetLayoutType(), 2);
+}
