@@ -1,9 +1,12 @@
 #include "services/EngineUtil.h"
 
 #include "drawing/CBorder.h"
+#include "services/CVelmainApp.h"
 #include "velbase/VLPath.h"
 
 #include "base/System.h"
+#include "gdi/CDC.h"
+#include "settings/Profile.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -61,8 +64,10 @@ WORD NextToken(WORD pos, const CString& text, CString& token, char delimiter) {
     token.Empty();
     const int length = text.GetLength();
     if (pos >= length) return pos;
-    // The separator InitInstance sets; nothing changes it afterwards.
-    if (delimiter == 0) delimiter = ';';
+    if (delimiter == 0) {
+        const CVelmainApp* app = GetVelmainApp();
+        delimiter = app && app->m_Settings.m_chListSeparator ? app->m_Settings.m_chListSeparator : ';';
+    }
     int i = pos;
     while (i < length && text[i] == ' ')
         ++i;
@@ -166,4 +171,108 @@ void GraphicReplaced(VLPath& path, int n) {
     g_replacedPath = path;
     VLPath work(g_replacedPath);
     CreateFilenameStr(work, g_fileNameWork, WORD(n));
+}
+
+WORD RgbToStandardColor(COLORREF color) {
+    const CVelmainApp* app = GetVelmainApp();
+    if (!app) return 0;
+    for (WORD i = 0; i < 16; ++i)
+        if (app->m_Settings.m_Colors[i] == color) return i;
+    return 0;
+}
+
+COLORREF StandardColorToRgb(WORD index) {
+    const CVelmainApp* app = GetVelmainApp();
+    if (!app) return 0;
+    return app->m_Settings.m_Colors[index < 16 ? index : 16];
+}
+
+int GetHalfEventMarginX() {
+    const CVelmainApp* app = GetVelmainApp();
+    return std::max(2, app ? app->m_Settings.m_nEventMarginX / 2 : 0);
+}
+
+int GetHalfEventMarginY() {
+    const CVelmainApp* app = GetVelmainApp();
+    return std::max(2, app ? app->m_Settings.m_nEventMarginY / 2 : 0);
+}
+
+void TextInBox(CDC* pDC, CString& text, RECT* pRect) {
+    CVelmainApp* app = GetVelmainApp();
+    if (!pDC || !pRect || !app) return;
+    CEngineSettings& s = app->m_Settings;
+    const RECT& r = *pRect;
+    if (s.m_nDisplayType == 2 || s.m_nDisplayType == 4) {
+        CGdiObject* old = pDC->SelectStockObject(BLACK_PEN);
+        pDC->Rectangle(r.left, r.top, r.right, r.bottom);
+        pDC->SelectObject(old);
+    } else {
+        // Sunken: light from the top left, the box's own edges grey there and white below and right.
+        CPen* old = pDC->SelectObject(&s.m_Pens[2]);
+        pDC->MoveTo(r.right - 1, r.top);
+        pDC->LineTo(r.right - 1, r.bottom - 1);
+        pDC->LineTo(r.left, r.bottom - 1);
+        pDC->SelectObject(&s.m_Pens[3]);
+        pDC->MoveTo(r.left, r.bottom - 1);
+        pDC->LineTo(r.left, r.top);
+        pDC->LineTo(r.right - 1, r.top);
+        pDC->SelectObject(old);
+    }
+    const int oldMode = pDC->SetBkMode(TRANSPARENT);
+    CRect box(r);
+    UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+    if (text.IsEmpty() || text[text.GetLength() - 1] == ' ' || pDC->GetTextExtent(text).cx >= box.Width()) {
+        box.left += 5;
+        format |= DT_LEFT;
+    } else {
+        format |= DT_CENTER;
+    }
+    pDC->DrawText(text, box, format);
+    pDC->SetBkMode(oldMode);
+}
+
+int GetPointSize(LOGFONT* pLogFont) {
+    CFont font;
+    if (!pLogFont || !font.CreateFontIndirect(pLogFont)) return 0;
+    CDC dc;
+    if (!dc.CreateIC("DISPLAY", nullptr, nullptr, nullptr)) return 0;
+    CFont* old = dc.SelectObject(&font);
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    dc.SelectObject(old);
+    const CVelmainApp* app = GetVelmainApp();
+    int dpi = app ? app->m_Settings.m_nScreenLogPixelsY : 0;
+    if (dpi <= 0) dpi = dc.GetDeviceCaps(LOGPIXELSY);
+    if (dpi <= 0) return 0;
+    return ((tm.tmHeight - tm.tmInternalLeading) * 720 / dpi + 5) / 10;
+}
+
+int PointToSize(LOGFONT* pLogFont, int points) {
+    if (!pLogFont) return 0;
+    LOGFONT lf = *pLogFont;
+    int h = 1;
+    for (;;) {
+        lf.lfHeight = -h;
+        if (GetPointSize(&lf) >= points || h > 2000) return h;
+        h += h < 100 ? 1 : h < 200 ? 2 : h < 500 ? 4 : 10;
+    }
+}
+
+BOOL CreatePrinterDC(CDC* pDC, int, CPaperStock&) {
+    if (pDC && pDC->m_hDC) pDC->DeleteDC();
+    return FALSE;
+}
+
+WORD FetchProfileKeys(const CString& section, CString& keys, WORD size, const CString& file) {
+    keys.Empty();
+    if (size == 0) return 0;
+    std::string buffer(size_t(size) + 2, '\0');
+    const DWORD length = file.IsEmpty()
+                             ? GetProfileString(section, nullptr, "", buffer.data(), size)
+                             : GetPrivateProfileString(section, nullptr, "", buffer.data(), size, file);
+    keys = CString(buffer.data(), int(length));
+    WORD count = 0;
+    for (DWORD i = 0; i < length; ++i)
+        if (buffer[i] != '\0' && (i + 1 == length || buffer[i + 1] == '\0')) ++count;
+    return count;
 }

@@ -6,6 +6,7 @@
 #include "velbase/VLPath.h"
 
 #include "base/System.h"
+#include "settings/Profile.h"
 #include "testing/PlatformTestEnv.h"
 
 #include <gtest/gtest.h>
@@ -222,4 +223,31 @@ TEST(EngineUtil, NoFileNamesOfItsOwn) {
     CString unchanged("C:\\P\\x.BMP");
     EXPECT_TRUE(ValidateDLLVersion(unchanged));
     EXPECT_FALSE(GetDefaultPrinter());
+}
+
+class ProfileKeys : public PlatformTestEnv {};
+
+TEST_F(ProfileKeys, NamesOfASection) {
+    WritePrivateProfileString("Vellora Windows", "EXPORT1", "5", "UPBEAM.INI");
+    WritePrivateProfileString("Vellora Windows", "Second", "x", "UPBEAM.INI");
+    WriteProfileString("Colors", "Window", "1");
+    const struct {
+        const char *section, *file;
+        WORD size;
+        WORD count;
+        std::string keys;
+    } cases[] = {
+        {"Vellora Windows", "UPBEAM.INI", 100, 2, std::string("EXPORT1\0Second\0", 15)},
+        {"vellora windows", "UPBEAM.INI", 100, 2, std::string("EXPORT1\0Second\0", 15)},
+        {"Colors", "", 100, 1, std::string("Window\0", 7)},
+        {"Nothing", "UPBEAM.INI", 100, 0, ""},
+        {"Vellora Windows", "UPBEAM.INI", 10, 1, std::string("EXPORT1\0", 8)}, // a cut list: size - 2
+    };
+    for (const auto& c : cases) {
+        CString keys("junk");
+        EXPECT_EQ(FetchProfileKeys(CString(c.section), keys, c.size, CString(c.file)), c.count) << c.section;
+        EXPECT_EQ(std::string(keys, size_t(keys.GetLength())), c.keys.substr(0, size_t(keys.GetLength())))
+            << c.section;
+        EXPECT_LE(keys.GetLength(), int(c.size));
+    }
 }

@@ -3,6 +3,7 @@
 // the icon, the buttons, a question form, beeps and where an inserted text goes.
 
 #include "base/CString.h"
+#include "ui/Dialogs.h"
 
 enum class EngineIcon { Exclamation, Question, Information, Stop };
 
@@ -28,3 +29,13 @@ struct EngineButtons {
 EngineButtons GetEngineButtons(int buttonSet);
 // The velres string captioning the button of a command code (1-7), else 0.
 UINT GetEngineButtonCaption(int code);
+
+// The engine's message box (velres dialog 686) for string id: the command code of the button pressed, or -1
+// when the box cannot be made. Without an owner the box belongs to the current calendar window, if any.
+int MsgBox(WORD id);
+int MsgBox(WORD id, const CString& insert);
+int MsgBox(HWND owner, WORD id);
+int MsgBox(HWND owner, WORD id, const CString& insert);
+int ShowEngineMessage(HWND owner, WORD id, const CString& insert);
+// The box's dialog procedure; the box keeps its own message, icon and buttons.
+INT_PTR CALLBACK ErrorMsgDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);

@@ -9,6 +9,8 @@
 #include "ui/WinUser.h"
 
 class CBorder;
+class CDC;
+class CPaperStock;
 class VLPath;
 
 // A border of the previous generation's files, as its 20 bytes: colour at 0, width at 6, type at 8, the side
@@ -61,3 +63,27 @@ void GraphicReplaced(VLPath& path, int n);
 // Places a dialog over a window rectangle (screen coordinates), or at the screen centre when there is none or
 // the dialog would not fit on the screen there; the left edge goes to a multiple of 8. Size and z-order stay.
 void CenterDialogOver(HWND hDlg, const RECT* pOver);
+// Places a dialog over the current calendar window, else at the screen centre.
+void CenterDialog(HWND hDlg);
+
+// Index 0-15 of the first standard colour equal to the value, else 0.
+WORD RgbToStandardColor(COLORREF color);
+// The standard colour; 16 and above give the grey-text colour.
+COLORREF StandardColorToRgb(WORD index);
+// Half the event margins, at least 2.
+int GetHalfEventMarginX();
+int GetHalfEventMarginY();
+
+// Text in a framed box: a plain rectangle on display types 2 and 4, else a sunken frame; the text centred,
+// or from 5 pixels in when it is empty, ends in a blank or is as wide as the box.
+void TextInBox(CDC* pDC, CString& text, RECT* pRect);
+// The font's whole point size, measured on the display.
+int GetPointSize(LOGFONT* pLogFont);
+// The smallest pixel height whose point size reaches points; past 2000 pixels the last height tried.
+int PointToSize(LOGFONT* pLogFont, int points);
+// Releases the DC's device; the engine makes no printer DCs of its own.
+BOOL CreatePrinterDC(CDC* pDC, int n, CPaperStock& stock);
+
+// The key names of a profile section (of file when it is named, else of WIN.INI) as the profile call gives
+// them, NUL-separated, at most size characters; how many names there are (0 for an empty or absent section).
+WORD FetchProfileKeys(const CString& section, CString& keys, WORD size, const CString& file);
