@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "DialogInternal.h"
+#include "MenuInternal.h"
 #include "WindowTable.h"
 
 namespace {
@@ -263,7 +264,14 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         }
         break;
     }
-    return DispatchMap(message, wParam, lParam, pResult);
+    if (DispatchMap(message, wParam, lParam, pResult)) return TRUE;
+    // Owner-drawn menu items nobody's map took go to their menu object.
+    if ((message == WM_DRAWITEM || message == WM_MEASUREITEM) && lParam &&
+        reinterpret_cast<const UINT*>(lParam)[0] == ODT_MENU && VLMenuOwnerDraw(message, lParam)) {
+        *pResult = TRUE;
+        return TRUE;
+    }
+    return FALSE;
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {

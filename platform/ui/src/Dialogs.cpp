@@ -507,6 +507,9 @@ void VLClearModalScripts() {
     G().byId.clear();
     G().byCaption.clear();
 }
+VLUnansweredModal VLUnansweredHandler() {
+    return G().unanswered;
+}
 void VLSetUnansweredModalHandler(VLUnansweredModal h) {
     G().unanswered = h;
 }

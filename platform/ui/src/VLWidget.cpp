@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "MenuInternal.h"
 #include "WindowTable.h"
 #include "base/Clock.h"
 #include "base/CodePage.h"
@@ -75,6 +76,7 @@ void VLWidget::paintEvent(QPaintEvent*) {
                QImage::Format_RGB32);
     QPainter p(this);
     p.drawImage(l, t, img);
+    if (int bar = VLMenuBarHeight(m_hwnd)) VLPaintMenuBar(m_hwnd, p, l, t - bar, width() - l - r);
 }
 
 void VLWidget::Mouse(QMouseEvent* e, UINT msg) {
@@ -83,6 +85,11 @@ void VLWidget::Mouse(QMouseEvent* e, UINT msg) {
     int l, t, r, b;
     VLNonClient(*w, l, t, r, b);
     POINT pt{LONG(e->position().x()) - l, LONG(e->position().y()) - t};
+    // A press in the menu bar opens its pop-up; the window's procedure does not see it.
+    if (int bar = VLMenuBarHeight(m_hwnd); bar && pt.y < 0 && pt.y >= -bar && pt.x >= 0) {
+        if (msg == WM_LBUTTONDOWN) VLMenuBarPress(m_hwnd, pt.x);
+        return;
+    }
     POINT screen = pt;
     ClientToScreen(m_hwnd, &screen);
     VLNoteCursor(screen.x, screen.y);

@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "ControlClasses.h"
+#include "MenuInternal.h"
 #include "VLWidget.h"
 #include "WindowTable.h"
 #include "base/Clock.h"
@@ -273,7 +274,7 @@ void VLNonClient(const VLWindow& w, int& left, int& top, int& right, int& bottom
         b = 1;
     if (w.exStyle & WS_EX_CLIENTEDGE) b += 2;
     left = right = bottom = b;
-    top = b + ((w.style & WS_CAPTION) == WS_CAPTION ? 18 : 0);
+    top = b + ((w.style & WS_CAPTION) == WS_CAPTION ? 18 : 0) + (w.hwnd ? VLMenuBarHeight(w.hwnd) : 0);
 }
 
 void VLSetCreateHook(VLCreateHook hook) {
@@ -1054,6 +1055,7 @@ void VLResetWindowsForTests() {
     s.cursor = POINT{};
     std::fill(std::begin(s.keys), std::end(s.keys), BYTE(0));
     s.beeps.clear();
+    VLResetMenusForTests();
     s.started = false;
     s.now = 0;
 }

@@ -6,9 +6,10 @@
 #include "ui/WinUser.h"
 
 class CCmdTarget;
-class CDataExchange;
 class CFrameWnd;
 struct AFX_CMDHANDLERINFO;
+class CDataExchange;
+class CMenu;
 
 // One map entry: the message (WM_COMMAND and WM_NOTIFY narrowed by code and id range, a registered message by
 // the address of its variable) and a thunk that unpacks the parameters for the handler.
@@ -51,7 +52,7 @@ private:
         return GetThisMessageMap();                                                                          \
     }                                                                                                        \
     const AFX_MSGMAP* theClass::GetThisMessageMap() {                                                        \
-        using ThisClass [[maybe_unused]] = theClass;                                                         \
+        using ThisClass = theClass;                                                                          \
         using TheBaseClass = baseClass;                                                                      \
         static const AFX_MSGMAP_ENTRY entries[] = {
 #define END_MESSAGE_MAP()                                                                                    \
@@ -251,6 +252,8 @@ public:
     // Dialog data exchange: loads the controls (FALSE) or saves and validates them (TRUE); FALSE when a
     // validation failed.
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    CMenu* GetMenu() const;
+    BOOL SetMenu(CMenu* pMenu);
     virtual void DoDataExchange(CDataExchange*) {}
     // The layer's message box owned by this window; the application's name when no caption is given.
     int MessageBox(LPCSTR lpszText, LPCSTR lpszCaption = nullptr, UINT nType = 0);
