@@ -2,17 +2,17 @@
 
 #include "data/InterimEngineState.h"
 
-namespace {
+CEmbeddedObjList& DataTestEnv::Pictures() {
+    return VLEngineState().pictures;
+}
 
-// The picture table outlives the application object for now: empty it between tests.
-void ForgetPictures() {
-    CEmbeddedObjList& pictures = VLEngineState().pictures;
+// The table outlives the application object for now: it is emptied between tests.
+void DataTestEnv::ForgetPictures() {
+    CEmbeddedObjList& pictures = Pictures();
     while (!pictures.IsEmpty())
         delete pictures.RemoveHead();
     pictures.ResetEmbedLinks();
 }
-
-} // namespace
 
 void DataTestEnv::SetUp() {
     VelmainAppTestEnv::SetUp();
