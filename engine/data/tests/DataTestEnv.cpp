@@ -2,11 +2,25 @@
 
 #include "data/InterimEngineState.h"
 
-CEmbeddedObjList& DataTestEnv::Pictures() {
-    return VLEngineState().pictures;
+namespace {
+
+// The categories outlive the application object for now: empty them between tests.
+void ForgetInterimState() {
+    CStyleArray none;
+    VLEngineState().categories = none;
+    VLEngineState().categories.SetNormalStyle(nullptr);
+    VLEngineState().pDefaultCategory = nullptr;
+    VLEngineState().noGraphicDlg = nullptr;
+    VLEngineState().msgBox = nullptr;
 }
 
-// The table outlives the application object for now: it is emptied between tests.
+} // namespace
+
+CEmbeddedObjList& DataTestEnv::Pictures() {
+    CVelmainApp* app = GetVelmainApp();
+    return app ? app->m_EmbeddedPictures : VLEngineState().pictures;
+}
+
 void DataTestEnv::ForgetPictures() {
     CEmbeddedObjList& pictures = Pictures();
     while (!pictures.IsEmpty())
@@ -17,14 +31,14 @@ void DataTestEnv::ForgetPictures() {
 void DataTestEnv::SetUp() {
     VelmainAppTestEnv::SetUp();
     if (HasFatalFailure()) return;
-    ForgetPictures();
+    ForgetInterimState();
     m_doc = NewDoc();
     App().m_pCurrentCalDoc = m_doc.get();
 }
 
 void DataTestEnv::TearDown() {
     m_doc.reset();
-    ForgetPictures();
+    ForgetInterimState();
     VelmainAppTestEnv::TearDown();
 }
 
