@@ -10,8 +10,12 @@
 
 IMPLEMENT_DYNCREATE(VLCalDoc, COleLinkingDoc)
 
+// An empty map: the macro's class alias goes unused.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-local-typedefs"
 BEGIN_MESSAGE_MAP(VLCalDoc, COleLinkingDoc)
 END_MESSAGE_MAP()
+#pragma GCC diagnostic pop
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "data/CPaperStock.h"
+#include "data/PaperStocks.h"
 #include "services/EngineUtil.h"
 #include "testing/ArchiveBytes.h"
 
@@ -117,4 +118,17 @@ TEST(CPaperStock, OnlyAMetricStockIsConvertedToCentimetres) {
         EXPECT_EQ(s.across, before.across);
         EXPECT_EQ(s.metric, metric);
     }
+}
+
+TEST(CPaperStock, MeasureTokens) {
+    struct Case {
+        const char* token;
+        int hundredths;
+    } cases[] = {
+        {"8.50", 850},   {"8.5", 850}, {"8", 800}, {"8.505", 850},       {"0,75", 75},
+        {"11.00", 1100}, {"0.05", 5},  {".5", 50}, {"1,234.50", 123450}, {"-0.75", -75},
+        {" 2.25", 225},  {"", 0},      {"x", 0},   {"3.x", 300},         {"7 ", 700},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseStockMeasure(c.token), c.hundredths) << '"' << c.token << '"';
 }

@@ -16,6 +16,18 @@ void ForgetInterimState() {
 
 } // namespace
 
+CEmbeddedObjList& DataTestEnv::Pictures() {
+    CVelmainApp* app = GetVelmainApp();
+    return app ? app->m_EmbeddedPictures : VLEngineState().pictures;
+}
+
+void DataTestEnv::ForgetPictures() {
+    CEmbeddedObjList& pictures = Pictures();
+    while (!pictures.IsEmpty())
+        delete pictures.RemoveHead();
+    pictures.ResetEmbedLinks();
+}
+
 void DataTestEnv::SetUp() {
     VelmainAppTestEnv::SetUp();
     if (HasFatalFailure()) return;

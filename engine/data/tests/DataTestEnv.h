@@ -13,6 +13,10 @@ protected:
     void TearDown() override;
 
     VLCalDoc& Doc() { return *m_doc; }
+    // The application's embedded-picture table.
+    static CEmbeddedObjList& Pictures();
+    // Deletes every picture of the table.
+    static void ForgetPictures();
     // A document as the document template makes one; not current.
     static std::unique_ptr<VLCalDoc> NewDoc();
 

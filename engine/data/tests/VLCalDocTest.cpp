@@ -1,4 +1,6 @@
 #include "DataTestEnv.h"
+#include "data/CEmbeddedObjList.h"
+#include "data/CGraphic.h"
 #include "data/InterimEngineState.h"
 #include "data/PaperStocks.h"
 #include "testing/ArchiveBytes.h"
@@ -232,6 +234,33 @@ TEST_F(VLCalDocTest, StoringWritesTheDocumentsOwnLayoutType) {
     // The layouts' categories follow: the marker and 22 empty names.
     EXPECT_EQ(Hex(bytes.substr(bytes.size() - 15 - 24, 15)),
               Hex(H("00 | 03 00 | 00 00 00 00 | 02 00 00 00 | 00 00 00 00")));
+}
+
+TEST_F(VLCalDocTest, NewDocumentKeepsItsLayouts) {
+    EXPECT_TRUE(Doc().OnNewDocument());
+    ASSERT_EQ(Doc().m_Layouts.GetSize(), 11);
+    EXPECT_EQ(Doc().GetLayoutType(), 2);
+}
+
+TEST_F(VLCalDocTest, PicturesOfTheLayoutsAreStoredAheadOfThem) {
+    POSITION sun = Pictures().AddGraphicFromFilename(VLPath("C:\\pics\\sun.bmp"));
+    Pictures().AddGraphicFromFilename(VLPath("C:\\pics\\unused.bmp"));
+    Doc().Layouts(5)->graphicSets[VLLayout::kLargePictures].SetGraphicRef(3, sun);
+    Doc().Layouts(9)->graphicSets[VLLayout::kTopLeftPictures].SetGraphicRef(0, sun);
+    const std::string bytes = Store(Doc());
+    // One picture with a link: the counter, then its record, whose path follows.
+    EXPECT_EQ(Hex(bytes.substr(0, 3)), Hex(H("01 00 0F")));
+    EXPECT_EQ(bytes.substr(3, 15), "C:\\pics\\sun.bmp");
+
+    ForgetPictures();
+    auto read = NewDoc();
+    EXPECT_EQ(Load(*read, bytes), 0u);
+    ASSERT_EQ(Pictures().GetCount(), 1);
+    CGraphic* g = read->Layouts(5)->graphicSets[VLLayout::kLargePictures].Graphic(3);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(*g->Filename(), "C:\\pics\\sun.bmp");
+    EXPECT_EQ(read->Layouts(9)->graphicSets[VLLayout::kTopLeftPictures].Graphic(0), g);
+    EXPECT_EQ(read->Layouts(5)->graphicSets[VLLayout::kLargePictures].Graphic(2), nullptr);
 }
 
 TEST_F(VLCalDocTest, LayoutCategoriesKeepTheirNamesThroughStoreAndReload) {
