@@ -33,8 +33,6 @@ void SetUpUi() {
     VLSetFakePrintersForTest({});
     VLClearPrintJobsForTest();
     VLSetPrintPromptScript(nullptr);
-    VLSetMessageBoxAnswerer(nullptr);
-    VLClearMessageBoxes();
 }
 
 void TearDownUi() {
