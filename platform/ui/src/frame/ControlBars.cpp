@@ -261,13 +261,9 @@ void CToolBar::OnPaint() {
         if (m_hbmImages)
             ::BitBlt(hdc, x, y, m_sizeImage.cx, m_sizeImage.cy, mem, b.image * m_sizeImage.cx, 0, SRCCOPY);
         if (b.style & TBBS_DISABLED) {
-            // A disabled button is veiled in the face colour.
-            CBrush veil;
-            veil.CreateHatchBrush(HS_DIAGCROSS, Face());
-            int mode = dc.SetBkMode(TRANSPARENT);
-            CRect img(x, y, x + m_sizeImage.cx, y + m_sizeImage.cy);
-            dc.FillRect(&img, &veil);
-            dc.SetBkMode(mode);
+            // A disabled button's image is veiled by every other line in the face colour.
+            for (int yy = y; yy < y + m_sizeImage.cy; yy += 2)
+                dc.FillSolidRect(x, yy, m_sizeImage.cx, 1, Face());
         }
     }
     if (old) ::SelectObject(mem, old);
