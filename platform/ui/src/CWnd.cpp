@@ -10,6 +10,7 @@
 #include "DialogInternal.h"
 #include "MenuInternal.h"
 #include "WindowTable.h"
+#include "ui/ListControls.h"
 
 namespace {
 
@@ -254,6 +255,13 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         CWnd* child = mis && mis->CtlType != ODT_MENU
                           ? FromHandlePermanent(::GetDlgItem(m_hWnd, int(mis->CtlID)))
                           : nullptr;
+        if (child && child->OnChildNotify(message, wParam, lParam, pResult)) return TRUE;
+        break;
+    }
+    case WM_COMPAREITEM:
+    case WM_DELETEITEM: {
+        // Both carry the control's id as wParam.
+        CWnd* child = FromHandlePermanent(::GetDlgItem(m_hWnd, int(wParam)));
         if (child && child->OnChildNotify(message, wParam, lParam, pResult)) return TRUE;
         break;
     }

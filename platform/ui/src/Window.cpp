@@ -100,6 +100,7 @@ WndClass* FindClass(LPCSTR name) {
         VLRegisterEditClass();
         VLRegisterStaticClass();
         VLRegisterComboBoxClass();
+        VLRegisterMoreControlClasses();
     }
     for (WndClass& c : S().classes) {
         if (IsAtomName(name) ? c.atom == ATOM(reinterpret_cast<uintptr_t>(name))
@@ -353,6 +354,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, i
     s.windows.emplace(serial, std::move(rec));
     if (pw) pw->children.push_back(w->hwnd);
     w->widget = new VLWidget(w->hwnd, pw && pw->widget && w->parent ? pw->widget : nullptr);
+    // A tool window (drop-down lists, tips) floats above the others without a frame or the focus.
+    if (!w->parent && (exStyle & 0x00000080)) w->widget->setWindowFlags(Qt::ToolTip);
     SyncWidget(w);
 
     if (s.createHook) s.createHook(w->hwnd);
