@@ -18,3 +18,6 @@ bool VLDialogManagerMessage(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam, L
 // A modal dialog from template bytes in memory, answerable by scripts under templateId.
 INT_PTR VLDialogBoxIndirect(HINSTANCE inst, const void* bytes, size_t size, HWND owner, DLGPROC proc,
                             LPARAM param, UINT templateId);
+// A modal dialog's window from template bytes in memory (run it with VLRunDialogModal).
+HWND VLBuildDialogIndirect(const void* bytes, size_t size, HWND owner, DLGPROC proc, LPARAM param,
+                           UINT templateId);

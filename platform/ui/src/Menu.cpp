@@ -758,6 +758,7 @@ BOOL SetMenu(HWND h, HMENU menu) {
         G().bars[h] = menu;
     else
         G().bars.erase(h);
+    VLSyncChildWidgets(h);
     RECT rc;
     GetClientRect(h, &rc);
     SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rc.right, rc.bottom));

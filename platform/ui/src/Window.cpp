@@ -248,7 +248,13 @@ void SendDestroy(VLWindow* w) {
 
 void SyncWidget(VLWindow* w) {
     if (!w->widget) return;
-    w->widget->setGeometry(w->rc.left, w->rc.top, std::max<LONG>(0, w->rc.right - w->rc.left),
+    // A child's rectangle is in its parent's client area; the parent's widget includes its frame.
+    int ox = 0, oy = 0;
+    if (VLWindow* p = w->parent ? VLFindWindow(w->parent, false) : nullptr) {
+        int r, b;
+        VLNonClient(*p, ox, oy, r, b);
+    }
+    w->widget->setGeometry(w->rc.left + ox, w->rc.top + oy, std::max<LONG>(0, w->rc.right - w->rc.left),
                            std::max<LONG>(0, w->rc.bottom - w->rc.top));
     w->widget->setVisible(w->style & WS_VISIBLE);
 }
@@ -276,6 +282,12 @@ void VLNonClient(const VLWindow& w, int& left, int& top, int& right, int& bottom
     if (w.exStyle & WS_EX_CLIENTEDGE) b += 2;
     left = right = bottom = b;
     top = b + ((w.style & WS_CAPTION) == WS_CAPTION ? 18 : 0) + (w.hwnd ? VLMenuBarHeight(w.hwnd) : 0);
+}
+
+void VLSyncChildWidgets(HWND parent) {
+    if (VLWindow* p = VLFindWindow(parent, false))
+        for (HWND c : p->children)
+            if (VLWindow* w = VLFindWindow(c, false)) SyncWidget(w);
 }
 
 void VLSetCreateHook(VLCreateHook hook) {

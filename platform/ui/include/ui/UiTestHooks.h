@@ -79,3 +79,10 @@ void VLSetMenuScript(VLMenuScript script, void* context = nullptr);
 BOOL VLMenuItemRectForTest(HWND hMenuWnd, int pos, RECT* rect);
 // The menu window of a pop-up shown now, or nullptr.
 HWND VLMenuWindowForTest(HMENU hMenu);
+
+// The common dialogs in tests answer under VL_IDD_FILEDIALOG, VL_IDD_FONTDIALOG, VL_IDD_COLORDIALOG and
+// VL_IDD_BROWSEFOLDER (CommonDialogs.h); a script acts on their controls. This picks the entry of that
+// name in a file dialog's or folder browser's list as a click would, and with open as a double click.
+BOOL VLPickFileForTest(HWND hDlg, const char* name, BOOL open);
+// The window as the screen shows it now (frame and caption included), as PNG; FALSE without a screen.
+BOOL VLGrabWindowFromScreen(HWND hWnd, const char* nativePath);
