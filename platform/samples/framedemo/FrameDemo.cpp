@@ -173,8 +173,8 @@ public:
         static const UINT buttons[] = {ID_FILE_NEW,   ID_FILE_OPEN, ID_FILE_SAVE,  ID_SEPARATOR,
                                        ID_EDIT_CUT,   ID_EDIT_COPY, ID_EDIT_PASTE, ID_SEPARATOR,
                                        ID_FILE_PRINT, ID_SEPARATOR, ID_SEPARATOR};
-        if (!m_wndToolBar.Create(this) || !m_wndToolBar.LoadBitmap(10) ||
-            !m_wndToolBar.SetButtons(buttons, 11))
+        if (!m_wndToolBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS) ||
+            !m_wndToolBar.LoadBitmap(10) || !m_wndToolBar.SetButtons(buttons, 11))
             return -1;
         // The last separator is widened to hold the zoom combo box.
         m_wndToolBar.SetButtonInfo(10, IDC_ZOOM, TBBS_SEPARATOR, 110);

@@ -1,10 +1,12 @@
 #pragma once
 // A row of buttons drawn from a strip bitmap, with separators (a wide one can hold a control such as a
-// combo box). A button's string "status\ntip" gives the status-bar text and the tip.
+// combo box). A button's string "status\ntip" gives the status-bar text and the tip, which shows over the
+// button after the tip delay when the bar has CBRS_TOOLTIPS.
 
 #include <vector>
 
 #include "ui/CControlBar.h"
+#include "ui/CToolTipCtrl.h"
 
 constexpr UINT TBBS_BUTTON = 0x0000, TBBS_SEPARATOR = 0x0001, TBBS_CHECKBOX = 0x0002, TBBS_GROUP = 0x0004,
                TBBS_CHECKGROUP = TBBS_GROUP | TBBS_CHECKBOX, TBBS_CHECKED = 0x0100, TBBS_PRESSED = 0x0200,
@@ -35,6 +37,8 @@ public:
     // The two parts of the button's string.
     CString GetStatusText(int nIndex) const;
     CString GetTipText(int nIndex) const;
+    // The bar's tip control, made when the pointer first moves over a bar with CBRS_TOOLTIPS.
+    CToolTipCtrl* GetToolTips() { return m_wndToolTip.m_hWnd ? &m_wndToolTip : nullptr; }
 
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
@@ -52,7 +56,13 @@ protected:
     void* m_hbmImages = nullptr;
     int m_nPressed = -1;
     int m_nHot = -1;
+    CToolTipCtrl m_wndToolTip;
+    int m_nTipTools = 0;
     int HitButton(CPoint point) const;
+    // One tip tool per button, over its rectangle; its text is asked for when it shows.
+    void SyncTips();
+    void RelayToTips(UINT message, UINT nFlags, CPoint point);
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void OnPaint();
     void OnLButtonDown(UINT nFlags, CPoint point);
     void OnLButtonUp(UINT nFlags, CPoint point);

@@ -7,6 +7,7 @@
 #include "ui/CView.h"
 #include "ui/CWinApp.h"
 #include "ui/Menus.h"
+#include "ui/ShellDrop.h"
 #include "ui/StdCommands.h"
 
 namespace {
@@ -62,6 +63,8 @@ ON_WM_CLOSE()
 ON_WM_DESTROY()
 ON_WM_SIZE()
 ON_WM_SETFOCUS()
+VL_MAP_ENTRY(WM_DROPFILES, 0, 0, 0, nullptr, self->OnDropFiles(reinterpret_cast<HANDLE>(wParam));
+             return true;)
 VL_MAP_ENTRY(WM_INITMENUPOPUP, 0, 0, 0, nullptr,
              self->OnInitMenuPopup(reinterpret_cast<HMENU>(wParam), UINT(LOWORD(lParam)), HIWORD(lParam));
              return true;)
@@ -299,4 +302,14 @@ void CFrameWnd::PostNcDestroy() {
     if (m_bAutoDelete) delete this;
 }
 
-void CFrameWnd::OnDropFiles(HANDLE) {}
+void CFrameWnd::OnDropFiles(HANDLE hDropInfo) {
+    auto drop = reinterpret_cast<HDROP>(hDropInfo);
+    UINT n = ::DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
+    CWinApp* app = AfxGetApp();
+    for (UINT i = 0; i < n && app; ++i) {
+        char name[_MAX_PATH * 2] = {};
+        ::DragQueryFile(drop, i, name, sizeof name);
+        app->OpenDocumentFile(name);
+    }
+    ::DragFinish(drop);
+}

@@ -7,6 +7,7 @@
 #include "ui/CCommandLineInfo.h"
 #include "ui/CDocTemplate.h"
 #include "ui/CDocument.h"
+#include "ui/CFileDialog.h"
 #include "ui/CFrameWnd.h"
 #include "ui/CView.h"
 #include "ui/Dialogs.h"
@@ -258,10 +259,37 @@ void CWinApp::CloseAllDocuments(BOOL bEndSession) {
         GetNextDocTemplate(pos)->CloseAllDocuments(bEndSession);
 }
 
-BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD, BOOL bOpenFileDialog,
-                               CDocTemplate*) {
+BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                               CDocTemplate* pTemplate) {
     if (H().prompt) return H().prompt(fileName, nIDSTitle, bOpenFileDialog, H().promptContext);
-    return FALSE;
+    // The filter offers the given template's type, or every template's for an open, then all files.
+    std::string filter, defExt;
+    auto add = [&](CDocTemplate* t) {
+        CString name, ext;
+        if (!t->GetDocString(name, CDocTemplate::filterName) || name.IsEmpty() ||
+            !t->GetDocString(ext, CDocTemplate::filterExt) || ext.IsEmpty())
+            return;
+        std::string e = std::string(ext);
+        if (pTemplate && defExt.empty()) defExt = e[0] == '.' ? e.substr(1) : e;
+        filter += std::string(name) + "|*" + e + "|";
+    };
+    if (pTemplate) {
+        add(pTemplate);
+    } else {
+        for (POSITION pos = GetFirstDocTemplatePosition(); pos;)
+            add(GetNextDocTemplate(pos));
+    }
+    CString all;
+    if (!all.LoadString(AFX_IDS_ALLFILTER)) all = "All Files (*.*)";
+    filter += std::string(all) + "|*.*||";
+    CString title;
+    title.LoadString(nIDSTitle);
+    CFileDialog dlg(bOpenFileDialog, defExt.empty() ? nullptr : defExt.c_str(), fileName,
+                    OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | lFlags, filter.c_str(), AfxGetMainWnd());
+    if (!title.IsEmpty()) dlg.m_ofn.lpstrTitle = title;
+    if (dlg.DoModal() != IDOK) return FALSE;
+    fileName = dlg.GetPathName();
+    return TRUE;
 }
 
 void CWinApp::OnFileNew() {

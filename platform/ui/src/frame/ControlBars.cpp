@@ -152,6 +152,7 @@ BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount) {
     }
     m_nCount = int(m_buttons.size());
     if (m_pDockSite) m_pDockSite->RecalcLayout();
+    SyncTips();
     Invalidate();
     return TRUE;
 }
@@ -159,6 +160,7 @@ BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount) {
 void CToolBar::SetSizes(SIZE sizeButton, SIZE sizeImage) {
     m_sizeButton = sizeButton;
     m_sizeImage = sizeImage;
+    SyncTips();
 }
 
 int CToolBar::CommandToIndex(UINT nIDFind) const {
@@ -194,6 +196,7 @@ void CToolBar::GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) c
 void CToolBar::SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage) {
     if (nIndex < 0 || nIndex >= int(m_buttons.size())) return;
     m_buttons[size_t(nIndex)] = Button{nID, nStyle, iImage};
+    SyncTips();
     Invalidate();
 }
 
@@ -261,13 +264,9 @@ void CToolBar::OnPaint() {
         if (m_hbmImages)
             ::BitBlt(hdc, x, y, m_sizeImage.cx, m_sizeImage.cy, mem, b.image * m_sizeImage.cx, 0, SRCCOPY);
         if (b.style & TBBS_DISABLED) {
-            // A disabled button is veiled in the face colour.
-            CBrush veil;
-            veil.CreateHatchBrush(HS_DIAGCROSS, Face());
-            int mode = dc.SetBkMode(TRANSPARENT);
-            CRect img(x, y, x + m_sizeImage.cx, y + m_sizeImage.cy);
-            dc.FillRect(&img, &veil);
-            dc.SetBkMode(mode);
+            // A disabled button's image is veiled by every other line in the face colour.
+            for (int yy = y; yy < y + m_sizeImage.cy; yy += 2)
+                dc.FillSolidRect(x, yy, m_sizeImage.cx, 1, Face());
         }
     }
     if (old) ::SelectObject(mem, old);
@@ -276,7 +275,51 @@ void CToolBar::OnPaint() {
     ::EndPaint(m_hWnd, &ps);
 }
 
-void CToolBar::OnLButtonDown(UINT, CPoint point) {
+void CToolBar::SyncTips() {
+    if (!m_wndToolTip.m_hWnd) return;
+    for (int id = 1; id <= m_nTipTools; ++id)
+        m_wndToolTip.DelTool(this, UINT_PTR(id));
+    m_nTipTools = int(m_buttons.size());
+    for (int i = 0; i < int(m_buttons.size()); ++i) {
+        if (m_buttons[size_t(i)].style & TBBS_SEPARATOR) continue;
+        CRect r;
+        GetItemRect(i, &r);
+        m_wndToolTip.AddTool(this, LPSTR_TEXTCALLBACK, &r, UINT_PTR(i + 1));
+    }
+}
+
+void CToolBar::RelayToTips(UINT message, UINT nFlags, CPoint point) {
+    if (!(m_dwStyle & CBRS_TOOLTIPS)) {
+        if (m_wndToolTip.m_hWnd) m_wndToolTip.Pop();
+        return;
+    }
+    if (!m_wndToolTip.m_hWnd) {
+        if (!m_wndToolTip.Create(this)) return;
+        m_wndToolTip.Activate(TRUE);
+        SyncTips();
+    }
+    MSG m{m_hWnd, message, WPARAM(nFlags), MAKELPARAM(point.x, point.y), 0, {}};
+    m_wndToolTip.RelayEvent(&m);
+}
+
+BOOL CToolBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    auto* nm = reinterpret_cast<NMHDR*>(lParam);
+    if (nm && m_wndToolTip.m_hWnd && nm->hwndFrom == m_wndToolTip.m_hWnd && nm->code == TTN_NEEDTEXT) {
+        auto* di = reinterpret_cast<NMTTDISPINFO*>(lParam);
+        CString tip = GetTipText(int(nm->idFrom) - 1);
+        std::string text = static_cast<LPCSTR>(tip);
+        size_t n = std::min<size_t>(text.size(), sizeof di->szText - 1);
+        text.copy(di->szText, n);
+        di->szText[n] = 0;
+        di->lpszText = di->szText;
+        if (pResult) *pResult = 0;
+        return TRUE;
+    }
+    return CControlBar::OnNotify(wParam, lParam, pResult);
+}
+
+void CToolBar::OnLButtonDown(UINT nFlags, CPoint point) {
+    RelayToTips(WM_LBUTTONDOWN, nFlags, point);
     int i = HitButton(point);
     if (i < 0 || (m_buttons[size_t(i)].style & TBBS_DISABLED)) return;
     m_nPressed = i;
@@ -297,7 +340,8 @@ void CToolBar::OnLButtonUp(UINT, CPoint point) {
     if (owner) owner->SendMessage(WM_COMMAND, MAKEWPARAM(b.id, 0), 0);
 }
 
-void CToolBar::OnMouseMove(UINT, CPoint point) {
+void CToolBar::OnMouseMove(UINT nFlags, CPoint point) {
+    RelayToTips(WM_MOUSEMOVE, nFlags, point);
     int i = HitButton(point);
     if (i == m_nHot) return;
     m_nHot = i;

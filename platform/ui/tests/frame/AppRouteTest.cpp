@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "ui/CSingleDocTemplate.h"
 #include "ui/CView.h"
 #include "ui/Dialogs.h"
+#include "ui/ShellDrop.h"
 #include "ui/StdCommands.h"
 #include "ui/UiTestHooks.h"
 
@@ -202,6 +204,25 @@ TEST_F(AppRoute, ClosingTheMainFrameAsksAboutChangesAndCancelKeepsItOpen) {
     EXPECT_FALSE(::IsWindow(frame));
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     EXPECT_EQ(t->GetDocumentCount(), 0);
+}
+
+TEST_F(AppRoute, DroppedFilesArriveInDosFormAndOpen) {
+    CRouteApp app;
+    auto* t = new CSingleDocTemplate(3, RUNTIME_CLASS(CRouteDoc), RUNTIME_CLASS(CRouteFrame),
+                                     RUNTIME_CLASS(CRouteView));
+    app.AddDocTemplate(t);
+    ASSERT_TRUE(t->OpenDocumentFile(nullptr));
+    HWND frame = app.m_pMainWnd->m_hWnd;
+    ::DragAcceptFiles(frame, TRUE);
+    std::string native = Native("Dropped.vl3");
+    { std::ofstream(native) << ""; }
+    const char* files[] = {native.c_str()};
+    VLDropFilesForTest(frame, files, 1, POINT{5, 5});
+    VLPumpMessages();
+    POSITION pos = t->GetFirstDocPosition();
+    ASSERT_TRUE(pos);
+    EXPECT_EQ(t->GetNextDoc(pos)->GetPathName(), "C:\\Dropped.vl3");
+    ::DestroyWindow(frame);
 }
 
 class CThrowWnd : public CWnd {

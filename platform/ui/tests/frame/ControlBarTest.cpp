@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "FrameTestSupport.h"
+#include "gdi/Gdi.h"
 #include "ui/CCmdUI.h"
 #include "ui/CDialogBar.h"
 #include "ui/CFrameWnd.h"
@@ -107,6 +109,94 @@ TEST_F(ControlBar, LayoutSeparatorsAndStrings) {
     EXPECT_EQ(tools.GetTipText(0), "New");
     frame->SetMessageText(ID_FILE_NEW);
     EXPECT_EQ(status.GetPaneText(0), "Create a new document");
+}
+
+// The width the tip takes for a text (the tip is sized to its text), so a test can tell which text shows.
+int TipWidthFor(HWND tip, const std::string& text) {
+    HDC dc = GetDC(tip);
+    SIZE sz{};
+    GetTextExtentPoint32(dc, text.c_str(), int(text.size()), &sz);
+    ReleaseDC(tip, dc);
+    return sz.cx + 8;
+}
+
+TEST_F(ControlBar, TipsShowTheTipPartOfTheButtonsStringAfterTheDelay) {
+    const UINT buttons[] = {ID_FILE_NEW, ID_SEPARATOR, ID_VIEW_TOOLBAR, ID_NOBODY};
+    ASSERT_TRUE(tools.SetButtons(buttons, 4));
+    auto over = [&](int index) {
+        CRect r;
+        tools.GetItemRect(index, &r);
+        CPoint p = r.CenterPoint();
+        CPoint screen = p;
+        tools.ClientToScreen(&screen);
+        VLSetCursorPosForTest(screen.x, screen.y);
+        tools.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+    };
+    // A bar without CBRS_TOOLTIPS has no tips.
+    over(0);
+    PumpTimers(1000);
+    EXPECT_EQ(tools.GetToolTips(), nullptr);
+    tools.SetBarStyle(tools.GetBarStyle() | CBRS_TOOLTIPS);
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        const char* shown; // nullptr: no tip
+    } cases[] = {
+        {"over New, not yet",
+         [&] {
+             over(0);
+             PumpTimers(499);
+         },
+         nullptr},
+        {"after the delay", [&] { PumpTimers(1); }, "New"},
+        {"the next button",
+         [&] {
+             over(2);
+             PumpTimers(600);
+         },
+         "Toggle ToolBar"},
+        {"a button without a string",
+         [&] {
+             over(3);
+             PumpTimers(1000);
+         },
+         nullptr},
+        {"the separator",
+         [&] {
+             over(1);
+             PumpTimers(1000);
+         },
+         nullptr},
+        {"back over New",
+         [&] {
+             over(0);
+             PumpTimers(600);
+         },
+         "New"},
+        {"a press",
+         [&] {
+             CRect r;
+             tools.GetItemRect(0, &r);
+             tools.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y));
+             tools.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y));
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        CToolTipCtrl* tip = tools.GetToolTips();
+        ASSERT_NE(tip, nullptr);
+        ASSERT_EQ(bool(tip->IsWindowVisible()), c.shown != nullptr);
+        if (!c.shown) continue;
+        CRect rc;
+        tip->GetWindowRect(&rc);
+        EXPECT_EQ(rc.Width(), TipWidthFor(tip->m_hWnd, c.shown));
+        if (std::string(c.shown) == "Toggle ToolBar") {
+            EXPECT_TRUE(VLSaveWindowAsPng(tip->m_hWnd, Scratch("toolbar-tip.png").c_str()));
+        }
+    }
+    EXPECT_EQ(g_commands, (std::vector<UINT>{ID_FILE_NEW}));
 }
 
 TEST_F(ControlBar, DockingFloatingAndTheSavedState) {

@@ -10,12 +10,15 @@
 #include "base/CFile.h"
 #include "base/Win32File.h"
 #include "settings/CRecentFileList.h"
+#include "ui/CFileDialog.h"
 #include "ui/CMultiDocTemplate.h"
 #include "ui/COleLinkingDoc.h"
 #include "ui/CView.h"
+#include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/OleApp.h"
 #include "ui/StdCommands.h"
+#include "ui/UiTestHooks.h"
 
 namespace fs = std::filesystem;
 
@@ -235,6 +238,82 @@ TEST_F(Document, SaveAsAsksWithTheSaveAsTitleAndTakesTheNewName) {
     promptAnswer.clear();
     EXPECT_FALSE(doc->DoSave(nullptr));
     EXPECT_EQ(doc->GetPathName(), "C:\\saved.vl3");
+}
+
+// What the real file dialog showed, and the name typed into it.
+struct DialogSeen {
+    std::string typed;
+    std::string caption, name;
+    std::vector<std::string> types;
+};
+
+void AnswerFileDialog(HWND dlg, void* c) {
+    auto* seen = static_cast<DialogSeen*>(c);
+    char text[260];
+    GetWindowText(dlg, text, sizeof text);
+    seen->caption = text;
+    GetDlgItemText(dlg, VL_FD_NAME, text, sizeof text);
+    seen->name = text;
+    HWND types = GetDlgItem(dlg, VL_FD_TYPE);
+    for (int i = 0, n = int(SendMessage(types, CB_GETCOUNT, 0, 0)); i < n; ++i) {
+        SendMessage(types, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+        seen->types.push_back(text);
+    }
+    SetFocus(GetDlgItem(dlg, VL_FD_NAME));
+    SendMessage(GetDlgItem(dlg, VL_FD_NAME), EM_SETSEL, 0, -1);
+    VLTypeTextForTest(dlg, seen->typed.c_str());
+    VLPressKeyForTest(dlg, VK_RETURN);
+    VLPressKeyForTest(dlg, VK_ESCAPE); // only acts when the name was refused
+}
+
+TEST_F(Document, WithoutAHookSaveAsAndOpenUseTheFileDialogWithTheTemplatesFilters) {
+    VLSetPromptFileNameHook(nullptr);
+    CWinApp app("Test");
+    auto* calendars = new CMultiDocTemplate(1, RUNTIME_CLASS(CTextDoc), nullptr, nullptr);
+    app.AddDocTemplate(calendars);
+    app.AddDocTemplate(new CMultiDocTemplate(2, RUNTIME_CLASS(CTextDoc), nullptr, nullptr));
+    app.AddDocTemplate(new CMultiDocTemplate(4, RUNTIME_CLASS(CTextDoc), nullptr, nullptr)); // no filter
+    fs::remove(Native("picked.vl3"));
+
+    auto* doc = static_cast<CTextDoc*>(calendars->OpenDocumentFile(nullptr));
+    ASSERT_TRUE(doc);
+    doc->m_text = "through the dialog";
+    DialogSeen save{"C:\\picked", {}, {}, {}}; // the default extension is added
+    VLSetModalScript(VL_IDD_FILEDIALOG, &AnswerFileDialog, &save);
+    ASSERT_TRUE(doc->DoSave(nullptr));
+    EXPECT_EQ(save.caption, "Save As");
+    EXPECT_EQ(save.name, "Calendr1.vl3");
+    EXPECT_EQ(save.types, (std::vector<std::string>{"Calendar files (*.vl3)", "All Files (*.*)"}));
+    EXPECT_EQ(doc->GetPathName(), "C:\\picked.vl3");
+    ASSERT_TRUE(fs::exists(Native("picked.vl3")));
+    doc->OnCloseDocument();
+
+    DialogSeen open{"C:\\picked.vl3", {}, {}, {}};
+    VLSetModalScript(VL_IDD_FILEDIALOG, &AnswerFileDialog, &open);
+    app.OnFileOpen();
+    EXPECT_EQ(open.caption, "Open");
+    EXPECT_EQ(open.types,
+              (std::vector<std::string>{"Calendar files (*.vl3)", "Text Files (*.txt)", "All Files (*.*)"}));
+    CTextDoc* reopened = nullptr;
+    for (POSITION pos = calendars->GetFirstDocPosition(); pos;)
+        reopened = static_cast<CTextDoc*>(calendars->GetNextDoc(pos));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->GetPathName(), "C:\\picked.vl3");
+    EXPECT_EQ(reopened->m_text, "through the dialog");
+
+    // Cancel in the dialog opens nothing.
+    DialogSeen cancel;
+    VLSetModalScript(
+        VL_IDD_FILEDIALOG, [](HWND dlg, void*) { VLPressKeyForTest(dlg, VK_ESCAPE); }, &cancel);
+    int before = 0;
+    for (POSITION pos = calendars->GetFirstDocPosition(); pos; calendars->GetNextDoc(pos))
+        ++before;
+    app.OnFileOpen();
+    int after = 0;
+    for (POSITION pos = calendars->GetFirstDocPosition(); pos; calendars->GetNextDoc(pos))
+        ++after;
+    EXPECT_EQ(after, before);
+    VLClearModalScripts();
 }
 
 TEST_F(Document, UpdateAllViewsSkipsTheSender) {

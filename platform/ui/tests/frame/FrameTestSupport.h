@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the framework tests: an application with recorded message boxes and prompts.
+// Helpers shared by the framework tests: an application with recorded message boxes and prompts.
 
 #include <string>
 #include <vector>
