@@ -3,6 +3,7 @@
 #include "AppLinks.h"
 
 #include "data/CEmbeddedObjList.h"
+#include "data/CStyleArray.h"
 #include "services/CVelmainApp.h"
 #include "ui/CWinApp.h"
 #include "ui/OleApp.h"
@@ -15,6 +16,21 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr WORD kMonthLayout = 2;
+// Opens the layouts' table and note categories, stored by name after the items.
+constexpr WORD kLayoutCategoriesMarker = 0x4354;
+
+CString CategoryName(POSITION pos) {
+    CEventStyle* s = pos ? AppCategories().GetStylePtr(pos) : nullptr;
+    return s ? s->Name() : CString();
+}
+
+// None for an empty name; a name the table does not have gives the default category.
+POSITION CategoryByName(CString& name) {
+    if (name.IsEmpty()) return nullptr;
+    CStyleArray& table = AppCategories();
+    POSITION pos = table.GetStyleByName(name);
+    return pos ? pos : table.GetNormalStyle();
+}
 
 } // namespace
 
@@ -118,6 +134,28 @@ void VLCalDoc::Serialize(CArchive& ar) {
         ar >> zoomPercent >> zoom;
     }
     COleLinkingDoc::Serialize(ar);
+    SerializeLayoutCategories(ar);
+}
+
+void VLCalDoc::SerializeLayoutCategories(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar << kLayoutCategoriesMarker;
+        for (WORD t = 0; t < kLayoutTypes; ++t)
+            ar << CategoryName(Layouts(t)->tableCategory) << CategoryName(Layouts(t)->noteCategory);
+        return;
+    }
+    // Files of the previous program end with the items.
+    CFile* f = ar.GetFile();
+    if (!f || f->GetPosition() >= f->GetLength()) return;
+    WORD marker;
+    ar >> marker;
+    if (marker != kLayoutCategoriesMarker) return;
+    for (WORD t = 0; t < kLayoutTypes; ++t) {
+        CString table, note;
+        ar >> table >> note;
+        Layouts(t)->tableCategory = CategoryByName(table);
+        Layouts(t)->noteCategory = CategoryByName(note);
+    }
 }
 
 VLPath& VLCalDoc::Filename() {

@@ -4,12 +4,14 @@
 
 namespace {
 
-// The picture table outlives the application object for now: empty it between tests.
-void ForgetPictures() {
-    CEmbeddedObjList& pictures = VLEngineState().pictures;
-    while (!pictures.IsEmpty())
-        delete pictures.RemoveHead();
-    pictures.ResetEmbedLinks();
+// The categories outlive the application object for now: empty them between tests.
+void ForgetInterimState() {
+    CStyleArray none;
+    VLEngineState().categories = none;
+    VLEngineState().categories.SetNormalStyle(nullptr);
+    VLEngineState().pDefaultCategory = nullptr;
+    VLEngineState().noGraphicDlg = nullptr;
+    VLEngineState().msgBox = nullptr;
 }
 
 } // namespace
@@ -17,14 +19,14 @@ void ForgetPictures() {
 void DataTestEnv::SetUp() {
     VelmainAppTestEnv::SetUp();
     if (HasFatalFailure()) return;
-    ForgetPictures();
+    ForgetInterimState();
     m_doc = NewDoc();
     App().m_pCurrentCalDoc = m_doc.get();
 }
 
 void DataTestEnv::TearDown() {
     m_doc.reset();
-    ForgetPictures();
+    ForgetInterimState();
     VelmainAppTestEnv::TearDown();
 }
 

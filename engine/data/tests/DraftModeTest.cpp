@@ -4,6 +4,9 @@
 #include "PictureFixtures.h"
 #include "data/CGraphic.h"
 #include "data/CGraphicStyle.h"
+#include "ui/Controls.h"
+#include "ui/Dialogs.h"
+#include "ui/UiTestHooks.h"
 
 #include "gdi/CDC.h"
 #include "gdi/GdiTestHooks.h"
@@ -95,7 +98,10 @@ TEST_F(DraftMode, NothingForAnIgnoredOrMissingPicture) {
     CRect target(10, 10, 50, 40);
     CGraphic missing;
     missing.SetFilename(VLPath("C:\\nowhere.bmp"));
+    // The missing-picture question comes up and is cancelled.
+    VLSetModalScript(1475, [](HWND hDlg, void*) { SendMessage(GetDlgItem(hDlg, IDCANCEL), BM_CLICK, 0, 0); });
     missing.Display(&m_dc, &target, plain, 0);
+    VLClearModalScripts();
     m_graphic.SetIgnore(TRUE);
     m_graphic.Display(&m_dc, &target, plain, 0);
     EXPECT_EQ(ColoursIn(target), std::set<COLORREF>{kGrey});

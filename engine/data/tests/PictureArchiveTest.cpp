@@ -5,14 +5,14 @@
 
 #include "PictureFixtures.h"
 
+#include "DataTestEnv.h"
 #include "testing/ArchiveBytes.h"
-#include "testing/PlatformTestEnv.h"
 
 #include <cstring>
 
 namespace {
 
-class PictureArchive : public PlatformTestEnv {
+class PictureArchive : public DataTestEnv {
 protected:
     // A table entry loaded from a BMP of the DIB written as C:\<name>.
     POSITION AddLoaded(CEmbeddedObjList& t, const char* name, const std::string& dib) {
@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(PictureArchive, ALargeDibRoundTripsByteForByteAcrossItsPieces) {
-    VLEngineState().bSaveImagesInFiles = TRUE;
+    Settings().m_bSaveImagesInFiles = TRUE;
     CEmbeddedObjList t;
     std::string dib = Dib24(200, 170); // 102,040 bytes: three whole pieces and a short one
     POSITION pos = AddLoaded(t, "big.bmp", dib);
@@ -75,7 +75,7 @@ TEST_F(PictureArchive, WithoutSavedImagesAPictureLoadsFromItsFileAgain) {
 }
 
 TEST_F(PictureArchive, AReadPictureAlreadyInTheTableKeepsTheTablesBitmapAndTakesTheLink) {
-    VLEngineState().bSaveImagesInFiles = TRUE;
+    Settings().m_bSaveImagesInFiles = TRUE;
     CEmbeddedObjList file;
     POSITION fp = AddLoaded(file, "logo.bmp", Dib24(5, 5));
     file.ResetEmbedLinks();
@@ -94,7 +94,7 @@ TEST_F(PictureArchive, AReadPictureAlreadyInTheTableKeepsTheTablesBitmapAndTakes
 }
 
 TEST_F(PictureArchive, TruncatedRecordsEndInEndOfFile) {
-    VLEngineState().bSaveImagesInFiles = TRUE;
+    Settings().m_bSaveImagesInFiles = TRUE;
     CEmbeddedObjList t;
     t.GetEmbedLink(AddLoaded(t, "p.bmp", Dib24(30, 20)));
     std::string bytes = StoreTable(t);

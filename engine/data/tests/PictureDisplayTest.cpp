@@ -6,9 +6,9 @@
 
 #include "PictureFixtures.h"
 
+#include "DataTestEnv.h"
 #include "gdi/CDC.h"
 #include "gdi/GdiTestHooks.h"
-#include "testing/PlatformTestEnv.h"
 #include "veltint/VelTint.h"
 
 #include <cstdlib>
@@ -16,10 +16,10 @@
 
 namespace {
 
-class PictureDisplay : public PlatformTestEnv {
+class PictureDisplay : public DataTestEnv {
 protected:
     void SetUp() override {
-        PlatformTestEnv::SetUp();
+        DataTestEnv::SetUp();
         HDC screen = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
         m_hdc = CreateCompatibleDC(screen);
         m_bitmap = CreateCompatibleBitmap(screen, kW, kH);
@@ -34,7 +34,7 @@ protected:
         SelectObject(m_hdc, m_old);
         DeleteObject(m_bitmap);
         DeleteDC(m_hdc);
-        PlatformTestEnv::TearDown();
+        DataTestEnv::TearDown();
     }
 
     CGraphic& Load(const std::string& dib) {

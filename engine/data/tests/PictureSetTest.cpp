@@ -7,50 +7,22 @@
 
 #include "PictureFixtures.h"
 
+#include "DataTestEnv.h"
+#include "modules/Modules.h"
 #include "testing/ArchiveBytes.h"
-#include "testing/PlatformTestEnv.h"
+#include "ui/Controls.h"
+#include "ui/Dialogs.h"
+#include "ui/UiTestHooks.h"
 
+#include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 
 namespace {
 
-std::map<UINT, std::string>& Strings() {
-    static std::map<UINT, std::string> s = {{531, "(no picture file)"},
-                                            {533, " + small picture format"},
-                                            {534, " + scalable picture format"},
-                                            {535, " + grayed picture format"},
-                                            {536, " + thumbnail format"},
-                                            {537, " + ignore picture"},
-                                            {538, " + draft picture format"},
-                                            {541, " + use picture color"},
-                                            {542, " + picture in category color"},
-                                            {543, " + picture in color "},
-                                            {544, " + picture in title color"}};
-    return s;
-}
-
-int LoadTestString(UINT id, char* buf, int size) {
-    auto it = Strings().find(id);
-    if (it == Strings().end() || size <= 0) return 0;
-    int n = int(std::min(it->second.size(), size_t(size - 1)));
-    std::memcpy(buf, it->second.data(), size_t(n));
-    buf[n] = '\0';
-    return n;
-}
-
-class PictureSets : public PlatformTestEnv {
+class PictureSets : public DataTestEnv {
 protected:
-    void SetUp() override {
-        PlatformTestEnv::SetUp();
-        VLSetStringLoader(LoadTestString);
-    }
-    void TearDown() override {
-        VLSetStringLoader(nullptr);
-        PlatformTestEnv::TearDown();
-    }
-    CEmbeddedObjList& Table() { return VLEngineState().pictures; }
+    CEmbeddedObjList& Table() { return App().m_EmbeddedPictures; }
 };
 
 TEST_F(PictureSets, DescribeNamesTheFileFormatAndColourSource) {
@@ -92,7 +64,16 @@ TEST_F(PictureSets, CheckLoadsOnlyWhatIsMissing) {
     POSITION gone = Table().AddGraphicFromFilename(VLPath("C:\\gone.bmp"));
     CGraphicStyle s;
     EXPECT_FALSE(s.Check(nullptr));
+    // The missing picture's question is answered with Cancel.
+    static int asked = 0;
+    VLSetModalScript(1475, [](HWND hDlg, void*) {
+        ++asked;
+        SendMessage(GetDlgItem(hDlg, IDCANCEL), BM_CLICK, 0, 0);
+    });
     EXPECT_FALSE(s.Check(gone));
+    EXPECT_EQ(asked, 1);
+    VLClearModalScripts();
+    EXPECT_FALSE(Table().GetPtrToGraphic(gone)->GetIgnore());
     EXPECT_TRUE(s.Check(ok));
     EXPECT_NE(Table().GetPtrToGraphic(ok)->DIB(), nullptr);
 }

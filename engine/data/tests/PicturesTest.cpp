@@ -6,21 +6,21 @@
 
 #include "PictureFixtures.h"
 
+#include "DataTestEnv.h"
 #include "base/CFile.h"
 #include "gdi/CDC.h"
 #include "gdi/GdiTestHooks.h"
 #include "testing/ArchiveBytes.h"
-#include "testing/PlatformTestEnv.h"
 #include "veltint/VelTint.h"
 
 #include <cstring>
 
 namespace {
 
-class Pictures : public PlatformTestEnv {
+class Pictures : public DataTestEnv {
 protected:
     void SetUp() override {
-        PlatformTestEnv::SetUp();
+        DataTestEnv::SetUp();
         s_dialogCalls = 0;
         s_dialogAnswer = -1;
         VLEngineState().noGraphicDlg = Dialog;
@@ -111,7 +111,7 @@ TEST_F(Pictures, LinksAreHandedOutOnceAndResolvedWithOrWithoutAUse) {
 TEST_F(Pictures, LoadingLooksInTheCurrentFolderThenThePicturesFolderThenAsks) {
     // The old program stored upper-case Windows paths.
     WritePicture("pics/logo.bmp", Dib24(3, 2));
-    VLEngineState().graphicsPath = "C:\\PICS";
+    Settings().m_GraphicsPath = "C:\\PICS";
     CGraphic g;
     g.SetFilename(VLPath("X:\\OLD\\LOGO.BMP"));
     ASSERT_TRUE(g.FromFilename());

@@ -1,4 +1,5 @@
 #include "DataTestEnv.h"
+#include "data/InterimEngineState.h"
 #include "data/PaperStocks.h"
 #include "testing/ArchiveBytes.h"
 
@@ -22,8 +23,10 @@ std::string ResetRecord() {
     return Stored([&](CArchive& ar) { l.Serialize(ar); });
 }
 
-// After the layouts: empty description, layout type 2, the zoom percent and mode as constructed, no items.
-const char* const kNewTail = "00 | 02 00 | 00 00 00 00 | 02 00 00 00 | 00 00 00 00";
+// After the layouts: empty description, layout type 2, the zoom percent and mode as constructed, no items,
+// then the layouts' categories: the marker and 22 empty names.
+const char* const kNewTail = "00 | 02 00 | 00 00 00 00 | 02 00 00 00 | 00 00 00 00 | 54 43 |"
+                             " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00";
 
 // "Contents" by hand: no pictures, the count, the class record before the first record and the class
 // back-reference before every other.
@@ -86,10 +89,10 @@ TEST_F(VLCalDocTest, StoredAndReloadedKeepsWhatItShould) {
         EXPECT_EQ(read->Layouts(t)->layoutType, t);
         EXPECT_EQ(read->Layouts(t)->title.GetTextString(), Doc().Layouts(t)->title.GetTextString());
     }
-    // The same again but for the zoom values, which were not taken over.
+    // The same again but for the zoom values, which were not taken over (before the items and categories).
     const std::string again = Store(*read);
     ASSERT_EQ(again.size(), bytes.size());
-    EXPECT_TRUE(again.compare(0, bytes.size() - 12, bytes, 0, bytes.size() - 12) == 0);
+    EXPECT_TRUE(again.compare(0, bytes.size() - 36, bytes, 0, bytes.size() - 36) == 0);
 }
 
 TEST_F(VLCalDocTest, LayoutRecordCountsAndForeignObjects) {
@@ -226,6 +229,45 @@ TEST_F(VLCalDocTest, StoringWritesTheDocumentsOwnLayoutType) {
     const std::string bytes = Store(*other);
     // The layout-type word follows the empty description, before the zoom values and the item count.
     ASSERT_GE(bytes.size(), 15u);
-    EXPECT_EQ(Hex(bytes.substr(bytes.size() - 15)),
+    // The layouts' categories follow: the marker and 22 empty names.
+    EXPECT_EQ(Hex(bytes.substr(bytes.size() - 15 - 24, 15)),
               Hex(H("00 | 03 00 | 00 00 00 00 | 02 00 00 00 | 00 00 00 00")));
+}
+
+TEST_F(VLCalDocTest, LayoutCategoriesKeepTheirNamesThroughStoreAndReload) {
+    CStyleArray& table = VLEngineState().categories;
+    auto add = [&](const char* name) {
+        auto* s = new CEventStyle;
+        s->Name() = name;
+        return table.AddStyle(s);
+    };
+    POSITION normal = add("Normal");
+    table.SetNormalStyle(normal);
+    POSITION viewer = add("Viewer");
+    POSITION zeraz = add("Zeraz");
+    POSITION gone = add("Gone");
+    for (WORD t = 8; t <= 10; ++t) {
+        Doc().Layouts(t)->tableCategory = viewer;
+        Doc().Layouts(t)->noteCategory = zeraz;
+    }
+    Doc().Layouts(3)->noteCategory = gone;
+    const std::string bytes = Store(Doc());
+    // "Gone" is not in the table that reads the file.
+    table.GetStylePtr(gone)->Name() = "Renamed";
+
+    auto read = NewDoc();
+    EXPECT_EQ(Load(*read, bytes), 0u);
+    for (WORD t = 0; t < VLCalDoc::kLayoutTypes; ++t) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(read->Layouts(t)->tableCategory, t >= 8 ? viewer : nullptr);
+        EXPECT_EQ(read->Layouts(t)->noteCategory, t >= 8 ? zeraz : t == 3 ? normal : nullptr);
+    }
+
+    // Contents of the previous form end with the items: they load as before.
+    // The section: the marker, 3 x "Viewer" and "Zeraz", "Gone", 15 empty names.
+    const size_t section = 2 + 3 * (1 + 6) + 3 * (1 + 5) + (1 + 4) + 15;
+    const std::string old = bytes.substr(0, bytes.size() - section);
+    auto older = NewDoc();
+    EXPECT_EQ(Load(*older, old), 0u);
+    EXPECT_EQ(older->Layouts(9)->tableCategory, nullptr);
 }

@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -16,6 +18,22 @@ void PutWord(BYTE* p, WORD v) {
 void PutDword(BYTE* p, DWORD v) {
     for (int i = 0; i < 4; ++i)
         p[i] = BYTE(v >> (8 * i));
+}
+
+// Qt gives a BMP without a resolution its own default; the file's two fields are the truth, 0 included.
+void BmpResolution(const std::string& native, LONG& ppmX, LONG& ppmY) {
+    FILE* f = std::fopen(native.c_str(), "rb");
+    if (!f) return;
+    BYTE h[54];
+    bool ok = std::fread(h, 1, sizeof h, f) == sizeof h && h[0] == 'B' && h[1] == 'M';
+    std::fclose(f);
+    DWORD headerSize = DWORD(h[14]) | DWORD(h[15]) << 8 | DWORD(h[16]) << 16 | DWORD(h[17]) << 24;
+    if (!ok || headerSize < 40) return;
+    auto at = [&](int i) {
+        return LONG(DWORD(h[i]) | DWORD(h[i + 1]) << 8 | DWORD(h[i + 2]) << 16 | DWORD(h[i + 3]) << 24);
+    };
+    ppmX = at(38);
+    ppmY = at(42);
 }
 
 } // namespace
@@ -66,11 +84,10 @@ BOOL VLDecodePictureFile(LPCSTR lpszDosPath, std::vector<BYTE>& dib) {
     PutWord(h + 14, bits);
     PutDword(h + 16, 0);
     PutDword(h + 20, stride * height);
-    // A file without a resolution leaves Qt's default in the image: that is no resolution of the file's.
-    const QImage unset(1, 1, QImage::Format_RGB32);
-    auto fromFile = [](int dpm, int dflt) { return DWORD(dpm == dflt || dpm < 0 ? 0 : dpm); };
-    PutDword(h + 24, fromFile(image.dotsPerMeterX(), unset.dotsPerMeterX()));
-    PutDword(h + 28, fromFile(image.dotsPerMeterY(), unset.dotsPerMeterY()));
+    LONG ppmX = image.dotsPerMeterX(), ppmY = image.dotsPerMeterY();
+    BmpResolution(native, ppmX, ppmY);
+    PutDword(h + 24, DWORD(ppmX));
+    PutDword(h + 28, DWORD(ppmY));
     PutDword(h + 32, DWORD(table.size()));
     BYTE* t = h + 40;
     for (QRgb c : table) {

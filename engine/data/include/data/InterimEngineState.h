@@ -1,16 +1,18 @@
 #pragma once
-// What the pictures need of the application object, held here until the application object holds it.
+// What the data records keep while the application object has no place for it yet (the categories and
+// the default category), the picture table used when no engine application runs, and the test answers
+// of the missing-picture dialog and the message box.
 
 #include "data/CEmbeddedObjList.h"
+#include "data/CStyleArray.h"
 
 struct VLInterimEngineState {
     CEmbeddedObjList pictures;
-    BOOL bSaveImagesInFiles = FALSE;
-    VLPath graphicsPath;
-    int pixelsPerInchX = 96;
-    int pixelsPerInchY = 96;
-    // The missing-picture dialog; without one the user is taken to cancel.
+    CStyleArray categories;
+    CEventStyle* pDefaultCategory = nullptr;
+    // When set, they answer in place of the real dialog and message box.
     int (*noGraphicDlg)(VLPath& path) = nullptr;
+    int (*msgBox)(UINT id) = nullptr;
 };
 
 VLInterimEngineState& VLEngineState();

@@ -81,6 +81,8 @@ private:
     // Loading: a missing type gets a reset record, so that every type 0-10 has one.
     void FillMissingLayouts();
     void SerializeLayouts(CArchive& ar);
+    // The layouts' table and note categories by name, after the items; read only when bytes are left.
+    void SerializeLayoutCategories(CArchive& ar);
 
     DECLARE_MESSAGE_MAP()
 };
