@@ -49,6 +49,19 @@ INT_PTR CDialog::DoModal() {
     return VLRunDialogModal(h, m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr);
 }
 
+INT_PTR CDialog::DoModalIndirect(const void* bytes, size_t size, UINT scriptId) {
+    if (m_hWnd) return -1;
+    HWND owner = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr;
+    VLHookWindowCreation(this);
+    HWND h = VLBuildDialogIndirect(bytes, size, owner, &AfxDlgProc, 0, scriptId);
+    VLHookWindowCreation(nullptr);
+    if (!h) {
+        if (m_hWnd && !IsWindow(m_hWnd)) Detach();
+        return -1;
+    }
+    return VLRunDialogModal(h, owner);
+}
+
 BOOL CDialog::Create(UINT id, CWnd* parent) {
     m_lpszTemplateName = MAKEINTRESOURCE(id);
     m_pParentWnd = parent;

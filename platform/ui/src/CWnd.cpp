@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "DialogInternal.h"
+#include "MenuInternal.h"
 #include "WindowTable.h"
+#include "ui/ListControls.h"
 
 namespace {
 
@@ -256,6 +258,13 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         if (child && child->OnChildNotify(message, wParam, lParam, pResult)) return TRUE;
         break;
     }
+    case WM_COMPAREITEM:
+    case WM_DELETEITEM: {
+        // Both carry the control's id as wParam.
+        CWnd* child = FromHandlePermanent(::GetDlgItem(m_hWnd, int(wParam)));
+        if (child && child->OnChildNotify(message, wParam, lParam, pResult)) return TRUE;
+        break;
+    }
     default:
         if (IsCtlColor(message)) {
             CWnd* child = FromHandlePermanent(reinterpret_cast<HWND>(lParam));
@@ -263,7 +272,14 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         }
         break;
     }
-    return DispatchMap(message, wParam, lParam, pResult);
+    if (DispatchMap(message, wParam, lParam, pResult)) return TRUE;
+    // Owner-drawn menu items nobody's map took go to their menu object.
+    if ((message == WM_DRAWITEM || message == WM_MEASUREITEM) && lParam &&
+        reinterpret_cast<const UINT*>(lParam)[0] == ODT_MENU && VLMenuOwnerDraw(message, lParam)) {
+        *pResult = TRUE;
+        return TRUE;
+    }
+    return FALSE;
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {

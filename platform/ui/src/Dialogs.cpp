@@ -413,6 +413,10 @@ INT_PTR VLDialogBoxIndirect(HINSTANCE inst, const void* bytes, size_t size, HWND
     return h ? RunModal(h, owner) : -1;
 }
 
+HWND VLBuildDialogIndirect(const void* bytes, size_t size, HWND owner, DLGPROC proc, LPARAM param, UINT tid) {
+    return bytes ? Build(nullptr, bytes, size, owner, proc, param, tid, true) : nullptr;
+}
+
 INT_PTR VLRunDialogModal(HWND h, HWND owner) {
     return RunModal(h, owner);
 }
@@ -506,6 +510,9 @@ void VLSetModalScriptByCaption(const char* caption, VLModalScript s, void* c) {
 void VLClearModalScripts() {
     G().byId.clear();
     G().byCaption.clear();
+}
+VLUnansweredModal VLUnansweredHandler() {
+    return G().unanswered;
 }
 void VLSetUnansweredModalHandler(VLUnansweredModal h) {
     G().unanswered = h;

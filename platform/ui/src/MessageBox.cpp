@@ -165,8 +165,16 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     DeleteDC(dc);
     DeleteObject(font);
 
+    // The face may be stood in for by a wider one on the screen: room for 7 pixels a character.
+    size_t longest = 0;
+    for (size_t at = 0, n; at <= t.size(); at = n + 1) {
+        n = t.find('\n', at);
+        if (n == std::string::npos) n = t.size();
+        longest = std::max(longest, n - at);
+    }
+    tr.right = std::max<LONG>(tr.right, LONG(std::min<size_t>(longest * 7, 400)));
     bool icon = (type & MB_ICONMASK) != 0;
-    int textX = icon ? 54 : 12, textW = std::max<int>(tr.right, 40), textH = std::max<int>(tr.bottom, 13);
+    int textX = icon ? 54 : 12, textW = std::max<int>(tr.right + 8, 40), textH = std::max<int>(tr.bottom, 13);
     int bodyH = std::max(textH, icon ? 32 : 0);
     int nb = int(set.size());
     int buttonsW = nb * 75 + (nb - 1) * 9;

@@ -6,6 +6,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
 #include <algorithm>
 #include <cstdlib>
 
@@ -157,4 +160,16 @@ BOOL VLSaveWindowAsPng(HWND h, const char* path) {
     }
     QImageWriter writer(QString::fromLocal8Bit(path), "png");
     return writer.write(out);
+}
+
+BOOL VLGrabWindowFromScreen(HWND h, const char* path) {
+    VLWindow* w = VLFindWindow(h, false);
+    if (!w || !w->widget || !path) return FALSE;
+    QWidget* top = w->widget->window();
+    QScreen* screen = top->screen();
+    if (!screen) return FALSE;
+    QPixmap shot = screen->grabWindow(top->winId());
+    if (shot.isNull()) return FALSE;
+    QImageWriter writer(QString::fromLocal8Bit(path), "png");
+    return writer.write(shot.toImage());
 }

@@ -36,6 +36,10 @@ protected:
     CWnd* m_pParentWnd = nullptr;
     DECLARE_MESSAGE_MAP()
 
+protected:
+    // A modal run of a template made in memory; scripts answer it under scriptId.
+    INT_PTR DoModalIndirect(const void* bytes, size_t size, UINT scriptId);
+
 private:
     HWND Build(bool modal);
 };

@@ -8,6 +8,7 @@
 class CCmdTarget;
 class CDataExchange;
 class CFrameWnd;
+class CMenu;
 struct AFX_CMDHANDLERINFO;
 
 // One map entry: the message (WM_COMMAND and WM_NOTIFY narrowed by code and id range, a registered message by
@@ -251,6 +252,8 @@ public:
     // Dialog data exchange: loads the controls (FALSE) or saves and validates them (TRUE); FALSE when a
     // validation failed.
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    CMenu* GetMenu() const;
+    BOOL SetMenu(CMenu* pMenu);
     virtual void DoDataExchange(CDataExchange*) {}
     // The layer's message box owned by this window; the application's name when no caption is given.
     int MessageBox(LPCSTR lpszText, LPCSTR lpszCaption = nullptr, UINT nType = 0);

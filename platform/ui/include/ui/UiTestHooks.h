@@ -69,3 +69,20 @@ using VLMessageBoxAnswer = int (*)(const char* text, const char* caption, UINT t
 void VLSetMessageBoxAnswerer(VLMessageBoxAnswer answer, void* context = nullptr);
 const std::vector<VLMessageBoxRecord>& VLMessageBoxes();
 void VLClearMessageBoxes();
+
+// Pop-up menus in tests: a script is called with the menu's window once it shows (and for each pop-up
+// opened from it) and acts as a user would; a menu nobody answers closes after 1.5 s of idling and is
+// reported to the unanswered-modal handler with the caption "menu".
+using VLMenuScript = void (*)(HWND hMenuWnd, HMENU hMenu, void* context);
+void VLSetMenuScript(VLMenuScript script, void* context = nullptr);
+// The rectangle of item pos in a menu window's client area; FALSE for none.
+BOOL VLMenuItemRectForTest(HWND hMenuWnd, int pos, RECT* rect);
+// The menu window of a pop-up shown now, or nullptr.
+HWND VLMenuWindowForTest(HMENU hMenu);
+
+// The common dialogs in tests answer under VL_IDD_FILEDIALOG, VL_IDD_FONTDIALOG, VL_IDD_COLORDIALOG and
+// VL_IDD_BROWSEFOLDER (CommonDialogs.h); a script acts on their controls. This picks the entry of that
+// name in a file dialog's or folder browser's list as a click would, and with open as a double click.
+BOOL VLPickFileForTest(HWND hDlg, const char* name, BOOL open);
+// The window as the screen shows it now (frame and caption included), as PNG; FALSE without a screen.
+BOOL VLGrabWindowFromScreen(HWND hWnd, const char* nativePath);
