@@ -1,17 +1,12 @@
 #include "DataTestEnv.h"
 
-#include "data/InterimEngineState.h"
+#include "data/DataTestHooks.h"
 
 namespace {
 
-// The categories outlive the application object for now: empty them between tests.
-void ForgetInterimState() {
-    CStyleArray none;
-    VLEngineState().categories = none;
-    VLEngineState().categories.SetNormalStyle(nullptr);
-    VLEngineState().pDefaultCategory = nullptr;
-    VLEngineState().noGraphicDlg = nullptr;
-    VLEngineState().msgBox = nullptr;
+void ForgetAnswers() {
+    VLSetNoGraphicDlgAnswer(nullptr);
+    VLSetEngineMsgBoxAnswer(nullptr);
 }
 
 } // namespace
@@ -19,15 +14,16 @@ void ForgetInterimState() {
 void DataTestEnv::SetUp() {
     VelmainAppTestEnv::SetUp();
     if (HasFatalFailure()) return;
-    ForgetInterimState();
+    ForgetAnswers();
     m_doc = NewDoc();
     App().m_pCurrentCalDoc = m_doc.get();
 }
 
 void DataTestEnv::TearDown() {
     m_doc.reset();
-    ForgetInterimState();
+    // The application goes with the test's answers still set: its destructor writes the category file.
     VelmainAppTestEnv::TearDown();
+    ForgetAnswers();
 }
 
 std::unique_ptr<VLCalDoc> DataTestEnv::NewDoc() {

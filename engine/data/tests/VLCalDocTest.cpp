@@ -1,5 +1,5 @@
 #include "DataTestEnv.h"
-#include "data/InterimEngineState.h"
+#include "data/CStyleArray.h"
 #include "data/PaperStocks.h"
 #include "testing/ArchiveBytes.h"
 
@@ -235,7 +235,7 @@ TEST_F(VLCalDocTest, StoringWritesTheDocumentsOwnLayoutType) {
 }
 
 TEST_F(VLCalDocTest, LayoutCategoriesKeepTheirNamesThroughStoreAndReload) {
-    CStyleArray& table = VLEngineState().categories;
+    CStyleArray& table = App().m_Categories;
     auto add = [&](const char* name) {
         auto* s = new CEventStyle;
         s->Name() = name;

@@ -1,9 +1,5 @@
 #include "ui/CWinApp.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QString>
-
 #include "base/CodePage.h"
 #include "settings/CRecentFileList.h"
 #include "ui/CCmdUI.h"
@@ -14,6 +10,7 @@
 #include "ui/CView.h"
 #include "ui/Dialogs.h"
 #include "ui/FrameTestHooks.h"
+#include "ui/MessageBox.h"
 #include "ui/StdCommands.h"
 
 namespace {
@@ -31,71 +28,6 @@ struct Hooks {
 Hooks& H() {
     static Hooks h;
     return h;
-}
-
-QString Q(LPCSTR s) {
-    return QString::fromStdString(VLAnsiToUtf8(s ? s : ""));
-}
-
-// A real box for a person at the screen; the button set and answers of MB_* types.
-int AskUser(LPCSTR text, UINT type) {
-    if (!QApplication::instance()) return IDCANCEL;
-    QMessageBox box;
-    box.setText(Q(text));
-    CWinApp* app = AfxGetApp();
-    box.setWindowTitle(Q(app && app->m_pszAppName ? app->m_pszAppName : ""));
-    switch (type & 0x0F) {
-    case 1:
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        break;
-    case 2:
-        box.setStandardButtons(QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
-        break;
-    case 3:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        break;
-    case 4:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        break;
-    case 5:
-        box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
-        break;
-    default:
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
-    }
-    switch (type & 0xF0) {
-    case 0x10:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case 0x20:
-        box.setIcon(QMessageBox::Question);
-        break;
-    case 0x30:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case 0x40:
-        box.setIcon(QMessageBox::Information);
-        break;
-    default:
-        break;
-    }
-    switch (box.exec()) {
-    case QMessageBox::Ok:
-        return IDOK;
-    case QMessageBox::Abort:
-        return IDABORT;
-    case QMessageBox::Retry:
-        return IDRETRY;
-    case QMessageBox::Ignore:
-        return IDIGNORE;
-    case QMessageBox::Yes:
-        return IDYES;
-    case QMessageBox::No:
-        return IDNO;
-    default:
-        return (type & 0x0F) == 0 ? IDOK : IDCANCEL;
-    }
 }
 
 } // namespace
@@ -232,7 +164,11 @@ LRESULT CWinApp::ProcessWndProcException(CException* e, const MSG* pMsg) {
 
 int CWinApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
     if (H().box) return H().box(lpszPrompt, nType, nIDPrompt, H().boxContext);
-    return AskUser(lpszPrompt, nType);
+    // The layer's own box, so that tests answer it (or see it unanswered) wherever it comes from, a
+    // destructor at exit included.
+    int r = m_pszAppName ? ::MessageBox(nullptr, lpszPrompt, m_pszAppName, nType)
+                         : AfxMessageBox(lpszPrompt, nType, nIDPrompt);
+    return r ? r : (nType & MB_TYPEMASK) == 0 ? IDOK : IDCANCEL;
 }
 
 void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
