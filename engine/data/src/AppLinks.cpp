@@ -1,27 +1,43 @@
 #include "AppLinks.h"
 
-#include "data/InterimEngineState.h"
+#include "data/CEmbeddedObjList.h"
+#include "data/CStyleArray.h"
+#include "data/DataTestHooks.h"
 #include "services/CNoGraphicDlg.h"
 #include "services/CVelmainApp.h"
 #include "services/EngineMessage.h"
 #include "services/EngineUtil.h"
 
-VLInterimEngineState& VLEngineState() {
-    static VLInterimEngineState state;
-    return state;
+namespace {
+
+VLNoGraphicDlgAnswer g_noGraphicDlgAnswer = nullptr;
+VLEngineMsgBoxAnswer g_msgBoxAnswer = nullptr;
+
+} // namespace
+
+void VLSetNoGraphicDlgAnswer(VLNoGraphicDlgAnswer answer) {
+    g_noGraphicDlgAnswer = answer;
 }
 
+void VLSetEngineMsgBoxAnswer(VLEngineMsgBoxAnswer answer) {
+    g_msgBoxAnswer = answer;
+}
+
+// Without an engine application (a tool or a test of the records alone) the records still have tables.
 CEmbeddedObjList& AppEmbeddedPictures() {
+    static CEmbeddedObjList noApplication;
     CVelmainApp* app = GetVelmainApp();
-    return app ? app->m_EmbeddedPictures : VLEngineState().pictures;
+    return app ? app->m_EmbeddedPictures : noApplication;
 }
 
 CStyleArray& AppCategories() {
-    return VLEngineState().categories;
+    static CStyleArray noApplication;
+    CVelmainApp* app = GetVelmainApp();
+    return app ? app->m_Categories : noApplication;
 }
 
 void AppSetDefaultCategory(CEventStyle* pStyle) {
-    VLEngineState().pDefaultCategory = pStyle;
+    if (CVelmainApp* app = GetVelmainApp()) app->m_pDefaultCategory = pStyle;
 }
 
 BOOL AppSaveImagesInFiles() {
@@ -62,13 +78,11 @@ int AppGetPointSize(LOGFONT* pFont) {
 }
 
 int AppNoGraphicDlg(VLPath& path) {
-    auto dlg = VLEngineState().noGraphicDlg;
-    return dlg ? dlg(path) : DoNoGraphicDlg(path);
+    return g_noGraphicDlgAnswer ? g_noGraphicDlgAnswer(path) : DoNoGraphicDlg(path);
 }
 
 int AppMsgBox(UINT id) {
-    auto box = VLEngineState().msgBox;
-    return box ? box(id) : MsgBox(WORD(id));
+    return g_msgBoxAnswer ? g_msgBoxAnswer(id) : MsgBox(WORD(id));
 }
 
 void AppShowWaitCursor() {}

@@ -61,6 +61,9 @@ public:
 } // namespace
 
 void WriteStyleFile() {
+    // An empty table was never loaded (start-up stopped before InitStyles): writing it would replace the
+    // user's categories with none.
+    if (AppCategories().IsEmpty()) return;
     CCategoryFileDoc doc;
     doc.OnSaveDocument(AppCategoryFile());
 }

@@ -3,7 +3,7 @@
 #include "data/CEmbeddedObjList.h"
 #include "data/CStyleArray.h"
 #include "data/CategoryFile.h"
-#include "data/InterimEngineState.h"
+#include "data/DataTestHooks.h"
 
 #include "PictureFixtures.h"
 
@@ -34,32 +34,33 @@ protected:
             },
             nullptr);
         Settings().m_CategoryFile = "C:\\cats\\VLSTYLE3.VLY";
-        VLInterimEngineState& st = VLEngineState();
-        st.msgBox = [](UINT id) {
+        VLSetEngineMsgBoxAnswer([](UINT id) {
             s_messages.push_back(id);
             return IDOK;
-        };
+        });
         WriteNativeFile(Home() + "/cats/keep", "");
         WriteNativeFile(Home() + "/prog/keep", "");
     }
     void TearDown() override {
-        VLSetFrameMessageBoxHook(nullptr, nullptr);
+        // The application's destructor writes the category file and may report: the hook answers it.
         DataTestEnv::TearDown();
+        VLSetFrameMessageBoxHook(nullptr, nullptr);
     }
 
     // Empty tables, as a new application starts.
     void FreshApplication() {
         CStyleArray noStyles;
-        VLEngineState().categories = noStyles;
-        VLEngineState().categories.SetNormalStyle(nullptr);
+        App().m_Categories = noStyles;
+        App().m_Categories.SetNormalStyle(nullptr);
+        App().m_pDefaultCategory = nullptr;
         CEmbeddedObjList noPictures;
         App().m_EmbeddedPictures = noPictures;
         App().m_EmbeddedPictures.ResetEmbedLinks();
     }
-    static CStyleArray& Table() { return VLEngineState().categories; }
+    CStyleArray& Table() { return App().m_Categories; }
     CEmbeddedObjList& Pictures() { return App().m_EmbeddedPictures; }
-    static CEventStyle* Style(POSITION pos) { return Table().GetStylePtr(pos); }
-    static POSITION Add(const char* name, COLORREF color = 0) {
+    CEventStyle* Style(POSITION pos) { return Table().GetStylePtr(pos); }
+    POSITION Add(const char* name, COLORREF color = 0) {
         auto* s = new CEventStyle;
         s->SetToDefaultNormal();
         s->Name() = name;
@@ -216,7 +217,7 @@ TEST_F(Categories, TheCategoryFileRoundTripsItsCategoriesAndPictures) {
     }
     // The first category read is the default.
     EXPECT_EQ(Table().GetNormalStyle(), Table().GetHeadPosition());
-    EXPECT_EQ(VLEngineState().pDefaultCategory, Style(Table().GetHeadPosition()));
+    EXPECT_EQ(App().m_pDefaultCategory, Style(Table().GetHeadPosition()));
     CEventStyle* holiday = Style(Table().FindIndex(1));
     ASSERT_NE(holiday->GetGraphicPtr(), nullptr);
     EXPECT_EQ(CString(*holiday->GetGraphicPtr()->Filename()), CString("C:\\pics\\sun.bmp"));
@@ -271,6 +272,36 @@ TEST_F(Categories, AFailedWriteLeavesTheOldFileAsItWas) {
     Settings().m_CategoryFile = "C:\\missing\\VLSTYLE3.VLY";
     s_reports = 0;
     WriteStyleFile();
+    EXPECT_EQ(s_reports, 1);
+}
+
+// The application writes its table when it goes, after the documents; the old file stays when the table
+// was never loaded, and a failed write is reported through the box the test answers.
+TEST_F(Categories, TheApplicationWritesItsCategoriesWhenItGoes) {
+    Table().SetNormalStyle(Add("Normal"));
+    Add("Leaving");
+    m_doc.reset();
+    m_app.reset();
+    std::string bytes = CategoryFileBytes();
+    ASSERT_GE(bytes.size(), 100u);
+    EXPECT_EQ(bytes.substr(0, 2), std::string("\x02\x00", 2));
+    EXPECT_NE(bytes.find("Leaving"), std::string::npos);
+    EXPECT_EQ(s_reports, 0);
+}
+
+TEST_F(Categories, AnApplicationThatNeverLoadedItsCategoriesLeavesTheFile) {
+    WriteNativeFile(Home() + "/cats/VLSTYLE3.VLY", "user's categories");
+    m_doc.reset();
+    m_app.reset();
+    EXPECT_EQ(CategoryFileBytes(), "user's categories");
+    EXPECT_EQ(s_reports, 0);
+}
+
+TEST_F(Categories, AFailedWriteWhenTheApplicationGoesIsReportedOnce) {
+    Table().SetNormalStyle(Add("Normal"));
+    Settings().m_CategoryFile = "C:\\missing\\VLSTYLE3.VLY";
+    m_doc.reset();
+    m_app.reset();
     EXPECT_EQ(s_reports, 1);
 }
 

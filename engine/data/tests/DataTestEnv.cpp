@@ -1,25 +1,20 @@
 #include "DataTestEnv.h"
 
-#include "data/InterimEngineState.h"
+#include "data/DataTestHooks.h"
 
 namespace {
 
-// The categories outlive the application object for now: empty them between tests.
-void ForgetInterimState() {
-    CStyleArray none;
-    VLEngineState().categories = none;
-    VLEngineState().categories.SetNormalStyle(nullptr);
-    VLEngineState().pDefaultCategory = nullptr;
-    VLEngineState().noGraphicDlg = nullptr;
-    VLEngineState().msgBox = nullptr;
+void ForgetAnswers() {
+    VLSetNoGraphicDlgAnswer(nullptr);
+    VLSetEngineMsgBoxAnswer(nullptr);
 }
 
 } // namespace
 
-CEmbeddedObjList& DataTestEnv::Pictures() {
-    CVelmainApp* app = GetVelmainApp();
-    return app ? app->m_EmbeddedPictures : VLEngineState().pictures;
-}
+// velcore's picture table: the application's, or its own while none runs.
+CEmbeddedObjList& AppEmbeddedPictures();
+
+CEmbeddedObjList& DataTestEnv::Pictures() { return AppEmbeddedPictures(); }
 
 void DataTestEnv::ForgetPictures() {
     CEmbeddedObjList& pictures = Pictures();
@@ -31,15 +26,16 @@ void DataTestEnv::ForgetPictures() {
 void DataTestEnv::SetUp() {
     VelmainAppTestEnv::SetUp();
     if (HasFatalFailure()) return;
-    ForgetInterimState();
+    ForgetAnswers();
     m_doc = NewDoc();
     App().m_pCurrentCalDoc = m_doc.get();
 }
 
 void DataTestEnv::TearDown() {
     m_doc.reset();
-    ForgetInterimState();
+    // The application goes with the test's answers still set: its destructor writes the category file.
     VelmainAppTestEnv::TearDown();
+    ForgetAnswers();
 }
 
 std::unique_ptr<VLCalDoc> DataTestEnv::NewDoc() {

@@ -1,7 +1,7 @@
 // The archive form of pictures and of the pictures table, with damaged input.
 
 #include "data/CEmbeddedObjList.h"
-#include "data/InterimEngineState.h"
+#include "data/DataTestHooks.h"
 
 #include "PictureFixtures.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/CEmbeddedObjList.h"
 #include "data/CGraphicStyle.h"
-#include "data/InterimEngineState.h"
+#include "data/DataTestHooks.h"
 
 #include "PictureFixtures.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/CEmbeddedObjList.h"
 #include "data/CGraphicSet.h"
-#include "data/InterimEngineState.h"
+#include "data/DataTestHooks.h"
 #include "data/Ver2Pictures.h"
 
 #include "PictureFixtures.h"

@@ -2,7 +2,7 @@
 
 #include "data/CEmbeddedObjList.h"
 #include "data/CGraphicStyle.h"
-#include "data/InterimEngineState.h"
+#include "data/DataTestHooks.h"
 
 #include "PictureFixtures.h"
 
@@ -23,7 +23,7 @@ protected:
         DataTestEnv::SetUp();
         s_dialogCalls = 0;
         s_dialogAnswer = -1;
-        VLEngineState().noGraphicDlg = Dialog;
+        VLSetNoGraphicDlgAnswer(Dialog);
     }
 
     // Writes a BMP of the DIB under the native path and returns a picture loaded from the DOS path.

@@ -1,7 +1,7 @@
 #include "DataTestEnv.h"
 #include "data/CEmbeddedObjList.h"
 #include "data/CGraphic.h"
-#include "data/InterimEngineState.h"
+#include "data/CStyleArray.h"
 #include "data/PaperStocks.h"
 #include "testing/ArchiveBytes.h"
 
@@ -264,7 +264,7 @@ TEST_F(VLCalDocTest, PicturesOfTheLayoutsAreStoredAheadOfThem) {
 }
 
 TEST_F(VLCalDocTest, LayoutCategoriesKeepTheirNamesThroughStoreAndReload) {
-    CStyleArray& table = VLEngineState().categories;
+    CStyleArray& table = App().m_Categories;
     auto add = [&](const char* name) {
         auto* s = new CEventStyle;
         s->Name() = name;

@@ -1,5 +1,7 @@
 #include "services/CNoGraphicDlg.h"
 
+#include "base/CodePage.h"
+#include "ui/CFileDialog.h"
 #include "ui/DataExchange.h"
 
 namespace {
@@ -8,6 +10,7 @@ enum : UINT {
     IDD_NO_GRAPHIC = 1475,
     IDC_DIRECTORY = 217,
     IDC_IGNORE = 289,
+    IDC_SELECT_NEW = 297,
     IDC_FILE_NAME = 4032,
 };
 
@@ -25,8 +28,23 @@ void CNoGraphicDlg::OnIgnore() {
     EndDialog(IDC_IGNORE);
 }
 
+void CNoGraphicDlg::OnSelectNew() {
+    char name[1024] = {};
+    lstrcpyn(name, m_strFileName, int(sizeof name));
+    CFileDialog dlg(TRUE, nullptr, name, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, this);
+    dlg.m_ofn.lpstrInitialDir = m_strDirectory;
+    if (dlg.DoModal() != IDOK) return;
+    // The full name the dialog chose: a file picked in another folder keeps its own folder.
+    VLPath chosen(dlg.GetPathName());
+    m_strDirectory = chosen.GetDirectoryWithDrive();
+    m_strFileName = chosen.GetFileName();
+    UpdateData(FALSE);
+    EndDialog(IDOK);
+}
+
 BEGIN_MESSAGE_MAP(CNoGraphicDlg, CDialog)
 ON_BN_CLICKED(IDC_IGNORE, OnIgnore)
+ON_BN_CLICKED(IDC_SELECT_NEW, OnSelectNew)
 END_MESSAGE_MAP()
 
 int DoNoGraphicDlg(VLPath& path) {

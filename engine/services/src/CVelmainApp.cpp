@@ -1,5 +1,6 @@
 #include "services/CVelmainApp.h"
 
+#include "data/CategoryFile.h"
 #include "data/PaperStocks.h"
 #include "velbase/CWindowsRegistry.h"
 #include "velbase/VLGdiUtil.h"
@@ -34,7 +35,9 @@ CVelmainApp::CVelmainApp() : CWinApp(nullptr) {
     m_Settings.m_bAutoUpdate = 1;
 }
 
-CVelmainApp::~CVelmainApp() = default;
+CVelmainApp::~CVelmainApp() {
+    WriteStyleFile();
+}
 
 BOOL CVelmainApp::InitInstance() {
     CEngineSettings& s = m_Settings;

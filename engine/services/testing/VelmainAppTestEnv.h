@@ -1,7 +1,8 @@
 #pragma once
 // A test environment with the engine's application object started as the calendar program starts it:
 // velres loaded, the settings store and velchron initialised, InitInstance run, in the test's own root.
-// The program folder is the root's C:\prog\ (a writable folder of the test), not the build folder.
+// The program folder is the root's C:\prog\ (a writable folder of the test), not the build folder, and
+// the category file is written there.
 
 #include "services/CVelmainApp.h"
 
@@ -30,6 +31,8 @@ protected:
         m_app->m_Settings.m_hResourceModule = m_velres;
         m_app->InitInstance();
         m_app->m_Settings.m_ProgramDir = "C:\\prog\\";
+        // The application writes its categories when it goes: into the test's root too.
+        m_app->m_Settings.m_CategoryFile = "C:\\prog\\VLSTYLE3.VLY";
     }
     void TearDown() override {
         m_app.reset();

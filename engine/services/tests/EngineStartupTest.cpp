@@ -180,3 +180,31 @@ TEST_F(EngineStartup, PointSizesAtNinetySixDpi) {
     EXPECT_EQ(PointToSize(&lf, 1), 1);
     EXPECT_EQ(PointToSize(&lf, 100000), 2010);
 }
+
+namespace {
+const char* g_library = nullptr;
+VLStringLoader g_next = nullptr;
+int LoadLibraryName(UINT id, char* buf, int size) {
+    if (id != 24820) return g_next ? g_next(id, buf, size) : 0;
+    if (!g_library) return 0;
+    int n = int(std::min(std::strlen(g_library), size_t(size - 1)));
+    std::memcpy(buf, g_library, size_t(n));
+    buf[n] = '\0';
+    return n;
+}
+} // namespace
+
+TEST_F(EngineStartup, EngineLibraryCheckFindsTheFileAndAcceptsIt) {
+    WriteNativeFile(Home() + "/prog/VLCHECK.DLL", "x");
+    WriteNativeFile(Home() + "/here.dll", "x");
+    g_next = VLGetStringLoader();
+    VLSetStringLoader(LoadLibraryName);
+    // In the program folder, by its full name, missing, and no string at all: the check passes.
+    for (const char* name : {"VLCHECK.DLL", "C:\\here.dll", "GONE.DLL", static_cast<const char*>(nullptr)}) {
+        g_library = name;
+        EXPECT_TRUE(CheckEngineLibraries()) << (name ? name : "(no string)");
+    }
+    g_library = "VLCHECK.DLL";
+    EXPECT_EQ(VelmainLib(), 0);
+    VLSetStringLoader(g_next);
+}

@@ -4,6 +4,7 @@
 
 #include "modules/Modules.h"
 #include "testing/PlatformTestEnv.h"
+#include "ui/CommonDialogs.h"
 #include "ui/Controls.h"
 #include "ui/UiTestHooks.h"
 
@@ -81,4 +82,68 @@ TEST_F(NoGraphicDlg, MissingTemplateIsACancel) {
     VLPath path("C:\\a.bmp");
     EXPECT_EQ(DoNoGraphicDlg(path), -1);
     EXPECT_STREQ(path, "C:\\a.bmp");
+}
+
+namespace {
+
+// The user's way through the file-open dialog: into another folder first when asked, then the file
+// picked and Open, or Cancel for none.
+struct Pick {
+    const char* folder;
+    const char* file;
+    std::string shownName, shownFolder;
+    // Control 4032 once the file dialog has closed.
+    std::string nameAfter;
+};
+
+void PickInFileDialog(HWND hDlg, void* context) {
+    auto* pick = static_cast<Pick*>(context);
+    char text[300] = {};
+    GetDlgItemText(hDlg, VL_FD_NAME, text, sizeof text);
+    pick->shownName = text;
+    GetDlgItemText(hDlg, VL_FD_FOLDER, text, sizeof text);
+    pick->shownFolder = text;
+    if (pick->folder) VLPickFileForTest(hDlg, pick->folder, TRUE);
+    if (pick->file) VLPickFileForTest(hDlg, pick->file, FALSE);
+    VLClickButtonForTest(GetDlgItem(hDlg, pick->file ? IDOK : IDCANCEL));
+}
+
+// After a cancelled file dialog the question is still there to answer: Cancel it.
+void SelectNew(HWND hDlg, void* context) {
+    auto* pick = static_cast<Pick*>(context);
+    SendMessage(GetDlgItem(hDlg, 297), BM_CLICK, 0, 0);
+    char text[300] = {};
+    GetDlgItemText(hDlg, 4032, text, sizeof text);
+    pick->nameAfter = text;
+    if (!pick->file) SendMessage(GetDlgItem(hDlg, IDCANCEL), BM_CLICK, 0, 0);
+}
+
+} // namespace
+
+TEST_F(NoGraphicDlg, SelectNewTakesTheFullNameTheFileDialogChose) {
+    WriteNativeFile(Home() + "/PICS/old/moon.bmp", "m");
+    WriteNativeFile(Home() + "/PICS/old/other/star", "s");
+    const struct {
+        const char *folder, *file;
+        int result;
+        const char* path;
+    } cases[] = {
+        {nullptr, "moon.bmp", 0, "C:\\PICS\\old\\moon.bmp"},
+        // Another folder keeps its own; no extension, no trailing dot.
+        {"other", "star", 0, "C:\\PICS\\old\\other\\star"},
+        // A cancelled file dialog leaves the question open.
+        {nullptr, nullptr, -1, "C:\\PICS\\old\\sun.pcx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Pick pick{c.folder, c.file, {}, {}, {}};
+        VLSetModalScript(1475, SelectNew, &pick);
+        VLSetModalScript(VL_IDD_FILEDIALOG, PickInFileDialog, &pick);
+        VLPath path("C:\\PICS\\old\\sun.pcx");
+        EXPECT_EQ(DoNoGraphicDlg(path), c.result);
+        EXPECT_STREQ(path, c.path);
+        EXPECT_EQ(pick.shownName, "sun.pcx");
+        EXPECT_NE(pick.shownFolder.find("old"), std::string::npos) << pick.shownFolder;
+        EXPECT_EQ(pick.nameAfter, c.file ? c.file : "sun.pcx");
+    }
 }

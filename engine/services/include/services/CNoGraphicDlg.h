@@ -17,6 +17,8 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void OnIgnore();
+    // The file-open dialog in the shown folder; a confirmed file ends the dialog with IDOK.
+    void OnSelectNew();
     DECLARE_MESSAGE_MAP()
 };
 

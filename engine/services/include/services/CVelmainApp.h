@@ -3,6 +3,7 @@
 // through AfxGetApp() and uses member by member. The calendar program's application class derives from it.
 
 #include "data/CEmbeddedObjList.h"
+#include "data/CStyleArray.h"
 #include "services/CEngineSettings.h"
 
 #include "ui/CMultiDocTemplate.h"
@@ -13,6 +14,7 @@ class VLCalDoc;
 class CVelmainApp : public CWinApp {
 public:
     CVelmainApp();
+    // Writes the category file first, while the pictures and categories are still there.
     ~CVelmainApp() override;
     CVelmainApp(const CVelmainApp&) = delete;
     CVelmainApp& operator=(const CVelmainApp&) = delete;
@@ -28,6 +30,9 @@ public:
     const char* m_pszOpeningFile = nullptr;
     // Index of the current event list; 0 = none.
     WORD m_nCurrentEventList = 0;
+    // The category table: empty until InitStyles runs, then never without a default.
+    CStyleArray m_Categories;
+    CEventStyle* m_pDefaultCategory = nullptr;
     CEmbeddedObjList m_EmbeddedPictures;
     // The one open calendar document: the calendar program's document makes itself current, and the
     // engine's document clears this when it goes.

@@ -6,10 +6,10 @@
 #include "ui/WinUser.h"
 
 class CCmdTarget;
-class CFrameWnd;
-struct AFX_CMDHANDLERINFO;
 class CDataExchange;
+class CFrameWnd;
 class CMenu;
+struct AFX_CMDHANDLERINFO;
 
 // One map entry: the message (WM_COMMAND and WM_NOTIFY narrowed by code and id range, a registered message by
 // the address of its variable) and a thunk that unpacks the parameters for the handler.

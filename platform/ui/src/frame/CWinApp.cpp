@@ -170,8 +170,12 @@ LRESULT CWinApp::ProcessWndProcException(CException* e, const MSG* pMsg) {
 
 int CWinApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
     if (H().box) return H().box(lpszPrompt, nType, nIDPrompt, H().boxContext);
+    // The layer's own box, so that tests answer it (or see it unanswered) wherever it comes from, a
+    // destructor at exit included.
     HWND owner = m_pMainWnd && ::IsWindow(m_pMainWnd->m_hWnd) ? m_pMainWnd->m_hWnd : nullptr;
-    return ::MessageBox(owner, lpszPrompt, m_pszAppName, nType);
+    int r = m_pszAppName ? ::MessageBox(owner, lpszPrompt, m_pszAppName, nType)
+                         : AfxMessageBox(lpszPrompt, nType, nIDPrompt);
+    return r ? r : (nType & MB_TYPEMASK) == 0 ? IDOK : IDCANCEL;
 }
 
 void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {

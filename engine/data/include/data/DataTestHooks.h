@@ -1,0 +1,12 @@
+#pragma once
+// Tests answer the missing-picture dialog and the engine's message box here instead of through the
+// dialogs; null puts the real one back.
+
+#include "base/Types.h"
+#include "velbase/VLPath.h"
+
+using VLNoGraphicDlgAnswer = int (*)(VLPath& path);
+void VLSetNoGraphicDlgAnswer(VLNoGraphicDlgAnswer answer);
+
+using VLEngineMsgBoxAnswer = int (*)(UINT id);
+void VLSetEngineMsgBoxAnswer(VLEngineMsgBoxAnswer answer);
