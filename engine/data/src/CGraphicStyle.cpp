@@ -1,5 +1,8 @@
 #include "data/CGraphicStyle.h"
 
+#include "AppLinks.h"
+#include "data/CEmbeddedObjList.h"
+
 IMPLEMENT_SERIAL(CGraphicStyle, CObject, 3)
 
 namespace {
@@ -39,5 +42,57 @@ void CGraphicStyle::Serialize(CArchive& ar) {
     } else {
         ar >> m_ColorOverride >> m_Format >> m_ColorSource >> m_Alignment >> m_CropWidth >> m_CropHeight >>
             m_CropType;
+    }
+}
+
+BOOL CGraphicStyle::Check(POSITION picture) const {
+    CGraphic* g = picture ? AppEmbeddedPictures().GetPtrToGraphic(picture) : nullptr;
+    if (!g) return FALSE;
+    return g->DIB() ? TRUE : g->FromFilename();
+}
+
+void CGraphicStyle::Describe(POSITION picture, CString& out, BOOL bTitlePicture, BOOL bNoColor) const {
+    CGraphic* g = picture ? AppEmbeddedPictures().GetPtrToGraphic(picture) : nullptr;
+    if (!g || g->Filename()->IsEmpty()) {
+        out.LoadString(531);
+        return;
+    }
+    out = g->Filename()->GetFileName();
+    auto add = [&out](UINT id) {
+        CString s;
+        s.LoadString(id);
+        out += s;
+    };
+    switch (m_Format) {
+    case 2:
+        if (!bTitlePicture) add(534);
+        break;
+    case 4:
+        if (!bTitlePicture) add(533);
+        break;
+    case 3:
+        add(535);
+        break;
+    case 5:
+        add(536);
+        break;
+    case 6:
+        add(538);
+        break;
+    default:
+        add(537);
+        break;
+    }
+    if (bNoColor) return;
+    switch (m_ColorSource) {
+    case kCallerColor:
+        add(bTitlePicture ? 544 : 542);
+        break;
+    case kOverrideColor:
+        add(543);
+        break;
+    default:
+        add(541);
+        break;
     }
 }

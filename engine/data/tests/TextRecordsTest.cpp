@@ -1,6 +1,6 @@
-#include "testing/ArchiveBytes.h"
 #include "data/CTextItem.h"
 #include "data/CTextStyle.h"
+#include "testing/ArchiveBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -21,6 +21,7 @@ namespace {
 struct FindObject : KernelObject {
     std::vector<WIN32_FIND_DATA> entries;
     size_t next = 0;
+    bool ClosedByCloseHandle() const override { return false; }
 };
 
 bool Match(const char* p, const char* s) {

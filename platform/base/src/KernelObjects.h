@@ -1,5 +1,5 @@
 #pragma once
-// The one table behind HANDLE values: files and find searches.
+// The one table behind HANDLE values: files, find searches and file mappings.
 
 #include "HandleTable.h"
 
@@ -9,6 +9,8 @@ namespace vl_files_detail {
 
 struct KernelObject {
     virtual ~KernelObject() = default;
+    // Find searches end with FindClose only.
+    virtual bool ClosedByCloseHandle() const { return true; }
 };
 
 VLHandleTable<std::unique_ptr<KernelObject>>& KernelTable();

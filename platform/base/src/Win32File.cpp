@@ -246,7 +246,8 @@ BOOL FlushFileBuffers(HANDLE hFile) {
 }
 
 BOOL CloseHandle(HANDLE hObject) {
-    if (!FindKernel<FileObject>(hObject)) return FALSE;
+    auto* obj = FindKernel<KernelObject>(hObject);
+    if (!obj || !obj->ClosedByCloseHandle()) return FALSE;
     KernelTable().Remove(reinterpret_cast<uintptr_t>(hObject));
     return TRUE;
 }

@@ -5,6 +5,7 @@
 #include "Raster.h"
 
 #include "gdi/Gdi.h"
+#include "gdi/PrinterDC.h"
 #include "gdi/SystemMetrics.h"
 
 #include "base/CodePage.h"
@@ -461,10 +462,18 @@ bool IsDisplay(LPCSTR driver) {
     return driver && VLCompareNoCase(driver, "DISPLAY") == 0;
 }
 
+VLPrinterDCFactory g_printerFactory = nullptr;
+
 } // namespace
 
-HDC CreateDC(LPCSTR lpszDriver, LPCSTR, LPCSTR, const void*) {
-    if (!IsDisplay(lpszDriver)) return nullptr;
+void VLSetPrinterDCFactory(VLPrinterDCFactory factory) {
+    g_printerFactory = factory;
+}
+
+HDC CreateDC(LPCSTR lpszDriver, LPCSTR lpszDevice, LPCSTR lpszOutput, const void* lpInitData) {
+    if (!IsDisplay(lpszDriver))
+        return g_printerFactory ? g_printerFactory(lpszDriver, lpszDevice, lpszOutput, lpInitData, FALSE)
+                                : nullptr;
     auto dc = std::make_unique<DCImpl>(DCKind::Screen);
     dc->caps = ScreenCaps();
     auto r = std::make_unique<RasterDevice>(nullptr);
@@ -476,8 +485,10 @@ HDC CreateDC(LPCSTR lpszDriver, LPCSTR, LPCSTR, const void*) {
     return NewDC(std::move(dc));
 }
 
-HDC CreateIC(LPCSTR lpszDriver, LPCSTR, LPCSTR, const void*) {
-    if (!IsDisplay(lpszDriver)) return nullptr;
+HDC CreateIC(LPCSTR lpszDriver, LPCSTR lpszDevice, LPCSTR lpszOutput, const void* lpInitData) {
+    if (!IsDisplay(lpszDriver))
+        return g_printerFactory ? g_printerFactory(lpszDriver, lpszDevice, lpszOutput, lpInitData, TRUE)
+                                : nullptr;
     auto dc = std::make_unique<DCImpl>(DCKind::Info);
     dc->caps = ScreenCaps();
     return NewDC(std::move(dc));

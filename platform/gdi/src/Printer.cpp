@@ -6,6 +6,7 @@
 #include "base/Arith.h"
 #include "base/CodePage.h"
 #include "gdi/Gdi.h"
+#include "gdi/PrintTarget.h"
 #include "gdi/PrinterDC.h"
 
 #include <QGlyphRun>
@@ -32,29 +33,63 @@ bool OnPaper(int rop2, QRgb pen, QRgb* out) {
     return true;
 }
 
-class PrinterDevice : public Device {
+// The PDF file of VLCreatePdfPrinterDC: pages go to a temporary file beside it, renamed into place at
+// the end and removed when the job is given up.
+class PdfFileTarget : public VLPrintTarget {
 public:
-    PrinterDevice(const VLPrinterPage& page, const Caps& caps, std::string path)
-        : m_page(page), m_caps(caps), m_path(std::move(path)) {}
-    ~PrinterDevice() override { AbortDoc(); }
-
-    QRect Bounds() const override { return QRect(0, 0, m_caps.horzRes, m_caps.vertRes); }
-    bool Active() const override { return m_pageOpen; }
-
-    int StartDoc(const char* title) {
-        if (m_writer) return SP_ERROR;
-        EnsureGuiApp();
+    PdfFileTarget(const VLPrinterPage& page, std::string path) : m_page(page), m_path(std::move(path)) {}
+    ~PdfFileTarget() override { Abort(); }
+    QPagedPaintDevice* Open(const char* title, const char*) override {
+        if (m_writer) return nullptr;
         m_temp = m_path + ".part";
         m_writer = std::make_unique<QPdfWriter>(QString::fromStdString(m_temp));
-        m_writer->setResolution(m_caps.logPixelsX);
+        m_writer->setResolution(vlmax(1, m_page.logPixelsX));
         m_writer->setPageSize(
             QPageSize(QSizeF(m_page.paperWidth / 1000.0, m_page.paperHeight / 1000.0), QPageSize::Inch));
         m_writer->setPageMargins(QMarginsF(0, 0, 0, 0));
         m_writer->setCreator("Vellora");
         if (title) m_writer->setTitle(QString::fromStdString(VLAnsiToUtf8(title)));
-        if (!m_painter.begin(m_writer.get())) {
-            m_writer.reset();
+        return m_writer.get();
+    }
+    bool Finish(int) override {
+        if (!m_writer) return false;
+        m_writer.reset();
+        if (std::rename(m_temp.c_str(), m_path.c_str()) != 0) {
             std::remove(m_temp.c_str());
+            return false;
+        }
+        return true;
+    }
+    void Abort() override {
+        if (!m_writer) return;
+        m_writer.reset();
+        std::remove(m_temp.c_str());
+    }
+
+private:
+    VLPrinterPage m_page;
+    std::string m_path, m_temp;
+    std::unique_ptr<QPdfWriter> m_writer;
+};
+
+class PrinterDevice : public Device {
+public:
+    PrinterDevice(const Caps& caps, std::unique_ptr<VLPrintTarget> target)
+        : m_caps(caps), m_target(std::move(target)) {}
+    ~PrinterDevice() override { AbortDoc(); }
+
+    QRect Bounds() const override { return QRect(0, 0, m_caps.horzRes, m_caps.vertRes); }
+    bool Active() const override { return m_pageOpen; }
+
+    int StartDoc(const char* title, const char* output) {
+        if (m_dev) return SP_ERROR;
+        EnsureGuiApp();
+        m_dev = m_target->Open(title, output);
+        if (!m_dev) return SP_ERROR;
+        if (!m_painter.begin(m_dev)) {
+            m_dev = nullptr;
+            m_target->Cancel();
+            m_target->Abort();
             return SP_ERROR;
         }
         m_pages = 0;
@@ -62,7 +97,7 @@ public:
     }
     int StartPage() {
         if (!m_painter.isActive() || m_pageOpen) return SP_ERROR;
-        if (m_pages > 0) m_writer->newPage();
+        if (m_pages > 0) m_dev->newPage();
         ++m_pages;
         m_pageOpen = true;
         m_painter.resetTransform();
@@ -81,19 +116,16 @@ public:
         if (!m_painter.isActive()) return SP_ERROR;
         m_pageOpen = false;
         m_painter.end();
-        m_writer.reset();
-        if (std::rename(m_temp.c_str(), m_path.c_str()) != 0) {
-            std::remove(m_temp.c_str());
-            return SP_ERROR;
-        }
-        return 1;
+        m_dev = nullptr;
+        return m_target->Finish(m_pages) ? 1 : SP_ERROR;
     }
     int AbortDoc() {
-        if (!m_writer) return SP_ERROR;
+        if (!m_dev) return SP_ERROR;
         m_pageOpen = false;
+        m_target->Cancel();
         if (m_painter.isActive()) m_painter.end();
-        m_writer.reset();
-        std::remove(m_temp.c_str());
+        m_dev = nullptr;
+        m_target->Abort();
         return 1;
     }
 
@@ -254,10 +286,9 @@ private:
         return true;
     }
 
-    VLPrinterPage m_page;
     Caps m_caps;
-    std::string m_path, m_temp;
-    std::unique_ptr<QPdfWriter> m_writer;
+    std::unique_ptr<VLPrintTarget> m_target;
+    QPagedPaintDevice* m_dev = nullptr;
     QPainter m_painter;
     bool m_pageOpen = false;
     int m_pages = 0;
@@ -301,9 +332,14 @@ using namespace vlgdi;
 
 HDC VLCreatePdfPrinterDC(const VLPrinterPage& page, const char* nativePdfPath) {
     if (!nativePdfPath || !*nativePdfPath) return nullptr;
+    return VLCreateTargetPrinterDC(page, std::make_unique<PdfFileTarget>(page, nativePdfPath));
+}
+
+HDC VLCreateTargetPrinterDC(const VLPrinterPage& page, std::unique_ptr<VLPrintTarget> target) {
+    if (!target) return nullptr;
     auto dc = std::make_unique<DCImpl>(DCKind::Printer);
     dc->caps = PrinterCaps(page);
-    dc->dev = std::make_unique<PrinterDevice>(page, dc->caps, nativePdfPath);
+    dc->dev = std::make_unique<PrinterDevice>(dc->caps, std::move(target));
     return NewDC(std::move(dc));
 }
 
@@ -315,7 +351,7 @@ HDC VLCreatePrinterIC(const VLPrinterPage& page) {
 
 int StartDoc(HDC hdc, const DOCINFO* di) {
     PrinterDevice* p = Printer(hdc);
-    return p ? p->StartDoc(di ? di->lpszDocName : nullptr) : SP_ERROR;
+    return p ? p->StartDoc(di ? di->lpszDocName : nullptr, di ? di->lpszOutput : nullptr) : SP_ERROR;
 }
 int StartPage(HDC hdc) {
     PrinterDevice* p = Printer(hdc);

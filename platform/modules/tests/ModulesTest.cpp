@@ -201,7 +201,7 @@ TEST_F(Modules, StringsAreFoundAlongTheChainOfExtensionModules) {
 
     EXPECT_EQ(FromA(a, 7002), "Only in B");
     EXPECT_EQ(FromA(a, 7001), "A's copy");
-    EXPECT_EQ(FromA(a, 61441), "Untitled");
+    EXPECT_EQ(FromA(a, 61441), "Save As");
     AfxSetResourceHandle(b);
     EXPECT_EQ(AfxGetResourceHandle(), b);
     EXPECT_EQ(FromA(a, 7001), "B's copy");

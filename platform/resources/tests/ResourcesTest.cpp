@@ -82,7 +82,7 @@ TEST_F(Resources, LoadStringCopiesAtMostSizeMinusOne) {
 TEST_F(Resources, ClassLibraryStringsEndTheChain) {
     CString s;
     EXPECT_TRUE(s.LoadString(61441));
-    EXPECT_EQ(s, "Untitled");
+    EXPECT_EQ(s, "Save As");
     EXPECT_TRUE(s.LoadString(IDS_CAFE));
     EXPECT_EQ(s, "Caf\xE9");
     EXPECT_FALSE(s.LoadString(999));

@@ -124,11 +124,39 @@ void Paint(HWND h) {
         // Check and radio buttons: a 13-pixel box, marked when checked, the caption beside it.
         int top = (rc.top + rc.bottom - 13) / 2;
         RECT box{rc.left, top, rc.left + 13, top + 13};
-        FillRect(dc, &box, GetSysColorBrush(COLOR_WINDOW));
-        FrameRect(dc, &box, GetSysColorBrush(COLOR_BTNSHADOW));
-        if (s.check != BST_UNCHECKED) {
-            RECT mark{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3};
-            FillRect(dc, &mark, GetSysColorBrush(s.check == BST_CHECKED ? COLOR_BTNTEXT : COLOR_BTNSHADOW));
+        COLORREF markColor = GetSysColor(s.check == BST_CHECKED ? COLOR_BTNTEXT : COLOR_BTNSHADOW);
+        if (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON) {
+            // Radio buttons are round, so a group reads as one choice rather than several check boxes.
+            HPEN rim = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+            HGDIOBJ oldPen = SelectObject(dc, rim);
+            HGDIOBJ oldBrush = SelectObject(dc, GetSysColorBrush(COLOR_WINDOW));
+            Ellipse(dc, box.left, box.top, box.right, box.bottom);
+            if (s.check != BST_UNCHECKED) {
+                HBRUSH dot = CreateSolidBrush(markColor);
+                HPEN dotPen = CreatePen(PS_SOLID, 1, markColor);
+                SelectObject(dc, dot);
+                SelectObject(dc, dotPen);
+                Ellipse(dc, box.left + 4, box.top + 4, box.right - 4, box.bottom - 4);
+                SelectObject(dc, rim);
+                DeleteObject(dotPen);
+                DeleteObject(dot);
+            }
+            SelectObject(dc, oldBrush);
+            SelectObject(dc, oldPen);
+            DeleteObject(rim);
+        } else {
+            FillRect(dc, &box, GetSysColorBrush(COLOR_WINDOW));
+            FrameRect(dc, &box, GetSysColorBrush(COLOR_BTNSHADOW));
+            if (s.check != BST_UNCHECKED) {
+                // A tick; the indeterminate state draws it in the shadow colour.
+                HPEN tick = CreatePen(PS_SOLID, 2, markColor);
+                HGDIOBJ oldPen = SelectObject(dc, tick);
+                MoveToEx(dc, box.left + 3, box.top + 6, nullptr);
+                LineTo(dc, box.left + 5, box.top + 9);
+                LineTo(dc, box.left + 10, box.top + 3);
+                SelectObject(dc, oldPen);
+                DeleteObject(tick);
+            }
         }
         RECT tr{rc.left + 17, rc.top, rc.right, rc.bottom};
         DrawText(dc, text, -1, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE);

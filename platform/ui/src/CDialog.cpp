@@ -49,6 +49,19 @@ INT_PTR CDialog::DoModal() {
     return VLRunDialogModal(h, m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr);
 }
 
+INT_PTR CDialog::DoModalIndirect(const void* bytes, size_t size, UINT scriptId) {
+    if (m_hWnd) return -1;
+    HWND owner = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr;
+    VLHookWindowCreation(this);
+    HWND h = VLBuildDialogIndirect(bytes, size, owner, &AfxDlgProc, 0, scriptId);
+    VLHookWindowCreation(nullptr);
+    if (!h) {
+        if (m_hWnd && !IsWindow(m_hWnd)) Detach();
+        return -1;
+    }
+    return VLRunDialogModal(h, owner);
+}
+
 BOOL CDialog::Create(UINT id, CWnd* parent) {
     m_lpszTemplateName = MAKEINTRESOURCE(id);
     m_pParentWnd = parent;
@@ -83,11 +96,33 @@ void CDialog::CenterWindow(CWnd* alt) {
 }
 
 BOOL CDialog::OnInitDialog() {
+    UpdateData(FALSE);
     return TRUE;
 }
 void CDialog::OnOK() {
+    // A failed validation keeps the dialog open with the focus on the control at fault.
+    if (!UpdateData(TRUE)) return;
     EndDialog(IDOK);
 }
 void CDialog::OnCancel() {
     EndDialog(IDCANCEL);
+}
+
+BOOL CDialog::PreTranslateMessage(MSG* m) {
+    return m_hWnd && ::IsDialogMessage(m_hWnd, m);
+}
+void CDialog::GotoDlgCtrl(CWnd* ctl) {
+    if (ctl) ::SendMessage(m_hWnd, WM_NEXTDLGCTL, WPARAM(reinterpret_cast<uintptr_t>(ctl->m_hWnd)), TRUE);
+}
+void CDialog::NextDlgCtrl() const {
+    ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 0, 0);
+}
+void CDialog::PrevDlgCtrl() const {
+    ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 1, 0);
+}
+void CDialog::SetDefID(UINT id) {
+    ::SendMessage(m_hWnd, DM_SETDEFID, id, 0);
+}
+DWORD CDialog::GetDefID() const {
+    return DWORD(::SendMessage(m_hWnd, DM_GETDEFID, 0, 0));
 }

@@ -2,12 +2,15 @@
 // the reflection of child notifications.
 
 #include "ui/CWnd.h"
+#include "ui/CCmdUI.h"
 
 #include <map>
 #include <memory>
 
 #include "DialogInternal.h"
+#include "MenuInternal.h"
 #include "WindowTable.h"
+#include "ui/ListControls.h"
 
 namespace {
 
@@ -99,6 +102,28 @@ BOOL CCmdTarget::DispatchMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         if (!map->pfnGetBaseMap) break;
     }
     return FALSE;
+}
+
+BOOL CCmdTarget::HasCommandEntry(UINT nID, UINT nCode) const {
+    for (const AFX_MSGMAP* map = GetMessageMap(); map;
+         map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->pfn; ++e)
+            if (!e->pRegistered && e->nMessage == WM_COMMAND && e->nCode == nCode && InRange(nID, *e))
+                return TRUE;
+        if (!map->pfnGetBaseMap) break;
+    }
+    return FALSE;
+}
+
+BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    UINT code = WORD(nCode);
+    if (pHandlerInfo) {
+        if (!HasCommandEntry(nID, code)) return FALSE;
+        pHandlerInfo->pTarget = this;
+        return TRUE;
+    }
+    LRESULT r = 0;
+    return DispatchMap(WM_COMMAND, MAKEWPARAM(nID, code), LPARAM(reinterpret_cast<intptr_t>(pExtra)), &r);
 }
 
 const AFX_MSGMAP* CWnd::GetThisMessageMap() {
@@ -233,6 +258,13 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         if (child && child->OnChildNotify(message, wParam, lParam, pResult)) return TRUE;
         break;
     }
+    case WM_COMPAREITEM:
+    case WM_DELETEITEM: {
+        // Both carry the control's id as wParam.
+        CWnd* child = FromHandlePermanent(::GetDlgItem(m_hWnd, int(wParam)));
+        if (child && child->OnChildNotify(message, wParam, lParam, pResult)) return TRUE;
+        break;
+    }
     default:
         if (IsCtlColor(message)) {
             CWnd* child = FromHandlePermanent(reinterpret_cast<HWND>(lParam));
@@ -240,7 +272,14 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         }
         break;
     }
-    return DispatchMap(message, wParam, lParam, pResult);
+    if (DispatchMap(message, wParam, lParam, pResult)) return TRUE;
+    // Owner-drawn menu items nobody's map took go to their menu object.
+    if ((message == WM_DRAWITEM || message == WM_MEASUREITEM) && lParam &&
+        reinterpret_cast<const UINT*>(lParam)[0] == ODT_MENU && VLMenuOwnerDraw(message, lParam)) {
+        *pResult = TRUE;
+        return TRUE;
+    }
+    return FALSE;
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -249,8 +288,9 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (ctrl) {
         CWnd* child = FromHandlePermanent(ctrl);
         if (child && child->OnChildNotify(WM_COMMAND, wParam, lParam, &r)) return TRUE;
+        return DispatchMap(WM_COMMAND, wParam, lParam, &r);
     }
-    return DispatchMap(WM_COMMAND, wParam, lParam, &r);
+    return OnCmdMsg(LOWORD(wParam), HIWORD(wParam), nullptr, nullptr);
 }
 
 BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {

@@ -5,5 +5,7 @@ void VLRegisterButtonClass();
 void VLRegisterEditClass();
 void VLRegisterStaticClass();
 void VLRegisterComboBoxClass();
+// The list, scroll bar and common controls, each in its own source.
+void VLRegisterMoreControlClasses();
 // True for the Button class's name in any case.
 bool VLIsButtonClass(const char* name);

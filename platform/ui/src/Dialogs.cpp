@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogInternal.h"
 #include "WindowTable.h"
 #include "base/Arith.h"
 #include "base/CodePage.h"
@@ -351,6 +352,8 @@ LRESULT DefDlgProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     DialogState* st = State(h);
     if (msg == WM_NCDESTROY) {
         auto it = G().dialogs.find(h);
+        LRESULT ignored;
+        VLDialogManagerMessage(h, msg, wp, lp, &ignored);
         if (it != G().dialogs.end()) {
             DLGPROC proc = it->second.proc;
             if (proc) proc(h, msg, wp, lp);
@@ -359,6 +362,7 @@ LRESULT DefDlgProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         return DefWindowProc(h, msg, wp, lp);
     }
+    if (LRESULT r = 0; st && VLDialogManagerMessage(h, msg, wp, lp, &r)) return r;
     if (st && st->proc) {
         SetWindowLongPtr(h, DWLP_MSGRESULT, 0);
         INT_PTR r = st->proc(h, msg, wp, lp);
@@ -403,6 +407,16 @@ INT_PTR DialogBoxParam(HINSTANCE inst, LPCSTR name, HWND owner, DLGPROC proc, LP
     return h ? RunModal(h, owner) : -1;
 }
 
+INT_PTR VLDialogBoxIndirect(HINSTANCE inst, const void* bytes, size_t size, HWND owner, DLGPROC proc,
+                            LPARAM param, UINT tid) {
+    HWND h = bytes ? Build(inst, bytes, size, owner, proc, param, tid, true) : nullptr;
+    return h ? RunModal(h, owner) : -1;
+}
+
+HWND VLBuildDialogIndirect(const void* bytes, size_t size, HWND owner, DLGPROC proc, LPARAM param, UINT tid) {
+    return bytes ? Build(nullptr, bytes, size, owner, proc, param, tid, true) : nullptr;
+}
+
 INT_PTR VLRunDialogModal(HWND h, HWND owner) {
     return RunModal(h, owner);
 }
@@ -434,14 +448,8 @@ LONG GetDialogBaseUnits() {
     return MAKELONG(6, 13);
 }
 
-BOOL IsDialogMessage(HWND h, LPMSG m) {
-    if (!m || !State(h) || (m->hwnd != h && !IsChild(h, m->hwnd))) return FALSE;
-    if (m->message == WM_KEYDOWN && (m->wParam == VK_ESCAPE || m->wParam == VK_RETURN)) {
-        int id = m->wParam == VK_ESCAPE ? IDCANCEL : IDOK;
-        SendMessage(h, WM_COMMAND, MAKEWPARAM(id, 0), LPARAM(reinterpret_cast<intptr_t>(GetDlgItem(h, id))));
-        return TRUE;
-    }
-    return FALSE;
+bool VLIsDialog(HWND h) {
+    return State(h) != nullptr;
 }
 
 LRESULT SendDlgItemMessage(HWND h, int id, UINT msg, WPARAM wp, LPARAM lp) {
@@ -502,6 +510,9 @@ void VLSetModalScriptByCaption(const char* caption, VLModalScript s, void* c) {
 void VLClearModalScripts() {
     G().byId.clear();
     G().byCaption.clear();
+}
+VLUnansweredModal VLUnansweredHandler() {
+    return G().unanswered;
 }
 void VLSetUnansweredModalHandler(VLUnansweredModal h) {
     G().unanswered = h;

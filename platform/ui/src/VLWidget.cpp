@@ -4,9 +4,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "MenuInternal.h"
 #include "WindowTable.h"
 #include "base/Clock.h"
 #include "base/CodePage.h"
+#include "gdi/SystemMetrics.h"
 
 namespace {
 
@@ -58,6 +60,37 @@ int VirtualKey(int key) {
     }
 }
 
+QColor SysColor(int index) {
+    COLORREF c = GetSysColor(index);
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// The frame and caption the fixed metrics set aside, so a window on a display shows them.
+void PaintNonClient(const VLWindow& w, QPainter& p, int l, int t, int r, int b) {
+    if (!l && !t && !r && !b) return;
+    int cx = w.rc.right - w.rc.left, cy = w.rc.bottom - w.rc.top;
+    p.fillRect(0, 0, cx, t, SysColor(COLOR_BTNFACE));
+    p.fillRect(0, 0, l, cy, SysColor(COLOR_BTNFACE));
+    p.fillRect(cx - r, 0, r, cy, SysColor(COLOR_BTNFACE));
+    p.fillRect(0, cy - b, cx, b, SysColor(COLOR_BTNFACE));
+    if (l) {
+        p.setPen(SysColor(COLOR_BTNSHADOW));
+        p.drawRect(0, 0, cx - 1, cy - 1);
+    }
+    if ((w.style & WS_CAPTION) == WS_CAPTION) {
+        int edge = l ? l : 1;
+        QRect cap(edge, edge, cx - 2 * edge, 18);
+        p.fillRect(cap, SysColor(COLOR_ACTIVECAPTION));
+        QFont f("MS Sans Serif");
+        f.setPixelSize(11);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(SysColor(COLOR_CAPTIONTEXT));
+        p.drawText(cap.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   QString::fromStdString(VLAnsiToUtf8(w.text)));
+    }
+}
+
 } // namespace
 
 VLWidget::VLWidget(HWND hwnd, QWidget* parent) : QWidget(parent), m_hwnd(hwnd) {
@@ -74,7 +107,9 @@ void VLWidget::paintEvent(QPaintEvent*) {
     QImage img(reinterpret_cast<const uchar*>(w->backing.data()), w->backCx, w->backCy, w->backCx * 4,
                QImage::Format_RGB32);
     QPainter p(this);
+    PaintNonClient(*w, p, l, t, r, b);
     p.drawImage(l, t, img);
+    if (int bar = VLMenuBarHeight(m_hwnd)) VLPaintMenuBar(m_hwnd, p, l, t - bar, width() - l - r);
 }
 
 void VLWidget::Mouse(QMouseEvent* e, UINT msg) {
@@ -83,6 +118,11 @@ void VLWidget::Mouse(QMouseEvent* e, UINT msg) {
     int l, t, r, b;
     VLNonClient(*w, l, t, r, b);
     POINT pt{LONG(e->position().x()) - l, LONG(e->position().y()) - t};
+    // A press in the menu bar opens its pop-up; the window's procedure does not see it.
+    if (int bar = VLMenuBarHeight(m_hwnd); bar && pt.y < 0 && pt.y >= -bar && pt.x >= 0) {
+        if (msg == WM_LBUTTONDOWN) VLMenuBarPress(m_hwnd, pt.x);
+        return;
+    }
     POINT screen = pt;
     ClientToScreen(m_hwnd, &screen);
     VLNoteCursor(screen.x, screen.y);
@@ -123,21 +163,25 @@ void VLWidget::keyPressEvent(QKeyEvent* e) {
     if (!VLFindWindow(m_hwnd, false)) return;
     int vk = VirtualKey(e->key());
     HWND target = GetFocus() ? GetFocus() : m_hwnd;
-    if (vk) {
-        VLNoteKey(vk, true);
-        VLQueueInput(MSG{target, WM_KEYDOWN, WPARAM(vk), LPARAM(1), GetTickCount(), POINT{}});
-    }
+    // With Alt held (or for Alt itself) the keys are system keys, as on Win32.
+    bool sys = (e->modifiers() & Qt::AltModifier) || vk == VK_MENU;
+    LPARAM context = sys ? LPARAM(1 | 1 << 29) : LPARAM(1);
+    if (vk)
+        VLQueueInput(
+            MSG{target, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, WPARAM(vk), context, GetTickCount(), POINT{}});
     // The character follows its key down, in the window's code page; a character outside it becomes '?'.
     std::string ansi = VLUtf8ToAnsi(e->text().toStdString());
     for (char c : ansi)
-        VLQueueInput(MSG{target, WM_CHAR, WPARAM(BYTE(c)), LPARAM(1), GetTickCount(), POINT{}});
+        VLQueueInput(
+            MSG{target, sys ? WM_SYSCHAR : WM_CHAR, WPARAM(BYTE(c)), context, GetTickCount(), POINT{}});
 }
 
 void VLWidget::keyReleaseEvent(QKeyEvent* e) {
     if (!VLFindWindow(m_hwnd, false)) return;
     int vk = VirtualKey(e->key());
     if (!vk) return;
-    VLNoteKey(vk, false);
     HWND target = GetFocus() ? GetFocus() : m_hwnd;
-    VLQueueInput(MSG{target, WM_KEYUP, WPARAM(vk), LPARAM(0xC0000001), GetTickCount(), POINT{}});
+    bool sys = (e->modifiers() & Qt::AltModifier) || vk == VK_MENU;
+    VLQueueInput(MSG{target, sys ? WM_SYSKEYUP : WM_KEYUP, WPARAM(vk), LPARAM(sys ? 0xE0000001 : 0xC0000001),
+                     GetTickCount(), POINT{}});
 }

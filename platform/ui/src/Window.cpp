@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "ControlClasses.h"
+#include "MenuInternal.h"
 #include "VLWidget.h"
 #include "WindowTable.h"
 #include "base/Clock.h"
@@ -99,6 +100,7 @@ WndClass* FindClass(LPCSTR name) {
         VLRegisterEditClass();
         VLRegisterStaticClass();
         VLRegisterComboBoxClass();
+        VLRegisterMoreControlClasses();
     }
     for (WndClass& c : S().classes) {
         if (IsAtomName(name) ? c.atom == ATOM(reinterpret_cast<uintptr_t>(name))
@@ -181,7 +183,17 @@ void Fill(LPMSG m, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 bool Next(LPMSG m, HWND h, UINT lo, UINT hi, UINT remove, bool timers) {
     State& s = S();
     if (Take(s.posted, m, h, lo, hi, remove)) return true;
-    if (Take(s.input, m, h, lo, hi, remove)) return true;
+    // Keys go to the window that has the focus when they are taken, and the key state follows the
+    // messages taken, so GetKeyState tells what was held when the key came.
+    for (MSG& k : s.input)
+        if (k.message >= WM_KEYDOWN && k.message <= WM_SYSCHAR && s.focus) k.hwnd = s.focus;
+    if (Take(s.input, m, h, lo, hi, remove)) {
+        if ((remove & PM_REMOVE) && (m->message == WM_KEYDOWN || m->message == WM_SYSKEYDOWN))
+            VLNoteKey(int(m->wParam), true);
+        if ((remove & PM_REMOVE) && (m->message == WM_KEYUP || m->message == WM_SYSKEYUP))
+            VLNoteKey(int(m->wParam), false);
+        return true;
+    }
     if (s.quit && !h) {
         Fill(m, nullptr, WM_QUIT, WPARAM(s.quitCode), 0);
         if (remove & PM_REMOVE) s.quit = false;
@@ -236,7 +248,13 @@ void SendDestroy(VLWindow* w) {
 
 void SyncWidget(VLWindow* w) {
     if (!w->widget) return;
-    w->widget->setGeometry(w->rc.left, w->rc.top, std::max<LONG>(0, w->rc.right - w->rc.left),
+    // A child's rectangle is in its parent's client area; the parent's widget includes its frame.
+    int ox = 0, oy = 0;
+    if (VLWindow* p = w->parent ? VLFindWindow(w->parent, false) : nullptr) {
+        int r, b;
+        VLNonClient(*p, ox, oy, r, b);
+    }
+    w->widget->setGeometry(w->rc.left + ox, w->rc.top + oy, std::max<LONG>(0, w->rc.right - w->rc.left),
                            std::max<LONG>(0, w->rc.bottom - w->rc.top));
     w->widget->setVisible(w->style & WS_VISIBLE);
 }
@@ -263,7 +281,13 @@ void VLNonClient(const VLWindow& w, int& left, int& top, int& right, int& bottom
         b = 1;
     if (w.exStyle & WS_EX_CLIENTEDGE) b += 2;
     left = right = bottom = b;
-    top = b + ((w.style & WS_CAPTION) == WS_CAPTION ? 18 : 0);
+    top = b + ((w.style & WS_CAPTION) == WS_CAPTION ? 18 : 0) + (w.hwnd ? VLMenuBarHeight(w.hwnd) : 0);
+}
+
+void VLSyncChildWidgets(HWND parent) {
+    if (VLWindow* p = VLFindWindow(parent, false))
+        for (HWND c : p->children)
+            if (VLWindow* w = VLFindWindow(c, false)) SyncWidget(w);
 }
 
 void VLSetCreateHook(VLCreateHook hook) {
@@ -342,6 +366,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, i
     s.windows.emplace(serial, std::move(rec));
     if (pw) pw->children.push_back(w->hwnd);
     w->widget = new VLWidget(w->hwnd, pw && pw->widget && w->parent ? pw->widget : nullptr);
+    // A tool window (drop-down lists, tips) floats above the others without a frame or the focus.
+    if (!w->parent && (exStyle & 0x00000080)) w->widget->setWindowFlags(Qt::ToolTip);
     SyncWidget(w);
 
     if (s.createHook) s.createHook(w->hwnd);
@@ -1044,6 +1070,7 @@ void VLResetWindowsForTests() {
     s.cursor = POINT{};
     std::fill(std::begin(s.keys), std::end(s.keys), BYTE(0));
     s.beeps.clear();
+    VLResetMenusForTests();
     s.started = false;
     s.now = 0;
 }

@@ -35,6 +35,8 @@ struct VLWindow {
 VLWindow* VLFindWindow(HWND hWnd, bool noteStale = true);
 // Border width and caption height kept fixed so rectangles are predictable.
 void VLNonClient(const VLWindow& w, int& left, int& top, int& right, int& bottom);
+// Places the children's widgets again after the parent's non-client area changed (a menu bar came or went).
+void VLSyncChildWidgets(HWND parent);
 // Queues an input message (from Qt events).
 void VLQueueInput(const MSG& msg);
 void VLNoteKey(int vk, bool down);

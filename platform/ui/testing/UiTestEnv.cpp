@@ -6,6 +6,8 @@
 #include <string>
 
 #include "testing/PlatformTestEnv.h"
+#include "ui/CPrintDialog.h"
+#include "ui/PrinterSettings.h"
 #include "ui/UiTestHooks.h"
 
 namespace {
@@ -25,6 +27,12 @@ void SetUpUi() {
     VLResetWindowsForTests();
     VLClearModalScripts();
     VLSetUnansweredModalHandler(&Unanswered);
+    VLSetMessageBoxAnswerer(nullptr);
+    VLClearMessageBoxes();
+    // No test sees the machine's printers.
+    VLSetFakePrintersForTest({});
+    VLClearPrintJobsForTest();
+    VLSetPrintPromptScript(nullptr);
 }
 
 void TearDownUi() {

@@ -3,6 +3,8 @@
 
 #include "base/CArchive.h"
 #include "base/CObject.h"
+#include "base/CString.h"
+#include "base/Collections.h"
 
 class CGraphicStyle : public CObject {
     DECLARE_SERIAL(CGraphicStyle)
@@ -34,6 +36,11 @@ public:
 
     BOOL IsGrayBackgroundGraphic() const { return m_Format == kGrayedFormat; }
     BOOL AnySpecialEffects() const;
+
+    // The picture of a reference into the embedded-picture table has its DIB, or can load it now.
+    BOOL Check(POSITION picture) const;
+    // The one-line description the picture dialogs show: file name, format and colour source.
+    void Describe(POSITION picture, CString& out, BOOL bTitlePicture, BOOL bNoColor) const;
 
 private:
     static constexpr WORD kGrayedFormat = 3;

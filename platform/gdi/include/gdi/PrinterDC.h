@@ -20,3 +20,9 @@ struct VLPrinterPage {
 HDC VLCreatePdfPrinterDC(const VLPrinterPage& page, const char* nativePdfPath);
 // A metrics-only DC with the printer's capabilities, for measuring before a job starts; it draws nothing.
 HDC VLCreatePrinterIC(const VLPrinterPage& page);
+
+// CreateDC and CreateIC for any driver but "DISPLAY" go to the window layer's printer model, which sets
+// this when it is loaded; without it they fail.
+using VLPrinterDCFactory = HDC (*)(LPCSTR driver, LPCSTR device, LPCSTR output, const void* devMode,
+                                   BOOL infoOnly);
+void VLSetPrinterDCFactory(VLPrinterDCFactory factory);

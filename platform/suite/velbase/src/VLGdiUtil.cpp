@@ -95,6 +95,10 @@ void VLGdiUtil::DrawVerticalText(CDC* pDC, const CRect& rect, const CString& tex
     pDC->SelectObject(old);
 }
 
+COLORREF VLGdiUtil::StandardColor(int index) {
+    return index >= 0 && index < 16 ? kStandardColors[index].rgb : RGB(0, 0, 0);
+}
+
 CString VLGdiUtil::RgbToStandardColorString(COLORREF color) {
     for (const auto& c : kStandardColors)
         if (c.rgb == color) return CString(c.name);

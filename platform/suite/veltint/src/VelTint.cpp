@@ -10,6 +10,10 @@
 
 namespace {
 
+DWORD g_calls = 0;
+
+HGLOBAL CopyChecked(const void* lpDIB, DWORD dwSize);
+
 struct Rgb {
     int r, g, b;
 };
@@ -81,7 +85,7 @@ template <class F> HGLOBAL Derive(HGLOBAL hDIB, F f) {
     const void* src = GlobalLock(hDIB);
     if (!src) return nullptr;
     VLDibLayout l;
-    HGLOBAL copy = VLReadDibLayout(src, size, l) ? CopyDIB(src, size) : nullptr;
+    HGLOBAL copy = VLReadDibLayout(src, size, l) ? CopyChecked(src, size) : nullptr;
     GlobalUnlock(hDIB);
     if (!copy) return nullptr;
     auto* dib = static_cast<BYTE*>(GlobalLock(copy));
@@ -99,12 +103,14 @@ template <class F> HGLOBAL Derive(HGLOBAL hDIB, F f) {
 extern "C" {
 
 HGLOBAL LightenDIB(HGLOBAL hDIB, int nAmount) {
+    ++g_calls;
     int a = std::clamp(nAmount, 0, 100);
     auto lighten = [a](int c) { return c + ((255 - c) * a + 50) / 100; };
     return Derive(hDIB, [&](Rgb c) { return Rgb{lighten(c.r), lighten(c.g), lighten(c.b)}; });
 }
 
 HGLOBAL TintDIB(HGLOBAL hDIB, COLORREF crTint) {
+    ++g_calls;
     int tr = GetRValue(crTint), tg = GetGValue(crTint), tb = GetBValue(crTint);
     return Derive(hDIB, [&](Rgb c) {
         int y = (299 * c.r + 587 * c.g + 114 * c.b + 500) / 1000;
@@ -113,6 +119,18 @@ HGLOBAL TintDIB(HGLOBAL hDIB, COLORREF crTint) {
 }
 
 HGLOBAL CopyDIB(const void* lpDIB, DWORD dwSize) {
+    ++g_calls;
+    return CopyChecked(lpDIB, dwSize);
+}
+}
+
+DWORD VLTintCallCount() {
+    return g_calls;
+}
+
+namespace {
+
+HGLOBAL CopyChecked(const void* lpDIB, DWORD dwSize) {
     VLDibLayout l;
     if (!lpDIB || !VLReadDibLayout(lpDIB, dwSize, l)) return nullptr;
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, dwSize);
@@ -126,7 +144,8 @@ HGLOBAL CopyDIB(const void* lpDIB, DWORD dwSize) {
     GlobalUnlock(h);
     return h;
 }
-}
+
+} // namespace
 
 VL_EXPORT_ORDINAL(1, LightenDIB);
 VL_EXPORT_ORDINAL(2, TintDIB);

@@ -16,6 +16,14 @@ public:
     void EndDialog(int nResult);
     void CenterWindow(CWnd* pAlternateOwner = nullptr);
 
+    // The dialog manager's keys for a modeless dialog in the program's own message loop.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void GotoDlgCtrl(CWnd* pWndCtrl);
+    void NextDlgCtrl() const;
+    void PrevDlgCtrl() const;
+    void SetDefID(UINT nID);
+    DWORD GetDefID() const;
+
     virtual BOOL OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();
@@ -27,6 +35,10 @@ protected:
     CString m_strTemplateName;
     CWnd* m_pParentWnd = nullptr;
     DECLARE_MESSAGE_MAP()
+
+protected:
+    // A modal run of a template made in memory; scripts answer it under scriptId.
+    INT_PTR DoModalIndirect(const void* bytes, size_t size, UINT scriptId);
 
 private:
     HWND Build(bool modal);

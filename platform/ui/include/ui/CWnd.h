@@ -6,6 +6,10 @@
 #include "ui/WinUser.h"
 
 class CCmdTarget;
+class CFrameWnd;
+struct AFX_CMDHANDLERINFO;
+class CDataExchange;
+class CMenu;
 
 // One map entry: the message (WM_COMMAND and WM_NOTIFY narrowed by code and id range, a registered message by
 // the address of its variable) and a thunk that unpacks the parameters for the handler.
@@ -29,6 +33,11 @@ public:
     BOOL DispatchMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     static const AFX_MSGMAP* GetThisMessageMap();
     virtual const AFX_MSGMAP* GetMessageMap() const { return GetThisMessageMap(); }
+    // A command (nCode CN_COMMAND or a control's code) or an update request (CN_UPDATE_COMMAND_UI, pExtra
+    // the CCmdUI) in this target's maps; the framework's classes pass it along their route. With
+    // pHandlerInfo it only tells whether a handler exists and calls nothing.
+    virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+    BOOL HasCommandEntry(UINT nID, UINT nCode) const;
 };
 
 #define DECLARE_MESSAGE_MAP()                                                                                \
@@ -43,7 +52,7 @@ private:
         return GetThisMessageMap();                                                                          \
     }                                                                                                        \
     const AFX_MSGMAP* theClass::GetThisMessageMap() {                                                        \
-        using ThisClass = theClass;                                                                          \
+        using ThisClass [[maybe_unused]] = theClass;                                                         \
         using TheBaseClass = baseClass;                                                                      \
         static const AFX_MSGMAP_ENTRY entries[] = {
 #define END_MESSAGE_MAP()                                                                                    \
@@ -240,8 +249,19 @@ public:
         return ::SetTimer(m_hWnd, id, elapse, proc);
     }
     BOOL KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
+    // Dialog data exchange: loads the controls (FALSE) or saves and validates them (TRUE); FALSE when a
+    // validation failed.
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    CMenu* GetMenu() const;
+    BOOL SetMenu(CMenu* pMenu);
+    virtual void DoDataExchange(CDataExchange*) {}
+    // The layer's message box owned by this window; the application's name when no caption is given.
+    int MessageBox(LPCSTR lpszText, LPCSTR lpszCaption = nullptr, UINT nType = 0);
     DWORD GetStyle() const { return DWORD(::GetWindowLong(m_hWnd, GWL_STYLE)); }
     DWORD GetExStyle() const { return DWORD(::GetWindowLong(m_hWnd, GWL_EXSTYLE)); }
+    // The nearest frame window above this one, and the outermost.
+    CFrameWnd* GetParentFrame() const;
+    CFrameWnd* GetTopLevelFrame() const;
 
     // Messages reach the window object here first; the default looks in the message maps.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);

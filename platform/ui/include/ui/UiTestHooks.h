@@ -43,3 +43,46 @@ void VLKeyForTest(HWND hWnd, int qtKey, const char* utf8Text);
 // A user's pick of item index from a combo box's list (CBN_DROPDOWN, CBN_SELCHANGE when the selection
 // moves, CBN_SELENDOK, CBN_CLOSEUP); FALSE for a window that is no combo box or an index out of range.
 BOOL VLPickComboItemForTest(HWND hWnd, int index);
+
+// More of a user's input through Qt. A click at the centre of a control; each character of a UTF-8 text
+// typed as a key; a virtual key with modifiers (VLKEY_SHIFT, VLKEY_CONTROL, VLKEY_ALT held around it) and
+// the text it types;
+// a left-button drag between two client points in steps of at most 4 pixels.
+constexpr int VLKEY_SHIFT = 1, VLKEY_CONTROL = 2, VLKEY_ALT = 4;
+void VLClickButtonForTest(HWND hWnd);
+void VLTypeTextForTest(HWND hWnd, const char* utf8Text);
+void VLPressKeyForTest(HWND hWnd, int vk, int modifiers = 0, const char* utf8Text = nullptr);
+void VLDragMouseForTest(HWND hWnd, int x0, int y0, int x1, int y1);
+// The window and its visible children composed into one picture (client areas, in z-order) as PNG,
+// without metadata, so equal pixels give equal files. Paints whatever waits first.
+BOOL VLSaveWindowAsPng(HWND hWnd, const char* nativePath);
+
+// Message boxes in tests: every box is recorded; an answerer, when set, is asked first and a non-zero
+// answer is the box's result without showing it. Otherwise the box is a modal dialog without a template,
+// which a caption script answers.
+#include <string>
+struct VLMessageBoxRecord {
+    std::string text, caption;
+    UINT type;
+};
+using VLMessageBoxAnswer = int (*)(const char* text, const char* caption, UINT type, void* context);
+void VLSetMessageBoxAnswerer(VLMessageBoxAnswer answer, void* context = nullptr);
+const std::vector<VLMessageBoxRecord>& VLMessageBoxes();
+void VLClearMessageBoxes();
+
+// Pop-up menus in tests: a script is called with the menu's window once it shows (and for each pop-up
+// opened from it) and acts as a user would; a menu nobody answers closes after 1.5 s of idling and is
+// reported to the unanswered-modal handler with the caption "menu".
+using VLMenuScript = void (*)(HWND hMenuWnd, HMENU hMenu, void* context);
+void VLSetMenuScript(VLMenuScript script, void* context = nullptr);
+// The rectangle of item pos in a menu window's client area; FALSE for none.
+BOOL VLMenuItemRectForTest(HWND hMenuWnd, int pos, RECT* rect);
+// The menu window of a pop-up shown now, or nullptr.
+HWND VLMenuWindowForTest(HMENU hMenu);
+
+// The common dialogs in tests answer under VL_IDD_FILEDIALOG, VL_IDD_FONTDIALOG, VL_IDD_COLORDIALOG and
+// VL_IDD_BROWSEFOLDER (CommonDialogs.h); a script acts on their controls. This picks the entry of that
+// name in a file dialog's or folder browser's list as a click would, and with open as a double click.
+BOOL VLPickFileForTest(HWND hDlg, const char* name, BOOL open);
+// The window as the screen shows it now (frame and caption included), as PNG; FALSE without a screen.
+BOOL VLGrabWindowFromScreen(HWND hWnd, const char* nativePath);

@@ -22,6 +22,8 @@ public:
     CFont* GetVerticalFont();
     // Text running bottom to top, centred in rect, in the vertical font.
     void DrawVerticalText(CDC* pDC, const CRect& rect, const CString& text);
+    // Standard colour 0-15 in index order (black for other indexes).
+    static COLORREF StandardColor(int index);
     // The English name of a standard colour, else "RGB(r, g, b)".
     static CString RgbToStandardColorString(COLORREF color);
 

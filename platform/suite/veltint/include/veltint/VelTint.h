@@ -15,3 +15,6 @@ HGLOBAL TintDIB(HGLOBAL hDIB, COLORREF crTint);
 // An equal copy of the size bytes at lpDIB.
 HGLOBAL CopyDIB(const void* lpDIB, DWORD dwSize);
 }
+
+// Test hook: calls of the three functions since the process started.
+DWORD VLTintCallCount();

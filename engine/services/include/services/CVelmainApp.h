@@ -1,0 +1,46 @@
+#pragma once
+// The engine's application base: the one application object of a process, which every library reaches
+// through AfxGetApp() and uses member by member. The calendar program's application class derives from it.
+
+#include "data/CEmbeddedObjList.h"
+#include "services/CEngineSettings.h"
+
+#include "ui/CMultiDocTemplate.h"
+#include "ui/CWinApp.h"
+
+class VLCalDoc;
+
+class CVelmainApp : public CWinApp {
+public:
+    CVelmainApp();
+    ~CVelmainApp() override;
+    CVelmainApp(const CVelmainApp&) = delete;
+    CVelmainApp& operator=(const CVelmainApp&) = delete;
+
+    // Fills the settings that do not come from the settings store; what CWinApp::InitInstance answers.
+    BOOL InitInstance() override;
+
+    WORD GetCurrentEventListIndex() const { return m_nCurrentEventList; }
+    void SetCurrentEventListIndex(WORD index) { m_nCurrentEventList = index; }
+
+    CEngineSettings m_Settings;
+    // The file name passed to OpenDocumentFile while that call runs.
+    const char* m_pszOpeningFile = nullptr;
+    // Index of the current event list; 0 = none.
+    WORD m_nCurrentEventList = 0;
+    CEmbeddedObjList m_EmbeddedPictures;
+    // The one open calendar document: the calendar program's document makes itself current, and the
+    // engine's document clears this when it goes.
+    VLCalDoc* m_pCurrentCalDoc = nullptr;
+    // Made by the calendar program's start-up; null until then.
+    CMultiDocTemplate* m_pCalendarTemplate = nullptr;
+    CMultiDocTemplate* m_pCalendar2Template = nullptr;
+    CMultiDocTemplate* m_pEventListTemplate = nullptr;
+    CMultiDocTemplate* m_pEventList2Template = nullptr;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+
+// The process's application object as the engine's, or null when there is none (or another kind).
+CVelmainApp* GetVelmainApp();

@@ -1,0 +1,101 @@
+#include "gdi/PictureFile.h"
+
+#include "base/DosPath.h"
+
+#include <QImage>
+#include <QImageReader>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void PutWord(BYTE* p, WORD v) {
+    p[0] = BYTE(v), p[1] = BYTE(v >> 8);
+}
+
+void PutDword(BYTE* p, DWORD v) {
+    for (int i = 0; i < 4; ++i)
+        p[i] = BYTE(v >> (8 * i));
+}
+
+// Qt gives a BMP without a resolution its own default; the file's two fields are the truth, 0 included.
+void BmpResolution(const std::string& native, LONG& ppmX, LONG& ppmY) {
+    FILE* f = std::fopen(native.c_str(), "rb");
+    if (!f) return;
+    BYTE h[54];
+    bool ok = std::fread(h, 1, sizeof h, f) == sizeof h && h[0] == 'B' && h[1] == 'M';
+    std::fclose(f);
+    DWORD headerSize = DWORD(h[14]) | DWORD(h[15]) << 8 | DWORD(h[16]) << 16 | DWORD(h[17]) << 24;
+    if (!ok || headerSize < 40) return;
+    auto at = [&](int i) {
+        return LONG(DWORD(h[i]) | DWORD(h[i + 1]) << 8 | DWORD(h[i + 2]) << 16 | DWORD(h[i + 3]) << 24);
+    };
+    ppmX = at(38);
+    ppmY = at(42);
+}
+
+} // namespace
+
+BOOL VLDecodePictureFile(LPCSTR lpszDosPath, std::vector<BYTE>& dib) {
+    dib.clear();
+    std::string native = VLDosToNative(lpszDosPath);
+    if (native.empty()) return FALSE;
+    QImageReader reader(QString::fromStdString(native));
+    QImage image = reader.read();
+    if (image.isNull() || image.width() > 32767 || image.height() > 32767) return FALSE;
+
+    WORD bits;
+    switch (image.format()) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+        image = image.convertToFormat(QImage::Format_Mono);
+        bits = 1;
+        break;
+    case QImage::Format_Indexed8:
+        bits = 8;
+        break;
+    default:
+        if (image.hasAlphaChannel()) {
+            image = image.convertToFormat(QImage::Format_ARGB32);
+            bits = 32;
+        } else {
+            image = image.convertToFormat(QImage::Format_BGR888);
+            bits = 24;
+        }
+        break;
+    }
+    if (image.isNull()) return FALSE;
+    QList<QRgb> table = bits <= 8 ? image.colorTable() : QList<QRgb>();
+    if (bits <= 8 && table.isEmpty()) return FALSE;
+
+    const DWORD width = DWORD(image.width()), height = DWORD(image.height());
+    const DWORD stride = (width * bits + 31) / 32 * 4;
+    const DWORD tableBytes = DWORD(table.size()) * 4;
+    const size_t total = 40 + size_t(tableBytes) + size_t(stride) * height;
+    if (total > 0x7FFFFFFF) return FALSE;
+    dib.assign(total, 0);
+    BYTE* h = dib.data();
+    PutDword(h, 40);
+    PutDword(h + 4, width);
+    PutDword(h + 8, height);
+    PutWord(h + 12, 1);
+    PutWord(h + 14, bits);
+    PutDword(h + 16, 0);
+    PutDword(h + 20, stride * height);
+    LONG ppmX = image.dotsPerMeterX(), ppmY = image.dotsPerMeterY();
+    BmpResolution(native, ppmX, ppmY);
+    PutDword(h + 24, DWORD(ppmX));
+    PutDword(h + 28, DWORD(ppmY));
+    PutDword(h + 32, DWORD(table.size()));
+    BYTE* t = h + 40;
+    for (QRgb c : table) {
+        t[0] = BYTE(qBlue(c)), t[1] = BYTE(qGreen(c)), t[2] = BYTE(qRed(c)), t[3] = 0;
+        t += 4;
+    }
+    const size_t rowBytes = (size_t(width) * bits + 7) / 8;
+    for (DWORD y = 0; y < height; ++y)
+        std::memcpy(t + size_t(height - 1 - y) * stride, image.constScanLine(int(y)), rowBytes);
+    return TRUE;
+}

@@ -1,0 +1,93 @@
+#pragma once
+// Automation by dispatch id: the client's dispatch driver and the servers it creates by ProgID. Servers
+// here run in the caller's process (file mappings are per process, so the picture server must).
+
+#include "base/CString.h"
+#include "base/Exceptions.h"
+
+using SCODE = LONG;
+using DISPID = LONG;
+using VARTYPE = WORD;
+
+constexpr VARTYPE VT_EMPTY = 0;
+constexpr VARTYPE VT_I2 = 2;
+constexpr VARTYPE VT_I4 = 3;
+constexpr VARTYPE VT_R8 = 5;
+constexpr VARTYPE VT_BSTR = 8;
+constexpr VARTYPE VT_ERROR = 10;
+constexpr VARTYPE VT_BOOL = 11;
+constexpr VARTYPE VT_BYREF = 0x4000;
+
+constexpr WORD DISPATCH_METHOD = 1;
+constexpr WORD DISPATCH_PROPERTYGET = 2;
+constexpr WORD DISPATCH_PROPERTYPUT = 4;
+
+constexpr SCODE S_OK = 0;
+constexpr SCODE E_FAIL = SCODE(0x80004005);
+constexpr SCODE DISP_E_MEMBERNOTFOUND = SCODE(0x80020003);
+constexpr SCODE DISP_E_BADPARAMCOUNT = SCODE(0x8002000E);
+constexpr SCODE DISP_E_TYPEMISMATCH = SCODE(0x80020005);
+constexpr SCODE CO_E_CLASSSTRING = SCODE(0x800401F3);
+
+// Parameter strings of InvokeHelper, one byte an argument; a byref type is the plain type with 0x40.
+#define VTS_I2 "\x02"
+#define VTS_I4 "\x03"
+#define VTS_R8 "\x05"
+#define VTS_BSTR "\x08"
+#define VTS_BOOL "\x0B"
+#define VTS_PI2 "\x42"
+#define VTS_PI4 "\x43"
+#define VTS_PR8 "\x45"
+
+// One argument or result. Only the member of its type is meaningful.
+struct VARIANT {
+    VARTYPE vt = VT_EMPTY;
+    short iVal = 0;
+    LONG lVal = 0;
+    double dblVal = 0;
+    SCODE scode = 0;
+    short boolVal = 0;
+    CString bstrVal;
+    short* piVal = nullptr;
+    LONG* plVal = nullptr;
+    double* pdblVal = nullptr;
+};
+
+// An object that answers calls by dispatch id. Arguments come in call order.
+class VLDispatchServer {
+public:
+    virtual ~VLDispatchServer() = default;
+    virtual SCODE Invoke(DISPID id, WORD wFlags, VARIANT* args, UINT nArgs, VARIANT* result) = 0;
+};
+
+using VLDispatchFactory = VLDispatchServer* (*)();
+// Makes a ProgID creatable; a second registration of the name replaces the first.
+void VLRegisterInProcServer(LPCSTR lpszProgID, VLDispatchFactory factory);
+// Test hook: the next n CreateDispatch calls fail as when the server is not installed.
+void VLFailCreateDispatch(int n);
+
+class COleException : public CException {
+    DECLARE_DYNAMIC(COleException)
+public:
+    explicit COleException(SCODE sc = 0) : m_sc(sc) {}
+    SCODE m_sc;
+};
+[[noreturn]] void AfxThrowOleException(SCODE sc);
+
+class COleDispatchDriver {
+public:
+    COleDispatchDriver() = default;
+    COleDispatchDriver(const COleDispatchDriver&) = delete;
+    COleDispatchDriver& operator=(const COleDispatchDriver&) = delete;
+    virtual ~COleDispatchDriver() { ReleaseDispatch(); }
+
+    BOOL CreateDispatch(LPCSTR lpszProgID, COleException* pError = nullptr);
+    void ReleaseDispatch();
+    // The arguments follow pbParamInfo's types: VTS_I2 and VTS_BOOL as int, VTS_I4 as LONG, VTS_R8 as double,
+    // VTS_BSTR as const char*, the byref types as pointers. The result goes to pvRet as vtRet (VT_ERROR and
+    // VT_I4 to a LONG, VT_I2 and VT_BOOL to a short or BOOL, VT_R8 to a double, VT_BSTR to a CString).
+    // A failed call throws COleException.
+    void InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const BYTE* pbParamInfo, ...);
+
+    VLDispatchServer* m_lpDispatch = nullptr;
+};
