@@ -4,8 +4,10 @@
 #include "data/OccurrenceEngine.h"
 
 #include <benchmark/benchmark.h>
+#include <libical/ical.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -82,6 +84,31 @@ void MixedRule(int i, VLEventRule& r) {
     r.weekendMode = BYTE(i % 7 == 0 ? (i / 7) % 6 : 0);
 }
 
+// The same shapes as RRULEs (the seed of the week-interval rules is their first matching day).
+const char* const kRules[20] = {
+    "FREQ=MONTHLY;BYMONTHDAY=31",
+    "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29",
+    "FREQ=MONTHLY;BYDAY=-1FR",
+    "FREQ=MONTHLY;BYDAY=-2FR",
+    "FREQ=MONTHLY;BYDAY=+5MO",
+    "FREQ=MONTHLY;BYMONTHDAY=-1",
+    "FREQ=YEARLY;BYMONTH=2,6,11;BYMONTHDAY=-3",
+    "FREQ=MONTHLY;BYMONTHDAY=13;BYDAY=FR",
+    "FREQ=DAILY;INTERVAL=10",
+    "FREQ=WEEKLY;BYDAY=TU",
+    "FREQ=WEEKLY;INTERVAL=3;BYDAY=TU;WKST=SU",
+    "FREQ=YEARLY;BYMONTH=3;BYDAY=MO",
+    "FREQ=MONTHLY;BYDAY=+1MO,+3MO",
+    "FREQ=MONTHLY;BYDAY=+2TH,-1TH",
+    "FREQ=WEEKLY;BYDAY=TU,TH",
+    "FREQ=MONTHLY;BYDAY=MO,WE;BYMONTHDAY=1,2,3,4,5,6,7",
+    "FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE;WKST=SU",
+    "FREQ=MONTHLY;INTERVAL=3;BYMONTHDAY=15",
+    "FREQ=DAILY;BYMONTH=12",
+    "FREQ=DAILY",
+};
+const int kSeedDay[20] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+
 std::vector<std::unique_ptr<VLEvent>> MakeEvents() {
     std::vector<std::unique_ptr<VLEvent>> events;
     for (int i = 0; i < kEvents; ++i) {
@@ -99,18 +126,74 @@ std::vector<std::unique_ptr<VLEvent>> MakeEvents() {
 
 void BM_YearOfOccurrences(benchmark::State& state) {
     auto events = MakeEvents();
-    int64_t n = 0;
+    int64_t n = 0, pass = 0;
     for (auto _ : state) {
+        pass = 0;
         for (auto& e : events) {
             e->searchPosition = e->rule.startDate.JulianDate();
             for (DWORD d = e->firstDay; d; d = FetchNextEventOccurrence(d, e.get()))
-                ++n;
+                ++pass;
         }
+        n += pass;
     }
     state.SetItemsProcessed(n);
+    state.counters["per pass"] = double(pass);
     state.counters["occurrences/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_YearOfOccurrences)->Unit(benchmark::kMillisecond);
+
+// libical's iterator over the equivalent RRULEs; weekend modes are applied to its dates the same way
+// (4 drops weekend dates, 5 keeps only them, 1-3 move them and a date moved onto the last one counts once).
+struct IcalEvent {
+    icalrecurrencetype rule;
+    icaltimetype start;
+    int mode;
+};
+
+std::vector<IcalEvent> MakeIcalEvents() {
+    std::vector<IcalEvent> events;
+    for (int i = 0; i < kEvents; ++i) {
+        std::string text = std::string(kRules[i % 20]) + ";UNTIL=20241231";
+        const std::string start = "2024010" + std::to_string(kSeedDay[i % 20]);
+        IcalEvent e{icalrecurrencetype_from_string(text.c_str()), icaltime_from_string(start.c_str()),
+                    i % 7 == 0 ? (i / 7) % 6 : 0};
+        events.push_back(e);
+    }
+    return events;
+}
+
+int64_t IcalYear(const std::vector<IcalEvent>& events) {
+    int64_t n = 0;
+    for (const auto& e : events) {
+        icalrecur_iterator* it = icalrecur_iterator_new(e.rule, e.start);
+        int last = -1;
+        for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t);
+             t = icalrecur_iterator_next(it)) {
+            const int wd = icaltime_day_of_week(t); // 1 = Sunday
+            const bool weekend = wd == 1 || wd == 7;
+            if ((e.mode == 4 && weekend) || (e.mode == 5 && !weekend)) continue;
+            int doy = icaltime_day_of_year(t);
+            if (e.mode >= 1 && e.mode <= 3 && weekend)
+                doy += wd == 7 ? (e.mode == 2 ? 2 : -1) : (e.mode == 1 ? -2 : 1);
+            if (doy != last) ++n, last = doy;
+        }
+        icalrecur_iterator_free(it);
+    }
+    return n;
+}
+
+void BM_YearOfOccurrencesLibical(benchmark::State& state) {
+    const auto events = MakeIcalEvents();
+    int64_t n = 0, pass = 0;
+    for (auto _ : state) {
+        pass = IcalYear(events);
+        n += pass;
+    }
+    state.SetItemsProcessed(n);
+    state.counters["occurrences/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
+    state.counters["per pass"] = double(pass);
+}
+BENCHMARK(BM_YearOfOccurrencesLibical)->Unit(benchmark::kMillisecond);
 
 void BM_DailyRuleTwelveMonthMasks(benchmark::State& state) {
     VLEventRule r;

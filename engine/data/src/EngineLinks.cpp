@@ -1,8 +1,6 @@
 #include "data/EngineLinks.h"
 
-namespace {
-WORD g_lastYearFallback = 3000;
-}
+#include "services/CVelmainApp.h"
 
 VLEngineLinks& EngineLinks() {
     static VLEngineLinks links;
@@ -10,12 +8,8 @@ VLEngineLinks& EngineLinks() {
 }
 
 WORD EngineLastYear() {
-    // An unset setting (0) would end every open rule after its first date: no bound then.
-    auto fn = EngineLinks().lastYear;
-    const WORD year = fn ? fn() : 0;
-    return year ? year : g_lastYearFallback;
-}
-
-void SetEngineLastYearFallback(WORD year) {
-    g_lastYearFallback = year;
+    // Settings not read yet hold 0, which would end every open rule after its first date: no bound then.
+    const CVelmainApp* app = GetVelmainApp();
+    const WORD year = app ? app->m_Settings.m_nLastYear : WORD(0);
+    return year ? year : WORD(3000);
 }

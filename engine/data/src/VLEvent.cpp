@@ -1,6 +1,7 @@
 #include "data/VLEvent.h"
 
-#include "data/EngineLinks.h"
+#include "AppLinks.h"
+#include "data/CStyleArray.h"
 
 IMPLEMENT_SERIAL(VLEvent, CObject, 3)
 
@@ -92,8 +93,7 @@ void VLEvent::FreeExceptionChains() {
 }
 
 void VLEvent::TagStylesAndGraphics() {
-    auto link = EngineLinks().categoryLink;
-    categoryRef = link ? link(category) : WORD(0);
+    categoryRef = AppCategories().GetSyleReference(category);
     styleOverride.TagGraphic();
 }
 
@@ -143,14 +143,14 @@ void VLEvent::Serialize(CArchive& ar) {
     rule.Serialize(ar);
     SerializeExceptions(ar);
     if (ar.IsStoring()) {
-        auto link = EngineLinks().categoryLink;
-        ar << WORD(link ? link(category) : 0);
+        // The link the category got when the store tagged it.
+        const CEventStyle* style = AppCategories().GetStylePtr(category);
+        ar << WORD(style ? style->GetEmbedLink() : 0);
         ar << firstDay << lastDay << stepDays << note << text << occurrenceCount << strategy << searchPosition
            << firstLetter << eventIndex << listIndex;
     } else {
         ar >> categoryRef;
-        auto resolve = EngineLinks().resolveCategory;
-        category = resolve ? resolve(categoryRef) : nullptr;
+        category = AppCategories().ResolveStyleReference(categoryRef);
         ar >> firstDay >> lastDay >> stepDays >> note >> text >> occurrenceCount >> strategy >>
             searchPosition >> firstLetter >> originEventIndex >> originListIndex;
     }

@@ -1,6 +1,7 @@
 #include "data/VLStyleOvride.h"
 
-#include "data/EngineLinks.h"
+#include "AppLinks.h"
+#include "data/CEmbeddedObjList.h"
 
 #include "services/SerializeBool.h"
 
@@ -47,8 +48,7 @@ VLStyleOvride& VLStyleOvride::operator=(const VLStyleOvride& o) {
 }
 
 void VLStyleOvride::TagGraphic() {
-    auto link = EngineLinks().pictureLink;
-    pictureRef = link && picture ? link(picture) : WORD(0);
+    pictureRef = AppEmbeddedPictures().GetEmbedLink(picture);
 }
 
 void VLStyleOvride::Serialize(CArchive& ar) {
@@ -63,7 +63,6 @@ void VLStyleOvride::Serialize(CArchive& ar) {
         ar >> pointSize >> charSet >> pitchAndFamily >> textColor >> alignment >> pictureRef;
         if (ar.Read(faceName, sizeof faceName) != sizeof faceName)
             AfxThrowArchiveException(CArchiveException::endOfFile);
-        auto resolve = EngineLinks().resolvePicture;
-        picture = resolve ? resolve(pictureRef) : nullptr;
+        picture = AppEmbeddedPictures().ResolveEmbedReference(pictureRef);
     }
 }

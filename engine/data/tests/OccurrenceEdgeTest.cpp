@@ -2,6 +2,7 @@
 
 #include "EventTestSupport.h"
 
+#include "VelmainAppTestEnv.h"
 #include "data/EngineLinks.h"
 
 #include "base/CodePage.h"
@@ -12,9 +13,10 @@
 
 namespace {
 
-struct LastYear {
-    explicit LastYear(WORD y) { SetEngineLastYearFallback(y); }
-    ~LastYear() { SetEngineLastYearFallback(3000); }
+// The engine's application running, with its LastYear setting as the test sets it.
+class LastYearTest : public VelmainAppTestEnv {
+protected:
+    void Bound(WORD year) { Settings().m_nLastYear = year; }
 };
 
 } // namespace
@@ -134,7 +136,7 @@ TEST(EventDateSetup, FirstOccurrences) {
     }
 }
 
-TEST(EventDateSetup, StopAtFirstLeavesLastDayAndCountCaps) {
+TEST_F(LastYearTest, StopAtFirstLeavesLastDayAndCountCaps) {
     VLEvent e;
     PrepareEvent(e, "19950101", "", [](VLEventRule& r) { r.weekdays = Days({TUE}); });
     e.lastDay = 12345;
@@ -145,7 +147,7 @@ TEST(EventDateSetup, StopAtFirstLeavesLastDayAndCountCaps) {
     EXPECT_EQ(e.occurrenceCount, 1);
 
     // Daily from 1900 to 2200: more than 65,534 occurrences.
-    LastYear bound(2200);
+    Bound(2200);
     VLEvent d;
     PrepareEvent(d, "19000101", "", [](VLEventRule&) {});
     ASSERT_EQ(EventDateSetup(&d, FALSE), 1);
@@ -153,8 +155,8 @@ TEST(EventDateSetup, StopAtFirstLeavesLastDayAndCountCaps) {
     EXPECT_EQ(Ymd(d.lastDay), "22001231");
 }
 
-TEST(Occurrences, LastYearBoundsOpenRulesOnly) {
-    LastYear bound(2010);
+TEST_F(LastYearTest, BoundsOpenRulesOnly) {
+    Bound(2010);
     struct Case {
         const char* until;
         const char* lastDay;
@@ -333,16 +335,14 @@ TEST(EventOrder, KeysInTurn) {
     EXPECT_EQ(EventOrder(cases[1].x.get(), cases[1].y.get()), 2);
 }
 
-TEST(Occurrences, LinkedLastYearSettingAndItsUnsetValue) {
-    static WORD setting = 0;
-    EngineLinks().lastYear = [] { return setting; };
+TEST_F(LastYearTest, SettingAndItsUnreadValue) {
     VLEvent e;
     PrepareEvent(e, "20080101", "", [](VLEventRule& r) { r.dayOfMonth = 1, r.months = Months({6}); });
+    // Settings not read yet hold 0: no bound short of the engine's own.
     for (WORD value : {WORD(2011), WORD(0)}) {
-        setting = value;
+        Bound(value);
         VLEvent copy = e;
         ASSERT_EQ(EventDateSetup(&copy, FALSE), 1);
         EXPECT_EQ(Ymd(copy.lastDay), value ? "20110601" : "30000601") << value;
     }
-    EngineLinks().lastYear = nullptr;
 }

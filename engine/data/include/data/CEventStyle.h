@@ -9,6 +9,7 @@
 #include "gdi/GdiTypes.h"
 
 class CGraphic;
+class VLEvent;
 
 // The previous generation's category record, 100 bytes.
 struct EVENTSTYLE16 {
@@ -66,6 +67,8 @@ public:
     // Font, size, colour, name, links, alignment, capitals and picture style of an old record; the picture
     // is the table entry of its link, no use counted.
     void Style16ToStyle(const EVENTSTYLE16* record);
+    // The event's category (StyleInTable), then the event's style override applied over it.
+    void EventStyle(VLEvent* pEvent);
 
 private:
     CGraphicStyle m_GraphicStyle;

@@ -5,8 +5,7 @@
 
 #include "base/CArchive.h"
 #include "base/CObject.h"
-
-class CGraphic;
+#include "base/Collections.h"
 
 class VLStyleOvride : public CObject {
     DECLARE_SERIAL(VLStyleOvride)
@@ -24,7 +23,8 @@ public:
     void TagGraphic();
 
     CGraphicStyle graphicStyle;
-    CGraphic* picture;
+    // The event's own picture: its node in the embedded-picture table, null for none.
+    POSITION picture;
     WORD pictureRef = 0;
     char faceName[32];
     short pointSize;
