@@ -139,10 +139,8 @@ bool VLListDirectory(LPCSTR spec, UINT attrs, std::vector<std::string>& out) {
             std::string name = fd.cFileName;
             DWORD a = fd.dwFileAttributes;
             if (name == ".") continue;
-            if (a & FILE_ATTRIBUTE_DIRECTORY) {
-                if (attrs & DDL_DIRECTORY) dirs.push_back("[" + name + "]");
-                continue;
-            }
+            if (a & FILE_ATTRIBUTE_DIRECTORY) continue; // folders come from their own search below
+
             bool listed;
             if (attrs & DDL_EXCLUSIVE) {
                 listed = (a & (attrs & (DDL_READONLY | DDL_HIDDEN | DDL_SYSTEM | DDL_ARCHIVE))) != 0;
@@ -154,6 +152,20 @@ bool VLListDirectory(LPCSTR spec, UINT attrs, std::vector<std::string>& out) {
             if (listed) files.push_back(name);
         } while (FindNextFile(f, &fd));
         FindClose(f);
+    }
+    // Every folder is listed whatever the pattern, so the user can move on from here.
+    if (attrs & DDL_DIRECTORY) {
+        size_t cut = path.find_last_of("\\/:");
+        std::string all = (cut == std::string::npos ? std::string() : path.substr(0, cut + 1)) + "*.*";
+        HANDLE d = FindFirstFile(all.c_str(), &fd);
+        if (d != INVALID_HANDLE_VALUE) {
+            do {
+                std::string name = fd.cFileName;
+                if (name != "." && (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    dirs.push_back("[" + name + "]");
+            } while (FindNextFile(d, &fd));
+            FindClose(d);
+        }
     }
     if ((attrs & DDL_EXCLUSIVE) && (attrs & (DDL_DIRECTORY | DDL_DRIVES))) files.clear();
     out.insert(out.end(), files.begin(), files.end());

@@ -1,4 +1,5 @@
-// Filling a dialog's list box or combo box from a folder and reading the choice back.
+// Filling a dialog's list box or combo box from a folder and reading the choice back. Unlike Win32 the
+// current directory stays where it is: the program looks for its files there.
 
 #include <cstring>
 #include <string>
@@ -34,6 +35,8 @@ int Fill(HWND dlg, LPSTR spec, int idList, int idStatic, UINT attrs, UINT resetM
         char buf[MAX_PATH];
         std::string shown = dir.empty() ? "." : dir;
         if (GetFullPathName(shown.c_str(), sizeof buf, buf, nullptr) > 0) shown = buf;
+        // A folder shows without its closing backslash; a drive's root keeps it.
+        if (shown.size() > 3 && (shown.back() == '\\' || shown.back() == '/')) shown.pop_back();
         SetDlgItemText(dlg, idStatic, shown.c_str());
     }
     // The caller's buffer gets the pattern alone, as Win32 leaves it.

@@ -10,6 +10,7 @@
 #include "gdi/SystemMetrics.h"
 #include "resources/Resources.h"
 #include "ui/CommCtrl.h"
+#include "ui/Icons.h"
 
 struct IMAGELIST {
     int cx = 0, cy = 0;

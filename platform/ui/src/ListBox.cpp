@@ -34,6 +34,7 @@ struct ListState {
     bool focus = false;
     std::vector<int> tabs; // pixels
     int scrollPart = -1, dragStart = 0, dragFrom = 0;
+    bool selecting = false; // the button went down on an item and is held
 };
 
 std::map<HWND, ListState>& States() {
@@ -466,7 +467,16 @@ void MouseDown(HWND h, WPARAM mk, POINT pt, bool dbl) {
     if (i < 0) return;
     bool shift = mk & MK_SHIFT, ctrl = mk & MK_CONTROL;
     Choose(h, i, shift, ctrl, !dbl || !Multi(h));
-    if (dbl && IsWindow(h)) NotifyIf(h, LBN_DBLCLK);
+    if (!IsWindow(h)) return;
+    if (dbl) {
+        NotifyIf(h, LBN_DBLCLK);
+        return;
+    }
+    // Dragging with the button held moves a single selection, or stretches an extended one from the anchor.
+    if (!(Style(h) & LBS_MULTIPLESEL)) {
+        States()[h].selecting = true;
+        SetCapture(h);
+    }
 }
 
 LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -497,12 +507,25 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         MouseDown(h, wp, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, msg == WM_LBUTTONDBLCLK);
         return 0;
     case WM_MOUSEMOVE:
+        if (GetCapture() == h && s.selecting) {
+            RECT a = ItemArea(h, s);
+            POINT pt{GET_X_LPARAM(lp),
+                     std::clamp<LONG>(GET_Y_LPARAM(lp), 0, std::max<LONG>(0, a.bottom - 1))};
+            int i = ItemAt(h, s, pt);
+            if (i >= 0 && i != (Multi(h) ? s.caret : s.cur)) Choose(h, i, Multi(h), false, false);
+            return 0;
+        }
         if (GetCapture() == h && s.scrollPart == int(SB_THUMBTRACK)) {
             VLScrollGeometry g = Scroll(h, s);
             SetTop(h, s, g.PosForDrag(s.dragFrom, GET_Y_LPARAM(lp) - s.dragStart));
         }
         return 0;
+    case WM_CAPTURECHANGED:
+        s.selecting = false;
+        s.scrollPart = -1;
+        return 0;
     case WM_LBUTTONUP:
+        s.selecting = false;
         if (GetCapture() == h) {
             s.scrollPart = -1;
             ReleaseCapture();

@@ -8,6 +8,8 @@ void VLRegisterUpDownClass();
 void VLRegisterProgressClass();
 void VLRegisterScrollBarClass();
 void VLRegisterTabClass();
+void VLRegisterHeaderClass();
+void VLRegisterToolTipClass();
 
 void VLRegisterMoreControlClasses() {
     VLRegisterListBoxClass();
@@ -15,6 +17,8 @@ void VLRegisterMoreControlClasses() {
     VLRegisterProgressClass();
     VLRegisterScrollBarClass();
     VLRegisterTabClass();
+    VLRegisterHeaderClass();
+    VLRegisterToolTipClass();
 }
 
 // The classes are registered with the predefined ones, before the first class look-up.

@@ -107,6 +107,32 @@ TEST_F(ListBoxTest, ClicksSelectByModeAndNotify) {
     }
 }
 
+// Dragging with the button held moves a single selection and stretches an extended one.
+TEST_F(ListBoxTest, DraggingSelects) {
+    struct Case {
+        const char* name;
+        DWORD style;
+        int from, to;
+        std::vector<int> selected;
+        size_t changes;
+    } cases[] = {
+        {"single", LBS_NOTIFY, 0, 3, {3}, 2},
+        {"extended", LBS_NOTIFY | LBS_EXTENDEDSEL, 1, 3, {1, 2, 3}, 2},
+        {"multiple toggles once", LBS_NOTIFY | LBS_MULTIPLESEL, 1, 3, {1}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND lb = Make(c.style, {"alpha", "beta", "gamma", "delta", "epsilon"});
+        g_log.clear();
+        VLPressMoveReleaseForTest(lb, 20, Row(c.from), 20, Row(c.to));
+        VLPumpMessages();
+        EXPECT_EQ(Selection(lb), c.selected);
+        EXPECT_EQ(g_log.size(), c.changes);
+        EXPECT_EQ(GetCapture(), nullptr);
+        DestroyWindow(lb);
+    }
+}
+
 TEST_F(ListBoxTest, CodeSelectsSilentlyAndADoubleClickSendsSelChangeThenDblClk) {
     HWND lb = Make(LBS_NOTIFY, {"alpha", "beta", "gamma"});
     EXPECT_EQ(SendMessage(lb, LB_SETCURSEL, 2, 0), 2);
@@ -263,6 +289,39 @@ TEST_F(ListBoxTest, DirListsFilesFoldersAndDrivesInDosForm) {
     }
     HWND lb = Make(0, {});
     EXPECT_EQ(SendMessage(lb, LB_DIR, 0, LPARAM(reinterpret_cast<intptr_t>("C:\\missing\\*.*"))), LB_ERR);
+}
+
+// The dialog calls fill a list from a path with a pattern, show the folder in a static and read the choice
+// back: a folder in brackets comes back with a backslash, a drive with a colon.
+TEST_F(ListBoxTest, DlgDirListFillsAndDlgDirSelectReadsBack) {
+    WriteNativeFile(Home() + "/cal/y1995.vl3", "x");
+    WriteNativeFile(Home() + "/cal/old/y1994.vl3", "x");
+    HWND lb = CreateWindowEx(0, "LISTBOX", "", WS_CHILD | LBS_SORT, 0, 0, 100, 100, parent,
+                             reinterpret_cast<HMENU>(intptr_t(77)), nullptr, nullptr);
+    HWND path = CreateWindowEx(0, "STATIC", "", WS_CHILD, 0, 110, 200, 13, parent,
+                               reinterpret_cast<HMENU>(intptr_t(78)), nullptr, nullptr);
+    char spec[64] = "C:\\cal\\*.vl3";
+    ASSERT_EQ(DlgDirList(parent, spec, 77, 78, DDL_DIRECTORY | DDL_DRIVES), 1);
+    EXPECT_STREQ(spec, "*.vl3");
+    char shown[64];
+    GetWindowText(path, shown, sizeof shown);
+    EXPECT_STREQ(shown, "C:\\cal");
+    struct Pick {
+        const char* item;
+        const char* back;
+        BOOL folder;
+    } picks[] = {{"y1995.vl3", "y1995.vl3", FALSE}, {"[old]", "old\\", TRUE}, {"[-c-]", "c:", TRUE}};
+    for (const Pick& p : picks) {
+        LRESULT i =
+            SendMessage(lb, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(reinterpret_cast<intptr_t>(p.item)));
+        ASSERT_NE(i, LB_ERR) << p.item;
+        SendMessage(lb, LB_SETCURSEL, WPARAM(i), 0);
+        char back[64];
+        EXPECT_EQ(DlgDirSelectEx(parent, back, sizeof back, 77), p.folder) << p.item;
+        EXPECT_STREQ(back, p.back);
+    }
+    char missing[64] = "C:\\nowhere\\*.*";
+    EXPECT_EQ(DlgDirList(parent, missing, 77, 0, 0), 0);
 }
 
 TEST_F(ListBoxTest, AScrollBarAppearsWhenItemsOverflowAndScrollsByLineAndPage) {

@@ -1,0 +1,144 @@
+// Icons from RT_GROUP_ICON and RT_ICON resources: the colour image and the AND mask of the entry nearest
+// the size asked for, kept as pixels and drawn through the mask.
+
+#include "ui/Icons.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "base/Handle.h"
+#include "gdi/Dib.h"
+#include "gdi/Gdi.h"
+
+namespace {
+
+struct Icon {
+    int cx = 0, cy = 0;
+    std::vector<COLORREF> pixels;
+    std::vector<bool> clear;
+};
+
+std::map<DWORD, Icon>& Icons() {
+    static auto* icons = new std::map<DWORD, Icon>;
+    return *icons;
+}
+
+DWORD Le32(const BYTE* p) {
+    return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
+}
+WORD Le16(const BYTE* p) {
+    return WORD(p[0] | p[1] << 8);
+}
+
+const BYTE* Resource(HINSTANCE& inst, LPCSTR name, LPCSTR type, DWORD& size) {
+    if (!inst) inst = AfxFindResourceHandle(name, type);
+    HRSRC r = FindResource(inst, name, type);
+    if (!r) return nullptr;
+    HGLOBAL g = LoadResource(inst, r);
+    size = SizeofResource(inst, r);
+    return g ? static_cast<const BYTE*>(LockResource(g)) : nullptr;
+}
+
+// Decodes one RT_ICON entry: a DIB of twice the icon's height, the colour rows, then the 1-bit AND rows.
+bool Decode(const BYTE* p, DWORD n, Icon& icon) {
+    if (n < 40 || Le32(p) < 40) return false;
+    int w = int(Le32(p + 4)), h2 = int(Le32(p + 8));
+    WORD bits = Le16(p + 14);
+    int h = h2 / 2;
+    if (w <= 0 || w > 256 || h <= 0 || h > 256) return false;
+    DWORD headerSize = Le32(p);
+    DWORD used = Le32(p + 32);
+    DWORD colours = bits <= 8 ? (used ? used : 1u << bits) : 0;
+    size_t xorRow = ((size_t(w) * bits + 31) / 32) * 4, andRow = ((size_t(w) + 31) / 32) * 4;
+    size_t xorStart = headerSize + colours * 4, andStart = xorStart + xorRow * size_t(h);
+    // A 32-bit entry carries its transparency in the alpha bytes and may leave the AND rows out.
+    bool alpha = bits == 32;
+    if (andStart > n || (!alpha && andStart + andRow * size_t(h) > n)) return false;
+    std::vector<BYTE> dib(p, p + andStart);
+    dib[8] = BYTE(h), dib[9] = BYTE(h >> 8), dib[10] = dib[11] = 0;
+    std::memset(dib.data() + 20, 0, 4); // biSizeImage
+    HBITMAP bm = VLCreateBitmapFromPackedDib(nullptr, dib.data(), DWORD(dib.size()));
+    if (!bm) return false;
+    icon.cx = w;
+    icon.cy = h;
+    icon.pixels.resize(size_t(w) * size_t(h));
+    icon.clear.resize(icon.pixels.size());
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bm);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            size_t at = size_t(y) * size_t(w) + size_t(x);
+            icon.pixels[at] = GetPixel(dc, x, y) & 0xFFFFFF;
+            if (alpha) {
+                icon.clear[at] = p[xorStart + xorRow * size_t(h - 1 - y) + size_t(x) * 4 + 3] < 128;
+            } else {
+                const BYTE* row = p + andStart + andRow * size_t(h - 1 - y);
+                icon.clear[at] = (row[x / 8] >> (7 - x % 8)) & 1;
+            }
+        }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bm);
+    return true;
+}
+
+} // namespace
+
+HICON VLLoadIconSized(HINSTANCE inst, LPCSTR name, int cx, int cy) {
+    if (!name) return nullptr;
+    if (reinterpret_cast<uintptr_t>(name) >= 0x10000 && name[0] == '#')
+        name = MAKEINTRESOURCE(std::atoi(name + 1));
+    if (cx <= 0) cx = 32;
+    if (cy <= 0) cy = 32;
+    DWORD size = 0;
+    const BYTE* g = Resource(inst, name, RT_GROUP_ICON, size);
+    if (!g || size < 6) return nullptr;
+    WORD count = Le16(g + 4);
+    int best = -1, bestScore = 0;
+    for (WORD i = 0; i < count && 6 + size_t(i + 1) * 14 <= size; ++i) {
+        const BYTE* e = g + 6 + i * 14;
+        int w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256;
+        int score = std::abs(w - cx) + std::abs(h - cy);
+        if (best < 0 || score < bestScore) best = i, bestScore = score;
+    }
+    if (best < 0) return nullptr;
+    WORD id = Le16(g + 6 + best * 14 + 12);
+    DWORD n = 0;
+    const BYTE* p = Resource(inst, MAKEINTRESOURCE(id), RT_ICON, n);
+    Icon icon;
+    if (!p || !Decode(p, n, icon)) return nullptr;
+    static DWORD next = 0x10000;
+    DWORD v = next++;
+    Icons()[v] = std::move(icon);
+    return VLHandleFromDword<HICON>(v);
+}
+
+HICON LoadIcon(HINSTANCE inst, LPCSTR name) {
+    return VLLoadIconSized(inst, name, 32, 32);
+}
+
+BOOL DestroyIcon(HICON h) {
+    return Icons().erase(VLHandleToDword(h)) ? TRUE : FALSE;
+}
+
+BOOL VLGetIconSize(HICON h, int* cx, int* cy) {
+    auto it = Icons().find(VLHandleToDword(h));
+    if (it == Icons().end()) return FALSE;
+    if (cx) *cx = it->second.cx;
+    if (cy) *cy = it->second.cy;
+    return TRUE;
+}
+
+BOOL DrawIcon(HDC dc, int x, int y, HICON h) {
+    auto it = Icons().find(VLHandleToDword(h));
+    if (it == Icons().end() || !dc) return FALSE;
+    const Icon& icon = it->second;
+    for (int py = 0; py < icon.cy; ++py)
+        for (int px = 0; px < icon.cx; ++px) {
+            size_t at = size_t(py) * size_t(icon.cx) + size_t(px);
+            if (!icon.clear[at]) SetPixelV(dc, x + px, y + py, icon.pixels[at]);
+        }
+    return TRUE;
+}
