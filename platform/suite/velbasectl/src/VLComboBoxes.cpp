@@ -169,11 +169,11 @@ void VLFontComboBox::FillComboBox(int nReserved) {
     m_faces.clear();
     if (!m_hWnd) return;
     std::vector<LOGFONT> found;
-    HDC dc = ::GetDC(nullptr);
+    HDC dc = ::GetDC(m_hWnd);
     LOGFONT want{};
     want.lfCharSet = DEFAULT_CHARSET;
     ::EnumFontFamiliesEx(dc, &want, &CollectFace, LPARAM(reinterpret_cast<intptr_t>(&found)), 0);
-    ::ReleaseDC(nullptr, dc);
+    ::ReleaseDC(m_hWnd, dc);
     std::sort(found.begin(), found.end(),
               [](const LOGFONT& a, const LOGFONT& b) { return LessNoCase(a.lfFaceName, b.lfFaceName); });
     const char* last = nullptr;
@@ -267,10 +267,10 @@ void VLSizeComboBox::FillComboBox(LPCSTR face) {
     VLComboBox::FillComboBox(0);
     if (!m_hWnd) return;
     SizeScan scan;
-    HDC dc = ::GetDC(nullptr);
+    HDC dc = ::GetDC(m_hWnd);
     scan.logPixelsY = std::max(1, ::GetDeviceCaps(dc, LOGPIXELSY));
     if (face && *face) ::EnumFontFamilies(dc, face, &CollectSize, LPARAM(reinterpret_cast<intptr_t>(&scan)));
-    ::ReleaseDC(nullptr, dc);
+    ::ReleaseDC(m_hWnd, dc);
     // A face not installed here is treated as scalable: it will be drawn by a scalable stand-in.
     if (scan.scalable || !scan.any || scan.points.empty()) {
         static const int standard[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
