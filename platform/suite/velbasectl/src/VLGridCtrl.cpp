@@ -48,7 +48,7 @@ void VLGridCtrl::MakeImage() {
     ::ReleaseDC(m_hWnd, screen);
     m_pOldBitmap = m_memDC.SelectObject(&m_bitmap);
     ::FillRect(m_memDC.m_hDC, &rc, reinterpret_cast<HBRUSH>(uintptr_t(COLOR_BTNFACE + 1)));
-    m_grid.SetGrid(rc, std::max(m_grid.m_nRows, 1), std::max(m_grid.m_nColumns, 1));
+    if (m_grid.m_nRows > 0 && m_grid.m_nColumns > 0) m_grid.SetGrid(rc, m_grid.m_nRows, m_grid.m_nColumns);
 }
 
 void VLGridCtrl::FreeImage() {
@@ -127,7 +127,7 @@ LRESULT VLGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
         return 1; // the image covers everything
     case WM_SIZE:
-        if (m_memDC.m_hDC) {
+        if (m_memDC.m_hDC && m_grid.m_nColumns > 0 && m_grid.m_nRows > 0) {
             int rows = m_grid.m_nRows, cols = m_grid.m_nColumns;
             MakeImage();
             RECT rc;

@@ -69,6 +69,9 @@ TEST_F(GridAndClockTest, AGridOfSevenColumnsRepaintsThroughDrawButtonAndTellsThe
     RecordingGrid grid;
     ASSERT_TRUE(grid.Create(&host, CRect(10, 10, 110, 40), 430));
     ASSERT_NE(grid.GetMemDC(), nullptr);
+    VLClickForTest(grid.m_hWnd, 5, 5);
+    VLPumpMessages();
+    EXPECT_TRUE(g_notes.empty()) << "no cells yet";
     ASSERT_TRUE(grid.CreateButtons(1, 7, 500, 2));
     std::vector<int> widths;
     for (int i = 0; i < 7; ++i)
