@@ -5,7 +5,7 @@
 
 namespace {
 
-class RealClock : public VLClock {
+class RealClock : public VLTimeSource {
 public:
     ULONGLONG Now() override {
         timespec ts{};
@@ -25,14 +25,14 @@ public:
 };
 
 RealClock g_realClock;
-VLClock* g_clock = &g_realClock;
+VLTimeSource* g_clock = &g_realClock;
 
 } // namespace
 
-void VLSetClock(VLClock* clock) {
+void VLSetClock(VLTimeSource* clock) {
     g_clock = clock ? clock : &g_realClock;
 }
-VLClock& VLGetClock() {
+VLTimeSource& VLGetClock() {
     return *g_clock;
 }
 

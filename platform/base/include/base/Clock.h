@@ -4,9 +4,9 @@
 #include "base/FileTime.h"
 
 // The source of time: the real clock unless a test installs another.
-class VLClock {
+class VLTimeSource {
 public:
-    virtual ~VLClock() = default;
+    virtual ~VLTimeSource() = default;
     // FILETIME ticks (100 ns since 1601 UTC).
     virtual ULONGLONG Now() = 0;
     // Milliseconds since some start, wrapping at 2^32 as GetTickCount does.
@@ -15,7 +15,7 @@ public:
 };
 
 // A clock that stands still; Sleep and Advance move it on at once, so nothing waits for real time.
-class VLFixedClock : public VLClock {
+class VLFixedClock : public VLTimeSource {
 public:
     explicit VLFixedClock(ULONGLONG now = 0) : m_now(now) {}
     ULONGLONG Now() override { return m_now; }
@@ -33,8 +33,8 @@ private:
 };
 
 // Installs a clock (not owned; nullptr puts the real clock back) and returns the one in force.
-void VLSetClock(VLClock* clock);
-VLClock& VLGetClock();
+void VLSetClock(VLTimeSource* clock);
+VLTimeSource& VLGetClock();
 
 // The C library's time(): seconds since 1970 from the clock.
 time_t VLNow();

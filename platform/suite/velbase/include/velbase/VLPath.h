@@ -4,6 +4,8 @@
 
 #include "base/CString.h"
 
+class CListBox;
+
 class VLPath : public CString {
 public:
     VLPath() = default;
@@ -66,4 +68,9 @@ public:
     static BOOL IsValidPath(LPCSTR path);
     // A name that a file may have: not empty, without \ / : * ? " < > | or control characters.
     static BOOL IsValidFilename(LPCSTR name);
+
+    // The path's pattern listed into the list box through LB_DIR (files); the list box's answer. Defined
+    // with the controls (velbasectl).
+    int LB_Dir(CListBox& listBox) const;
+    static int LB_Dir(CListBox& listBox, LPCSTR path);
 };
