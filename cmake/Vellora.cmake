@@ -1,5 +1,21 @@
 # Helpers that make each deliverable one target and keep the layering in the link lines.
 
+# vl_unity(<target> [SKIP <files>...]): compile the target's sources a few at a time in one translation unit.
+# Files whose file-local names clash with a neighbour's stay on their own. -DVL_UNITY_BUILD=ON turns the batches on.
+option(VL_UNITY_BUILD "Compile the sources of the larger targets in batches" OFF)
+function(vl_unity target)
+    if(NOT VL_UNITY_BUILD OR NOT TARGET ${target})
+        return()
+    endif()
+    cmake_parse_arguments(A "" "" "SKIP" ${ARGN})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    if(A_SKIP)
+        get_target_property(dir ${target} SOURCE_DIR)
+        list(TRANSFORM A_SKIP PREPEND ${dir}/)
+        set_source_files_properties(${A_SKIP} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+endfunction()
+
 set(VL_PYTHON /usr/bin/python3 CACHE FILEPATH "Debian's Python, which has the outside readers the tests use")
 
 # vl_library(<name> [SHARED|STATIC|MODULE] [WINNAME <FILE.DLL>] DIR <folder> [LINK <libs>] [PRIVATE_LINK <libs>])

@@ -43,6 +43,8 @@ configure_and_build() {
         launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
         # Paths relative to the clone, so a fresh clone in another folder still finds its objects.
         export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=true
+        # Without these, every compile that uses a precompiled header goes uncached.
+        export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
     fi
     # Optimised without debug information: the suite's exhaustive tests want speed, the build wants time.
     cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
