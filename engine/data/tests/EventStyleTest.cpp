@@ -5,7 +5,6 @@
 
 #include "data/CEventStyle.h"
 #include "data/CStyleArray.h"
-#include "data/InterimEngineState.h"
 #include "data/VLEvent.h"
 
 #include "testing/ArchiveBytes.h"
@@ -39,7 +38,7 @@ protected:
         m_work = Categories().AddStyle(work);
         m_eventPicture = App().m_EmbeddedPictures.AddGraphicFromFilename(VLPath("C:\\pics\\party.bmp"));
     }
-    static CStyleArray& Categories() { return VLEngineState().categories; }
+    CStyleArray& Categories() { return App().m_Categories; }
 
     POSITION m_work = nullptr;
     POSITION m_categoryPicture = nullptr;
