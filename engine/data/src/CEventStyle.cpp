@@ -1,6 +1,7 @@
 #include "data/CEventStyle.h"
 
 #include "AppLinks.h"
+#include "base/LittleEndian.h"
 #include "data/CEmbeddedObjList.h"
 #include "data/CStyleArray.h"
 #include "services/EngineUtil.h"
@@ -9,26 +10,14 @@
 
 IMPLEMENT_SERIAL(CEventStyle, CTextStyle, 3)
 
-namespace {
-
-WORD Word(const BYTE* p) {
-    return WORD(p[0] | p[1] << 8);
-}
-
-DWORD Dword(const BYTE* p) {
-    return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
-}
-
-} // namespace
-
 EVENTSTYLE16 EVENTSTYLE16::FromBytes(const BYTE* p) {
     EVENTSTYLE16 r;
     const BYTE* f = p + 2;
-    r.font.lfHeight = short(Word(f));
-    r.font.lfWidth = short(Word(f + 2));
-    r.font.lfEscapement = short(Word(f + 4));
-    r.font.lfOrientation = short(Word(f + 6));
-    r.font.lfWeight = short(Word(f + 8));
+    r.font.lfHeight = short(GetLE16(f));
+    r.font.lfWidth = short(GetLE16(f + 2));
+    r.font.lfEscapement = short(GetLE16(f + 4));
+    r.font.lfOrientation = short(GetLE16(f + 6));
+    r.font.lfWeight = short(GetLE16(f + 8));
     r.font.lfItalic = f[10];
     r.font.lfUnderline = f[11];
     r.font.lfStrikeOut = f[12];
@@ -38,13 +27,13 @@ EVENTSTYLE16 EVENTSTYLE16::FromBytes(const BYTE* p) {
     r.font.lfQuality = f[16];
     r.font.lfPitchAndFamily = f[17];
     std::memcpy(r.font.lfFaceName, f + 18, LF_FACESIZE);
-    r.pointSize = short(Word(p + 52));
-    r.textColor = Dword(p + 54);
+    r.pointSize = short(GetLE16(p + 52));
+    r.textColor = GetLE32(p + 54);
     std::memcpy(r.name, p + 58, sizeof r.name);
-    r.pictureLink = Word(p + 88);
+    r.pictureLink = GetLE16(p + 88);
     r.flags = p[90];
     r.graphicStyle = GRAPHIC_STYLE16::FromBytes(p + 91);
-    r.categoryLink = Word(p + 98);
+    r.categoryLink = GetLE16(p + 98);
     return r;
 }
 

@@ -6,6 +6,7 @@
 #include "data/Ver2Pictures.h"
 
 #include "base/CFile.h"
+#include "base/LittleEndian.h"
 #include "ui/CDocument.h"
 #include "ui/StdCommands.h"
 
@@ -20,10 +21,6 @@ constexpr WORD kVer2CountsRecord = 301;
 constexpr WORD kVer2StyleRecord = 302;
 constexpr WORD kVer2PictureRecord = 303;
 constexpr WORD kVer2PictureSize = 154;
-
-WORD Word(const BYTE* p) {
-    return WORD(p[0] | p[1] << 8);
-}
 
 BOOL ReadAll(CFile* f, BYTE* buf, UINT n) {
     return f && f->Read(buf, n) == n;
@@ -91,22 +88,23 @@ WORD LoadVer2CategoryFile(CArchive& ar) {
     CFile* f = ar.GetFile();
     BYTE header[48];
     f->SeekToBegin();
-    if (!ReadAll(f, header, sizeof header) || Word(header + 4) != kVer2Kind) return 0;
+    if (!ReadAll(f, header, sizeof header) || GetLE16(header + 4) != kVer2Kind) return 0;
     CEmbeddedObjList& pictures = AppEmbeddedPictures();
     pictures.ResetEmbedLinks();
     WORD count = 0;
     BYTE counts[12];
-    if (ReadAll(f, counts, sizeof counts) && Word(counts) == kVer2CountsRecord && Word(counts + 2) == 8) {
-        WORD n = Word(counts + 4), p = Word(counts + 6);
-        WORD styleSize = Word(counts + 8), pictureSize = Word(counts + 10);
+    if (ReadAll(f, counts, sizeof counts) && GetLE16(counts) == kVer2CountsRecord &&
+        GetLE16(counts + 2) == 8) {
+        WORD n = GetLE16(counts + 4), p = GetLE16(counts + 6);
+        WORD styleSize = GetLE16(counts + 8), pictureSize = GetLE16(counts + 10);
         bool ok = n > 0 && styleSize == EVENTSTYLE16::kSize && (p == 0 || pictureSize == kVer2PictureSize);
         for (WORD i = 0; ok && i < p; ++i)
             ok = AddGraphicFromVer2(ar, kVer2PictureRecord) == 0;
         CEventStyle work;
         for (WORD i = 0; ok && i < n; ++i) {
             BYTE head[4], rec[EVENTSTYLE16::kSize];
-            if (!ReadAll(f, head, sizeof head) || Word(head) != kVer2StyleRecord ||
-                Word(head + 2) != EVENTSTYLE16::kSize || !ReadAll(f, rec, sizeof rec))
+            if (!ReadAll(f, head, sizeof head) || GetLE16(head) != kVer2StyleRecord ||
+                GetLE16(head + 2) != EVENTSTYLE16::kSize || !ReadAll(f, rec, sizeof rec))
                 break;
             EVENTSTYLE16 r = EVENTSTYLE16::FromBytes(rec);
             work.Style16ToStyle(&r);

@@ -1,6 +1,7 @@
 #include "data/Ver2Pictures.h"
 
 #include "AppLinks.h"
+#include "base/LittleEndian.h"
 #include "data/CEmbeddedObjList.h"
 
 #include <cstring>
@@ -10,14 +11,6 @@ namespace {
 constexpr UINT kRecordSize = 154;
 constexpr UINT kPathBytes = 128;
 
-WORD Word(const BYTE* p) {
-    return WORD(p[0] | p[1] << 8);
-}
-
-DWORD Dword(const BYTE* p) {
-    return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
-}
-
 BOOL ReadAll(CFile* f, BYTE* buf, UINT n) {
     return f && f->Read(buf, n) == n;
 }
@@ -26,7 +19,7 @@ BOOL ReadAll(CFile* f, BYTE* buf, UINT n) {
 
 GRAPHIC_STYLE16 GRAPHIC_STYLE16::FromBytes(const BYTE* p) {
     GRAPHIC_STYLE16 s;
-    s.colorOverride = Dword(p);
+    s.colorOverride = GetLE32(p);
     s.format = p[4];
     s.colorSource = p[5];
     s.alignment = p[6];
@@ -45,7 +38,7 @@ int AddGraphicFromVer2(CArchive& ar, WORD type) {
     if (type != 0) {
         BYTE head[4];
         if (!ReadAll(f, head, sizeof head)) return -1;
-        if (Word(head) != type || Word(head + 2) != kRecordSize) return -1;
+        if (GetLE16(head) != type || GetLE16(head + 2) != kRecordSize) return -1;
     }
     BYTE rec[kRecordSize];
     if (!ReadAll(f, rec, kRecordSize)) return -1;
@@ -54,16 +47,16 @@ int AddGraphicFromVer2(CArchive& ar, WORD type) {
     const void* nul = std::memchr(rec, 0, kPathBytes);
     int len = nul ? int(static_cast<const BYTE*>(nul) - rec) : int(kPathBytes);
     VLPath path(CString(reinterpret_cast<const char*>(rec), len));
-    WORD link = Word(rec + 128);
+    WORD link = GetLE16(rec + 128);
 
     CEmbeddedObjList& table = AppEmbeddedPictures();
     POSITION pos = table.FindGraphicByFilename(path);
     if (!pos) {
         auto* g = new CGraphic;
         g->SetFilename(path);
-        g->SetIgnore((Word(rec + 130) & 2) != 0);
-        g->GraphicRect()->SetRect(short(Word(rec + 144)), short(Word(rec + 146)), short(Word(rec + 148)),
-                                  short(Word(rec + 150)));
+        g->SetIgnore((GetLE16(rec + 130) & 2) != 0);
+        g->GraphicRect()->SetRect(short(GetLE16(rec + 144)), short(GetLE16(rec + 146)),
+                                  short(GetLE16(rec + 148)), short(GetLE16(rec + 150)));
         pos = table.AddGraphic(g);
         if (!pos) return -1;
     }

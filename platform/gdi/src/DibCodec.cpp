@@ -2,19 +2,13 @@
 
 #include "DCImpl.h"
 
+#include "base/LittleEndian.h"
 #include "gdi/Gdi.h"
 
 #include <cstring>
 
 namespace vlgdi {
 namespace {
-
-DWORD Le32(const BYTE* p) {
-    return DWORD(p[0]) | (DWORD(p[1]) << 8) | (DWORD(p[2]) << 16) | (DWORD(p[3]) << 24);
-}
-WORD Le16(const BYTE* p) {
-    return WORD(p[0] | (p[1] << 8));
-}
 
 struct Channel {
     DWORD mask = 0;
@@ -42,25 +36,25 @@ bool ParseDibHeader(const void* bmi, size_t avail, VLDibLayout* lay, UINT usage)
     if (!bmi || !lay || avail < 12 || usage > DIB_PAL_COLORS) return false;
     const BYTE* p = static_cast<const BYTE*>(bmi);
     VLDibLayout L;
-    DWORD size = Le32(p);
+    DWORD size = GetLE32(p);
     DWORD clrUsed = 0;
     int64_t height = 0;
     WORD planes = 0;
     if (size == sizeof(BITMAPCOREHEADER)) {
-        L.width = Le16(p + 4);
-        height = Le16(p + 6);
-        planes = Le16(p + 8);
-        L.bitCount = Le16(p + 10);
+        L.width = GetLE16(p + 4);
+        height = GetLE16(p + 6);
+        planes = GetLE16(p + 8);
+        L.bitCount = GetLE16(p + 10);
         L.compression = BI_RGB;
     } else if (size >= sizeof(BITMAPINFOHEADER) && size <= 124) {
         if (avail < size) return false;
-        L.width = LONG(Le32(p + 4));
-        height = LONG(Le32(p + 8));
-        planes = Le16(p + 12);
-        L.bitCount = Le16(p + 14);
-        L.compression = Le32(p + 16);
-        L.imageBytes = Le32(p + 20);
-        clrUsed = Le32(p + 32);
+        L.width = LONG(GetLE32(p + 4));
+        height = LONG(GetLE32(p + 8));
+        planes = GetLE16(p + 12);
+        L.bitCount = GetLE16(p + 14);
+        L.compression = GetLE32(p + 16);
+        L.imageBytes = GetLE32(p + 20);
+        clrUsed = GetLE32(p + 32);
     } else {
         return false;
     }
@@ -123,7 +117,7 @@ bool DecodeDib(const VLDibLayout& L, const BYTE* header, const BYTE* bits, size_
     const BYTE* table = header + L.headerSize;
     for (DWORD i = 0; i < L.colorCount && L.bitCount <= 8; ++i) {
         if (usage == DIB_PAL_COLORS) {
-            WORD idx = Le16(table + 2 * i);
+            WORD idx = GetLE16(table + 2 * i);
             colors[i] = ToRgb(ResolveColor(PALETTEINDEX(idx), pal));
         } else if (L.headerSize == sizeof(BITMAPCOREHEADER)) {
             colors[i] = qRgb(table[3 * i + 2], table[3 * i + 1], table[3 * i]);
@@ -135,7 +129,7 @@ bool DecodeDib(const VLDibLayout& L, const BYTE* header, const BYTE* bits, size_
     Channel r, g, b;
     if (L.compression == BI_BITFIELDS) {
         const BYTE* m = header + sizeof(BITMAPINFOHEADER);
-        r = Channel(Le32(m)), g = Channel(Le32(m + 4)), b = Channel(Le32(m + 8));
+        r = Channel(GetLE32(m)), g = Channel(GetLE32(m + 4)), b = Channel(GetLE32(m + 8));
     } else if (L.bitCount == 16) {
         r = Channel(0x7C00), g = Channel(0x03E0), b = Channel(0x001F);
     } else {
@@ -208,7 +202,7 @@ bool DecodeDib(const VLDibLayout& L, const BYTE* header, const BYTE* bits, size_
             break;
         case 16:
             for (int x = 0; x < W; ++x) {
-                DWORD v = Le16(s + 2 * x);
+                DWORD v = GetLE16(s + 2 * x);
                 d[x] = qRgb(r.Get(v), g.Get(v), b.Get(v));
             }
             break;
@@ -218,7 +212,7 @@ bool DecodeDib(const VLDibLayout& L, const BYTE* header, const BYTE* bits, size_
             break;
         default:
             for (int x = 0; x < W; ++x) {
-                DWORD v = Le32(s + 4 * x);
+                DWORD v = GetLE32(s + 4 * x);
                 d[x] = qRgb(r.Get(v), g.Get(v), b.Get(v));
             }
             break;

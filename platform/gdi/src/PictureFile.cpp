@@ -1,6 +1,7 @@
 #include "gdi/PictureFile.h"
 
 #include "base/DosPath.h"
+#include "base/LittleEndian.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -11,15 +12,6 @@
 
 namespace {
 
-void PutWord(BYTE* p, WORD v) {
-    p[0] = BYTE(v), p[1] = BYTE(v >> 8);
-}
-
-void PutDword(BYTE* p, DWORD v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = BYTE(v >> (8 * i));
-}
-
 // Qt gives a BMP without a resolution its own default; the file's two fields are the truth, 0 included.
 void BmpResolution(const std::string& native, LONG& ppmX, LONG& ppmY) {
     FILE* f = std::fopen(native.c_str(), "rb");
@@ -27,11 +19,9 @@ void BmpResolution(const std::string& native, LONG& ppmX, LONG& ppmY) {
     BYTE h[54];
     bool ok = std::fread(h, 1, sizeof h, f) == sizeof h && h[0] == 'B' && h[1] == 'M';
     std::fclose(f);
-    DWORD headerSize = DWORD(h[14]) | DWORD(h[15]) << 8 | DWORD(h[16]) << 16 | DWORD(h[17]) << 24;
+    DWORD headerSize = GetLE32(h + 14);
     if (!ok || headerSize < 40) return;
-    auto at = [&](int i) {
-        return LONG(DWORD(h[i]) | DWORD(h[i + 1]) << 8 | DWORD(h[i + 2]) << 16 | DWORD(h[i + 3]) << 24);
-    };
+    auto at = [&](int i) { return LONG(GetLE32(h + i)); };
     ppmX = at(38);
     ppmY = at(42);
 }
@@ -77,18 +67,18 @@ BOOL VLDecodePictureFile(LPCSTR lpszDosPath, std::vector<BYTE>& dib) {
     if (total > 0x7FFFFFFF) return FALSE;
     dib.assign(total, 0);
     BYTE* h = dib.data();
-    PutDword(h, 40);
-    PutDword(h + 4, width);
-    PutDword(h + 8, height);
-    PutWord(h + 12, 1);
-    PutWord(h + 14, bits);
-    PutDword(h + 16, 0);
-    PutDword(h + 20, stride * height);
+    PutLE32(h, 40);
+    PutLE32(h + 4, width);
+    PutLE32(h + 8, height);
+    PutLE16(h + 12, 1);
+    PutLE16(h + 14, bits);
+    PutLE32(h + 16, 0);
+    PutLE32(h + 20, stride * height);
     LONG ppmX = image.dotsPerMeterX(), ppmY = image.dotsPerMeterY();
     BmpResolution(native, ppmX, ppmY);
-    PutDword(h + 24, DWORD(ppmX));
-    PutDword(h + 28, DWORD(ppmY));
-    PutDword(h + 32, DWORD(table.size()));
+    PutLE32(h + 24, DWORD(ppmX));
+    PutLE32(h + 28, DWORD(ppmY));
+    PutLE32(h + 32, DWORD(table.size()));
     BYTE* t = h + 40;
     for (QRgb c : table) {
         t[0] = BYTE(qBlue(c)), t[1] = BYTE(qGreen(c)), t[2] = BYTE(qRed(c)), t[3] = 0;

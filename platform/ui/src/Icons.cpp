@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Handle.h"
+#include "base/LittleEndian.h"
 #include "gdi/Dib.h"
 #include "gdi/Gdi.h"
 
@@ -25,13 +26,6 @@ std::map<DWORD, Icon>& Icons() {
     return *icons;
 }
 
-DWORD Le32(const BYTE* p) {
-    return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
-}
-WORD Le16(const BYTE* p) {
-    return WORD(p[0] | p[1] << 8);
-}
-
 const BYTE* Resource(HINSTANCE& inst, LPCSTR name, LPCSTR type, DWORD& size) {
     if (!inst) inst = AfxFindResourceHandle(name, type);
     HRSRC r = FindResource(inst, name, type);
@@ -43,13 +37,13 @@ const BYTE* Resource(HINSTANCE& inst, LPCSTR name, LPCSTR type, DWORD& size) {
 
 // Decodes one RT_ICON entry: a DIB of twice the icon's height, the colour rows, then the 1-bit AND rows.
 bool Decode(const BYTE* p, DWORD n, Icon& icon) {
-    if (n < 40 || Le32(p) < 40) return false;
-    int w = int(Le32(p + 4)), h2 = int(Le32(p + 8));
-    WORD bits = Le16(p + 14);
+    if (n < 40 || GetLE32(p) < 40) return false;
+    int w = int(GetLE32(p + 4)), h2 = int(GetLE32(p + 8));
+    WORD bits = GetLE16(p + 14);
     int h = h2 / 2;
     if (w <= 0 || w > 256 || h <= 0 || h > 256) return false;
-    DWORD headerSize = Le32(p);
-    DWORD used = Le32(p + 32);
+    DWORD headerSize = GetLE32(p);
+    DWORD used = GetLE32(p + 32);
     DWORD colours = bits <= 8 ? (used ? used : 1u << bits) : 0;
     size_t xorRow = ((size_t(w) * bits + 31) / 32) * 4, andRow = ((size_t(w) + 31) / 32) * 4;
     size_t xorStart = headerSize + colours * 4, andStart = xorStart + xorRow * size_t(h);
@@ -95,7 +89,7 @@ HICON VLLoadIconSized(HINSTANCE inst, LPCSTR name, int cx, int cy) {
     DWORD size = 0;
     const BYTE* g = Resource(inst, name, RT_GROUP_ICON, size);
     if (!g || size < 6) return nullptr;
-    WORD count = Le16(g + 4);
+    WORD count = GetLE16(g + 4);
     int best = -1, bestScore = 0;
     for (WORD i = 0; i < count && 6 + size_t(i + 1) * 14 <= size; ++i) {
         const BYTE* e = g + 6 + i * 14;
@@ -104,7 +98,7 @@ HICON VLLoadIconSized(HINSTANCE inst, LPCSTR name, int cx, int cy) {
         if (best < 0 || score < bestScore) best = i, bestScore = score;
     }
     if (best < 0) return nullptr;
-    WORD id = Le16(g + 6 + best * 14 + 12);
+    WORD id = GetLE16(g + 6 + best * 14 + 12);
     DWORD n = 0;
     const BYTE* p = Resource(inst, MAKEINTRESOURCE(id), RT_ICON, n);
     Icon icon;

@@ -16,6 +16,7 @@
 #include "WindowTable.h"
 #include "base/CodePage.h"
 #include "base/Handle.h"
+#include "base/LittleEndian.h"
 #include "base/System.h"
 #include "gdi/Gdi.h"
 #include "gdi/SystemMetrics.h"
@@ -139,18 +140,18 @@ bool ReadItems(const BYTE*& p, const BYTE* end, HMENU into, int depth) {
     if (depth > 16) return false;
     for (;;) {
         if (p + 2 > end) return false;
-        WORD flags = WORD(p[0] | p[1] << 8);
+        WORD flags = GetLE16(p);
         p += 2;
         WORD id = 0;
         if (!(flags & MF_POPUP)) {
             if (p + 2 > end) return false;
-            id = WORD(p[0] | p[1] << 8);
+            id = GetLE16(p);
             p += 2;
         }
         std::u16string w;
         for (;;) {
             if (p + 2 > end) return false;
-            char16_t c = char16_t(p[0] | p[1] << 8);
+            char16_t c = char16_t(GetLE16(p));
             p += 2;
             if (!c) break;
             w.push_back(c);
@@ -614,7 +615,7 @@ BOOL DestroyMenu(HMENU h) {
 HMENU LoadMenuIndirect(const void* t) {
     if (!t) return nullptr;
     const BYTE* p = static_cast<const BYTE*>(t);
-    WORD offset = WORD(p[2] | p[3] << 8);
+    WORD offset = GetLE16(p + 2);
     const BYTE* q = p + 4 + offset;
     HMENU h = Make(false);
     if (!ReadItems(q, q + (1 << 20), h, 0)) {
@@ -632,7 +633,7 @@ HMENU LoadMenu(HINSTANCE inst, LPCSTR name) {
     const BYTE* p = g ? static_cast<const BYTE*>(LockResource(g)) : nullptr;
     DWORD size = SizeofResource(inst, r);
     if (!p || size < 4) return nullptr;
-    WORD offset = WORD(p[2] | p[3] << 8);
+    WORD offset = GetLE16(p + 2);
     if (4u + offset > size) return nullptr;
     const BYTE* q = p + 4 + offset;
     HMENU h = Make(false);
@@ -849,9 +850,8 @@ HACCEL LoadAccelerators(HINSTANCE inst, LPCSTR name) {
     DWORD size = SizeofResource(inst, r);
     std::vector<ACCEL> v;
     for (DWORD at = 0; p && at + 8 <= size; at += 8) {
-        WORD flags = WORD(p[at] | p[at + 1] << 8);
-        v.push_back(
-            ACCEL{BYTE(flags & 0x7F), WORD(p[at + 2] | p[at + 3] << 8), WORD(p[at + 4] | p[at + 5] << 8)});
+        WORD flags = GetLE16(p + at);
+        v.push_back(ACCEL{BYTE(flags & 0x7F), GetLE16(p + at + 2), GetLE16(p + at + 4)});
         if (flags & 0x80) break;
     }
     return CreateAcceleratorTable(v.data(), int(v.size()));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/CodePage.h"
+#include "base/LittleEndian.h"
 #include "gdi/CDC.h"
 #include "gdi/SystemMetrics.h"
 #include "resources/Resources.h"
@@ -34,7 +35,7 @@ PageTemplateInfo ReadPageTemplate(LPCSTR name) {
     if (!p) return info;
     auto word = [&]() -> WORD {
         if (pos + 2 > n) return pos = n, 0;
-        WORD v = WORD(p[pos] | p[pos + 1] << 8);
+        WORD v = GetLE16(p + pos);
         pos += 2;
         return v;
     };

@@ -3,6 +3,7 @@
 #include "PrinterModel.h"
 #include "TemplateBuilder.h"
 
+#include "base/LittleEndian.h"
 #include "gdi/Gdi.h"
 #include "ui/CPrintDialog.h"
 #include "ui/CPrintInfo.h"
@@ -29,7 +30,7 @@ bool ReadNames(HGLOBAL h, Names* out) {
         if (p) GlobalUnlock(h);
         return false;
     }
-    auto word = [&](int at) { return WORD(p[at] | p[at + 1] << 8); };
+    auto word = [&](int at) { return GetLE16(p + at); };
     auto str = [&](WORD off) {
         if (off >= size) return std::string();
         const char* s = reinterpret_cast<const char*>(p + off);

@@ -4,6 +4,7 @@
 
 #include "base/Arith.h"
 #include "base/CodePage.h"
+#include "base/LittleEndian.h"
 #include "settings/Registry.h"
 
 #include <QPageSize>
@@ -279,7 +280,7 @@ struct Reader {
         p += n;
     }
     WORD W() {
-        WORD v = WORD(p[0] | p[1] << 8);
+        WORD v = GetLE16(p);
         p += 2;
         return v;
     }
