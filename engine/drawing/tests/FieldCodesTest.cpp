@@ -79,6 +79,9 @@ TEST_F(FieldCodesTest, WordsThatAreNoCodeOrLackTheirContextStayAsTyped) {
     } cases[] = {
         {"&hello world", 1, 0, "&hello world"},
         {"&COUNT time", 1, 0, "3rd time"},
+        // Accented letters are letters: the word runs on and is no code.
+        {"&count\xe9 &count\xc9", 1, 0, "&count\xe9 &count\xc9"},
+        {"&count1", 1, 0, "3rd1"},
         {"&&count", 1, 0, "&3rd"},
         {"a & b", 1, 0, "a & b"},
         {"&count", 0, 0, "&count"},
