@@ -22,17 +22,51 @@ constexpr char kEscape = 27;
 
 // Field ids: the velres ids of the codes' names.
 enum : UINT {
-    F_ANNIV = 9551, F_BIRTHANNIV = 9553, F_BIRTHDAY = 9555, F_COUNT = 9557, F_COUNTF = 9559,
-    F_COUNTNUM = 9561, F_DAYNUMBER = 9563, F_DAYSTOGO = 9565, F_WEEKNUMBER = 9567, F_WEEKSTOGO = 9569,
-    F_YEARDAY = 9571, F_YEARTOGO = 9573, F_ZODIAC = 9575,
-    F_DATE = 9601, F_DATELONG = 9603, F_DATESPAN = 9605, F_DATEWEEK = 9607, F_DAYOFWEEK = 9609,
-    F_FIRSTDATE = 9611, F_FIRSTDAY = 9613, F_FIRSTMONTH = 9615, F_FIRSTWEEKDAY = 9617, F_FIRSTYEAR = 9619,
-    F_LASTDATE = 9621, F_LASTDAY = 9623, F_LASTMONTH = 9625, F_LASTWEEKDAY = 9627, F_LASTYEAR = 9629,
-    F_TIME = 9631, F_TITLE = 9633,
-    F_FILEDESC = 9651, F_FILENAME = 9653,
-    F_LINE = 9701, F_LINEBOLD = 9703, F_LINEDASH = 9705, F_LINEDOT = 9707, F_NEXT = 9709,
-    F_PAGENO = 9751, F_REM = 9753,
-    F_HBIRTH = 9801, F_HDATE = 9803, F_HDATESPAN = 9805, F_HDAY = 9807, F_HDEATH = 9809, F_HMONTH = 9811,
+    F_ANNIV = 9551,
+    F_BIRTHANNIV = 9553,
+    F_BIRTHDAY = 9555,
+    F_COUNT = 9557,
+    F_COUNTF = 9559,
+    F_COUNTNUM = 9561,
+    F_DAYNUMBER = 9563,
+    F_DAYSTOGO = 9565,
+    F_WEEKNUMBER = 9567,
+    F_WEEKSTOGO = 9569,
+    F_YEARDAY = 9571,
+    F_YEARTOGO = 9573,
+    F_ZODIAC = 9575,
+    F_DATE = 9601,
+    F_DATELONG = 9603,
+    F_DATESPAN = 9605,
+    F_DATEWEEK = 9607,
+    F_DAYOFWEEK = 9609,
+    F_FIRSTDATE = 9611,
+    F_FIRSTDAY = 9613,
+    F_FIRSTMONTH = 9615,
+    F_FIRSTWEEKDAY = 9617,
+    F_FIRSTYEAR = 9619,
+    F_LASTDATE = 9621,
+    F_LASTDAY = 9623,
+    F_LASTMONTH = 9625,
+    F_LASTWEEKDAY = 9627,
+    F_LASTYEAR = 9629,
+    F_TIME = 9631,
+    F_TITLE = 9633,
+    F_FILEDESC = 9651,
+    F_FILENAME = 9653,
+    F_LINE = 9701,
+    F_LINEBOLD = 9703,
+    F_LINEDASH = 9705,
+    F_LINEDOT = 9707,
+    F_NEXT = 9709,
+    F_PAGENO = 9751,
+    F_REM = 9753,
+    F_HBIRTH = 9801,
+    F_HDATE = 9803,
+    F_HDATESPAN = 9805,
+    F_HDAY = 9807,
+    F_HDEATH = 9809,
+    F_HMONTH = 9811,
     F_HYEAR = 9813,
 };
 
@@ -70,9 +104,13 @@ CString Resource(UINT id) {
     return s;
 }
 
-CString Number(unsigned n) { return VLFormat("%u", n); }
+CString Number(unsigned n) {
+    return VLFormat("%u", n);
+}
 
-WORD DayDifference(DWORD a, DWORD b) { return WORD(a > b ? a - b : b - a); }
+WORD DayDifference(DWORD a, DWORD b) {
+    return WORD(a > b ? a - b : b - a);
+}
 
 // The date the date codes of an event show, else the calendar's first date.
 VLDate ShownDate(const VLFieldContext& c, int eventContext) {
@@ -84,9 +122,9 @@ int ZodiacSign(const VLDate& d) {
         int month, day, sign;
     };
     // The sign that starts on each date, latest first.
-    static constexpr START kStarts[] = {{12, 22, 10}, {11, 22, 9}, {10, 23, 8}, {9, 23, 7}, {8, 23, 6},
-                                        {7, 23, 5},   {6, 21, 4},  {5, 21, 3},  {4, 20, 2}, {3, 21, 1},
-                                        {2, 19, 12},  {1, 20, 11}};
+    static constexpr START kStarts[] = {{12, 22, 10}, {11, 22, 9}, {10, 23, 8}, {9, 23, 7},
+                                        {8, 23, 6},   {7, 23, 5},  {6, 21, 4},  {5, 21, 3},
+                                        {4, 20, 2},   {3, 21, 1},  {2, 19, 12}, {1, 20, 11}};
     const int m = d.GetMonth(), day = d.GetDay();
     for (const START& s : kStarts)
         if (m > s.month || (m == s.month && day >= s.day)) return s.sign;
@@ -146,7 +184,8 @@ struct PIECES {
     }
     CString Join(int from, int to) const {
         CString s;
-        for (int i = std::max(from, 0); i < std::min(to, int(items.size())); ++i) s += items[i].second;
+        for (int i = std::max(from, 0); i < std::min(to, int(items.size())); ++i)
+            s += items[i].second;
         return s;
     }
     CString All() const { return Join(0, int(items.size())); }
@@ -158,8 +197,8 @@ PIECES LongPieces(const VLDate& d) {
     d.DateToLongTokens(text[0], text[1], text[2], text[3], text[4], text[5], text[6], pos[0], pos[1], pos[2],
                        pos[3], pos[4], pos[5], pos[6]);
     static constexpr PIECES::KIND kKinds[7] = {PIECES::SEPARATOR, PIECES::DAY,       PIECES::MONTH,
-                                              PIECES::YEAR,      PIECES::SEPARATOR, PIECES::SEPARATOR,
-                                              PIECES::SEPARATOR};
+                                               PIECES::YEAR,      PIECES::SEPARATOR, PIECES::SEPARATOR,
+                                               PIECES::SEPARATOR};
     int order[7] = {-1, -1, -1, -1, -1, -1, -1};
     int last = -1;
     for (int i = 0; i < 7; ++i)
@@ -262,10 +301,13 @@ CString WeekdayName(const VLDate& d) {
     return s;
 }
 
-CString FileStem(const CString& path) { return VLPath(path).GetFileStem(); }
+CString FileStem(const CString& path) {
+    return VLPath(path).GetFileStem();
+}
 
 CString FileDesc(const VLFieldContext& c, int eventContext) {
-    if (eventContext && c.hasEventList) return !c.listDescription.IsEmpty() ? c.listDescription : c.listDocumentPath;
+    if (eventContext && c.hasEventList)
+        return !c.listDescription.IsEmpty() ? c.listDescription : c.listDocumentPath;
     return c.docFileName.IsEmpty() ? CString() : FileStem(c.docFileName);
 }
 
@@ -284,8 +326,8 @@ void CodeValue(const VLFieldContext& c, UINT id, int eventContext, CString& v) {
                            id == F_COUNTF || id == F_COUNTNUM || id == F_DAYNUMBER || id == F_DAYSTOGO ||
                            id == F_WEEKNUMBER || id == F_WEEKSTOGO || id == F_HBIRTH || id == F_HDEATH;
     if (eventCode && !eventContext) return;
-    const bool dateSensitive = (eventCode && id != F_COUNTNUM) || id == F_YEARDAY || id == F_YEARTOGO ||
-                               id == F_ZODIAC;
+    const bool dateSensitive =
+        (eventCode && id != F_COUNTNUM) || id == F_YEARDAY || id == F_YEARTOGO || id == F_ZODIAC;
     if (dateSensitive) st.dateSensitive = TRUE;
     const VLDate today(VLDate::DATE_ONLY);
     const VLDate lastDate(c.layoutEnd);
@@ -390,7 +432,8 @@ void CodeValue(const VLFieldContext& c, UINT id, int eventContext, CString& v) {
         break;
     case F_FILENAME:
         if (eventContext) {
-            v = c.hasEventList && !c.listFileName.IsEmpty() ? FileStem(c.listFileName) : FileDesc(c, eventContext);
+            v = c.hasEventList && !c.listFileName.IsEmpty() ? FileStem(c.listFileName)
+                                                            : FileDesc(c, eventContext);
         } else {
             v = c.docDescription;
             if (!c.docFileName.IsEmpty()) v += " (" + FileStem(c.docFileName) + ")";
@@ -543,8 +586,12 @@ WORD ExpandString(const VLFieldContext& calendar, const CString& source, CString
     return WORD(result.GetLength());
 }
 
-BOOL FieldCodesDateSensitive() { return State().dateSensitive; }
-BOOL FieldCodesExpanded() { return State().expanded; }
+BOOL FieldCodesDateSensitive() {
+    return State().dateSensitive;
+}
+BOOL FieldCodesExpanded() {
+    return State().expanded;
+}
 
 void ResetFieldCodeState() {
     EXPANSIONSTATE& st = State();

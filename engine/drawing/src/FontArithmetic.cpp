@@ -8,7 +8,8 @@ void CleanFacename(char* face) {
     int i = 0;
     for (; i < LF_FACESIZE && face[i] != 0; ++i)
         if (face[i] >= 'a' && face[i] <= 'z') face[i] = char(face[i] - 'a' + 'A');
-    for (; i < LF_FACESIZE; ++i) face[i] = 0;
+    for (; i < LF_FACESIZE; ++i)
+        face[i] = 0;
 }
 
 BOOL ScaleLogFontHeight(LOGFONT* logfont, WORD percent) {

@@ -15,9 +15,9 @@ constexpr int kMaxLetters = 255;
 // Bit 1 consonant, 16 vowel, 2 the letters D and S, 4 the letter E, 8 the letter L.
 constexpr WORD kLetterClass[29] = {
     0,                                           // none
-    16, 1, 1, 3, 20, 1, 1, 1, 16, 1, 1, 9, 1,    // A-M
-    1, 16, 1, 1, 1, 3, 1, 16, 1, 1, 1, 16, 1,    // N-Z
-    0, 0,                                        // word end, none
+    16, 1,  1, 3, 20, 1, 1, 1,  16, 1, 1, 9,  1, // A-M
+    1,  16, 1, 1, 1,  3, 1, 16, 1,  1, 1, 16, 1, // N-Z
+    0,  0,                                       // word end, none
 };
 
 struct PRIORITYSTATE {
@@ -28,7 +28,7 @@ struct PRIORITYSTATE {
 
 // From the word's end: -s or -d, then -e, then -le, then the vowel and consonant runs.
 constexpr PRIORITYSTATE kStates[7] = {
-    {2, 1, 1, 1, 1, 0, 0},  {4, 4, 4, 2, 2, 0, 0},  {8, 5, 5, 3, 4, 1, 2}, {1, 4, 4, 3, 5, 1, 1},
+    {2, 1, 1, 1, 1, 0, 0},  {4, 4, 4, 2, 2, 0, 0}, {8, 5, 5, 3, 4, 1, 2},  {1, 4, 4, 3, 5, 1, 1},
     {16, 5, 5, 4, 6, 2, 2}, {1, 4, 6, 5, 5, 3, 2}, {16, 5, 5, 6, 6, 1, 1},
 };
 
@@ -59,7 +59,8 @@ BOOL HyphenPatternValues(const char* word, WORD length, BYTE* result) {
             node = next;
             for (int op = kHyphenNodes[node].op; op != 0; op = kHyphenOps[op].next) {
                 const int q = p - kHyphenOps[op].distance;
-                if (q > 0 && q <= length && static_cast<signed char>(result[q - 1]) < static_cast<signed char>(kHyphenOps[op].value))
+                if (q > 0 && q <= length &&
+                    static_cast<signed char>(result[q - 1]) < static_cast<signed char>(kHyphenOps[op].value))
                     result[q - 1] = kHyphenOps[op].value;
             }
         }

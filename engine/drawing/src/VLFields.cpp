@@ -22,9 +22,13 @@ bool ValidField(int group, int index) {
 
 } // namespace
 
-int VLFields::GetNumGroups() { return kGroupCount; }
+int VLFields::GetNumGroups() {
+    return kGroupCount;
+}
 
-int VLFields::GetNumFields(int group) { return group >= 0 && group < kGroupCount ? kGroups[group].count : 0; }
+int VLFields::GetNumFields(int group) {
+    return group >= 0 && group < kGroupCount ? kGroups[group].count : 0;
+}
 
 BOOL VLFields::GetGroupName(int group, CString& name) {
     name.Empty();

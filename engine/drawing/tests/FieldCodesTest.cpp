@@ -2,6 +2,7 @@
 
 #include "VelmainAppTestEnv.h"
 
+#include "data/VLCalDoc.h"
 #include "data/VLEvent.h"
 
 #include <unicode/rbnf.h>
@@ -62,11 +63,13 @@ TEST_F(FieldCodesTest, OrdinalRuleFollowsTheCalendarsLanguage) {
         WORD language, n;
         const char* want;
     } cases[] = {
-        {8200, 2, "2st"},  {8600, 13, "13st"}, {8400, 1, "1st"},  {8400, 2, "2th"},  {8900, 11, "11"},
-        {8900, 3, "3st"},  {8900, 2, "2nd"},   {8900, 7, "7rd"},  {9000, 2, "2st"},  {9000, 3, "3nd"},
-        {8000, 21, "21st"}, {8000, 111, "111th"}, {8000, 1011, "1011th"}, {8000, 10, "10th"},
+        {8200, 2, "2st"},       {8600, 13, "13st"}, {8400, 1, "1st"},   {8400, 2, "2th"},
+        {8900, 11, "11"},       {8900, 3, "3st"},   {8900, 2, "2nd"},   {8900, 7, "7rd"},
+        {9000, 2, "2st"},       {9000, 3, "3nd"},   {8000, 21, "21st"}, {8000, 111, "111th"},
+        {8000, 1011, "1011th"}, {8000, 10, "10th"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Ordinal(c.language, c.n), c.want) << c.language << " " << c.n;
+    for (const Case& c : cases)
+        EXPECT_EQ(Ordinal(c.language, c.n), c.want) << c.language << " " << c.n;
 }
 
 TEST_F(FieldCodesTest, WordsThatAreNoCodeOrLackTheirContextStayAsTyped) {
@@ -92,7 +95,8 @@ TEST_F(FieldCodesTest, WordsThatAreNoCodeOrLackTheirContextStayAsTyped) {
         {"Stay &rem dropped &count", 1, 0, "Stay "},
         {"&pageno", 1, 0, "&pageno"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Expand(c.source, c.eventContext, c.noRuleCodes), c.want) << c.source;
+    for (const Case& c : cases)
+        EXPECT_EQ(Expand(c.source, c.eventContext, c.noRuleCodes), c.want) << c.source;
     ctx.formIndex = 4;
     EXPECT_EQ(Expand("page &pageno", 0), "page 4");
     ctx.printForm = 2;
@@ -165,10 +169,10 @@ TEST_F(FieldCodesTest, ZodiacChangesOnItsBoundaries) {
         VLDate d;
         const char* want;
     } cases[] = {
-        {VLDate(19, 1, 1995), "Capricorn"},   {VLDate(20, 1, 1995), "Aquarius"},
-        {VLDate(18, 2, 1995), "Aquarius"},    {VLDate(19, 2, 1995), "Pisces"},
-        {VLDate(21, 3, 1995), "Aries"},       {VLDate(22, 7, 1995), "Cancer"},
-        {VLDate(23, 7, 1995), "Leo"},         {VLDate(21, 12, 1995), "Sagittarius"},
+        {VLDate(19, 1, 1995), "Capricorn"},  {VLDate(20, 1, 1995), "Aquarius"},
+        {VLDate(18, 2, 1995), "Aquarius"},   {VLDate(19, 2, 1995), "Pisces"},
+        {VLDate(21, 3, 1995), "Aries"},      {VLDate(22, 7, 1995), "Cancer"},
+        {VLDate(23, 7, 1995), "Leo"},        {VLDate(21, 12, 1995), "Sagittarius"},
         {VLDate(22, 12, 1995), "Capricorn"},
     };
     for (const Case& c : cases) {
@@ -277,10 +281,25 @@ TEST_F(FieldCodesTest, FileCodesNameTheListOrTheDocument) {
     EXPECT_EQ(Expand("&filedesc|&filename"), "C:\\CAL\\BDAYS.VE3|BDAYS");
 }
 
+TEST_F(FieldCodesTest, DocumentFieldsComeFromTheCurrentCalendarDocument) {
+    std::unique_ptr<VLCalDoc> doc(static_cast<VLCalDoc*>(RUNTIME_CLASS(VLCalDoc)->CreateObject()));
+    App().m_pCurrentCalDoc = doc.get();
+    doc->Desc() = "Office";
+    FieldContextFromCurrentDocument(ctx);
+    EXPECT_EQ(Expand("&filename|&filedesc", 0), "Office|&filedesc");
+    doc->Filename() = "C:\\WORK\\OFFICE95.VL3";
+    FieldContextFromCurrentDocument(ctx);
+    EXPECT_EQ(Expand("&filename|&filedesc", 0), "Office (OFFICE95)|OFFICE95");
+    doc.reset();
+    FieldContextFromCurrentDocument(ctx);
+    EXPECT_EQ(Expand("&filename", 0), "&filename");
+}
+
 // Hebrew day, month and year as the outside hdate program gives them.
 TEST_F(FieldCodesTest, HebrewCodesAgreeWithHdate) {
     // hdate's spellings of the month names that differ from ours.
-    const std::map<std::string, std::string> spelling = {{"Sh'vat", "Shevat"}, {"Nisan", "Nissan"}, {"Iyyar", "Iyar"}};
+    const std::map<std::string, std::string> spelling = {
+        {"Sh'vat", "Shevat"}, {"Nisan", "Nissan"}, {"Iyyar", "Iyar"}};
     std::ifstream in(std::string(std::getenv("VL_TEST_DATA")) + "/hebrew_hdate.txt");
     ASSERT_TRUE(in.good());
     int dates = 0;
@@ -290,16 +309,18 @@ TEST_F(FieldCodesTest, HebrewCodesAgreeWithHdate) {
         ASSERT_EQ(std::sscanf(line.c_str(), "%d-%d-%d", &y, &m, &d), 3) << line;
         std::istringstream rest(line.substr(11));
         std::vector<std::string> words;
-        for (std::string w; rest >> w;) words.push_back(w);
+        for (std::string w; rest >> w;)
+            words.push_back(w);
         ASSERT_GE(words.size(), 3u) << line;
         const std::string day = words.front(), year = words.back();
         std::string month;
-        for (size_t i = 1; i + 1 < words.size(); ++i) month += (month.empty() ? "" : " ") + words[i];
+        for (size_t i = 1; i + 1 < words.size(); ++i)
+            month += (month.empty() ? "" : " ") + words[i];
         if (spelling.count(month)) month = spelling.at(month);
         ctx.occurrenceDate = VLDate(BYTE(d), BYTE(m), WORD(y)).JulianDate();
         const std::string dd = day.size() == 1 ? "0" + day : day;
-        EXPECT_EQ(Expand("&hday|&hmonth|&hyear|&hdate"), day + "|" + month + "|" + year + "|" + month + " " + dd +
-                                                           ", " + year)
+        EXPECT_EQ(Expand("&hday|&hmonth|&hyear|&hdate"),
+                  day + "|" + month + "|" + year + "|" + month + " " + dd + ", " + year)
             << line;
         ++dates;
     }

@@ -61,8 +61,8 @@ TEST(FontArithmetic, HeightsScaleByPercent) {
 }
 
 TEST(FontArithmetic, PointSizeRoundsToWholePoints) {
-    EXPECT_EQ(PointSizeFromMetrics(16, 3, 96), 10);  // 9.75 points
-    EXPECT_EQ(PointSizeFromMetrics(37, 4, 96), 25);  // 24.75
+    EXPECT_EQ(PointSizeFromMetrics(16, 3, 96), 10);    // 9.75 points
+    EXPECT_EQ(PointSizeFromMetrics(37, 4, 96), 25);    // 24.75
     EXPECT_EQ(PointSizeFromMetrics(100, 17, 600), 10); // 9.96
     EXPECT_EQ(PointSizeFromMetrics(16, 3, 0), 0);
 }

@@ -44,7 +44,8 @@ const Vector kVectors[] = {
 } // namespace
 
 TEST(Hyphenate, PriorityWalkOverGivenValues) {
-    for (const Vector& v : kVectors) EXPECT_EQ(Priorities(v.word, v.values), v.priorities) << v.word;
+    for (const Vector& v : kVectors)
+        EXPECT_EQ(Priorities(v.word, v.values), v.priorities) << v.word;
 }
 
 TEST(Hyphenate, PackedPatternsGiveTheValuesOfTheVectorWords) {
@@ -52,7 +53,8 @@ TEST(Hyphenate, PackedPatternsGiveTheValuesOfTheVectorWords) {
         EXPECT_EQ(Values(v.word), v.values) << v.word;
         // Lower case and mixed case are the same word.
         std::string lower = v.word;
-        for (char& c : lower) c = char(c | 0x20);
+        for (char& c : lower)
+            c = char(c | 0x20);
         EXPECT_EQ(Hyphenate(lower), v.priorities) << lower;
     }
 }
@@ -66,7 +68,8 @@ TEST(Hyphenate, TablesHoldTheWholePatternFile) {
 TEST(Hyphenate, ShortLongAndNonLetterWordsGetNoBreaks) {
     std::string tooLong(256, 'a');
     tooLong.replace(100, 11, "hyphenation");
-    for (const char* w : {"the", "able", "tion", tooLong.c_str(), "hyph-enation", "caf\xE9teria", "hyphenation1"}) {
+    for (const char* w :
+         {"the", "able", "tion", tooLong.c_str(), "hyph-enation", "caf\xE9teria", "hyphenation1"}) {
         const std::string word = w;
         EXPECT_EQ(Hyphenate(word), std::vector<int>(word.size(), 0)) << word.size() << " letters: " << w;
     }

@@ -1,5 +1,5 @@
-#include "drawing/FieldCodes.h"
 #include "drawing/VLFields.h"
+#include "drawing/FieldCodes.h"
 
 #include "VelmainAppTestEnv.h"
 
@@ -15,8 +15,8 @@ class VLFieldsTest : public VelmainAppTestEnv {
 protected:
     void SetUp() override {
         VelmainAppTestEnv::SetUp();
-        parent = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr,
-                                nullptr);
+        parent = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
+                                nullptr, nullptr);
         ASSERT_NE(parent, nullptr);
     }
     HWND Child(const char* cls, const char* text, int id) {

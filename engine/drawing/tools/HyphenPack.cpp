@@ -20,7 +20,7 @@ constexpr int kEnd = 27;
 constexpr int kSpan = 28; // codes 0-27
 
 struct Node {
-    std::map<int, int> children; // letter code -> node
+    std::map<int, int> children;             // letter code -> node
     std::vector<std::pair<int, int>> values; // (distance, value)
     int op = 0;
     int family = 0;
@@ -142,7 +142,8 @@ int main(int argc, char** argv) {
     const auto close = text.find('}', open);
     if (close == std::string::npos) Fail("unterminated \\patterns{");
     std::istringstream words(text.substr(open + 10, close - open - 10));
-    for (std::string w; words >> w;) AddPattern(w);
+    for (std::string w; words >> w;)
+        AddPattern(w);
 
     Canonical(0);
 
@@ -178,7 +179,8 @@ int main(int argc, char** argv) {
             if (!fits) continue;
             baseTaken[b] = true;
             place(fam, b);
-            while (firstFree < int(slots.size()) && slots[firstFree].used) ++firstFree;
+            while (firstFree < int(slots.size()) && slots[firstFree].used)
+                ++firstFree;
             break;
         }
     }
@@ -193,7 +195,8 @@ int main(int argc, char** argv) {
     std::vector<int> slotBase(slots.size(), 0);
     for (int fam = 0; fam < int(families.size()); ++fam) {
         if (fam == emptyFamily) continue;
-        for (auto [c, op, child] : families[fam]) slotBase[baseOf[fam] + c] = baseOf[child];
+        for (auto [c, op, child] : families[fam])
+            slotBase[baseOf[fam] + c] = baseOf[child];
     }
     if (slots.size() > 65535) Fail("too many nodes for 16-bit bases");
 
@@ -210,7 +213,8 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < slots.size(); ++i)
         out << "    {" << slotBase[i] << ", " << slots[i].ch << ", " << slots[i].op << "},\n";
     out << "};\n\nconst HYPHOP kHyphenOps[] = {\n";
-    for (auto [d, v, n] : ops) out << "    {" << d << ", " << v << ", " << n << "},\n";
+    for (auto [d, v, n] : ops)
+        out << "    {" << d << ", " << v << ", " << n << "},\n";
     out << "};\n";
     return out ? 0 : 1;
 }
