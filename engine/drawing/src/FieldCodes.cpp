@@ -87,7 +87,7 @@ struct EXPANSIONSTATE {
     BOOL dateSensitive = FALSE;
 };
 
-EXPANSIONSTATE& State() {
+EXPANSIONSTATE& ExpansionState() {
     static EXPANSIONSTATE state;
     return state;
 }
@@ -98,13 +98,13 @@ CString LanguageString(UINT relative) {
     return s;
 }
 
-CString Resource(UINT id) {
+CString ResourceString(UINT id) {
     CString s;
     s.LoadString(id);
     return s;
 }
 
-CString Number(unsigned n) {
+CString UnsignedText(unsigned n) {
     return VLFormat("%u", n);
 }
 
@@ -138,14 +138,14 @@ int AnniversaryYears(const VLFieldContext& c, CString& value) {
     VLDate d = c.cellDate;
     if (!d.IsValidDate()) {
         if (!c.occurCellDate.IsValidDate()) {
-            value = Resource(kBefore);
+            value = ResourceString(kBefore);
             return 0;
         }
         d = c.occurCellDate;
     }
     const VLDate s(c.eventStart);
     if (d.JulianDate() < s.JulianDate()) {
-        value = Resource(kBefore);
+        value = ResourceString(kBefore);
         return 0;
     }
     int years = 0;
@@ -312,7 +312,7 @@ CString FileDesc(const VLFieldContext& c, int eventContext) {
 }
 
 CString RuleCode(char code) {
-    if (State().noRuleCodes) return CString();
+    if (ExpansionState().noRuleCodes) return CString();
     CString s;
     s += kEscape;
     s += code;
@@ -321,7 +321,7 @@ CString RuleCode(char code) {
 
 // The value of one code; eventOnly codes give nothing outside an event context.
 void CodeValue(const VLFieldContext& c, UINT id, int eventContext, CString& v) {
-    EXPANSIONSTATE& st = State();
+    EXPANSIONSTATE& st = ExpansionState();
     const bool eventCode = id == F_ANNIV || id == F_BIRTHANNIV || id == F_BIRTHDAY || id == F_COUNT ||
                            id == F_COUNTF || id == F_COUNTNUM || id == F_DAYNUMBER || id == F_DAYSTOGO ||
                            id == F_WEEKNUMBER || id == F_WEEKSTOGO || id == F_HBIRTH || id == F_HDEATH;
@@ -353,25 +353,25 @@ void CodeValue(const VLFieldContext& c, UINT id, int eventContext, CString& v) {
         if (c.hasOccurrence) v = VLFormat("%d", c.occurrenceNumber);
         break;
     case F_DAYNUMBER:
-        v = Number(unsigned(DayDifference(c.occurrenceDate, c.eventStart)) + 1);
+        v = UnsignedText(unsigned(DayDifference(c.occurrenceDate, c.eventStart)) + 1);
         break;
     case F_DAYSTOGO:
-        v = Number(DayDifference(c.occurrenceDate, c.eventEnd));
+        v = UnsignedText(DayDifference(c.occurrenceDate, c.eventEnd));
         break;
     case F_WEEKNUMBER:
-        v = Number(DayDifference(c.occurrenceDate, c.eventStart) / 7u + 1);
+        v = UnsignedText(DayDifference(c.occurrenceDate, c.eventStart) / 7u + 1);
         break;
     case F_WEEKSTOGO:
-        v = Number(DayDifference(c.occurrenceDate, c.eventEnd) / 7u);
+        v = UnsignedText(DayDifference(c.occurrenceDate, c.eventEnd) / 7u);
         break;
     case F_YEARDAY:
-        v = Number(ShownDate(c, eventContext).DayOfYear());
+        v = UnsignedText(ShownDate(c, eventContext).DayOfYear());
         break;
     case F_YEARTOGO:
-        v = Number(ShownDate(c, eventContext).DaysUntilEndOfYear());
+        v = UnsignedText(ShownDate(c, eventContext).DaysUntilEndOfYear());
         break;
     case F_ZODIAC:
-        v = Resource(kZodiacBase + UINT(ZodiacSign(ShownDate(c, eventContext))));
+        v = ResourceString(kZodiacBase + UINT(ZodiacSign(ShownDate(c, eventContext))));
         break;
     case F_DATE:
         today.DateToShortString(v, FALSE);
@@ -455,7 +455,7 @@ void CodeValue(const VLFieldContext& c, UINT id, int eventContext, CString& v) {
         v = RuleCode('(');
         break;
     case F_PAGENO:
-        if (!eventContext) v = Number(unsigned(c.printForm != 0 ? c.printForm : c.formIndex));
+        if (!eventContext) v = UnsignedText(unsigned(c.printForm != 0 ? c.printForm : c.formIndex));
         break;
     case F_HDATE:
         VLDate::HebrewDateString(0, ShownDate(c, eventContext).JulianDate(), v);
@@ -523,7 +523,7 @@ void ConvertToOrdinal(WORD language, CString& result, WORD number, BOOL feminine
 }
 
 WORD ExpandFieldCode(const VLFieldContext& calendar, CString& word, int eventContext) {
-    EXPANSIONSTATE& st = State();
+    EXPANSIONSTATE& st = ExpansionState();
     CString lower = word;
     lower.MakeLower();
     st.value.Empty();
@@ -544,7 +544,7 @@ WORD ExpandFieldCode(const VLFieldContext& calendar, CString& word, int eventCon
 
 WORD ExpandString(const VLFieldContext& calendar, const CString& source, CString& result, int eventContext,
                   int noRuleCodes) {
-    EXPANSIONSTATE& st = State();
+    EXPANSIONSTATE& st = ExpansionState();
     st.expanded = FALSE;
     st.dateSensitive = FALSE;
     st.noRuleCodes = noRuleCodes != 0;
@@ -587,14 +587,14 @@ WORD ExpandString(const VLFieldContext& calendar, const CString& source, CString
 }
 
 BOOL FieldCodesDateSensitive() {
-    return State().dateSensitive;
+    return ExpansionState().dateSensitive;
 }
 BOOL FieldCodesExpanded() {
-    return State().expanded;
+    return ExpansionState().expanded;
 }
 
 void ResetFieldCodeState() {
-    EXPANSIONSTATE& st = State();
+    EXPANSIONSTATE& st = ExpansionState();
     st.word.Empty();
     st.value.Empty();
     st.noRuleCodes = FALSE;
