@@ -6,6 +6,7 @@
 #include "VLDateMessages.h"
 #include "VLSpinDateEditCtrl.h"
 
+#include "gdi/Gdi.h"
 #include "ui/CWnd.h"
 #include "ui/UiTestHooks.h"
 
