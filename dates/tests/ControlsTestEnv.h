@@ -61,6 +61,9 @@ class ControlsTestEnv : public DatesTestEnv {
 protected:
     void SetUp() override {
         DatesTestEnv::SetUp();
+        // Names and formats as the program starts them; weeks from Sunday unless a test says otherwise.
+        VLDate::Init();
+        VLDate::SetStartDayOfWeek(0);
         ParentNotes().clear();
         WNDCLASS wc{};
         wc.lpfnWndProc = &NoteParentProc;
