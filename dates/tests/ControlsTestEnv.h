@@ -10,6 +10,7 @@
 #include "ui/CWnd.h"
 #include "ui/UiTestHooks.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -89,3 +90,18 @@ protected:
     }
     CWnd host;
 };
+
+// The window and its children as PNG, into the test's scratch file and, when VL_PNG_DIR is set, there too
+// for a person to look at. Every window is invalidated first so that no picture is stale.
+inline bool SaveWindowPng(HWND h, const std::string& scratch, const char* name) {
+    ::InvalidateRect(h, nullptr, TRUE);
+    for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        ::InvalidateRect(c, nullptr, TRUE);
+        for (HWND g = ::GetWindow(c, GW_CHILD); g; g = ::GetWindow(g, GW_HWNDNEXT))
+            ::InvalidateRect(g, nullptr, TRUE);
+    }
+    VLPumpMessages();
+    bool ok = VLSaveWindowAsPng(h, scratch.c_str());
+    if (const char* dir = std::getenv("VL_PNG_DIR")) VLSaveWindowAsPng(h, (std::string(dir) + "/" + name).c_str());
+    return ok;
+}

@@ -172,8 +172,5 @@ TEST_F(Navigator, TheDrawingFramesBothAreasAndIsKeptAsPng) {
     EXPECT_EQ(days.top, names.bottom - 1) << "the frames share a line";
     EXPECT_EQ(ScreenPixel(nav.m_hWnd, names.left, names.top + 5), RGB(0, 0, 0));
     EXPECT_EQ(ScreenPixel(nav.m_hWnd, days.right - 1, days.bottom - 5), RGB(0, 0, 0));
-    std::string path = Scratch("navigator.png");
-    ASSERT_TRUE(VLSaveWindowAsPng(nav.m_hWnd, path.c_str()));
-    if (const char* dir = std::getenv("VL_PNG_DIR"))
-        VLSaveWindowAsPng(nav.m_hWnd, (std::string(dir) + "/navigator.png").c_str());
+    EXPECT_TRUE(SaveWindowPng(nav.m_hWnd, Scratch("navigator.png"), "navigator.png"));
 }
