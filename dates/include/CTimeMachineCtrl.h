@@ -31,8 +31,8 @@ public:
     // Repaints the face into the owner's image, then the window.
     void InvalidateRect(const RECT* lpRect, BOOL bErase = TRUE);
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
-    static void DrawTMButton(CDC* pDC, const CRect& rect, const CString& text, BTN_STYLE style, BTN_STATE state,
-                             int bMark);
+    static void DrawTMButton(CDC* pDC, const CRect& rect, const CString& text, BTN_STYLE style,
+                             BTN_STATE state, int bMark);
 
     CRect m_rect;
     CString m_text;
@@ -81,7 +81,8 @@ public:
     CTMButtonArray m_days;
     CTMButtonArray m_months;
     CTMButtonArray m_years;
-    CTMButton m_btnYearDec, m_btnYearInc, m_btn5YearDec, m_btn5YearInc, m_btnMonthDec, m_btnMonthInc, m_btnToday;
+    CTMButton m_btnYearDec, m_btnYearInc, m_btn5YearDec, m_btn5YearInc, m_btnMonthDec, m_btnMonthInc,
+        m_btnToday;
     CTMButton m_title;
     CTMButton m_dayNames[7];
     CDC m_memDC;

@@ -56,16 +56,15 @@ void CTMButton::InvalidateRect(const RECT* lpRect, BOOL bErase) {
 }
 
 void CTMButton::DrawItem(LPDRAWITEMSTRUCT dis) {
-    if (m_style != 2)
-        m_state = (dis->itemState & ODS_SELECTED) ? 1 : (dis->itemState & ODS_DISABLED) ? 3 : 0;
+    if (m_style != 2) m_state = (dis->itemState & ODS_SELECTED) ? 1 : (dis->itemState & ODS_DISABLED) ? 3 : 0;
     if (!m_pOwner || !m_pOwner->GetMemDC()->m_hDC) return;
     const RECT& r = dis->rcItem;
-    ::BitBlt(dis->hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, m_pOwner->GetMemDC()->m_hDC, m_rect.left,
-             m_rect.top, SRCCOPY);
+    ::BitBlt(dis->hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, m_pOwner->GetMemDC()->m_hDC,
+             m_rect.left, m_rect.top, SRCCOPY);
 }
 
-void CTMButton::DrawTMButton(CDC* pDC, const CRect& rect, const CString& text, BTN_STYLE style, BTN_STATE state,
-                             int bMark) {
+void CTMButton::DrawTMButton(CDC* pDC, const CRect& rect, const CString& text, BTN_STYLE style,
+                             BTN_STATE state, int bMark) {
     if (!pDC || !pDC->m_hDC) return;
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE), highlight = ::GetSysColor(COLOR_BTNHIGHLIGHT);
     const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW), black = RGB(0, 0, 0);
@@ -75,7 +74,8 @@ void CTMButton::DrawTMButton(CDC* pDC, const CRect& rect, const CString& text, B
         r.DeflateRect(1, 1);
     };
     auto mark = [&](COLORREF c) {
-        if (bMark) pDC->FillSolidRect(CRect(rect.right - 5, rect.bottom - 5, rect.right - 3, rect.bottom - 3), c);
+        if (bMark)
+            pDC->FillSolidRect(CRect(rect.right - 5, rect.bottom - 5, rect.right - 3, rect.bottom - 3), c);
     };
     if (style == 1) {
         pDC->FillSolidRect(&r, face);
@@ -118,7 +118,8 @@ BOOL CTMButtonArray::Create(UINT nFirstID, const CRect& rect, int nCount, int nR
     for (int i = 0; i < nCount; ++i) {
         auto* b = new CTMButton;
         Add(b);
-        b->Create("", 0, grid.GetCellRect(i / nColumns, i % nColumns), pOwner, nFirstID + UINT(i), style, 0, 0);
+        b->Create("", 0, grid.GetCellRect(i / nColumns, i % nColumns), pOwner, nFirstID + UINT(i), style, 0,
+                  0);
     }
     return TRUE;
 }
@@ -191,7 +192,8 @@ int CTimeMachineCtrl::OnCreate(LPCREATESTRUCT lpcs) {
     ::ReleaseDC(m_hWnd, screen);
     m_pOldBitmap = m_memDC.SelectObject(&m_bitmap);
     m_memDC.FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
-    m_font.CreateFont(8, 0, 0, 0, 400, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
+    m_font.CreateFont(8, 0, 0, 0, 400, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, VARIABLE_PITCH | FF_SWISS,
+                      "MS Sans Serif");
     m_pOldFont = m_memDC.SelectObject(&m_font);
 
     CFlexibleGrid g;

@@ -43,5 +43,6 @@ void VLDNVButton::DrawItem(LPDRAWITEMSTRUCT dis) {
     IMAGEINFO info{};
     if (!list.GetImageInfo(image, &info)) return;
     const int cx = info.rcImage.right - info.rcImage.left, cy = info.rcImage.bottom - info.rcImage.top;
-    list.Draw(dc, image, CPoint(r.left + (r.Width() - cx) / 2, r.top + (r.Height() - cy) / 2), ILD_TRANSPARENT);
+    list.Draw(dc, image, CPoint(r.left + (r.Width() - cx) / 2, r.top + (r.Height() - cy) / 2),
+              ILD_TRANSPARENT);
 }

@@ -182,7 +182,8 @@ LRESULT VLDateNavigatorCtrl::OnSelDayChange(WPARAM wParam, LPARAM lParam) {
     if (wParam != kDays) return 0;
     const int index = int(lParam);
     CString text;
-    if (m_days.m_buttons.GetButtonState(index) != VLBTN_STATE_BLANK) m_days.m_buttons.GetButtonText(index, text);
+    if (m_days.m_buttons.GetButtonState(index) != VLBTN_STATE_BLANK)
+        m_days.m_buttons.GetButtonText(index, text);
     VLDate date(m_date);
     date.SetDay(BYTE(std::atoi(text)));
     if (!date.IsValidDate()) return -1;

@@ -34,7 +34,8 @@ void VLGridCtrl2::OnPaint() {
     HDC dc = ::BeginPaint(m_hWnd, &ps);
     const RECT& r = ps.rcPaint;
     if (m_memDC.m_hDC)
-        ::BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, m_memDC.m_hDC, r.left, r.top, SRCCOPY);
+        ::BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, m_memDC.m_hDC, r.left, r.top,
+                 SRCCOPY);
     ::EndPaint(m_hWnd, &ps);
     DefWindowProc(WM_PAINT, 0, 0);
 }
@@ -124,7 +125,8 @@ int VLDNVDayGridCtrl::OnCreate(LPCREATESTRUCT lpcs) {
     return 0;
 }
 
-void VLDNVDayGridCtrl::DrawButton(CRect cell, CString text, VLBTN_STYLE style, VLBTN_STATE state, int eventFlag) {
+void VLDNVDayGridCtrl::DrawButton(CRect cell, CString text, VLBTN_STYLE style, VLBTN_STATE state,
+                                  int eventFlag) {
     if (!m_memDC.m_hDC) return;
     if (style != 1 && state != VLBTN_STATE_NORMAL && state != VLBTN_STATE_SELECTED) {
         m_memDC.FillSolidRect(&cell, ::GetSysColor(COLOR_BTNFACE));

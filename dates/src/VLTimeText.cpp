@@ -38,7 +38,8 @@ void VLTimeFormat::DrawTimeText(CDC& dc, CString text, const CRect& rect) {
     if (i < n && text[i] != '-') {
         Piece(dc, text.Left(i + 1), left, left + wSep, rect, DT_RIGHT);
         dash = text.Find('-', i + 1);
-        Piece(dc, dash < 0 ? text.Mid(i + 1) : text.Mid(i + 1, dash - i), left + wSep, rect.right, rect, DT_LEFT);
+        Piece(dc, dash < 0 ? text.Mid(i + 1) : text.Mid(i + 1, dash - i), left + wSep, rect.right, rect,
+              DT_LEFT);
         if (dash < 0) return;
         left += wSep + wDash;
     } else {

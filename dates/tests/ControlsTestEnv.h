@@ -37,7 +37,8 @@ inline LRESULT CALLBACK NoteParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         ParentNotes().push_back({msg, LPARAM(reinterpret_cast<VLDate*>(lp)->JulianDate()), ""});
         return 0;
     case WM_DATE_STRING_INVALID:
-        ParentNotes().push_back({msg, LPARAM(wp), LPCSTR(reinterpret_cast<VLDateStringInvalid*>(lp)->m_strText)});
+        ParentNotes().push_back(
+            {msg, LPARAM(wp), LPCSTR(reinterpret_cast<VLDateStringInvalid*>(lp)->m_strText)});
         return 0;
     case WM_GRID_BUTTON_CLICKED:
         ParentNotes().push_back({msg, lp, std::to_string(wp)});
@@ -70,7 +71,8 @@ protected:
         wc.lpfnWndProc = &NoteParentProc;
         wc.lpszClassName = "VLDatesParent";
         RegisterClass(&wc);
-        ASSERT_TRUE(host.CreateEx(0, "VLDatesParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 400, nullptr, nullptr));
+        ASSERT_TRUE(
+            host.CreateEx(0, "VLDatesParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 400, nullptr, nullptr));
     }
     // The pixel the screen shows.
     static COLORREF ScreenPixel(HWND h, int x, int y) {
@@ -102,6 +104,7 @@ inline bool SaveWindowPng(HWND h, const std::string& scratch, const char* name) 
     }
     VLPumpMessages();
     bool ok = VLSaveWindowAsPng(h, scratch.c_str());
-    if (const char* dir = std::getenv("VL_PNG_DIR")) VLSaveWindowAsPng(h, (std::string(dir) + "/" + name).c_str());
+    if (const char* dir = std::getenv("VL_PNG_DIR"))
+        VLSaveWindowAsPng(h, (std::string(dir) + "/" + name).c_str());
     return ok;
 }

@@ -36,8 +36,8 @@ TEST_F(GridParts, CellsTakeTheRemainderFirstAndTheHitTestInvertsThemExactly) {
         SCOPED_TRACE(c.x);
         ParentNotes().clear();
         ClickAt(c.grid->m_hWnd, c.x, 5);
-        EXPECT_EQ(ParentNotes(), (std::vector<ParentNote>{
-                                     {WM_GRID_BUTTON_CLICKED, c.index, std::to_string(c.grid->GetDlgCtrlID())}}));
+        EXPECT_EQ(ParentNotes(), (std::vector<ParentNote>{{WM_GRID_BUTTON_CLICKED, c.index,
+                                                           std::to_string(c.grid->GetDlgCtrlID())}}));
     }
 }
 

@@ -168,11 +168,8 @@ TEST_F(SpinEdits, TheTimeEditFiltersKeysByTheDesignatorsAndReadsEmptyAsNoTime) {
         const char* shown;
         int beeps;
     } cases[] = {
-        {"AM", "PM", "a", "A", 0},
-        {"AM", "PM", "x", "", 1},
-        {"am", "pm", "a", "", 1},
-        {"am", "pm", "x", "", 1},
-        {"AM", "PM", "9:3", "9:3", 0},
+        {"AM", "PM", "a", "A", 0}, {"AM", "PM", "x", "", 1},      {"am", "pm", "a", "", 1},
+        {"am", "pm", "x", "", 1},  {"AM", "PM", "9:3", "9:3", 0},
     };
     VLTimeFormat& f = VLTime::GetVLTimeFormat(VLTime::FORMAT(0));
     int beeps = 0;
@@ -187,4 +184,36 @@ TEST_F(SpinEdits, TheTimeEditFiltersKeysByTheDesignatorsAndReadsEmptyAsNoTime) {
         beeps += c.beeps;
         EXPECT_EQ(Beeps(0xFFFFFFFF), beeps);
     }
+}
+
+TEST_F(SpinEdits, BeforeTheWindowExistsTheEditsOnlyStoreAndUpdateDataGoesBothWays) {
+    VLSpinDateEditCtrl date;
+    VLSpinTimeEditCtrl time;
+    VLDate d(4, 7, 1996);
+    date.UpdateData(d, FALSE);
+    VLDate back;
+    date.UpdateData(back, TRUE);
+    EXPECT_EQ(back.JulianDate(), d.JulianDate());
+    VLTime t(600);
+    time.UpdateData(t, FALSE);
+    VLTime tBack;
+    time.UpdateData(tBack, TRUE);
+    EXPECT_EQ(tBack.GetTime(), 600);
+    time.SetFormat(VLTime::FORMAT(1));
+    time.SetMode(VLTime::MODE(0));
+    time.Reset();
+    EXPECT_EQ(time.GetFormat(), VLTime::FORMAT(0));
+    EXPECT_EQ(time.GetMode(), VLTime::MODE(1));
+    EXPECT_EQ(time.GetTime().GetTime(), -2);
+
+    Make(time);
+    time.SetMode(VLTime::MODE(0));
+    time.UpdateData(t, FALSE);
+    EXPECT_EQ(Shown(time.m_hWnd), "10:00");
+    Show(time.m_hWnd, "1230");
+    time.UpdateData(tBack, TRUE);
+    EXPECT_EQ(tBack.GetTime(), 750);
+    Show(time.m_hWnd, "25:99");
+    time.UpdateData(tBack, TRUE);
+    EXPECT_EQ(tBack.GetTime(), -2) << "no time, not a wrapped one";
 }

@@ -68,9 +68,9 @@ TEST_F(TimeMachine, FacesFollowTheStyleAndStateTable) {
         int mark;
         const char* faces;
     } cases[] = {
-        {1, 0, 1, "FT"},           {1, 3, 0, "FT"},           {0, 0, 0, "FHHKKFFSST"}, {2, 0, 1, "FHHKKFFSSMHT"},
-        {0, 1, 1, "FKKHHSSFFT"}, {2, 1, 1, "YKKHHSSFFMKT"}, {2, 1, 0, "YKKHHSSFFT"}, {2, 3, 1, "F"},
-        {0, 2, 0, "F"},
+        {1, 0, 1, "FT"},           {1, 3, 0, "FT"},         {0, 0, 0, "FHHKKFFSST"},
+        {2, 0, 1, "FHHKKFFSSMHT"}, {0, 1, 1, "FKKHHSSFFT"}, {2, 1, 1, "YKKHHSSFFMKT"},
+        {2, 1, 0, "YKKHHSSFFT"},   {2, 3, 1, "F"},          {0, 2, 0, "F"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.style) + " " + std::to_string(c.state) + " " + std::to_string(c.mark));
@@ -196,8 +196,15 @@ TEST_F(TimeMachine, ButtonsCopyTheirPartOfTheImageAndTakeThePressedStateUnlessCe
     HBITMAP bm = ::CreateCompatibleBitmap(screen, r.Width(), r.Height());
     ::ReleaseDC(host.m_hWnd, screen);
     HGDIOBJ old = ::SelectObject(dc, bm);
-    DRAWITEMSTRUCT dis{ODT_BUTTON, 1999, 0, ODA_DRAWENTIRE, ODS_SELECTED, tm.m_btnToday.m_hWnd, dc,
-                       {0, 0, r.Width(), r.Height()}, 0};
+    DRAWITEMSTRUCT dis{ODT_BUTTON,
+                       1999,
+                       0,
+                       ODA_DRAWENTIRE,
+                       ODS_SELECTED,
+                       tm.m_btnToday.m_hWnd,
+                       dc,
+                       {0, 0, r.Width(), r.Height()},
+                       0};
     tm.m_btnToday.DrawItem(&dis);
     EXPECT_EQ(tm.m_btnToday.m_state, 1);
     HDC mem = tm.GetMemDC()->m_hDC;
@@ -232,10 +239,11 @@ TEST_F(TimeMachine, TheLibraryCarriesTheDateNavigationTemplate) {
         int id;
         const char* text;
         bool ownerDraw;
-    } cases[] = {{1900, "<", false},  {1902, "92", true},   {1906, "96", true},   {1907, "Jan", true},
-                 {1918, "Dec", true}, {1919, "<<", false},  {1999, "Today", false}, {1923, ">>", false},
-                 {1924, "Month", false}, {1931, "S", false}, {1932, "1", true},   {1968, "37", true},
-                 {IDOK, "OK", false}, {IDCANCEL, "Cancel", false}};
+    } cases[] = {{1900, "<", false},     {1902, "92", true},         {1906, "96", true},
+                 {1907, "Jan", true},    {1918, "Dec", true},        {1919, "<<", false},
+                 {1999, "Today", false}, {1923, ">>", false},        {1924, "Month", false},
+                 {1931, "S", false},     {1932, "1", true},          {1968, "37", true},
+                 {IDOK, "OK", false},    {IDCANCEL, "Cancel", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         HWND h = ::GetDlgItem(dlg.m_hWnd, c.id);
