@@ -3,6 +3,9 @@
 
 #include "base/CObject.h"
 #include "base/CString.h"
+#include "base/Geometry.h"
+
+class CDC;
 
 class VLTimeFormat : public CObject {
 public:
@@ -41,6 +44,10 @@ public:
     void TimeFormatToString(CString& out) const;
     // Hours only, for the hour labels of the day and week layouts.
     void GetHourFormat();
+
+    // A time ('9:30'), a range ('9:30-10:45') or bare numbers in columns, so that the texts of several
+    // lines drawn from one left edge line up at their separators.
+    void DrawTimeText(CDC& dc, CString text, const CRect& rect);
 
     void TimeFormatJulian(CString&, DWORD) {}
     void TimeGetCurDate(CString&) {}

@@ -34,9 +34,11 @@ void Notify(HWND h, UINT code) {
                     LPARAM(reinterpret_cast<intptr_t>(h)));
 }
 
+// The control's own text, not what a subclass answers to WM_GETTEXT (a spin edit answers its number).
 std::string Text(HWND h) {
-    std::string s(size_t(GetWindowTextLength(h)) + 1, '\0');
-    s.resize(size_t(GetWindowText(h, s.data(), int(s.size()))));
+    std::string s(size_t(DefWindowProc(h, WM_GETTEXTLENGTH, 0, 0)) + 1, '\0');
+    s.resize(
+        size_t(DefWindowProc(h, WM_GETTEXT, WPARAM(s.size()), LPARAM(reinterpret_cast<intptr_t>(s.data())))));
     return s;
 }
 

@@ -236,7 +236,9 @@ HWND SetBuddy(HWND h, HWND buddy) {
     s.buddy = IsWindow(buddy) ? buddy : nullptr;
     if (s.buddy && (Style(h) & UDS_ARROWKEYS)) {
         WNDPROC prev = reinterpret_cast<WNDPROC>(GetWindowLongPtr(s.buddy, GWLP_WNDPROC));
-        if (prev != &BuddyProc) {
+        // A buddy subclassed after we hooked it still calls us further down its chain: hooking it again
+        // would make the chain call itself.
+        if (prev != &BuddyProc && !Buddies().count(s.buddy)) {
             Buddies()[s.buddy] = BuddyLink{prev, h};
             SetWindowLongPtr(s.buddy, GWLP_WNDPROC, LONG_PTR(&BuddyProc));
         } else {
