@@ -45,6 +45,8 @@ class CalendarTestEnv : public VelmainAppTestEnv {
 protected:
     void SetUp() override {
         VelmainAppTestEnv::SetUp();
+        // The engine's start-up reads its settings (Magnify, margins) before any calendar exists.
+        Settings().LoadEngineSettings();
         FillDefaultLayoutEntry();
         m_doc = new TestCalDoc;
         App().m_pCurrentCalDoc = m_doc;
@@ -63,8 +65,11 @@ protected:
     }
     // Copies a test plug-in into a folder under a file name.
     static void Install(const char* plugin, const std::string& folder, const char* asName = nullptr) {
-        WriteNativeFile(folder + "/" + (asName ? asName : plugin),
-                        ReadNativeFile(std::string(VL_LAYOUT_PLUGINS) + "/" + plugin));
+        std::string from = VL_LAYOUT_PLUGINS;
+        from.append("/").append(plugin);
+        std::string to = folder;
+        to.append("/").append(asName ? asName : plugin);
+        WriteNativeFile(to, ReadNativeFile(from));
     }
     VLLayout& Layout(WORD type) { return *m_doc->Layouts(type); }
 
