@@ -1,5 +1,6 @@
 #include "drawing/CCalendar.h"
 
+#include "data/CGraphicSet.h"
 #include "data/VLCalDoc.h"
 #include "data/VLLayout.h"
 #include "services/CVelmainApp.h"
@@ -408,7 +409,21 @@ CBorder& CCalendar::AMPMBorder() { return *AMPMTextStyle().GetBorder(); }
 CBorder& CCalendar::IncrementBorder() { return *IncrementTextStyle().GetBorder(); }
 CBorder& CCalendar::CellBorder() { return m_pLayout->cellBorder; }
 CBorder& CCalendar::CalendarBorder() { return m_pLayout->calendarBorder; }
+CGraphicSet& CCalendar::TopLeftPictureSet() { return m_pLayout->graphicSets[VLLayout::kTopLeftPictures]; }
+CGraphicSet& CCalendar::TopRightPictureSet() { return m_pLayout->graphicSets[VLLayout::kTopRightPictures]; }
 CGraphicSet& CCalendar::LargePictureSet() { return m_pLayout->graphicSets[VLLayout::kLargePictures]; }
+CGraphicStyle* CCalendar::TopLeftGraphicStyle(WORD i) { return TopLeftPictureSet().GraphicStyle(i); }
+CGraphic* CCalendar::TopLeftGraphic(WORD i) { return TopLeftPictureSet().Graphic(i); }
+CBorder& CCalendar::TopLeftBorder() { return *TopLeftPictureSet().GetBorder(); }
+CGraphicStyle* CCalendar::TopRightGraphicStyle(WORD i) { return TopRightPictureSet().GraphicStyle(i); }
+CGraphic* CCalendar::TopRightGraphic(WORD i) { return TopRightPictureSet().Graphic(i); }
+CBorder& CCalendar::TopRightBorder() { return *TopRightPictureSet().GetBorder(); }
+CGraphicStyle* CCalendar::LargePictureGraphicStyle(WORD i) { return LargePictureSet().GraphicStyle(i); }
+CGraphic* CCalendar::LargePictureGraphic(WORD i) { return LargePictureSet().Graphic(i); }
+CString* CCalendar::LargePictureDescText(WORD i) { return LargePictureSet().Text(i); }
+CTextStyle& CCalendar::LargePictureTextStyle() { return *LargePictureSet().DescStyle(); }
+CBorder& CCalendar::LargePictureBorder() { return *LargePictureSet().GetBorder(); }
+WORD CCalendar::GetLargePictureDescLoc() { return m_pLayout ? LargePictureSet().GetDescLoc() : WORD(0); }
 
 WORD CCalendar::GetLargePictureDisplayOptions() {
     return m_pLayout ? LargePictureSet().GetOpt() : WORD(0);

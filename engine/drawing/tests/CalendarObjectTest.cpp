@@ -192,6 +192,29 @@ TEST_F(CalendarObject, QueriesFollowTheirRules) {
     DeleteDC(rec);
 }
 
+// Top-left, top-right and large pictures are the layout's first, second and third sets; an overflow
+// calendar never shows the large picture.
+TEST_F(CalendarObject, PictureAccessorsReachTheLayoutsSetsInOrder) {
+    CCalendar c;
+    c.SetupLayoutLibraryLinks(2);
+    VLLayout& month = Layout(2);
+    EXPECT_EQ(&c.TopLeftBorder(), month.graphicSets[0].GetBorder());
+    EXPECT_EQ(&c.TopRightBorder(), month.graphicSets[1].GetBorder());
+    EXPECT_EQ(&c.LargePictureBorder(), month.graphicSets[2].GetBorder());
+    EXPECT_EQ(c.LargePictureDescText(3), month.graphicSets[2].Text(3));
+    month.graphicSets[2].SetDescLoc(2);
+    month.graphicSets[2].SetOpt(1);
+    EXPECT_EQ(c.GetLargePictureDescLoc(), 2);
+    EXPECT_EQ(c.GetLargePictureDisplayOptions(), 1);
+    EXPECT_FALSE(c.IsLargePictureNotToBeDisplayed());
+    CCalendar parent;
+    c.SetParent(&parent);
+    EXPECT_TRUE(c.IsLargePictureNotToBeDisplayed());
+    c.SetParent(nullptr);
+    month.graphicSets[2].SetNoDisplay(TRUE);
+    EXPECT_TRUE(c.IsLargePictureNotToBeDisplayed());
+}
+
 TEST_F(CalendarObject, CurrentOccurrenceFallsBackToTheBanner) {
     CCalendar c;
     auto* banner = new VLBanner;

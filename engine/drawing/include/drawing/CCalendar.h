@@ -12,11 +12,14 @@
 #include "drawing/VLBanner.h"
 #include "gdi/GdiTypes.h"
 #include "resources/Handles.h"
+#include "ui/CRectTracker.h"
 #include "ui/CScrollView.h"
 
 class CBorder;
 class CDC;
+class CGraphic;
 class CGraphicSet;
+class CGraphicStyle;
 class CTextStyle;
 class VLCalDoc;
 class VLEvent;
@@ -60,6 +63,7 @@ public:
         return 0;
     }
     void FormPreviewAdjust(CDC*) {}
+    void DisplayTrackerRect(CDC* dc, CRectTracker& tracker) { tracker.Draw(dc); }
     BOOL IsPrintPicture(CDC*) { return TRUE; }
 
     // Queries.
@@ -97,7 +101,21 @@ public:
     CBorder& IncrementBorder();
     CBorder& CellBorder();
     CBorder& CalendarBorder();
+    CGraphicSet& TopLeftPictureSet();
+    CGraphicSet& TopRightPictureSet();
     CGraphicSet& LargePictureSet();
+    CGraphicStyle* TopLeftGraphicStyle(WORD i);
+    CGraphic* TopLeftGraphic(WORD i);
+    CBorder& TopLeftBorder();
+    CGraphicStyle* TopRightGraphicStyle(WORD i);
+    CGraphic* TopRightGraphic(WORD i);
+    CBorder& TopRightBorder();
+    CGraphicStyle* LargePictureGraphicStyle(WORD i);
+    CGraphic* LargePictureGraphic(WORD i);
+    CString* LargePictureDescText(WORD i);
+    CTextStyle& LargePictureTextStyle();
+    CBorder& LargePictureBorder();
+    WORD GetLargePictureDescLoc();
     WORD GetLargePictureDisplayOptions();
     // Hidden, or this is an overflow calendar.
     BOOL IsLargePictureNotToBeDisplayed();
