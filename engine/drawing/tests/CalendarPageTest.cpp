@@ -6,6 +6,8 @@
 #include "gdi/CDC.h"
 #include "gdi/Gdi.h"
 #include "gdi/GdiTestHooks.h"
+#include "ui/UiTestHooks.h"
+#include "ui/WinUser.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +185,41 @@ TEST_F(CalendarPage, DegeneratePagesAndClientsCrashNothing) {
         dc.Detach();
         DeleteDC(rec);
     }
+}
+
+// A cell is repainted in device units and the views are told with its device rectangle; InvalidateCell
+// takes the rectangle as stored; a rebuild repaints the whole client area.
+TEST_F(CalendarPage, InvalidationsReachTheWindowInDeviceUnits) {
+    class HintView : public CView {
+    public:
+        void OnDraw(CDC*) override {}
+        void OnUpdate(CView*, LPARAM, CObject* hint) override {
+            if (hint) seen = *reinterpret_cast<RECT*>(hint);
+        }
+        RECT seen{};
+    } hints;
+    m_doc->AddView(&hints);
+    TestCalendar c;
+    ASSERT_TRUE(c.MakeWindow(1000, 600));
+    Bind(c, 2, 1);
+    VLPumpMessages();
+    CCalendarCell cell;
+    cell.CellRect().SetRect(110, 220, 330, 440);
+    c.InvalidateCellRect(&cell);
+    RECT update{};
+    ASSERT_TRUE(GetUpdateRect(c.m_hWnd, &update, FALSE));
+    // 850 x 1100 onto 464 x 600.
+    EXPECT_EQ(CRect(update), CRect(60, 120, 180, 240));
+    EXPECT_EQ(CRect(hints.seen), CRect(60, 120, 180, 240));
+    VLPumpMessages();
+    c.InvalidateCell(&cell);
+    ASSERT_TRUE(GetUpdateRect(c.m_hWnd, &update, FALSE));
+    EXPECT_EQ(CRect(update), CRect(110, 220, 330, 440));
+    VLPumpMessages();
+    c.RebuildCalendar(0);
+    ASSERT_TRUE(GetUpdateRect(c.m_hWnd, &update, FALSE));
+    EXPECT_EQ(CRect(update), CRect(0, 0, 1000, 600));
+    m_doc->RemoveView(&hints);
 }
 
 TEST_F(CalendarPage, MoveToCellSwitchesFormThenRepaintsOrScrolls) {
