@@ -389,41 +389,111 @@ int CCalendar::GetMinCellWidth() const {
 }
 
 // Layout accessors: the calendar reads its layout record's members.
-CTextStyle& CCalendar::TitleTextStyle() { return *m_pLayout->title.GetTextStyle(); }
-CTextStyle& CCalendar::SubtitleTextStyle() { return *m_pLayout->subtitle.GetTextStyle(); }
-CTextStyle& CCalendar::FooterTextStyle() { return *m_pLayout->footer.GetTextStyle(); }
-CTextStyle& CCalendar::SmallCalTextStyle() { return m_pLayout->textStyles[VLLayout::kSmallCalStyle]; }
-CTextStyle& CCalendar::DateTimeTextStyle() { return m_pLayout->textStyles[VLLayout::kDateStyle]; }
-CTextStyle& CCalendar::ColumnHeaderTextStyle() { return m_pLayout->textStyles[VLLayout::kColumnHeaderStyle]; }
-CTextStyle& CCalendar::DayHeadTextStyle() { return m_pLayout->textStyles[VLLayout::kDayHeaderStyle]; }
-CTextStyle& CCalendar::RowHeaderTextStyle() { return m_pLayout->textStyles[VLLayout::kRowHeaderStyle]; }
-CTextStyle& CCalendar::AMPMTextStyle() { return m_pLayout->textStyles[VLLayout::kAMPMStyle]; }
-CTextStyle& CCalendar::IncrementTextStyle() { return m_pLayout->textStyles[VLLayout::kIncrementStyle]; }
-CTextStyle& CCalendar::NoteTextStyle() { return m_pLayout->textStyles[VLLayout::kNoteStyle]; }
-CBorder& CCalendar::SmallCalBorder() { return *SmallCalTextStyle().GetBorder(); }
-CBorder& CCalendar::DateTimeBorder() { return *DateTimeTextStyle().GetBorder(); }
-CBorder& CCalendar::ColumnHeaderBorder() { return *ColumnHeaderTextStyle().GetBorder(); }
-CBorder& CCalendar::DayHeadBorder() { return *DayHeadTextStyle().GetBorder(); }
-CBorder& CCalendar::RowHeaderBorder() { return *RowHeaderTextStyle().GetBorder(); }
-CBorder& CCalendar::AMPMBorder() { return *AMPMTextStyle().GetBorder(); }
-CBorder& CCalendar::IncrementBorder() { return *IncrementTextStyle().GetBorder(); }
-CBorder& CCalendar::CellBorder() { return m_pLayout->cellBorder; }
-CBorder& CCalendar::CalendarBorder() { return m_pLayout->calendarBorder; }
-CGraphicSet& CCalendar::TopLeftPictureSet() { return m_pLayout->graphicSets[VLLayout::kTopLeftPictures]; }
-CGraphicSet& CCalendar::TopRightPictureSet() { return m_pLayout->graphicSets[VLLayout::kTopRightPictures]; }
-CGraphicSet& CCalendar::LargePictureSet() { return m_pLayout->graphicSets[VLLayout::kLargePictures]; }
-CGraphicStyle* CCalendar::TopLeftGraphicStyle(WORD i) { return TopLeftPictureSet().GraphicStyle(i); }
-CGraphic* CCalendar::TopLeftGraphic(WORD i) { return TopLeftPictureSet().Graphic(i); }
-CBorder& CCalendar::TopLeftBorder() { return *TopLeftPictureSet().GetBorder(); }
-CGraphicStyle* CCalendar::TopRightGraphicStyle(WORD i) { return TopRightPictureSet().GraphicStyle(i); }
-CGraphic* CCalendar::TopRightGraphic(WORD i) { return TopRightPictureSet().Graphic(i); }
-CBorder& CCalendar::TopRightBorder() { return *TopRightPictureSet().GetBorder(); }
-CGraphicStyle* CCalendar::LargePictureGraphicStyle(WORD i) { return LargePictureSet().GraphicStyle(i); }
-CGraphic* CCalendar::LargePictureGraphic(WORD i) { return LargePictureSet().Graphic(i); }
-CString* CCalendar::LargePictureDescText(WORD i) { return LargePictureSet().Text(i); }
-CTextStyle& CCalendar::LargePictureTextStyle() { return *LargePictureSet().DescStyle(); }
-CBorder& CCalendar::LargePictureBorder() { return *LargePictureSet().GetBorder(); }
-WORD CCalendar::GetLargePictureDescLoc() { return m_pLayout ? LargePictureSet().GetDescLoc() : WORD(0); }
+CTextStyle& CCalendar::TitleTextStyle() {
+    return *m_pLayout->title.GetTextStyle();
+}
+CTextStyle& CCalendar::SubtitleTextStyle() {
+    return *m_pLayout->subtitle.GetTextStyle();
+}
+CTextStyle& CCalendar::FooterTextStyle() {
+    return *m_pLayout->footer.GetTextStyle();
+}
+CTextStyle& CCalendar::SmallCalTextStyle() {
+    return m_pLayout->textStyles[VLLayout::kSmallCalStyle];
+}
+CTextStyle& CCalendar::DateTimeTextStyle() {
+    return m_pLayout->textStyles[VLLayout::kDateStyle];
+}
+CTextStyle& CCalendar::ColumnHeaderTextStyle() {
+    return m_pLayout->textStyles[VLLayout::kColumnHeaderStyle];
+}
+CTextStyle& CCalendar::DayHeadTextStyle() {
+    return m_pLayout->textStyles[VLLayout::kDayHeaderStyle];
+}
+CTextStyle& CCalendar::RowHeaderTextStyle() {
+    return m_pLayout->textStyles[VLLayout::kRowHeaderStyle];
+}
+CTextStyle& CCalendar::AMPMTextStyle() {
+    return m_pLayout->textStyles[VLLayout::kAMPMStyle];
+}
+CTextStyle& CCalendar::IncrementTextStyle() {
+    return m_pLayout->textStyles[VLLayout::kIncrementStyle];
+}
+CTextStyle& CCalendar::NoteTextStyle() {
+    return m_pLayout->textStyles[VLLayout::kNoteStyle];
+}
+CBorder& CCalendar::SmallCalBorder() {
+    return *SmallCalTextStyle().GetBorder();
+}
+CBorder& CCalendar::DateTimeBorder() {
+    return *DateTimeTextStyle().GetBorder();
+}
+CBorder& CCalendar::ColumnHeaderBorder() {
+    return *ColumnHeaderTextStyle().GetBorder();
+}
+CBorder& CCalendar::DayHeadBorder() {
+    return *DayHeadTextStyle().GetBorder();
+}
+CBorder& CCalendar::RowHeaderBorder() {
+    return *RowHeaderTextStyle().GetBorder();
+}
+CBorder& CCalendar::AMPMBorder() {
+    return *AMPMTextStyle().GetBorder();
+}
+CBorder& CCalendar::IncrementBorder() {
+    return *IncrementTextStyle().GetBorder();
+}
+CBorder& CCalendar::CellBorder() {
+    return m_pLayout->cellBorder;
+}
+CBorder& CCalendar::CalendarBorder() {
+    return m_pLayout->calendarBorder;
+}
+CGraphicSet& CCalendar::TopLeftPictureSet() {
+    return m_pLayout->graphicSets[VLLayout::kTopLeftPictures];
+}
+CGraphicSet& CCalendar::TopRightPictureSet() {
+    return m_pLayout->graphicSets[VLLayout::kTopRightPictures];
+}
+CGraphicSet& CCalendar::LargePictureSet() {
+    return m_pLayout->graphicSets[VLLayout::kLargePictures];
+}
+CGraphicStyle* CCalendar::TopLeftGraphicStyle(WORD i) {
+    return TopLeftPictureSet().GraphicStyle(i);
+}
+CGraphic* CCalendar::TopLeftGraphic(WORD i) {
+    return TopLeftPictureSet().Graphic(i);
+}
+CBorder& CCalendar::TopLeftBorder() {
+    return *TopLeftPictureSet().GetBorder();
+}
+CGraphicStyle* CCalendar::TopRightGraphicStyle(WORD i) {
+    return TopRightPictureSet().GraphicStyle(i);
+}
+CGraphic* CCalendar::TopRightGraphic(WORD i) {
+    return TopRightPictureSet().Graphic(i);
+}
+CBorder& CCalendar::TopRightBorder() {
+    return *TopRightPictureSet().GetBorder();
+}
+CGraphicStyle* CCalendar::LargePictureGraphicStyle(WORD i) {
+    return LargePictureSet().GraphicStyle(i);
+}
+CGraphic* CCalendar::LargePictureGraphic(WORD i) {
+    return LargePictureSet().Graphic(i);
+}
+CString* CCalendar::LargePictureDescText(WORD i) {
+    return LargePictureSet().Text(i);
+}
+CTextStyle& CCalendar::LargePictureTextStyle() {
+    return *LargePictureSet().DescStyle();
+}
+CBorder& CCalendar::LargePictureBorder() {
+    return *LargePictureSet().GetBorder();
+}
+WORD CCalendar::GetLargePictureDescLoc() {
+    return m_pLayout ? LargePictureSet().GetDescLoc() : WORD(0);
+}
 
 WORD CCalendar::GetLargePictureDisplayOptions() {
     return m_pLayout ? LargePictureSet().GetOpt() : WORD(0);

@@ -99,8 +99,7 @@ namespace {
 
 // A page step of the current type's start date; the dates stay as they were when it would leave the
 // supported years.
-template <typename Step>
-void StepKeyDate(CCalendar& c, VLLayout* layout, Step step, WORD kind) {
+template <typename Step> void StepKeyDate(CCalendar& c, VLLayout* layout, Step step, WORD kind) {
     const WORD type = c.GetLayoutType();
     VLDate s = c.GetStartDate(type);
     const VLDate saved = s;
@@ -127,11 +126,13 @@ void StepKeyDate(CCalendar& c, VLLayout* layout, Step step, WORD kind) {
 } // namespace
 
 void CCalendar::ModifyKeyDate(int n) {
-    StepKeyDate(*this, m_pLayout, [&](VLDate& s) { ModifyDate(s, n); }, 1);
+    StepKeyDate(
+        *this, m_pLayout, [&](VLDate& s) { ModifyDate(s, n); }, 1);
 }
 
 void CCalendar::ShiftKeyDate(int n) {
-    StepKeyDate(*this, m_pLayout, [&](VLDate& s) { ShiftDate(s, n); }, 2);
+    StepKeyDate(
+        *this, m_pLayout, [&](VLDate& s) { ShiftDate(s, n); }, 2);
 }
 
 void CCalendar::SetStartDateInLayouts(VLDate& d) {
@@ -175,7 +176,8 @@ VLDate CCalendar::GetLayoutStartDate() {
 }
 
 DWORD CCalendar::GetLayoutEndDate(VLDate& start, WORD kind) {
-    if (kind == 2) return DateSteps::ShortEndDate(start, m_nLayoutType, m_pLayout ? m_pLayout->textPeriod : 0);
+    if (kind == 2)
+        return DateSteps::ShortEndDate(start, m_nLayoutType, m_pLayout ? m_pLayout->textPeriod : 0);
     return GetLayoutJulianEndDate(*this, m_pLayout, m_nLayoutType);
 }
 
@@ -228,8 +230,8 @@ void CCalendar::SetLayoutStartDate(VLDate& d, WORD kind) {
             break;
         }
         // A step that moves nothing, or out of the supported years, would never end.
-        if (!s.IsValidDate() || (s.JulianDate() == before && m_nLayoutType != 6 && m_nLayoutType != 10 &&
-                                 m_nLayoutType <= 10))
+        if (!s.IsValidDate() ||
+            (s.JulianDate() == before && m_nLayoutType != 6 && m_nLayoutType != 10 && m_nLayoutType <= 10))
             break;
         first = GetLayoutJulianStartDate(*this);
         last = GetLayoutEndDate(s, kind);

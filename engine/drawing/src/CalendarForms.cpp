@@ -2,7 +2,6 @@
 
 #include "data/VLLayout.h"
 
-
 BOOL CCalendar::IsFacingPagePicture() {
     if (!m_pLayout || IsAnOverflowCalendar()) return FALSE;
     return LargePictureSet().GetOpt() == 2 && !LargePictureSet().IsNoDisplay();
@@ -93,7 +92,8 @@ BOOL CCalendar::LookForOverflow(CDC* dc) {
 
 void CCalendar::SetOverflow(BOOL v) {
     m_bOverflow = v;
-    if (m_nFormIndex >= 0 && m_nFormIndex <= 3) m_bFormOverflow[m_nFormIndex] = m_bFormOverflow[m_nFormIndex] || v;
+    if (m_nFormIndex >= 0 && m_nFormIndex <= 3)
+        m_bFormOverflow[m_nFormIndex] = m_bFormOverflow[m_nFormIndex] || v;
 }
 
 BOOL CCalendar::IsOverflowOnAnyForm() const {

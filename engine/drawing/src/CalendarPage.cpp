@@ -36,10 +36,10 @@ PageMapping::DeviceMetrics Metrics(BOOL printer) {
     PageMapping::DeviceMetrics m;
     if (CEngineSettings* s = Settings()) {
         if (printer) {
-            m = {s->m_nPrinterHorzRes, s->m_nPrinterVertRes,     s->m_nPrinterHorzSize,
+            m = {s->m_nPrinterHorzRes,  s->m_nPrinterVertRes,    s->m_nPrinterHorzSize,
                  s->m_nPrinterVertSize, s->m_nPrinterLogPixelsX, s->m_nPrinterLogPixelsY};
         } else {
-            m = {s->m_nScreenHorzRes, s->m_nScreenVertRes,     s->m_nScreenHorzSize,
+            m = {s->m_nScreenHorzRes,  s->m_nScreenVertRes,    s->m_nScreenHorzSize,
                  s->m_nScreenVertSize, s->m_nScreenLogPixelsX, s->m_nScreenLogPixelsY};
         }
     }
@@ -69,7 +69,8 @@ BOOL CCalendar::AdjustForLargePicture(BOOL facing) {
         return FALSE;
     }
     if (!facing) return FALSE;
-    m_LargePictureArea.SetRect(m_nLeftMargin, m_nTopMargin, m_nViewX - m_nRightMargin, m_nViewY - m_nBottomMargin);
+    m_LargePictureArea.SetRect(m_nLeftMargin, m_nTopMargin, m_nViewX - m_nRightMargin,
+                               m_nViewY - m_nBottomMargin);
     return TRUE;
 }
 
@@ -100,7 +101,8 @@ WORD CCalendar::CalculateViewportExt(int& w, int& h) {
     bars.cyHScroll = GetSystemMetrics(SM_CYHSCROLL);
     bars.cxVScroll = GetSystemMetrics(SM_CXVSCROLL);
     const PageMapping::DeviceMetrics screen = Metrics(FALSE);
-    m_ViewportExt = PageMapping::ViewportExtFor(m_nZoomMode, client, w, h, bars, screen.logPixelsX, screen.logPixelsY);
+    m_ViewportExt =
+        PageMapping::ViewportExtFor(m_nZoomMode, client, w, h, bars, screen.logPixelsX, screen.logPixelsY);
     return m_nZoomMode;
 }
 
@@ -172,7 +174,8 @@ void CCalendar::SetupScrollbars() {
     }
     int w = 0, h = 0;
     const WORD mode = CalculateViewportExt(w, h);
-    if (mode != PageMapping::FIT_HEIGHT && mode != PageMapping::FIT_WIDTH) ScaledViewport(nullptr, w, h, TRUE);
+    if (mode != PageMapping::FIT_HEIGHT && mode != PageMapping::FIT_WIDTH)
+        ScaledViewport(nullptr, w, h, TRUE);
     const CSize client = ClientSize();
     CSize size = m_ViewportExt;
     if (mode == PageMapping::FIT_WIDTH || client.cx >= size.cx) size.cx = 0;

@@ -30,7 +30,8 @@ LayoutLibraryEntry* Table() {
 // falls back to the engine's own default.
 LayoutLibraryEntry EntryFor(WORD type) {
     LayoutLibraryEntry e;
-    if (LayoutLibraryEntry* table = Table()) e = table[type < kLayoutLibraryTypes ? type : kDefaultLayoutEntry];
+    if (LayoutLibraryEntry* table = Table())
+        e = table[type < kLayoutLibraryTypes ? type : kDefaultLayoutEntry];
     if (!e.DrawCalendar) e.DrawCalendar = DefaultDrawCalendar;
     if (!e.BuildCalendarOccurrenceTable) e.BuildCalendarOccurrenceTable = DefaultBuildOccurTable;
     if (!e.BuildCalendarCellTable) e.BuildCalendarCellTable = DefaultBuildCellTable;
@@ -122,10 +123,11 @@ void LoadLayoutLibrary(WORD type, CString& path) {
     FARPROC p = bind(3);
     entry.DrawCalendar = p ? reinterpret_cast<DRAWCALENDARPROC>(p) : defaults.DrawCalendar;
     p = bind(2);
-    entry.BuildCalendarOccurrenceTable = p ? reinterpret_cast<BUILDOCCURTABLEPROC>(p)
-                                           : defaults.BuildCalendarOccurrenceTable;
+    entry.BuildCalendarOccurrenceTable =
+        p ? reinterpret_cast<BUILDOCCURTABLEPROC>(p) : defaults.BuildCalendarOccurrenceTable;
     p = bind(4);
-    entry.BuildCalendarCellTable = p ? reinterpret_cast<BUILDCELLTABLEPROC>(p) : defaults.BuildCalendarCellTable;
+    entry.BuildCalendarCellTable =
+        p ? reinterpret_cast<BUILDCELLTABLEPROC>(p) : defaults.BuildCalendarCellTable;
     p = bind(5);
     entry.OffCalendar = p ? reinterpret_cast<OFFCALENDARPROC>(p) : defaults.OffCalendar;
     // Layout libraries stay loaded for the rest of the process.

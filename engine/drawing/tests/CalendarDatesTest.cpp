@@ -54,8 +54,9 @@ TEST_F(CalendarDates, LastDaysAndWeekStartsAgreeWithPython) {
                     for (WORD period : {WORD(0), WORD(1), WORD(2)}) {
                         if (type != 7 && period != 0) continue;
                         // 0 is the empty set, 9 several days (Monday and Friday).
-                        layout.weekStart = ws == 0 ? 0 : ws == 9 ? BYTE(MakeDayOfWeek(2) | MakeDayOfWeek(6))
-                                                                 : MakeDayOfWeek(ws);
+                        layout.weekStart = ws == 0   ? 0
+                                           : ws == 9 ? BYTE(MakeDayOfWeek(2) | MakeDayOfWeek(6))
+                                                     : MakeDayOfWeek(ws);
                         layout.periodsPerLayout = WORD(n);
                         layout.textPeriod = period;
                         c.SetStartDate(type, VLDate(BYTE(s.d), BYTE(s.m), WORD(s.y)));
@@ -133,8 +134,11 @@ TEST_F(CalendarDates, StartDatesAlignToTheLayoutsPeriods) {
         int back;
     };
     // Wednesday 4 January 1995: Monday start two days back, Friday five, several days or none Sunday.
-    const Case cases[] = {{MakeDayOfWeek(2), 2}, {MakeDayOfWeek(6), 5}, {MakeDayOfWeek(4), 0},
-                          {BYTE(MakeDayOfWeek(2) | MakeDayOfWeek(3)), 3}, {0, 3}};
+    const Case cases[] = {{MakeDayOfWeek(2), 2},
+                          {MakeDayOfWeek(6), 5},
+                          {MakeDayOfWeek(4), 0},
+                          {BYTE(MakeDayOfWeek(2) | MakeDayOfWeek(3)), 3},
+                          {0, 3}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.weekStart);
         CCalendar c;
@@ -240,8 +244,11 @@ TEST_F(CalendarDates, KeyDateCellOfATimedLayoutHoldsTheKeyTime) {
     struct Case {
         short key, cell, clamped;
     };
-    const Case cases[] = {{10 * 60 + 7, 600, 607}, {7 * 60, 480, 480}, {19 * 60, 1065, 1065},
-                          {17 * 60 + 59, 1065, 1079}, {VLTime::NO_TIME, VLTime::NO_TIME, VLTime::NO_TIME}};
+    const Case cases[] = {{10 * 60 + 7, 600, 607},
+                          {7 * 60, 480, 480},
+                          {19 * 60, 1065, 1065},
+                          {17 * 60 + 59, 1065, 1079},
+                          {VLTime::NO_TIME, VLTime::NO_TIME, VLTime::NO_TIME}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.key);
         VLDate key = day;

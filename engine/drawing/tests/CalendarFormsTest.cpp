@@ -31,11 +31,10 @@ protected:
         DeleteDC(m_rec);
         CalendarTestEnv::TearDown();
     }
-    void FacingPicture(WORD type) {
-        Layout(type).graphicSets[VLLayout::kLargePictures].SetOpt(2);
-    }
+    void FacingPicture(WORD type) { Layout(type).graphicSets[VLLayout::kLargePictures].SetOpt(2); }
     int Draws(WORD type) {
-        auto f = reinterpret_cast<int (*)()>(GetProcAddress(App().m_LayoutLibraries[type].module, "LayoutTestDraws"));
+        auto f = reinterpret_cast<int (*)()>(
+            GetProcAddress(App().m_LayoutLibraries[type].module, "LayoutTestDraws"));
         return f ? f() : -1;
     }
     // Month of January 1995 from the test plug-in: days 10, 20 and 30 overflowed.
@@ -93,8 +92,8 @@ TEST_F(CalendarForms, FacingPictureAddsAFormInFront) {
         BOOL option;
         short forms;
     };
-    const Count counts[] = {{0, FALSE, 9999}, {0, TRUE, 1}, {1, FALSE, 3}, {3, TRUE, 1}, {4, TRUE, 2},
-                            {6, FALSE, 1},    {7, FALSE, 9999}, {9, TRUE, 1}};
+    const Count counts[] = {{0, FALSE, 9999}, {0, TRUE, 1},  {1, FALSE, 3},    {3, TRUE, 1},
+                            {4, TRUE, 2},     {6, FALSE, 1}, {7, FALSE, 9999}, {9, TRUE, 1}};
     for (const Count& k : counts) {
         SCOPED_TRACE(k.type);
         Layout(k.type).yearOnOnePage = k.option;

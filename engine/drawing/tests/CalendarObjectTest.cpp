@@ -156,8 +156,8 @@ TEST_F(CalendarObject, QueriesFollowTheirRules) {
         WORD setting;
         int width, total, expected;
     };
-    const Columns columns[] = {{0, 500, 900, 1}, {0, 1000, 3000, 3}, {0, 1000, 1200, 2},
-                               {0, 424, 5000, 1}, {4, 100, 4000, 4}, {4, 100, 1000, 2}};
+    const Columns columns[] = {{0, 500, 900, 1},  {0, 1000, 3000, 3}, {0, 1000, 1200, 2},
+                               {0, 424, 5000, 1}, {4, 100, 4000, 4},  {4, 100, 1000, 2}};
     for (const Columns& k : columns) {
         SCOPED_TRACE(k.width);
         Layout(7).columns = k.setting;

@@ -1,6 +1,6 @@
-#include "services/CVelmainApp.h"
 #include "data/VLCalDoc.h"
 #include "drawing/CCalendar.h"
+#include "services/CVelmainApp.h"
 #include "services/EngineMessage.h"
 #include "services/EngineUtil.h"
 

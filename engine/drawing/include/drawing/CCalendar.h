@@ -234,7 +234,9 @@ public:
     CCalendarCell* KeyDateCell() const;
     POSITION GetCurrentBanner() const { return m_CurrentBannerPos; }
     void SetCurrentBanner(POSITION p) { m_CurrentBannerPos = p; }
-    VLBanner* CurrentBanner() const { return m_CurrentBannerPos ? m_Banners.GetBannerAt(m_CurrentBannerPos) : nullptr; }
+    VLBanner* CurrentBanner() const {
+        return m_CurrentBannerPos ? m_Banners.GetBannerAt(m_CurrentBannerPos) : nullptr;
+    }
     POSITION GetFirstOverflowCell() const { return m_FirstOverflowCell; }
     void SetFirstOverflowCell(POSITION p) { m_FirstOverflowCell = p; }
     POSITION GetLastOverflowCell() const { return m_LastOverflowCell; }
