@@ -32,6 +32,8 @@ CCalendar::CCalendar() {
 CCalendar::~CCalendar() {
     DumpMeasurements();
     FreeCalendarDataStructures();
+    // The document must not hand out a calendar that is gone (the message box asks it for its window).
+    if (VLCalDoc* doc = CurrentDoc(); doc && doc->Calendar() == this) doc->SetCalendar(nullptr);
 }
 
 void CCalendar::Construct(void* place) {

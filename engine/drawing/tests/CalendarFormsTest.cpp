@@ -303,7 +303,16 @@ TEST_F(CalendarForms, MessageBoxRepaintsTheCalendarWindowWhenItCloses) {
     VLSetModalScript(686, PressOk);
     MsgBox(WORD(10380));
     EXPECT_EQ(view.paints, paints + 1);
-    m_doc->SetCalendar(nullptr);
+}
+
+// A calendar that goes is no longer the document's, so a later box has no owner to reach.
+TEST_F(CalendarForms, DocumentForgetsACalendarThatGoes) {
+    auto* view = new TestCalendar;
+    m_doc->SetCalendar(view);
+    delete view;
+    EXPECT_EQ(m_doc->Calendar(), nullptr);
+    VLSetModalScript(686, PressOk);
+    EXPECT_EQ(MsgBox(WORD(10380)), IDOK);
 }
 
 } // namespace
