@@ -150,6 +150,14 @@ private:
     DWORD m_pos = 0;
 };
 
+// Each reference holds one use of its picture, so that resetting the layout later gives back only what
+// it took; a replaced reference gives its use back first.
+void SetPictureRef(CGraphicSet& set, WORD slot, WORD link) {
+    CEmbeddedObjList& pictures = AppEmbeddedPictures();
+    if (POSITION old = set.GetGraphicRef(slot)) pictures.DeleteGraphic(old);
+    set.SetGraphicRef(slot, pictures.ResolveEmbedLink(link));
+}
+
 POSITION CategoryOrDefault(CString name) {
     CStyleArray& table = AppCategories();
     POSITION pos = table.GetStyleByName(name);
@@ -173,7 +181,6 @@ BOOL IsVer2File(CArchive& ar, WORD fileType) {
 void ConvertVer2LayoutRecord(const LAYOUT16* record, VLLayout* layout) {
     const BYTE* r = record->bytes;
     CStyleArray& categories = AppCategories();
-    CEmbeddedObjList& pictures = AppEmbeddedPictures();
 
     layout->stockIndex = GetLE16(r);
     layout->paperStock = CPaperStock(FieldText(r + 32, 30), GetLE16(r + 2), GetLE16(r + 4), r[6], r[7],
@@ -253,7 +260,7 @@ void ConvertVer2LayoutRecord(const LAYOUT16* record, VLLayout* layout) {
         set.DescStyle()->SetAlignment(b[738]);
         set.SetDescLoc(b[739]);
         for (WORD p = 0; p < CGraphicSet::kSlots; ++p) {
-            set.SetGraphicRef(p, pictures.ResolveEmbedReference(GetLE16(b + 4 + 2 * p)));
+            SetPictureRef(set, p, GetLE16(b + 4 + 2 * p));
             const GRAPHIC_STYLE16 old = GRAPHIC_STYLE16::FromBytes(b + 114 + GRAPHIC_STYLE16::kSize * p);
             GraphicStyle16ToGraphicStyle(*set.GraphicStyle(p), &old);
             set.SetCropWidth(p, b[499 + p]);
@@ -268,8 +275,8 @@ void ConvertVer2LayoutRecord(const LAYOUT16* record, VLLayout* layout) {
     BorderAt(*layout->textStyles[VLLayout::kRowHeaderStyle].GetBorder(), r + 3174);
     BorderAt(*layout->textStyles[VLLayout::kSmallCalStyle].GetBorder(), r + 3194);
 
-    layout->graphicSets[VLLayout::kTopLeftPictures].SetGraphicRef(0, pictures.ResolveEmbedReference(GetLE16(r + 668)));
-    layout->graphicSets[VLLayout::kTopRightPictures].SetGraphicRef(0, pictures.ResolveEmbedReference(GetLE16(r + 670)));
+    SetPictureRef(layout->graphicSets[VLLayout::kTopLeftPictures], 0, GetLE16(r + 668));
+    SetPictureRef(layout->graphicSets[VLLayout::kTopRightPictures], 0, GetLE16(r + 670));
 
     CTextItem* const items[3] = {&layout->title, &layout->subtitle, &layout->footer};
     for (int i = 0; i < 3; ++i) {
@@ -379,8 +386,8 @@ BOOL VLCalDoc::OpenVer2Workspace(CArchive* ar, BOOL forceBigPicture, const char*
         const WORD type = GetLE16(head);
         const WORD length = GetLE16(head + 2);
         const DWORD start = src.Position();
-        // From memory a record is never taken past the data's end.
-        const WORD avail = memory ? WORD(std::min<DWORD>(length, src.Left())) : length;
+        // A record of a memory block ends within it, as one of a file must be read whole.
+        if (memory && length > src.Left()) return FALSE;
 
         switch (type) {
         case kDescriptionRecord:
@@ -431,7 +438,7 @@ BOOL VLCalDoc::OpenVer2Workspace(CArchive* ar, BOOL forceBigPicture, const char*
                 VLLayout* layout = Layouts(WORD(n));
                 layout->Reset();
                 std::memset(buffer->bytes, 0, sizeof buffer->bytes);
-                const UINT want = std::min<UINT>(memory ? avail : length, LAYOUT16::kSize);
+                const UINT want = std::min<UINT>(length, LAYOUT16::kSize);
                 if (src.Read(buffer->bytes, want) < want) return FALSE;
                 ConvertVer2LayoutRecord(buffer.get(), layout);
                 layout->title.GetTextStringPtr()->Empty();
@@ -458,7 +465,7 @@ BOOL VLCalDoc::OpenVer2Workspace(CArchive* ar, BOOL forceBigPicture, const char*
         case kTitleRecord:
             if (n > 0 && n <= kLayouts &&
                 InputVer2StockText(ar, memory ? src.Here() : nullptr, WORD(n - 1), WORD(kTitleRecord - type),
-                                   avail) != 0)
+                                   length) != 0)
                 return FALSE;
             break;
         case kPictureRecord:
@@ -466,9 +473,9 @@ BOOL VLCalDoc::OpenVer2Workspace(CArchive* ar, BOOL forceBigPicture, const char*
             break;
         case kCategoriesRecord:
             if (n > 0 && n <= kLayouts) {
-                std::vector<BYTE> buf(avail);
-                if (avail && src.Read(buf.data(), avail) < avail) return FALSE;
-                if (length == kCategoryBytes && avail == kCategoryBytes) {
+                std::vector<BYTE> buf(length);
+                if (length && src.Read(buf.data(), length) < length) return FALSE;
+                if (length == kCategoryBytes) {
                     VLLayout* layout = Layouts(WORD(n - 1));
                     layout->tableCategory = CategoryOrDefault(FieldText(buf.data(), 30));
                     layout->noteCategory = CategoryOrDefault(FieldText(buf.data() + 30, 30));

@@ -339,11 +339,12 @@ def fx_zoom(code):
     return workspace([record(202, window(4, code))])
 
 
-def fx_forms():
-    # Eleven layouts, each with form count 5: which ones the facing-pages and type-1 rules change.
-    facing = [Layout16(form_count=5, facing_pages=1) for _ in range(11)]
-    plain = [Layout16(form_count=5, facing_pages=0) for _ in range(11)]
-    return with_layouts(facing + plain)
+def fx_forms(facing):
+    # Eleven layouts, each with form count 5: which ones the facing-pages and type-1 rules change. Eleven
+    # more after the facing ones reach no layout.
+    first = [Layout16(form_count=5, facing_pages=facing) for _ in range(11)]
+    extra = [Layout16(form_count=6, facing_pages=0) for _ in range(11)] if facing else []
+    return with_layouts(first + extra)
 
 
 def fx_pictures():
@@ -427,7 +428,7 @@ FIXTURES = {
     "settings": fx_settings,
     "zoom1": lambda: fx_zoom(1), "zoom2": lambda: fx_zoom(2), "zoom3": lambda: fx_zoom(3),
     "zoom4": lambda: fx_zoom(4), "zoom7": lambda: fx_zoom(7),
-    "forms": fx_forms,
+    "forms-facing": lambda: fx_forms(1), "forms-plain": lambda: fx_forms(0),
     "pictures": fx_pictures,
     "texts": fx_texts,
     "long": fx_long_records,
