@@ -63,6 +63,7 @@ constexpr UINT kTextBorders[3] = {3214, 3234, 3254};
 
 // The text of a fixed field: up to its first NUL or the field's end.
 CString FieldText(const BYTE* p, UINT size) {
+    if (size == 0) return CString();
     const void* nul = std::memchr(p, 0, size);
     const UINT n = nul ? UINT(static_cast<const BYTE*>(nul) - p) : size;
     return CString(reinterpret_cast<const char*>(p), int(n));
@@ -423,13 +424,11 @@ BOOL VLCalDoc::OpenVer2Workspace(CArchive* ar, BOOL forceBigPicture, const char*
                 BYTE buf[kPrinterBytes] = {};
                 const UINT want = std::min<UINT>(length, kPrinterBytes);
                 if (src.Read(buf, want) < want) return FALSE;
-                const void* nul = want > 2 ? std::memchr(buf + 2, 0, want - 2) : nullptr;
-                if (nul && buf[2] != 0 && buf[2] != ' ') {
-                    const UINT len = UINT(static_cast<const BYTE*>(nul) - (buf + 2));
-                    if (len <= kPrinterNameMax) {
-                        m_bPrinterNames = TRUE;
-                        m_PrinterNames.AddTail(FieldText(buf + 2, len));
-                    }
+                // The name ends at its NUL or the buffer's end; what the record did not give is zeros.
+                const CString name = FieldText(buf + 2, kPrinterBytes - 2);
+                if (buf[2] != 0 && buf[2] != ' ' && UINT(name.GetLength()) <= kPrinterNameMax) {
+                    m_bPrinterNames = TRUE;
+                    m_PrinterNames.AddTail(name);
                 }
             }
             break;

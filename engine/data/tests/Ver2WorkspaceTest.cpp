@@ -430,6 +430,12 @@ TEST_F(Ver2Workspace, LongRecordsUnknownRecordsAndACountOf0StayInStep) {
     EXPECT_EQ(Doc().Layouts(0)->formCount, 4);
     EXPECT_EQ(Text(Doc().Layouts(0)->title), "Long title");
 
+    auto printers = NewDoc();
+    EXPECT_TRUE(Open(*printers, Fixture("printers")));
+    ASSERT_EQ(printers->m_PrinterNames.GetCount(), 2);
+    EXPECT_EQ(printers->m_PrinterNames.GetHead(), CString(std::string(128, 'Q').c_str()));
+    EXPECT_EQ(printers->m_PrinterNames.GetTail(), "Short");
+
     auto zero = NewDoc();
     EXPECT_TRUE(Open(*zero, Fixture("count0")));
     EXPECT_EQ(zero->GetLayoutType(), 5);
@@ -484,8 +490,11 @@ TEST_F(Ver2Workspace, CorruptedWorkspacesNeverReadPastTheirData) {
     std::vector<std::string> seeds = {Fixture("settings"), Fixture("pictures"), Fixture("texts"),
                                       ReadNativeFile(std::string(std::getenv("VL_SOURCE_DIR")) +
                                                      "/main/resources/ver2/VER2DEF.VLW")};
-    std::mt19937 rng(21);
-    for (int round = 0; round < 400; ++round) {
+    // VL_VER2_FUZZ_SEED picks another seed and ten times the rounds, for check runs under the sanitizers.
+    const char* seed = std::getenv("VL_VER2_FUZZ_SEED");
+    std::mt19937 rng(seed ? unsigned(std::atoi(seed)) : 21u);
+    const int rounds = seed ? 4000 : 400;
+    for (int round = 0; round < rounds; ++round) {
         std::string ws = seeds[size_t(round) % seeds.size()];
         const int edits = 1 + int(rng() % 4);
         for (int e = 0; e < edits; ++e) {

@@ -379,6 +379,12 @@ def fx_long_records():
     return workspace(recs)
 
 
+def fx_printers():
+    # A name starting with a blank and one of 129 characters name no printer; one of 128 does.
+    return workspace([record(203, printer(" Blank")), record(203, printer("P" * 129)),
+                      record(203, printer("Q" * 128)), record(203, printer("Short", length=12))])
+
+
 def fx_count_zero():
     recs = [record(202, window(5, 2)), record(204, Layout16(form_count=6).bytes()), record(207, b"Zero\0")]
     return workspace(recs, count=0)
@@ -424,7 +430,140 @@ def fx_invalid(kind):
     raise KeyError(kind)
 
 
+# Event lists (kind 41): a list header 101, categories 102, pictures 103, events 104 each followed by its
+# exception block 105, note 106, text 107 and style override 108.
+def list_header(desc="Family", category="Birthday", by_name=True, list_type=0, last_year=0, category_ref=0,
+                priority=26):
+    b = bytearray(383)
+    b[0:30] = text(desc, 30)
+    b[30:60] = text(category, 30)
+    b[60] = 8 if by_name else 0
+    struct.pack_into("<H", b, 226, list_type)
+    struct.pack_into("<H", b, 236, last_year)
+    struct.pack_into("<HB", b, 244, category_ref, priority)
+    return bytes(b)
+
+
+def event_style(name, face="Roman", weight=400, point_size=24, color=0, align=1, caps=False, picture_link=0,
+                gstyle=(0, 0, 0, 0), category_link=0, height=-16):
+    b = bytearray(100)
+    b[2:52] = logfont16(height, weight, face=face)
+    struct.pack_into("<hI", b, 52, point_size, color)
+    b[58:88] = text(name, 30)
+    struct.pack_into("<HB", b, 88, picture_link, (align & 3) | (4 if caps else 0))
+    struct.pack_into("<IBBB", b, 91, *gstyle)
+    struct.pack_into("<H", b, 98, category_link)
+    return bytes(b)
+
+
+def date6(year, month, day, minutes=0xFFFE):
+    return struct.pack("<HBBH", year, month, day, minutes)
+
+
+def day_number(year, month, day):
+    import datetime
+    return datetime.date(year, month, day).toordinal() + 306
+
+
+def event(first, last, count=1, category_ref=0, interval=0, months=0, year=-2, start_time=0xFFFE,
+          end_time=0xFFFE, start=(1996, 5, 5), until=(1996, 5, 5), positions=0, weekdays=0, day_of_month=0,
+          priority=26, flags=0, step_days=0, strategy=0, banner=(0, 0, 0, 0, 0, 0), bits57=0):
+    b = bytearray(58)
+    struct.pack_into("<IIHHHHhHH", b, 0, first, last, count, category_ref, interval, months, year, start_time,
+                     end_time)
+    b[22:28] = date6(*start)
+    b[28:34] = date6(*until)
+    b[34:39] = bytes([positions, weekdays, day_of_month & 0xFF, priority, flags])
+    struct.pack_into("<HB", b, 39, step_days, strategy)
+    effect_color, day_color, effect_pattern, day_pattern, effect, day_flags = banner
+    struct.pack_into("<IIHHhB", b, 42, effect_color, day_color, effect_pattern, day_pattern, effect, day_flags)
+    b[57] = bits57
+    return bytes(b)
+
+
+def one_day(year, month, day, **kw):
+    n = day_number(year, month, day)
+    return event(n, n, 1, months=1 << (month - 1), year=year, day_of_month=day, start=(year, month, day),
+                 until=(year, month, day), **kw)
+
+
+def exceptions(added=(), deleted=(), count=None):
+    days = list(added) + [d | 0x80000000 for d in deleted]
+    body = struct.pack("<%dI" % len(days), *days)
+    return struct.pack("<H", 4 * len(days) + 2 if count is None else count) + body
+
+
+def override(face="Arial", point_size=20, charset=0, pitch=0, color=0x0000FF, picture_ref=0, align=2,
+             gstyle=(0, 0, 0, 0), bits=0):
+    b = bytearray(42)
+    b[0:22] = text(face, 22)
+    struct.pack_into("<HBBIHB", b, 22, point_size, charset, pitch, color, picture_ref, align)
+    struct.pack_into("<IBBB", b, 33, *gstyle)
+    struct.pack_into("<H", b, 40, bits)
+    return bytes(b)
+
+
+def event_list(records, count=None):
+    return header(41, len(records) if count is None else count) + b"".join(records)
+
+
+def fl_valid():
+    return event_list([
+        record(101, list_header()),
+        record(102, event_style("Birthday", color=0x0000FF, category_link=1)),
+        record(103, picture("C:\\PICS\\CAKE.BMP", 1)),
+        # Texts before the first event are dropped.
+        record(107, b"Orphan"), record(106, b"Orphan note"),
+        record(104, one_day(1996, 5, 5, category_ref=1)), record(107, b"Ann's birthday"),
+        record(106, b"Bring cake"), record(105, exceptions(added=[day_number(1997, 5, 5)])),
+        record(108, override(picture_ref=1, bits=0b1000000001)),
+        record(104, one_day(1996, 6, 1, priority=3)), record(107, b"Dentist"),
+        record(999, b"skipped"),
+    ])
+
+
+def fl_late_first_day():
+    # The second event's first day lies 400 days after its start: it and every later event recompute.
+    start = day_number(1996, 1, 10)
+    late = event(start + 400, start + 400, 1, months=1, year=1996, day_of_month=10, start=(1996, 1, 10),
+                 until=(1996, 1, 10))
+    return event_list([record(101, list_header()), record(104, one_day(1996, 3, 1)), record(107, b"On time"),
+                       record(104, late), record(107, b"Late"), record(104, one_day(1996, 4, 1)),
+                       record(107, b"After")])
+
+
+def fl_case(kind):
+    head = record(101, list_header())
+    ev = [record(104, one_day(1996, 5, 5)), record(107, b"Event")]
+    if kind == "not-header":
+        return event_list([record(104, one_day(1996, 5, 5)), head])
+    if kind == "short-header":
+        return event_list([record(101, list_header()[:300])])
+    if kind == "category90":
+        return event_list([head, record(102, b"\0" * 90)] + ev)
+    if kind == "category2000":
+        return event_list([head, record(102, b"\0" * 2000)] + ev)
+    if kind == "picture100":
+        return event_list([head, record(103, b"\0" * 100)] + ev)
+    if kind == "override40":
+        return event_list([head] + ev + [record(108, override()[:40])])
+    if kind == "override-first":
+        return event_list([head, record(108, override())] + ev)
+    if kind == "event-length":
+        return event_list([head, record(104, one_day(1996, 5, 5) + b"\0\0")])
+    if kind == "exceptions-odd":
+        # Counts that do not match the record's length, or are not 4n + 2.
+        return event_list([head] + ev + [record(105, exceptions([day_number(1996, 5, 9)], count=10))])
+    if kind == "exceptions-ragged":
+        return event_list([head] + ev + [record(105, exceptions([day_number(1996, 5, 9)]) + b"\0")])
+    if kind == "long-text":
+        return event_list([head] + ev + [record(107, b"x" * 1025), record(106, b"n" * 1024)])
+    raise KeyError(kind)
+
+
 FIXTURES = {
+    "list-valid": fl_valid,
+    "list-late-first-day": fl_late_first_day,
     "settings": fx_settings,
     "zoom1": lambda: fx_zoom(1), "zoom2": lambda: fx_zoom(2), "zoom3": lambda: fx_zoom(3),
     "zoom4": lambda: fx_zoom(4), "zoom7": lambda: fx_zoom(7),
@@ -433,10 +572,14 @@ FIXTURES = {
     "texts": fx_texts,
     "long": fx_long_records,
     "count0": fx_count_zero,
+    "printers": fx_printers,
     "nowindow": fx_no_window,
 }
 for _k in ("header", "count", "layout", "title", "window"):
     FIXTURES["short-" + _k] = (lambda k: lambda: fx_short(k))(_k)
+for _k in ("not-header", "short-header", "category90", "category2000", "picture100", "override40",
+           "override-first", "event-length", "exceptions-odd", "exceptions-ragged", "long-text"):
+    FIXTURES["list-" + _k] = (lambda k: lambda: fl_case(k))(_k)
 for _k in ("title-first", "desc-after-layout", "set-first", "unknown-type", "list-kind", "magic", "valid"):
     FIXTURES["invalid-" + _k] = (lambda k: lambda: fx_invalid(k))(_k)
 
