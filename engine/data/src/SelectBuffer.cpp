@@ -149,7 +149,7 @@ void GetListboxSelection(HWND hListBox, WORD start, WORD n) {
         }
     }
     const int got = count > 0 ? int(SendMessage(hListBox, LB_GETSELITEMS, WPARAM(count),
-                                               LPARAM(reinterpret_cast<intptr_t>(items))))
+                                                LPARAM(reinterpret_cast<intptr_t>(items))))
                               : 0;
     // Only the window's own items are cleared: items outside it keep their bits.
     for (int item = std::max(w.first, 0); item < w.end; ++item)

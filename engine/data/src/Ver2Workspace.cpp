@@ -184,11 +184,11 @@ void ConvertVer2LayoutRecord(const LAYOUT16* record, VLLayout* layout) {
     CStyleArray& categories = AppCategories();
 
     layout->stockIndex = GetLE16(r);
-    layout->paperStock = CPaperStock(FieldText(r + 32, 30), GetLE16(r + 2), GetLE16(r + 4), r[6], r[7],
-                                     Signed16(r + 8), Signed16(r + 10), Signed16(r + 16), Signed16(r + 12),
-                                     Signed16(r + 18), Signed16(r + 14), GetLE16(r + 20), GetLE16(r + 22),
-                                     Signed16(r + 24), Signed16(r + 26), Signed16(r + 28), Signed16(r + 30),
-                                     75, 50, 75, 50);
+    layout->paperStock =
+        CPaperStock(FieldText(r + 32, 30), GetLE16(r + 2), GetLE16(r + 4), r[6], r[7], Signed16(r + 8),
+                    Signed16(r + 10), Signed16(r + 16), Signed16(r + 12), Signed16(r + 18), Signed16(r + 14),
+                    GetLE16(r + 20), GetLE16(r + 22), Signed16(r + 24), Signed16(r + 26), Signed16(r + 28),
+                    Signed16(r + 30), 75, 50, 75, 50);
 
     for (int i = 0; i < 4; ++i)
         layout->calendarMargins[i] = Signed16(r + 62 + 2 * i);
@@ -204,8 +204,8 @@ void ConvertVer2LayoutRecord(const LAYOUT16* record, VLLayout* layout) {
     layout->overflowSize = r[97];
     layout->textPeriod = r[98];
     layout->weekendStyle = r[99];
-    BOOL* const bits100[] = {&layout->showSmallCalendars, &layout->reserved41,         &layout->circleBusyDays,
-                             &layout->showNotes,          &layout->scaleEvents,        &layout->separateTimeColumn,
+    BOOL* const bits100[] = {&layout->showSmallCalendars, &layout->reserved41,  &layout->circleBusyDays,
+                             &layout->showNotes,          &layout->scaleEvents, &layout->separateTimeColumn,
                              &layout->reserved46};
     for (int i = 0; i < 7; ++i)
         *bits100[i] = Bit(r[100], i);
@@ -214,17 +214,18 @@ void ConvertVer2LayoutRecord(const LAYOUT16* record, VLLayout* layout) {
     layout->dayStartHour = r[690];
     layout->dayEndHour = r[691];
     layout->timeIncrement = r[692];
-    BOOL* const bits693[] = {&layout->overrideCategory, &layout->showEventPictures, &layout->textShowDayOfWeek,
-                             &layout->yearOnOnePage,    &layout->showStartTime,     &layout->showEndTime,
+    BOOL* const bits693[] = {&layout->overrideCategory,  &layout->showEventPictures,
+                             &layout->textShowDayOfWeek, &layout->yearOnOnePage,
+                             &layout->showStartTime,     &layout->showEndTime,
                              &layout->timedEventsPlace};
     for (int i = 0; i < 7; ++i)
         *bits693[i] = Bit(r[693], i);
     layout->reserved55 = r[694];
     layout->overflowMinimumSize = r[695];
-    BOOL* const bits696[] = {&layout->reserved57,          &layout->overflowSmallPictures,
-                             &layout->overflowNoPictures,  &layout->overflowHideNotes,
-                             &layout->overflowReduceLeading, &layout->overflowReduceText,
-                             &layout->overflowTruncate,    &layout->overflowRelaxHyphenation};
+    BOOL* const bits696[] = {
+        &layout->reserved57,        &layout->overflowSmallPictures,   &layout->overflowNoPictures,
+        &layout->overflowHideNotes, &layout->overflowReduceLeading,   &layout->overflowReduceText,
+        &layout->overflowTruncate,  &layout->overflowRelaxHyphenation};
     for (int i = 0; i < 8; ++i)
         *bits696[i] = Bit(r[696], i);
     layout->textStyles[VLLayout::kDateStyle].SetAlignment(r[697]);
@@ -253,9 +254,9 @@ void ConvertVer2LayoutRecord(const LAYOUT16* record, VLLayout* layout) {
         set.SetGraphicCount(GetLE16(b + 2));
         const BYTE* br = b + 664;
         // Every field of the set's border, its corner type too.
-        *set.GetBorder() = CBorder(GetLE32(br), GetLE32(br + 16), SHORT(GetLE16(br + 6)), br[8], br[9], br[11],
-                                   br[12], br[10], br[13], br[14], Bit(br[15], 0), Bit(br[15], 1), Bit(br[15], 2),
-                                   Bit(br[15], 3));
+        *set.GetBorder() =
+            CBorder(GetLE32(br), GetLE32(br + 16), SHORT(GetLE16(br + 6)), br[8], br[9], br[11], br[12],
+                    br[10], br[13], br[14], Bit(br[15], 0), Bit(br[15], 1), Bit(br[15], 2), Bit(br[15], 3));
         FontAt(*set.DescStyle(), b + 684);
         set.DescStyle()->SetTextColor(GetLE32(b + 734));
         set.DescStyle()->SetAlignment(b[738]);
@@ -359,7 +360,8 @@ void VLCalDoc::InputVer2LayoutGraphicDesc(CArchive* ar, const char* data, const 
 
 BOOL VLCalDoc::OpenVer2Workspace(CArchive* ar, BOOL forceBigPicture, const char* data, DWORD dataSize) {
     CVelmainApp* app = GetVelmainApp();
-    Ver2Source src = data ? Ver2Source::Memory(data, dataSize) : Ver2Source::File(ar ? ar->GetFile() : nullptr);
+    Ver2Source src =
+        data ? Ver2Source::Memory(data, dataSize) : Ver2Source::File(ar ? ar->GetFile() : nullptr);
     if (!src.Valid()) return FALSE;
     const bool memory = src.FromMemory();
     if (app) app->m_Settings.m_bReadingVer2 = memory ? 1 : 0;
@@ -411,11 +413,21 @@ BOOL VLCalDoc::OpenVer2Workspace(CArchive* ar, BOOL forceBigPicture, const char*
                 if (src.Read(buf, want) < want) return FALSE;
                 pendingType = GetLE16(buf + 2);
                 switch (GetLE16(buf + 1852)) {
-                case 1: SetZoom(1); break;
-                case 2: SetZoom(2); break;
-                case 3: SetZoom(5); break;
-                case 4: SetZoom(4); break;
-                default: SetZoom(0); break;
+                case 1:
+                    SetZoom(1);
+                    break;
+                case 2:
+                    SetZoom(2);
+                    break;
+                case 3:
+                    SetZoom(5);
+                    break;
+                case 4:
+                    SetZoom(4);
+                    break;
+                default:
+                    SetZoom(0);
+                    break;
                 }
             }
             break;
@@ -516,7 +528,8 @@ void VLCalDoc::SetCalendarToVer2Default() {
     CVelmainApp* app = GetVelmainApp();
     HINSTANCE module = app ? app->m_Settings.m_hResourceModule : nullptr;
     if (!module) return;
-    HRSRC info = FindResource(module, MAKEINTRESOURCE(kDefaultResourceName), MAKEINTRESOURCE(kDefaultResourceType));
+    HRSRC info =
+        FindResource(module, MAKEINTRESOURCE(kDefaultResourceName), MAKEINTRESOURCE(kDefaultResourceType));
     HGLOBAL res = info ? LoadResource(module, info) : nullptr;
     if (!res) return;
     const char* data = static_cast<const char*>(LockResource(res));

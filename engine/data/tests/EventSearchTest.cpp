@@ -1,6 +1,6 @@
+#include "data/EventSearch.h"
 #include "DataTestEnv.h"
 #include "data/EventMerge.h"
-#include "data/EventSearch.h"
 
 #include "base/LittleEndian.h"
 #include "ui/ListControls.h"
@@ -24,8 +24,8 @@ protected:
         wc.lpfnWndProc = DefWindowProc;
         wc.lpszClassName = "VLSearchParent";
         RegisterClass(&wc);
-        m_parent = CreateWindowEx(0, "VLSearchParent", "", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr,
-                                  nullptr);
+        m_parent = CreateWindowEx(0, "VLSearchParent", "", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr,
+                                  nullptr, nullptr);
     }
     void TearDown() override {
         DestroySelectBuffer();
@@ -33,8 +33,8 @@ protected:
         DataTestEnv::TearDown();
     }
     HWND ListBox(int items, std::initializer_list<int> selected = {}) {
-        HWND h = CreateWindowEx(0, "LISTBOX", "", WS_CHILD | LBS_EXTENDEDSEL, 0, 0, 100, 100, m_parent, nullptr,
-                                nullptr, nullptr);
+        HWND h = CreateWindowEx(0, "LISTBOX", "", WS_CHILD | LBS_EXTENDEDSEL, 0, 0, 100, 100, m_parent,
+                                nullptr, nullptr, nullptr);
         for (int i = 0; i < items; ++i)
             SendMessage(h, LB_ADDSTRING, 0, LPARAM(reinterpret_cast<intptr_t>("item")));
         for (int i : selected)

@@ -93,17 +93,26 @@ TEST_F(Ver2Workspace, ANewDocumentTakesEveryLayoutFromTheBuiltInWorkspace) {
         WORD forms, scale, steps, startHour, endHour, slot, textPeriod, overflow;
         bool scaling, smallCals, eventPictures, reduceLeading, twoColumn, largeMultiple;
     } rows[] = {
-        {"&title", "Yearly Planner", footer, false, 9999, 100, 1, 1, 13, 0, 2, 0, false, true, true, true, false, false},
-        {"&title", "Monthly Planner", footer, false, 3, 80, 6, 1, 13, 0, 0, 0, true, true, true, true, false, false},
-        {"&title", "Monthly Planner", footer, false, 1, 100, 1, 1, 13, 0, 0, 0, false, true, true, true, false, true},
-        {"&title", "Weekly Planner", footer, false, 1, 100, 6, 1, 13, 0, 0, 0, false, false, true, true, false, false},
-        {"Weekly Planner", "&Title", footer, false, 1, 120, 1, 1, 13, 0, 0, 1, true, true, true, true, false, true},
-        {"Weekly Schedule", "&Title", footer, false, 1, 80, 1, 8, 17, 0, 0, 1, true, true, true, true, false, true},
-        {"&firstweekday", "&Title", footer, false, 1, 120, 1, 8, 17, 1, 0, 1, true, true, true, true, false, true},
-        {"&datespan", "Planner", footer, false, 9999, 100, 1, 1, 13, 0, 2, 0, false, false, false, false, false, false},
+        {"&title", "Yearly Planner", footer, false, 9999, 100, 1, 1, 13, 0, 2, 0, false, true, true, true,
+         false, false},
+        {"&title", "Monthly Planner", footer, false, 3, 80, 6, 1, 13, 0, 0, 0, true, true, true, true, false,
+         false},
+        {"&title", "Monthly Planner", footer, false, 1, 100, 1, 1, 13, 0, 0, 0, false, true, true, true,
+         false, true},
+        {"&title", "Weekly Planner", footer, false, 1, 100, 6, 1, 13, 0, 0, 0, false, false, true, true,
+         false, false},
+        {"Weekly Planner", "&Title", footer, false, 1, 120, 1, 1, 13, 0, 0, 1, true, true, true, true, false,
+         true},
+        {"Weekly Schedule", "&Title", footer, false, 1, 80, 1, 8, 17, 0, 0, 1, true, true, true, true, false,
+         true},
+        {"&firstweekday", "&Title", footer, false, 1, 120, 1, 8, 17, 1, 0, 1, true, true, true, true, false,
+         true},
+        {"&datespan", "Planner", footer, false, 9999, 100, 1, 1, 13, 0, 2, 0, false, false, false, false,
+         false, false},
         {"&title", "", "", true, 1, 100, 1, 1, 13, 0, 0, 0, false, false, true, true, false, false},
         {"&title", "", "", true, 1, 100, 1, 9, 17, 0, 0, 1, false, false, true, true, false, false},
-        {"&firstweekday", "&Title", "", true, 1, 100, 1, 8, 17, 0, 0, 2, false, false, true, true, true, false},
+        {"&firstweekday", "&Title", "", true, 1, 100, 1, 8, 17, 0, 0, 2, false, false, true, true, true,
+         false},
     };
     for (WORD t = 0; t < VLCalDoc::kLayoutTypes; ++t) {
         SCOPED_TRACE(t);
@@ -223,13 +232,27 @@ TEST_F(Ver2Workspace, AFileReadThroughTheDocumentsContentsSetsItsSettingsAndLayo
     EXPECT_TRUE(a.columnSeparator);
     EXPECT_EQ(a.overflowMinimumSize, 8);
     EXPECT_EQ(a.reserved55, 42);
-    const BOOL got[] = {a.showSmallCalendars,   a.reserved41,          a.circleBusyDays,
-                        a.showNotes,            a.scaleEvents,         a.separateTimeColumn,
-                        a.reserved46,           a.overrideCategory,    a.showEventPictures,
-                        a.textShowDayOfWeek,    a.yearOnOnePage,       a.showStartTime,
-                        a.showEndTime,          a.timedEventsPlace,    a.reserved57,
-                        a.overflowSmallPictures, a.overflowNoPictures, a.overflowHideNotes,
-                        a.overflowReduceLeading, a.overflowReduceText, a.overflowTruncate,
+    const BOOL got[] = {a.showSmallCalendars,
+                        a.reserved41,
+                        a.circleBusyDays,
+                        a.showNotes,
+                        a.scaleEvents,
+                        a.separateTimeColumn,
+                        a.reserved46,
+                        a.overrideCategory,
+                        a.showEventPictures,
+                        a.textShowDayOfWeek,
+                        a.yearOnOnePage,
+                        a.showStartTime,
+                        a.showEndTime,
+                        a.timedEventsPlace,
+                        a.reserved57,
+                        a.overflowSmallPictures,
+                        a.overflowNoPictures,
+                        a.overflowHideNotes,
+                        a.overflowReduceLeading,
+                        a.overflowReduceText,
+                        a.overflowTruncate,
                         a.overflowRelaxHyphenation};
     const BOOL want[] = {1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0};
     for (size_t i = 0; i < std::size(want); ++i)
@@ -468,10 +491,14 @@ TEST_F(Ver2Workspace, TheValidatorChecksTheRecordOrder) {
     struct Case {
         const char* fixture;
         bool valid;
-    } cases[] = {{"invalid-valid", true},           {"invalid-title-first", false},
-                 {"invalid-desc-after-layout", false}, {"invalid-set-first", false},
-                 {"invalid-unknown-type", false},    {"invalid-list-kind", false},
-                 {"invalid-magic", false},           {"settings", true}};
+    } cases[] = {{"invalid-valid", true},
+                 {"invalid-title-first", false},
+                 {"invalid-desc-after-layout", false},
+                 {"invalid-set-first", false},
+                 {"invalid-unknown-type", false},
+                 {"invalid-list-kind", false},
+                 {"invalid-magic", false},
+                 {"settings", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
         BOOL valid = FALSE;
@@ -485,11 +512,32 @@ TEST_F(Ver2Workspace, TheValidatorChecksTheRecordOrder) {
     }
 }
 
+TEST_F(Ver2Workspace, TheHeaderTellsWorkspacesFromEventLists) {
+    struct Case {
+        const char* fixture;
+        WORD fileType;
+        bool is;
+    } cases[] = {{"list-valid", kVer2EventList, true},     {"list-valid", kVer2Workspace, false},
+                 {"settings", kVer2Workspace, true},       {"settings", kVer2EventList, false},
+                 {"invalid-magic", kVer2Workspace, false}, {"short-header", kVer2Workspace, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + " " + std::to_string(c.fileType));
+        BOOL is = FALSE;
+        DWORD pos = 99;
+        Loaded(Fixture(c.fixture), [&](CArchive& ar) {
+            is = IsVer2File(ar, c.fileType);
+            pos = ar.GetFile()->GetPosition();
+        });
+        EXPECT_EQ(bool(is), c.is);
+        EXPECT_EQ(pos, c.is ? 48u : 0u);
+    }
+}
+
 TEST_F(Ver2Workspace, CorruptedWorkspacesNeverReadPastTheirData) {
     AddDefaultCategories();
-    std::vector<std::string> seeds = {Fixture("settings"), Fixture("pictures"), Fixture("texts"),
-                                      ReadNativeFile(std::string(std::getenv("VL_SOURCE_DIR")) +
-                                                     "/main/resources/ver2/VER2DEF.VLW")};
+    std::vector<std::string> seeds = {
+        Fixture("settings"), Fixture("pictures"), Fixture("texts"),
+        ReadNativeFile(std::string(std::getenv("VL_SOURCE_DIR")) + "/main/resources/ver2/VER2DEF.VLW")};
     // VL_VER2_FUZZ_SEED picks another seed and ten times the rounds, for check runs under the sanitizers.
     const char* seed = std::getenv("VL_VER2_FUZZ_SEED");
     std::mt19937 rng(seed ? unsigned(std::atoi(seed)) : 21u);
@@ -500,10 +548,16 @@ TEST_F(Ver2Workspace, CorruptedWorkspacesNeverReadPastTheirData) {
         for (int e = 0; e < edits; ++e) {
             const size_t at = rng() % ws.size();
             switch (rng() % 4) {
-            case 0: ws.resize(at); break;                                    // truncated
-            case 1: ws[at] = char(rng()); break;                             // any byte
-            case 2: if (ws.size() > 8) ws[6 + rng() % 2] = char(rng()); break; // the record count
-            default: {                                                       // a record head
+            case 0:
+                ws.resize(at);
+                break; // truncated
+            case 1:
+                ws[at] = char(rng());
+                break; // any byte
+            case 2:
+                if (ws.size() > 8) ws[6 + rng() % 2] = char(rng());
+                break; // the record count
+            default: { // a record head
                 size_t p = 48;
                 for (int k = int(rng() % 20); k > 0 && p + 4 <= ws.size(); --k)
                     p += 4 + GetLE16(reinterpret_cast<const BYTE*>(ws.data() + p + 2));
