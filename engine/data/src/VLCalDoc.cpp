@@ -63,6 +63,7 @@ VLLayout* VLCalDoc::Layouts(WORD t) {
 
 BOOL VLCalDoc::OnNewDocument() {
     if (!COleLinkingDoc::OnNewDocument()) return FALSE;
+    SetCalendarToVer2Default();
     return TRUE;
 }
 
@@ -117,8 +118,9 @@ void VLCalDoc::SerializeLayouts(CArchive& ar) {
 
 void VLCalDoc::Serialize(CArchive& ar) {
     if (ar.IsLoading() && m_bVer2Contents) {
-        // The previous generation's workspace reader is not part of this library yet.
-        AfxThrowArchiveException(CArchiveException::badSchema);
+        // The whole stream is a previous-generation workspace; a failed import keeps what was read.
+        OpenVer2Workspace(&ar, FALSE, nullptr);
+        return;
     }
     CEmbeddedObjList& pictures = AppEmbeddedPictures();
     pictures.ResetEmbedLinks();

@@ -9,6 +9,7 @@
 #include "velbase/VLPath.h"
 
 class CCalendar;
+struct LAYOUT16;
 
 class VLCalDoc : public COleLinkingDoc {
     DECLARE_DYNCREATE(VLCalDoc)
@@ -54,6 +55,20 @@ public:
     void SetLayoutType(WORD t);
     WORD GetWindowMode() const { return m_nWindowMode; }
     void SetWindowMode(WORD mode) { m_nWindowMode = mode; }
+
+    // Workspaces of the previous generation: a flat file of typed records, read through the archive's
+    // file, or the same form in memory (the built-in workspace, dataSize bytes at data; ar unused).
+    BOOL IsVer2WorkspaceFile(CArchive& ar);
+    // The order of the records after the header: TRUE leaves the file at the first record, FALSE at 0.
+    BOOL AreAllVer2WorkspaceRecordsValid(CArchive& ar, int);
+    BOOL OpenVer2Workspace(CArchive* ar, BOOL forceBigPicture, const char* data, DWORD dataSize = 0);
+    // The built-in workspace, then the regional week start in every layout.
+    void SetCalendarToVer2Default();
+    // Title (0), subtitle (1) or footer (2) of a layout; non-zero when the file gave fewer bytes.
+    int InputVer2StockText(CArchive* ar, const char* data, WORD layout, WORD which, WORD length);
+    // The slot descriptions of one picture set, at most length bytes of the file.
+    void InputVer2LayoutGraphicDesc(CArchive* ar, const char* data, const LAYOUT16& record, WORD layout,
+                                    WORD set, WORD length);
 
     CCalendar* m_pCalendar = nullptr;
     // Set by the main program before a converted previous-generation file is read.
