@@ -1,6 +1,7 @@
 #include "EventListIndex.h"
 
 #include "data/EngineLinks.h"
+#include "data/DataTestHooks.h"
 #include "data/OccurrenceEngine.h"
 
 #include <iterator>
@@ -123,4 +124,8 @@ void CEventListIndex::RemoveMultiple(WORD index, WORD& nextByLast, WORD& prevByF
     auto f = m_posFirst[index];
     prevByFirst = f == m_multFirst.begin() ? WORD(0) : *std::prev(f);
     m_multFirst.erase(f);
+}
+
+void VLSetEventListIndexing(BOOL enabled) {
+    CEventListIndex::SetEnabled(enabled != FALSE);
 }
