@@ -1,14 +1,15 @@
 #include "EventListIndex.h"
 
-#include "data/EngineLinks.h"
 #include "data/DataTestHooks.h"
+#include "data/EngineLinks.h"
 #include "data/OccurrenceEngine.h"
 
-#include <iterator>
+#include <algorithm>
 
 namespace {
 
 bool g_enabled = true;
+constexpr size_t kBlock = 512;
 
 } // namespace
 
@@ -16,23 +17,94 @@ void CEventListIndex::SetEnabled(bool enabled) {
     g_enabled = enabled;
 }
 
-bool CEventListIndex::ByLast::operator()(WORD a, WORD b) const {
-    const VLEvent* x = list->EventAt(a);
-    const VLEvent* y = list->EventAt(b);
-    if (x->lastDay != y->lastDay) return x->lastDay < y->lastDay;
-    return a != b && EventOrder(x, y) == 1;
+void VLSetEventListIndexing(BOOL enabled) {
+    CEventListIndex::SetEnabled(enabled != FALSE);
 }
 
-bool CEventListIndex::ByFirst::operator()(WORD a, WORD b) const {
-    const VLEvent* x = list->EventAt(a);
-    const VLEvent* y = list->EventAt(b);
-    if (x->firstDay != y->firstDay) return x->firstDay < y->firstDay;
-    return a != b && EventOrder(x, y) == 1;
+// ---------------------------------------------------------------- the sequence
+
+bool CEventListIndex::Sequence::Less(const Key& a, const Key& b) const {
+    if (a.day != b.day) return a.day < b.day;
+    return a.index != b.index && EventOrder(m_list.EventAt(a.index), m_list.EventAt(b.index)) == 1;
 }
+
+WORD CEventListIndex::Sequence::At(const Pos& p) const {
+    return p.block < m_blocks.size() ? m_blocks[p.block][p.at].index : WORD(0);
+}
+
+WORD CEventListIndex::Sequence::Before(const Pos& p) const {
+    if (p.at) return m_blocks[p.block][p.at - 1].index;
+    return p.block ? m_blocks[p.block - 1].back().index : WORD(0);
+}
+
+CEventListIndex::Sequence::Pos CEventListIndex::Sequence::Place(const Key& key, WORD& prev, WORD& next) {
+    Pos p{m_blocks.size(), 0};
+    // Keys that come in ascending order go at the end after one comparison.
+    if (m_blocks.empty() || Less(m_blocks.back().back(), key)) {
+        prev = m_blocks.empty() ? WORD(0) : m_blocks.back().back().index;
+        next = 0;
+        return p;
+    }
+    auto less = [this](const Key& a, const Key& b) { return Less(a, b); };
+    auto block = std::partition_point(m_blocks.begin(), m_blocks.end(),
+                                      [&](const std::vector<Key>& b) { return less(b.back(), key); });
+    p.block = size_t(block - m_blocks.begin());
+    p.at = size_t(std::lower_bound(block->begin(), block->end(), key, less) - block->begin());
+    prev = Before(p);
+    next = At(p);
+    return p;
+}
+
+void CEventListIndex::Sequence::Insert(const Pos& pos, const Key& key) {
+    if (pos.block == m_blocks.size()) {
+        Append(key);
+        return;
+    }
+    std::vector<Key>& b = m_blocks[pos.block];
+    b.insert(b.begin() + std::ptrdiff_t(pos.at), key);
+    if (b.size() > 2 * kBlock) {
+        std::vector<Key> tail(b.begin() + kBlock, b.end());
+        b.resize(kBlock);
+        m_blocks.insert(m_blocks.begin() + std::ptrdiff_t(pos.block) + 1, std::move(tail));
+    }
+}
+
+void CEventListIndex::Sequence::Append(const Key& key) {
+    if (m_blocks.empty() || m_blocks.back().size() >= kBlock) {
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(kBlock);
+    }
+    m_blocks.back().push_back(key);
+}
+
+void CEventListIndex::Sequence::Remove(const Key& key, WORD& prev, WORD& next) {
+    prev = next = 0;
+    auto block = std::partition_point(m_blocks.begin(), m_blocks.end(),
+                                      [&](const std::vector<Key>& b) { return b.back().day < key.day; });
+    for (; block != m_blocks.end(); ++block) {
+        auto at = std::partition_point(block->begin(), block->end(), [&](const Key& k) { return k.day < key.day; });
+        for (; at != block->end() && at->day == key.day; ++at) {
+            if (at->index != key.index) continue;
+            Pos p{size_t(block - m_blocks.begin()), size_t(at - block->begin())};
+            prev = Before(p);
+            block->erase(at);
+            if (block->empty()) {
+                m_blocks.erase(block);
+                next = At(p.block < m_blocks.size() ? Pos{p.block, 0} : Pos{m_blocks.size(), 0});
+            } else {
+                next = p.at < block->size() ? (*block)[p.at].index : At(Pos{p.block + 1, 0});
+            }
+            return;
+        }
+        if (at != block->end()) return;
+    }
+}
+
+// ---------------------------------------------------------------- the index
 
 CEventListIndex::CEventListIndex(CEventList& list)
-    : m_list(list), m_singles(ByLast{&list}), m_multLast(ByLast{&list}), m_multFirst(ByFirst{&list}),
-      m_flags(CurrentFlags()), m_valid(g_enabled) {}
+    : m_list(list), m_singles(list), m_multLast(list), m_multFirst(list), m_flags(CurrentFlags()),
+      m_valid(g_enabled) {}
 
 CEventListIndex::Flags CEventListIndex::CurrentFlags() {
     Flags f;
@@ -42,12 +114,11 @@ CEventListIndex::Flags CEventListIndex::CurrentFlags() {
 
 void CEventListIndex::Clear() {
     m_state.clear();
-    m_singles.clear();
-    m_multLast.clear();
-    m_multFirst.clear();
-    m_posSingle.clear();
-    m_posLast.clear();
-    m_posFirst.clear();
+    m_lastFiled.clear();
+    m_firstFiled.clear();
+    m_singles.Clear();
+    m_multLast.Clear();
+    m_multFirst.Clear();
     m_flags = CurrentFlags();
     m_valid = g_enabled;
 }
@@ -61,71 +132,68 @@ bool CEventListIndex::Usable() {
     return m_valid;
 }
 
-// The sets again from the chains, when the chains are sorted under the order now in force.
+// The copies again from the chains, when the chains are sorted under the order now in force.
 bool CEventListIndex::Rebuild() {
-    m_singles.clear();
-    m_multLast.clear();
-    m_multFirst.clear();
-    ByLast last{&m_list};
-    ByFirst first{&m_list};
+    m_singles.Clear();
+    m_multLast.Clear();
+    m_multFirst.Clear();
     WORD prev = 0;
+    auto sorted = [&](const Key& a, const Key& b) {
+        if (a.day != b.day) return a.day < b.day;
+        return EventOrder(m_list.EventAt(a.index), m_list.EventAt(b.index)) == 1;
+    };
     for (WORD i = m_list.FirstSingle(); i; prev = i, i = m_list.EventAt(i)->nextByDate) {
-        if (prev && !last(prev, i)) return false;
-        if (i >= m_posSingle.size()) m_posSingle.resize(size_t(i) + 1);
-        m_posSingle[i] = m_singles.insert(m_singles.end(), i);
+        if (prev && !sorted(LastKey(prev), LastKey(i))) return false;
+        m_singles.Append(LastKey(i));
+        if (i >= m_lastFiled.size()) m_lastFiled.resize(size_t(i) + 1);
+        m_lastFiled[i] = LastKey(i).day;
     }
-    // The backward order is walked from its latest end, so it is inserted at the front.
+    // The backward order is walked from its latest end.
+    std::vector<WORD> backward;
+    for (WORD i = m_list.LastMultiple(); i; i = m_list.EventAt(i)->prevByDate)
+        backward.push_back(i);
     prev = 0;
-    for (WORD i = m_list.LastMultiple(); i; prev = i, i = m_list.EventAt(i)->prevByDate) {
-        if (prev && !last(i, prev)) return false;
-        if (i >= m_posLast.size()) m_posLast.resize(size_t(i) + 1);
-        m_posLast[i] = m_multLast.insert(m_multLast.begin(), i);
+    for (auto it = backward.rbegin(); it != backward.rend(); prev = *it, ++it) {
+        if (prev && !sorted(LastKey(prev), LastKey(*it))) return false;
+        m_multLast.Append(LastKey(*it));
+        if (*it >= m_lastFiled.size()) m_lastFiled.resize(size_t(*it) + 1);
+        m_lastFiled[*it] = LastKey(*it).day;
     }
     prev = 0;
     for (WORD i = m_list.FirstMultiple(); i; prev = i, i = m_list.EventAt(i)->nextByDate) {
-        if (prev && !first(prev, i)) return false;
-        if (i >= m_posFirst.size()) m_posFirst.resize(size_t(i) + 1);
-        m_posFirst[i] = m_multFirst.insert(m_multFirst.end(), i);
+        if (prev && !sorted(FirstKey(prev), FirstKey(i))) return false;
+        m_multFirst.Append(FirstKey(i));
+        if (i >= m_firstFiled.size()) m_firstFiled.resize(size_t(i) + 1);
+        m_firstFiled[i] = FirstKey(i).day;
     }
     return true;
 }
 
 void CEventListIndex::PlaceSingle(WORD index, WORD& prev, WORD& next) {
-    auto at = m_singles.lower_bound(index);
-    next = at == m_singles.end() ? WORD(0) : *at;
-    prev = at == m_singles.begin() ? WORD(0) : *std::prev(at);
-    if (index >= m_posSingle.size()) m_posSingle.resize(size_t(index) + 1);
-    m_posSingle[index] = m_singles.insert(at, index);
+    const Key key = LastKey(index);
+    m_singles.Insert(m_singles.Place(key, prev, next), key);
+    if (index >= m_lastFiled.size()) m_lastFiled.resize(size_t(index) + 1);
+    m_lastFiled[index] = key.day;
 }
 
 void CEventListIndex::PlaceMultiple(WORD index, WORD& prevByLast, WORD& nextByLast, WORD& prevByFirst,
                                     WORD& nextByFirst) {
-    auto at = m_multLast.lower_bound(index);
-    nextByLast = at == m_multLast.end() ? WORD(0) : *at;
-    prevByLast = at == m_multLast.begin() ? WORD(0) : *std::prev(at);
-    if (index >= m_posLast.size()) m_posLast.resize(size_t(index) + 1);
-    m_posLast[index] = m_multLast.insert(at, index);
-
-    auto f = m_multFirst.lower_bound(index);
-    nextByFirst = f == m_multFirst.end() ? WORD(0) : *f;
-    prevByFirst = f == m_multFirst.begin() ? WORD(0) : *std::prev(f);
-    if (index >= m_posFirst.size()) m_posFirst.resize(size_t(index) + 1);
-    m_posFirst[index] = m_multFirst.insert(f, index);
+    const Key last = LastKey(index), first = FirstKey(index);
+    m_multLast.Insert(m_multLast.Place(last, prevByLast, nextByLast), last);
+    m_multFirst.Insert(m_multFirst.Place(first, prevByFirst, nextByFirst), first);
+    if (index >= m_lastFiled.size()) m_lastFiled.resize(size_t(index) + 1);
+    if (index >= m_firstFiled.size()) m_firstFiled.resize(size_t(index) + 1);
+    m_lastFiled[index] = last.day;
+    m_firstFiled[index] = first.day;
 }
 
 void CEventListIndex::RemoveSingle(WORD index) {
-    m_singles.erase(m_posSingle[index]);
+    WORD prev, next;
+    m_singles.Remove({m_lastFiled[index], index}, prev, next);
 }
 
 void CEventListIndex::RemoveMultiple(WORD index, WORD& nextByLast, WORD& prevByFirst) {
-    auto l = m_posLast[index];
-    nextByLast = std::next(l) == m_multLast.end() ? WORD(0) : *std::next(l);
-    m_multLast.erase(l);
-    auto f = m_posFirst[index];
-    prevByFirst = f == m_multFirst.begin() ? WORD(0) : *std::prev(f);
-    m_multFirst.erase(f);
-}
-
-void VLSetEventListIndexing(BOOL enabled) {
-    CEventListIndex::SetEnabled(enabled != FALSE);
+    WORD unused;
+    m_multLast.Remove({m_lastFiled[index], index}, unused, nextByLast);
+    m_multFirst.Remove({m_firstFiled[index], index}, prevByFirst, unused);
 }

@@ -1,13 +1,12 @@
 #pragma once
 // Ordered copies of a list's date chains. The chains are kept sorted at insertion; a walk along them to
 // the insertion point costs O(n) comparisons per event, and a list read in random date order would take
-// minutes. The sets give the same neighbours in O(log n) as long as the chains are sorted under the
+// minutes. The copies give the same neighbours in O(log n) as long as the chains are sorted under the
 // event order in force; when the layout's ordering flags change and the chains are not sorted under the
 // new order, the list falls back to the walks until its chains are rebuilt.
 
 #include "data/CEventList.h"
 
-#include <set>
 #include <vector>
 
 class CEventListIndex {
@@ -23,7 +22,7 @@ public:
     }
     void Clear();
 
-    // Whether the sets can answer for the order in force now (rebuilding them when the order changed).
+    // Whether the copies can answer for the order in force now (rebuilding them when the order changed).
     bool Usable();
 
     // Neighbours a new event gets: in the singles, or in the multiples by last and by first day.
@@ -36,33 +35,56 @@ public:
     // For tests: the walks only.
     static void SetEnabled(bool enabled);
 
-private:
-    struct ByLast {
-        CEventList* list;
-        bool operator()(WORD a, WORD b) const;
+    // The day is kept beside the index so that most comparisons touch no event.
+    struct Key {
+        DWORD day;
+        WORD index;
     };
-    struct ByFirst {
-        CEventList* list;
-        bool operator()(WORD a, WORD b) const;
-    };
-    using LastSet = std::set<WORD, ByLast>;
-    using FirstSet = std::set<WORD, ByFirst>;
 
+    // Keys in ascending order in blocks of a few hundred: searches and inserts stay within cache lines.
+    class Sequence {
+    public:
+        struct Pos {
+            size_t block;
+            size_t at;
+        };
+        explicit Sequence(CEventList& list) : m_list(list) {}
+        void Clear() { m_blocks.clear(); }
+        bool Empty() const { return m_blocks.empty(); }
+        // Where the key goes, with the indexes before and after it (0 at the ends).
+        Pos Place(const Key& key, WORD& prev, WORD& next);
+        void Insert(const Pos& pos, const Key& key);
+        void Append(const Key& key);
+        // Takes the key of the index out by its day alone, never comparing events, and gives its
+        // neighbours.
+        void Remove(const Key& key, WORD& prev, WORD& next);
+
+    private:
+        bool Less(const Key& a, const Key& b) const;
+        WORD Before(const Pos& p) const;
+        WORD At(const Pos& p) const;
+        CEventList& m_list;
+        std::vector<std::vector<Key>> m_blocks;
+    };
+
+private:
     struct Flags {
         BOOL start = FALSE, end = FALSE, timedAfter = FALSE;
         bool operator==(const Flags&) const = default;
     };
     static Flags CurrentFlags();
     bool Rebuild();
+    Key LastKey(WORD index) { return {m_list.EventAt(index)->lastDay, index}; }
+    Key FirstKey(WORD index) { return {m_list.EventAt(index)->firstDay, index}; }
 
     CEventList& m_list;
     std::vector<BYTE> m_state;
-    LastSet m_singles;
-    LastSet m_multLast;
-    FirstSet m_multFirst;
-    std::vector<LastSet::iterator> m_posSingle;
-    std::vector<LastSet::iterator> m_posLast;
-    std::vector<FirstSet::iterator> m_posFirst;
+    // The day each slot was filed under, so that removal finds it whatever the event holds now.
+    std::vector<DWORD> m_lastFiled;
+    std::vector<DWORD> m_firstFiled;
+    Sequence m_singles;
+    Sequence m_multLast;
+    Sequence m_multFirst;
     Flags m_flags;
     bool m_valid = true;
 };
