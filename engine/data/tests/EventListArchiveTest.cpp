@@ -332,3 +332,70 @@ TEST_F(EventListArchive, DamagedArchivesRaiseArchiveExceptionsAndLeaveAUsableLis
 }
 
 } // namespace
+
+namespace {
+
+std::string Dword(DWORD v) {
+    return std::string(reinterpret_cast<const char*>(&v), 4);
+}
+
+TEST_F(EventListArchive, ExceptionEntriesOutsideTheCalendarAreIgnored) {
+    const WORD l = NewList();
+    VLEventRule monthly = Daily("19960101", "19961231");
+    monthly.dayOfMonth = 15;
+    const WORD e = L(l).AddEvent(monthly, "m", 0);
+    VLDate added(Day("19960720")), deleted(Day("19960815"));
+    ASSERT_EQ(AddOccurrence(Id(l, e), added), 1);
+    ASSERT_EQ(DeleteOccurrence(Id(l, e), deleted), 1);
+    const std::string good = Store(L(l));
+    // The block: 10 bytes, the added date, the deleted one; widened by a day of year 0 and one past 3000.
+    const std::string block = H("0A 00") + Dword(Day("19960720")) + Dword(Day("19960815") | 0x80000000);
+    const size_t at = good.find(block);
+    ASSERT_NE(at, std::string::npos);
+    const DWORD past = VLDate(1, 1, 3000).JulianDate() + 400;
+    const std::string wide = H("12 00") + Dword(5) + Dword(Day("19960720")) + Dword(past | 0x80000000) +
+                             Dword(Day("19960815") | 0x80000000);
+    std::string bad = good;
+    bad.replace(at, block.size(), wide);
+    for (const std::string* bytes : {&good, static_cast<const std::string*>(&bad)}) {
+        const WORD back = Load(*bytes);
+        const VLEvent& ev = *L(back).EventAt(1);
+        EXPECT_EQ(ev.occurrenceCount, 12);
+        EXPECT_EQ(DateSetCount(ev.addedDates), 1u);
+        EXPECT_EQ(DateSetCount(ev.deletedDates), 1u);
+        EXPECT_EQ(Ymd(ev.lastDay), "19961215");
+        EXPECT_EQ(L(back).GetOccurrenceCount(), 12);
+    }
+}
+
+TEST_F(EventListArchive, ANewLastYearRecountsOpenRulesWithTheirExceptionsOrChangesNothing) {
+    const WORD l = NewList();
+    VLEventRule daily;
+    SetDefaultEventRule(&daily);
+    daily.startDate.SetDate(Day("20090101"));
+    const WORD e = L(l).AddEvent(daily, "open", 0);
+    VLEventRule fixed = OneDate("20090301");
+    const WORD f = L(l).AddEvent(fixed, "fixed", 0);
+    VLDate deleted(Day("20090601"));
+    ASSERT_EQ(DeleteOccurrence(Id(l, e), deleted), 1);
+    ASSERT_EQ(L(l).EventAt(e)->occurrenceCount, Day("20101231") - Day("20090101"));
+
+    Settings().m_nLastYear = 2012;
+    EXPECT_EQ(L(l).UpdateLastYear(), 1);
+    const VLEvent& ev = *L(l).EventAt(e);
+    EXPECT_EQ(ev.occurrenceCount, Day("20121231") - Day("20090101"));
+    EXPECT_EQ(Ymd(ev.lastDay), "20121231");
+    EXPECT_TRUE(DateSetTest(ev.deletedDates, Day("20090601")));
+    EXPECT_EQ(L(l).GetOccurrenceCount(), ev.occurrenceCount + 1);
+    EXPECT_EQ(ListOrder(L(l)), (std::vector<WORD>{f, e}));
+
+    // Two centuries of days pass the budget: nothing changes.
+    Settings().m_nLastYear = 2200;
+    EXPECT_EQ(L(l).UpdateLastYear(), 0);
+    EXPECT_EQ(Ymd(L(l).EventAt(e)->lastDay), "20121231");
+    EXPECT_EQ(L(l).GetOccurrenceCount(), ev.occurrenceCount + 1);
+    EXPECT_EQ(MultiplesByFirst(L(l)), std::vector<WORD>{e});
+    EXPECT_EQ(Singles(L(l)), std::vector<WORD>{f});
+}
+
+} // namespace
