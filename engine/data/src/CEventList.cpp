@@ -88,8 +88,9 @@ WORD CEventList::AllocateSlot() {
     return m_events.NewSlot();
 }
 
-WORD CEventList::ActualAddEvent(VLEventRule& rule, const CString& text, const CString& note, POSITION category,
-                                VLBannerData& bannerData, VLStyleOvride& styleOverride, int quiet) {
+WORD CEventList::ActualAddEvent(VLEventRule& rule, const CString& text, const CString& note,
+                                POSITION category, VLBannerData& bannerData, VLStyleOvride& styleOverride,
+                                int quiet) {
     const WORD index = AllocateSlot();
     if (!index) return 0;
     VLEvent* e = EventAt(index);
@@ -226,8 +227,7 @@ int CEventList::ModifyEvent(VLEvent* event, VLEventRule& rule, const CString& te
 WORD CEventList::MoveEvent(VLEvent* event) {
     if (!event) return 0xFFFF;
     const WORD index = AddEvent(event, 0);
-    if (CEventList* from = event->GetPtrToContainingEventList())
-        from->RemoveEvent(event);
+    if (CEventList* from = event->GetPtrToContainingEventList()) from->RemoveEvent(event);
     return index;
 }
 

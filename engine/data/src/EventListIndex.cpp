@@ -82,7 +82,8 @@ void CEventListIndex::Sequence::Remove(const Key& key, WORD& prev, WORD& next) {
     auto block = std::partition_point(m_blocks.begin(), m_blocks.end(),
                                       [&](const std::vector<Key>& b) { return b.back().day < key.day; });
     for (; block != m_blocks.end(); ++block) {
-        auto at = std::partition_point(block->begin(), block->end(), [&](const Key& k) { return k.day < key.day; });
+        auto at =
+            std::partition_point(block->begin(), block->end(), [&](const Key& k) { return k.day < key.day; });
         for (; at != block->end() && at->day == key.day; ++at) {
             if (at->index != key.index) continue;
             Pos p{size_t(block - m_blocks.begin()), size_t(at - block->begin())};

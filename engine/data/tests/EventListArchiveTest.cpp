@@ -126,16 +126,20 @@ TEST_F(EventListArchive, AnOutsideReaderOfTheFieldListGetsTheValuesSet) {
         return false;
     };
     EXPECT_TRUE(has("picture=C:\\pics\\sun.bmp link=1"));
-    for (const char* field : {"readOnly=1", "changed=1", "fromFile=0", "description=Holidays", "filename=C:\\H.VE3",
-                              "eventCount=2", "defaultPriority=26", "marker=100", "lastYear=2010"})
+    for (const char* field :
+         {"readOnly=1", "changed=1", "fromFile=0", "description=Holidays", "filename=C:\\H.VE3",
+          "eventCount=2", "defaultPriority=26", "marker=100", "lastYear=2010"})
         EXPECT_TRUE(has(field)) << field;
     const VLEvent& ea = *list.EventAt(a);
     const VLEvent& eb = *list.EventAt(b);
     EXPECT_TRUE(has("occurrenceCount=" + std::to_string(ea.occurrenceCount + eb.occurrenceCount)));
-    EXPECT_TRUE(has("start=19960131 until=19961231 months=4095 positions=0 weekdays=0 priority=26 weekendMode=0 "
-                    "dayOfMonth=31"));
-    EXPECT_TRUE(has("exceptions=" + std::to_string(Day("19960704")) + ",-" + std::to_string(Day("19960331"))));
-    EXPECT_TRUE(has("firstDay=" + std::to_string(Day("19960131")) + " lastDay=" + std::to_string(Day("19961231"))));
+    EXPECT_TRUE(
+        has("start=19960131 until=19961231 months=4095 positions=0 weekdays=0 priority=26 weekendMode=0 "
+            "dayOfMonth=31"));
+    EXPECT_TRUE(
+        has("exceptions=" + std::to_string(Day("19960704")) + ",-" + std::to_string(Day("19960331"))));
+    EXPECT_TRUE(
+        has("firstDay=" + std::to_string(Day("19960131")) + " lastDay=" + std::to_string(Day("19961231"))));
     EXPECT_TRUE(has("note=bank text=Pay count=7 strategy=2"));
     EXPECT_TRUE(has("event hidden=1"));
     EXPECT_TRUE(has("pictureRef=1 intervalWeeks=1 interval=2"));
@@ -168,7 +172,8 @@ std::vector<RoundTrip> RoundTrips() {
          },
          "FREQ=MONTHLY;BYDAY=-1FR"},
         {"every 10 days", [](VLEventRule& r) { r.interval = 10; }, "FREQ=DAILY;INTERVAL=10"},
-        {"every Tuesday", [](VLEventRule& r) { r.weekdays = MakeDayOfWeek(TUE); }, "FREQ=WEEKLY;BYDAY=TU", true},
+        {"every Tuesday", [](VLEventRule& r) { r.weekdays = MakeDayOfWeek(TUE); }, "FREQ=WEEKLY;BYDAY=TU",
+         true},
         {"first and third Monday",
          [](VLEventRule& r) {
              r.weekdays = MakeDayOfWeek(MON);
@@ -180,13 +185,14 @@ std::vector<RoundTrip> RoundTrips() {
 }
 
 // dateutil's dates of every round trip through the given last year, with the exceptions applied.
-std::vector<std::vector<std::string>> Reference(const std::string& scratch, const std::vector<std::string>& added,
+std::vector<std::vector<std::string>> Reference(const std::string& scratch,
+                                                const std::vector<std::string>& added,
                                                 const std::vector<std::string>& deleted, int lastYear) {
     std::string input;
     const std::vector<RoundTrip> cases = RoundTrips();
     for (size_t i = 0; i < cases.size(); ++i)
-        input += std::string(cases[i].rrule) + "|" + (cases[i].weeklySeed ? "weekly" : "start") + "|" + kStart + "|" +
-                 std::to_string(lastYear) + "1231|0|" + (added.empty() ? "" : added[i]) + "|" +
+        input += std::string(cases[i].rrule) + "|" + (cases[i].weeklySeed ? "weekly" : "start") + "|" +
+                 kStart + "|" + std::to_string(lastYear) + "1231|0|" + (added.empty() ? "" : added[i]) + "|" +
                  (deleted.empty() ? "" : deleted[i]) + "\n";
     std::vector<std::vector<std::string>> out;
     std::ofstream(scratch) << input;

@@ -225,14 +225,16 @@ TEST_F(EventLists, TheOrderedIndexGivesTheChainsOfTheWalks) {
     // Enough events that the index's blocks split and empty.
     for (int i = 0; i < 4000; ++i) {
         const DWORD day = base + rng() % 300;
-        VLEventRule r = rng() % 3 ? OneDate(Ymd(day).c_str()) : Daily(Ymd(day).c_str(), Ymd(day + rng() % 9 + 1).c_str());
+        VLEventRule r =
+            rng() % 3 ? OneDate(Ymd(day).c_str()) : Daily(Ymd(day).c_str(), Ymd(day + rng() % 9 + 1).c_str());
         r.priority = BYTE(rng() % 3);
         r.startTime = rng() % 2 ? short(rng() % 3 * 60) : short(-2);
         const char* text = texts[rng() % 5];
         both([&](CEventList& l) { l.AddEvent(r, text, 0); });
         if (i % 4 == 3) {
             const WORD victim = WORD(rng() % L(indexed).Events().GetSize());
-            if (victim && L(indexed).EventAt(victim)->listIndex && L(indexed).EventAt(victim)->occurrenceCount)
+            if (victim && L(indexed).EventAt(victim)->listIndex &&
+                L(indexed).EventAt(victim)->occurrenceCount)
                 both([&](CEventList& l) { l.RemoveEvent(l.EventAt(victim)); });
         }
     }

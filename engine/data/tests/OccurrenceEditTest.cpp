@@ -92,19 +92,22 @@ TEST_F(OccurrenceEdits, FirstLastAndMiddleChangesAdjustTheSpanAndTheChains) {
         int result;
         const char* span;
     };
-    for (Step s : {Step{'-', "19960331", 1, "19960131-19960731/3"}, Step{'-', "19960131", 1, "19960531-19960731/2"},
-                   Step{'+', "19960229", 1, "19960229-19960731/3"}, Step{'-', "19960731", 1, "19960229-19960531/2"},
-                   Step{'+', "19960815", 1, "19960229-19960815/3"}, Step{'-', "19960815", 1, "19960229-19960531/2"},
-                   Step{'-', "19960301", 0, "19960229-19960531/2"}, Step{'+', "19960531", 0, "19960229-19960531/2"}}) {
+    for (Step s :
+         {Step{'-', "19960331", 1, "19960131-19960731/3"}, Step{'-', "19960131", 1, "19960531-19960731/2"},
+          Step{'+', "19960229", 1, "19960229-19960731/3"}, Step{'-', "19960731", 1, "19960229-19960531/2"},
+          Step{'+', "19960815", 1, "19960229-19960815/3"}, Step{'-', "19960815", 1, "19960229-19960531/2"},
+          Step{'-', "19960301", 0, "19960229-19960531/2"}, Step{'+', "19960531", 0, "19960229-19960531/2"}}) {
         SCOPED_TRACE(std::string(1, s.op) + s.date);
         EXPECT_EQ(s.op == '+' ? AddOcc(e, s.date) : DelOcc(e, s.date), s.result);
         EXPECT_EQ(Span(e), s.span);
         EXPECT_EQ(L(list).GetOccurrenceCount(), E(e).occurrenceCount + 10);
         // The chains stay sorted by first and by last day.
         const bool eFirst = E(e).firstDay <= E(late).firstDay;
-        EXPECT_EQ(MultiplesByFirst(L(list)), eFirst ? (std::vector<WORD>{e, late}) : (std::vector<WORD>{late, e}));
+        EXPECT_EQ(MultiplesByFirst(L(list)),
+                  eFirst ? (std::vector<WORD>{e, late}) : (std::vector<WORD>{late, e}));
         const bool eLastFirst = E(e).lastDay <= E(late).lastDay;
-        EXPECT_EQ(MultiplesByLast(L(list)), eLastFirst ? (std::vector<WORD>{e, late}) : (std::vector<WORD>{late, e}));
+        EXPECT_EQ(MultiplesByLast(L(list)),
+                  eLastFirst ? (std::vector<WORD>{e, late}) : (std::vector<WORD>{late, e}));
     }
     // An added date that was deleted before comes back as it was.
     EXPECT_EQ(AddOcc(e, "19960731"), 1);
