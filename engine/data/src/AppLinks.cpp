@@ -85,6 +85,30 @@ int AppMsgBox(UINT id) {
     return g_msgBoxAnswer ? g_msgBoxAnswer(id) : MsgBox(WORD(id));
 }
 
+int AppMsgBox(UINT id, const CString& insert) {
+    return g_msgBoxAnswer ? g_msgBoxAnswer(id) : MsgBox(WORD(id), insert);
+}
+
+CEventListArray* AppEventLists() {
+    CVelmainApp* app = GetVelmainApp();
+    return app ? &app->m_EventLists : nullptr;
+}
+
+WORD* AppFirstEventList() {
+    CVelmainApp* app = GetVelmainApp();
+    return app ? &app->m_Settings.m_nFirstEventList : nullptr;
+}
+
+CCursorArray* AppCursors() {
+    CVelmainApp* app = GetVelmainApp();
+    return app ? &app->m_Cursors : nullptr;
+}
+
+CCursorItemArray* AppCursorItems() {
+    CVelmainApp* app = GetVelmainApp();
+    return app ? &app->m_CursorItems : nullptr;
+}
+
 void AppShowWaitCursor() {}
 
 void AppHideWaitCursor() {}

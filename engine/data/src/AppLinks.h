@@ -4,6 +4,7 @@
 
 #include "base/CString.h"
 #include "base/LogFont.h"
+#include "data/EventLists.h"
 #include "velbase/VLPath.h"
 
 class CEmbeddedObjList;
@@ -34,3 +35,12 @@ int AppMsgBox(UINT id);
 BOOL AppDraftMode();
 void AppShowWaitCursor();
 void AppHideWaitCursor();
+// The engine's message box with a text put into the message.
+int AppMsgBox(UINT id, const CString& insert);
+
+// The application's table of open lists and the head of their chain, and the cursor pools; null without
+// an application.
+CEventListArray* AppEventLists();
+WORD* AppFirstEventList();
+CCursorArray* AppCursors();
+CCursorItemArray* AppCursorItems();

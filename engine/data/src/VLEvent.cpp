@@ -2,6 +2,7 @@
 
 #include "AppLinks.h"
 #include "data/CStyleArray.h"
+#include "data/EventLists.h"
 
 IMPLEMENT_SERIAL(VLEvent, CObject, 3)
 
@@ -154,4 +155,12 @@ void VLEvent::Serialize(CArchive& ar) {
         ar >> firstDay >> lastDay >> stepDays >> note >> text >> occurrenceCount >> strategy >>
             searchPosition >> firstLetter >> originEventIndex >> originListIndex;
     }
+}
+
+CEventList* VLEvent::GetPtrToContainingEventList() const {
+    return listIndex ? GetEventList(listIndex) : nullptr;
+}
+
+void VLEvent::NotifyListOfChange() {
+    if (CEventList* list = GetPtrToContainingEventList()) list->OnEventChanged(eventIndex, 0);
 }

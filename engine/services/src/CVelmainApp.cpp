@@ -37,6 +37,28 @@ CVelmainApp::CVelmainApp() : CWinApp(nullptr) {
 
 CVelmainApp::~CVelmainApp() {
     WriteStyleFile();
+    // The cursor pools go before the lists: the lists give their cursors back while the pools are there.
+    for (WORD i = m_Settings.m_nFirstEventList, n = 0; i && n < m_EventLists.GetSize();
+         i = m_EventLists.At(i).GetNext(), ++n)
+        m_EventLists.At(i).FreeCursors();
+}
+
+CEventList* CVelmainApp::GetCurrentEventListPtr() {
+    if (m_Settings.m_nFirstEventList == 0) {
+        m_nCurrentEventList = 0;
+        // The event-list documents make themselves current; before the template exists there are none.
+        if (!m_pEventListTemplate) return nullptr;
+        m_pEventListTemplate->OpenDocumentFile(nullptr, TRUE);
+        return m_nCurrentEventList ? m_EventLists.Find(m_nCurrentEventList) : nullptr;
+    }
+    WORD last = 0;
+    for (WORD i = m_Settings.m_nFirstEventList, n = 0; i && n < m_EventLists.GetSize();
+         i = m_EventLists.At(i).GetNext(), ++n) {
+        if (i == m_nCurrentEventList) return m_EventLists.Find(i);
+        last = i;
+    }
+    m_nCurrentEventList = last;
+    return m_EventLists.Find(last);
 }
 
 BOOL CVelmainApp::InitInstance() {

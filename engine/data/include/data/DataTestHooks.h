@@ -10,3 +10,6 @@ void VLSetNoGraphicDlgAnswer(VLNoGraphicDlgAnswer answer);
 
 using VLEngineMsgBoxAnswer = int (*)(UINT id);
 void VLSetEngineMsgBoxAnswer(VLEngineMsgBoxAnswer answer);
+
+// FALSE: event lists place events by walking their chains only, as a check on the ordered index.
+void VLSetEventListIndexing(BOOL enabled);

@@ -9,6 +9,8 @@
 #include "base/Collections.h"
 #include "base/GlobalMemory.h"
 
+class CEventList;
+
 class VLEvent : public CObject {
     DECLARE_SERIAL(VLEvent)
 public:
@@ -37,6 +39,9 @@ public:
     WORD GetEventIndex() const { return eventIndex; }
     void SetEventIndex(WORD index) { eventIndex = index; }
     BOOL IsBoxed() const { return bannerData.IsBoxed(); }
+    // The open list that holds the event, null when none does.
+    CEventList* GetPtrToContainingEventList() const;
+    void NotifyListOfChange();
 
     DWORD firstDay;
     DWORD lastDay;

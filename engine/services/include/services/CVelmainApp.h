@@ -5,6 +5,7 @@
 #include "data/CEmbeddedObjList.h"
 #include "data/CStyleArray.h"
 #include "drawing/LayoutLibraryEntry.h"
+#include "data/EventLists.h"
 #include "services/CEngineSettings.h"
 
 #include "ui/CMultiDocTemplate.h"
@@ -23,6 +24,9 @@ public:
     // Fills the settings that do not come from the settings store; what CWinApp::InitInstance answers.
     BOOL InitInstance() override;
 
+    // The current event list; with none open, a new untitled one from the event-list template. Null when
+    // none can be had.
+    CEventList* GetCurrentEventListPtr();
     WORD GetCurrentEventListIndex() const { return m_nCurrentEventList; }
     void SetCurrentEventListIndex(WORD index) { m_nCurrentEventList = index; }
 
@@ -31,6 +35,11 @@ public:
     const char* m_pszOpeningFile = nullptr;
     // Index of the current event list; 0 = none.
     WORD m_nCurrentEventList = 0;
+    // The open event lists (at most 50, slot 0 unused) and the records of the occurrence cursors.
+    CEventListArray m_EventLists;
+    CCursorItemArray m_CursorItems;
+    CCursorArray m_Cursors;
+    CLibraryMap m_Libraries;
     // The category table: empty until InitStyles runs, then never without a default.
     CStyleArray m_Categories;
     CEventStyle* m_pDefaultCategory = nullptr;

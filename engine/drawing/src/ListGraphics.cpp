@@ -1,0 +1,3 @@
+#include "drawing/ListGraphics.h"
+
+void FreeEventListGraphics(WORD) {}
