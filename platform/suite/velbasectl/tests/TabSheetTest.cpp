@@ -240,6 +240,10 @@ TEST_F(TabSheetTest, TheFirstPageIsTheOneAskedForOrPageZeroWhenOutOfRange) {
             EXPECT_EQ(::SendMessage(::GetDlgItem(h, 1015), TCM_GETCURSEL, 0, 0), c.active);
             EXPECT_EQ(reinterpret_cast<HWND>(::SendMessage(h, PSM_GETCURRENTPAGEHWND, 0, 0)),
                       sheet.GetActivePage()->m_hWnd);
+            // A page out of range is refused and changes nothing.
+            EXPECT_FALSE(::SendMessage(h, PSM_SETCURSEL, 3, 0));
+            EXPECT_FALSE(sheet.SetActivePage(-1));
+            EXPECT_EQ(sheet.GetActiveIndex(), c.active);
             Click(h, IDCANCEL);
         });
         EXPECT_EQ(g_log.size(), 3u) << "one page made: init, set active, cancel";
@@ -340,6 +344,39 @@ TEST_F(TabSheetTest, ApplyFollowsTheChangesRunsTheOkStepAndStaysOpen) {
     });
     EXPECT_EQ(r, IDCANCEL);
     EXPECT_EQ(g_log, (std::vector<std::string>{"style cancel", "picture cancel"}));
+}
+
+// A page with a checked number and nothing of its own on leaving: the default stores and checks it.
+class CopiesPage : public CPropertyPage {
+public:
+    CopiesPage() : CPropertyPage(311) {}
+    int m_copies = 5;
+    void DoDataExchange(CDataExchange* dx) override {
+        DDX_Text(dx, 1102, m_copies);
+        DDV_MinMaxInt(dx, m_copies, 1, 99);
+    }
+};
+
+TEST_F(TabSheetTest, OkStoresTheActivePageAndABadValueKeepsTheSheetOpen) {
+    VLSetMessageBoxAnswerer([](const char*, const char*, UINT, void*) { return int(IDOK); });
+    VLTabSheet sheet(301, 1015);
+    CopiesPage copies;
+    sheet.AddPage(&copies);
+    sheet.AddPage(&style);
+    INT_PTR r = Run(sheet, 301, [&](HWND h) {
+        HWND edit = ::GetDlgItem(copies.m_hWnd, 1102);
+        EXPECT_EQ(Text(copies.m_hWnd, 1102), "5");
+        ::SetWindowText(edit, "120");
+        ClickTab(h, 1);
+        EXPECT_EQ(sheet.GetActiveIndex(), 0) << "the range check refuses the switch";
+        Click(h, IDOK);
+        EXPECT_TRUE(::IsWindowVisible(h));
+        EXPECT_EQ(VLMessageBoxes().size(), 2u);
+        ::SetWindowText(edit, "12");
+        Click(h, IDOK);
+    });
+    EXPECT_EQ(r, IDOK);
+    EXPECT_EQ(copies.m_copies, 12);
 }
 
 TEST_F(TabSheetTest, HelpGoesToTheActivePage) {
