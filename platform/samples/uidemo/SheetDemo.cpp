@@ -155,7 +155,8 @@ protected:
 
 private:
     void ShowTimes() {
-        SetDlgItemText(m_hWnd, IDC_TIMES, (Time(m_clock.GetStart()) + " to " + Time(m_clock.GetEnd())).c_str());
+        SetDlgItemText(m_hWnd, IDC_TIMES,
+                       (Time(m_clock.GetStart()) + " to " + Time(m_clock.GetEnd())).c_str());
     }
     ControlsPage m_controls;
     CPropertyPage m_notes;

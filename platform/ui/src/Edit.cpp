@@ -37,7 +37,8 @@ void Notify(HWND h, UINT code) {
 // The edit's own text, not what a subclass answers for it: a subclass may show one text and report another.
 std::string Text(HWND h) {
     std::string s(size_t(DefWindowProc(h, WM_GETTEXTLENGTH, 0, 0)) + 1, '\0');
-    s.resize(size_t(DefWindowProc(h, WM_GETTEXT, WPARAM(s.size()), LPARAM(reinterpret_cast<intptr_t>(s.data())))));
+    s.resize(
+        size_t(DefWindowProc(h, WM_GETTEXT, WPARAM(s.size()), LPARAM(reinterpret_cast<intptr_t>(s.data())))));
     return s;
 }
 

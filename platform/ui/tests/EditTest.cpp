@@ -161,7 +161,8 @@ TEST_F(EditTest, ASubclassReportingOtherTextLeavesTheEditsOwnText) {
     EXPECT_STREQ(buf, "123");
     SendMessage(sub, EM_SETSEL, 0, -1);
     DWORD a = 0, b = 0;
-    SendMessage(sub, EM_GETSEL, WPARAM(reinterpret_cast<uintptr_t>(&a)), LPARAM(reinterpret_cast<intptr_t>(&b)));
+    SendMessage(sub, EM_GETSEL, WPARAM(reinterpret_cast<uintptr_t>(&a)),
+                LPARAM(reinterpret_cast<intptr_t>(&b)));
     EXPECT_EQ(b, 3u) << "the selection runs to the end of its own text";
     // Both show "123": equal pictures.
     SetFocus(parent);

@@ -54,4 +54,3 @@ TEST_F(TextRepaintTest, ANewTextShowsOnTheControl) {
 }
 
 } // namespace
-

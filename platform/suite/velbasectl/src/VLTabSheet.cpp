@@ -175,7 +175,8 @@ void VLTabSheet::MakeStandardButtons() {
         UINT id;
         const char* text;
         DWORD style;
-    } standard[] = {{IDOK, "OK", BS_DEFPUSHBUTTON}, {IDCANCEL, "Cancel", BS_PUSHBUTTON},
+    } standard[] = {{IDOK, "OK", BS_DEFPUSHBUTTON},
+                    {IDCANCEL, "Cancel", BS_PUSHBUTTON},
                     {ID_HELP, "&Help", BS_PUSHBUTTON}};
     std::vector<const Standard*> missing;
     for (const Standard& s : standard)
@@ -188,8 +189,9 @@ void VLTabSheet::MakeStandardButtons() {
     CRect area = ChildRect(m_hWnd, m_tab.m_hWnd);
     int x = area.right - int(missing.size()) * (cx + gap) + gap, y = area.bottom + 2 * gap;
     for (const Standard* s : missing) {
-        HWND b = ::CreateWindowEx(0, "Button", s->text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | s->style, x, y, cx,
-                                  cy, m_hWnd, reinterpret_cast<HMENU>(uintptr_t(s->id)), nullptr, nullptr);
+        HWND b =
+            ::CreateWindowEx(0, "Button", s->text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | s->style, x, y, cx,
+                             cy, m_hWnd, reinterpret_cast<HMENU>(uintptr_t(s->id)), nullptr, nullptr);
         (void)b;
         x += cx + gap;
     }

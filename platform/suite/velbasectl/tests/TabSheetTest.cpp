@@ -88,7 +88,8 @@ protected:
     static void ClickTab(HWND sheet, int index) {
         HWND tabs = ::GetDlgItem(sheet, 1015);
         RECT r{};
-        ASSERT_TRUE(::SendMessage(tabs, TCM_GETITEMRECT, WPARAM(index), LPARAM(reinterpret_cast<intptr_t>(&r))));
+        ASSERT_TRUE(
+            ::SendMessage(tabs, TCM_GETITEMRECT, WPARAM(index), LPARAM(reinterpret_cast<intptr_t>(&r))));
         VLClickForTest(tabs, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
         VLPumpMessages();
     }
@@ -138,7 +139,8 @@ TEST_F(TabSheetTest, PagesAreMadeWhenFirstShownAndARefusingPageKeepsTheSheetOpen
         // A click on the second tab leaves the first page and makes the second.
         g_log.clear();
         ClickTab(h, 1);
-        EXPECT_EQ(g_log, (std::vector<std::string>{"style kill active", "picture init", "picture set active"}));
+        EXPECT_EQ(g_log,
+                  (std::vector<std::string>{"style kill active", "picture init", "picture set active"}));
         EXPECT_TRUE(::IsWindowVisible(picture.m_hWnd));
         EXPECT_FALSE(::IsWindowVisible(style.m_hWnd));
         EXPECT_EQ(repeats.m_hWnd, nullptr);
@@ -179,8 +181,9 @@ TEST_F(TabSheetTest, TheArrowKeysOnTheTabsSwitchPages) {
         VLPressKeyForTest(tabs, VK_RIGHT);
         VLPumpMessages();
         EXPECT_EQ(sheet.GetActivePage(), &repeats);
-        EXPECT_EQ(g_log, (std::vector<std::string>{"style kill active", "picture init", "picture set active",
-                                                   "picture kill active", "repeats init", "repeats set active"}));
+        EXPECT_EQ(g_log,
+                  (std::vector<std::string>{"style kill active", "picture init", "picture set active",
+                                            "picture kill active", "repeats init", "repeats set active"}));
         // Back to a page already made: no second WM_INITDIALOG.
         g_log.clear();
         VLPressKeyForTest(tabs, VK_LEFT);
@@ -200,7 +203,8 @@ TEST_F(TabSheetTest, TheModalRunEndsWithOkOrCancelAndCancelTellsOnlyTheMadePages
         {"OK", [](HWND h) { Click(h, IDOK); }, IDOK, {"style kill active", "style ok"}},
         {"Cancel", [](HWND h) { Click(h, IDCANCEL); }, IDCANCEL, {"style cancel"}},
         // Queued for the sheet's own loop, whose dialog manager turns Esc into Cancel.
-        {"Esc", [](HWND h) { VLPressKeyForTest(::GetDlgItem(h, IDOK), VK_ESCAPE); },
+        {"Esc",
+         [](HWND h) { VLPressKeyForTest(::GetDlgItem(h, IDOK), VK_ESCAPE); },
          IDCANCEL,
          {"style cancel"}},
         {"the close box",
