@@ -1,5 +1,5 @@
-"""Runs uidemo under xvfb-run with --screenshot and checks the PNG: a real picture of a dialog, read with
-Python's own zlib, not by the program that wrote it."""
+"""Runs uidemo under xvfb-run with --screenshot (and any further arguments, such as --show sheet) and checks
+the PNG: a real picture of a dialog, read with Python's own zlib, not by the program that wrote it."""
 import os
 import struct
 import subprocess
@@ -7,10 +7,11 @@ import sys
 import zlib
 
 xvfb, demo, out = sys.argv[1:4]
+extra = sys.argv[4:]
 if os.path.exists(out):
     os.remove(out)
 env = dict(os.environ, QT_QPA_PLATFORM="xcb")
-r = subprocess.run([xvfb, "-a", "-s", "-screen 0 1024x768x24", demo, "--screenshot", out], env=env, timeout=100)
+r = subprocess.run([xvfb, "-a", "-s", "-screen 0 1024x768x24", demo, "--screenshot", out] + extra, env=env, timeout=100)
 assert r.returncode == 0, f"uidemo ended with {r.returncode}"
 data = open(out, "rb").read()
 assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
@@ -24,7 +25,7 @@ while pos < len(data):
     elif kind == b"IDAT":
         idat += body
     pos += 12 + n
-# The dialog is 405 x 309 pixels of client area (270 x 190 dialog units) plus its frame and caption.
+# Either dialog is at least 400 x 300 pixels of client area plus its frame and caption.
 assert width >= 400 and height >= 300, (width, height)
 bpp = {2: 3, 6: 4}[ctype]
 raw = zlib.decompress(idat)

@@ -1,7 +1,8 @@
 // uidemo: the window layer on a display. A main window with a menu bar and accelerators opens a dialog
 // with every control kind the layer has; its buttons show the common dialogs and a message box.
 //   uidemo                          run it (Tab, mnemonics, Enter and Esc work as on Windows)
-//   uidemo --screenshot FILE [--show dialog|menu|message|file|font|color|folder]
+//   uidemo --show sheet             open the suite controls' tab sheet first
+//   uidemo --screenshot FILE [--show dialog|menu|message|file|font|color|folder|sheet]
 //                                   show that, grab it from the screen into FILE, quit
 
 #include <cstdio>
@@ -22,10 +23,12 @@
 #include "ui/MessageBox.h"
 #include "ui/UiTestHooks.h"
 
+#include "SheetDemo.h"
+
 namespace {
 
 constexpr UINT ID_CONTROLS = 2001, ID_OPEN = 2002, ID_FONT = 2003, ID_COLOR = 2004, ID_GRID = 2005,
-               ID_EXIT = 2009, ID_ABOUT = 2010;
+               ID_EXIT = 2009, ID_ABOUT = 2010, ID_SHEET = 2011;
 constexpr int IDC_NAME = 1001, IDC_COPIES = 1002, IDC_REMARKS = 1003, IDC_LETTER = 1010, IDC_KEEP = 1020,
               IDC_DUPLEX = 1021, IDC_TRAY = 1030, IDC_OWNER = 1040, IDC_STATUS = 1060, IDC_FONT = 1050,
               IDC_COLOR = 1051, IDC_OPEN = 1052, IDC_FOLDER = 1053, IDC_MESSAGE = 1054;
@@ -156,6 +159,7 @@ public:
         CDemoDlg d(this);
         d.DoModal();
     }
+    void OnSheet() { RunSheetDemo(this); }
     void OnOpen() {
         std::string p = PickFile(this);
         if (!p.empty()) AfxMessageBox(("Chosen: " + p).c_str(), MB_ICONINFORMATION);
@@ -182,7 +186,7 @@ public:
         ::GetClientRect(m_hWnd, &rc);
         FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
         SetBkMode(dc, TRANSPARENT);
-        DrawText(dc, "File > Controls (Ctrl+D) opens the dialog; a right click opens a pop-up menu.", -1, &rc,
+        DrawText(dc, "Ctrl+D opens the dialog, Ctrl+T the tab sheet; a right click opens a pop-up menu.", -1, &rc,
                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         EndPaint(m_hWnd, &ps);
     }
@@ -197,6 +201,7 @@ public:
         HWND target = nullptr;
         if (g_show == "menu") target = VLMenuWindowForTest(::GetSubMenu(m_menu, 1));
         if (!target && m_modeless) target = m_modeless->m_hWnd;
+        if (!target) target = SheetDemoWindow();
         if (!target) {
             target = ::GetFocus();
             while (target && ::GetParent(target))
@@ -211,6 +216,7 @@ public:
 
 BEGIN_MESSAGE_MAP(CMainWnd, CWnd)
 ON_COMMAND(ID_CONTROLS, OnControls)
+ON_COMMAND(ID_SHEET, OnSheet)
 ON_COMMAND(ID_OPEN, OnOpen)
 ON_COMMAND(ID_FONT, OnFont)
 ON_COMMAND(ID_COLOR, OnColor)
@@ -255,6 +261,7 @@ int main(int argc, char** argv) {
                        : g_show == "font"    ? ID_FONT
                        : g_show == "color"   ? ID_COLOR
                        : g_show == "message" ? ID_ABOUT
+                       : g_show == "sheet"   ? ID_SHEET
                                              : 0;
             if (cmd) frame.PostMessage(WM_COMMAND, cmd, 0);
             if (g_show == "menu") frame.PostMessage(WM_RBUTTONUP, 0, MAKELPARAM(60, 40));
@@ -264,7 +271,7 @@ int main(int argc, char** argv) {
             }
         }
     } else {
-        frame.PostMessage(WM_COMMAND, ID_CONTROLS, 0);
+        frame.PostMessage(WM_COMMAND, g_show == "sheet" ? ID_SHEET : ID_CONTROLS, 0);
     }
     MSG m;
     int code = 0;

@@ -166,6 +166,12 @@ void Paint(HWND h) {
 
 LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
+    case WM_SETTEXT: {
+        // The caption is drawn by the button's own paint.
+        LRESULT r = DefWindowProc(h, msg, wp, lp);
+        InvalidateRect(h, nullptr, TRUE);
+        return r;
+    }
     case WM_NCDESTROY:
         States().erase(h);
         return DefWindowProc(h, msg, wp, lp);

@@ -1,5 +1,6 @@
 // The dialog manager's keyboard: Tab order, arrows within a group, the default button, Esc and mnemonics.
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <string>
@@ -82,11 +83,46 @@ std::vector<HWND> Children(HWND dlg) {
     return v;
 }
 
+// A child dialog made to sit among its parent's controls (a property page): the keyboard walks its
+// controls as if they were the parent's own.
+bool ControlParent(HWND h) {
+    return VLIsDialog(h) && (Style(h) & WS_CHILD) && (Style(h) & DS_CONTROL);
+}
+
+// The dialog's controls in order, a shown control parent's controls in its place; a hidden one and its
+// controls left out.
+std::vector<HWND> Controls(HWND dlg) {
+    std::vector<HWND> v;
+    for (HWND c : Children(dlg)) {
+        if (!ControlParent(c)) {
+            v.push_back(c);
+        } else if (IsWindowVisible(c)) {
+            std::vector<HWND> inner = Controls(c);
+            v.insert(v.end(), inner.begin(), inner.end());
+        }
+    }
+    return v;
+}
+
 // The control of the dialog that holds h (h itself, or the child of the dialog h lies in).
 HWND DirectChild(HWND dlg, HWND h) {
     while (h && GetParent(h) != dlg)
         h = GetParent(h);
     return h;
+}
+
+// The dialog or control parent whose controls h is among.
+HWND Container(HWND dlg, HWND h) {
+    for (HWND p = h ? GetParent(h) : nullptr; p && p != dlg; p = GetParent(p))
+        if (ControlParent(p) && GetParent(h) == p) return p;
+    return dlg;
+}
+
+// The entry of a Controls list that holds h.
+HWND InList(const std::vector<HWND>& all, HWND h) {
+    for (; h; h = GetParent(h))
+        if (std::find(all.begin(), all.end(), h) != all.end()) return h;
+    return nullptr;
 }
 
 WORD StoredDefId(HWND dlg) {
@@ -106,7 +142,7 @@ void SetButtonDefault(HWND h, bool def) {
 // A push button with the focus is the default while it has it; elsewhere the dialog's default shows.
 void MarkDefault(HWND dlg, HWND focus) {
     HWND def = IsPush(focus) ? focus : GetDlgItem(dlg, StoredDefId(dlg));
-    for (HWND c : Children(dlg))
+    for (HWND c : Controls(dlg))
         if (c != def) SetButtonDefault(c, false);
     if (def) SetButtonDefault(def, true);
 }
@@ -138,7 +174,7 @@ char Mnemonic(const std::string& text) {
 
 bool DoMnemonic(HWND dlg, char ch) {
     char want = char(std::toupper(static_cast<unsigned char>(ch)));
-    for (HWND c : Children(dlg)) {
+    for (HWND c : Controls(dlg)) {
         if (!IsWindowVisible(c)) continue;
         LRESULT code = DlgCode(c, nullptr);
         if (Is(c, "Edit") || (code & DLGC_WANTCHARS && !(code & DLGC_BUTTON))) continue;
@@ -154,7 +190,7 @@ bool DoMnemonic(HWND dlg, char ch) {
         }
         if (!IsWindowEnabled(c)) continue;
         if (IsPush(c)) {
-            Command(dlg, GetDlgCtrlID(c), c);
+            Command(GetParent(c), GetDlgCtrlID(c), c);
         } else {
             FocusControl(dlg, c);
             SendMessage(c, BM_CLICK, 0, 0);
@@ -183,6 +219,8 @@ std::vector<HWND> GroupOf(HWND dlg, HWND c) {
 } // namespace
 
 HWND GetNextDlgGroupItem(HWND dlg, HWND ctl, BOOL previous) {
+    // Groups stay within the dialog or page that holds them.
+    dlg = Container(dlg, ctl);
     ctl = DirectChild(dlg, ctl);
     std::vector<HWND> g = GroupOf(dlg, ctl);
     if (g.empty()) return nullptr;
@@ -197,9 +235,9 @@ HWND GetNextDlgGroupItem(HWND dlg, HWND ctl, BOOL previous) {
 }
 
 HWND GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous) {
-    std::vector<HWND> all = Children(dlg);
+    std::vector<HWND> all = Controls(dlg);
     if (all.empty()) return nullptr;
-    ctl = DirectChild(dlg, ctl);
+    ctl = InList(all, ctl);
     size_t n = all.size(), at = n - 1;
     if (previous) at = 0;
     for (size_t i = 0; i < n; ++i)
@@ -209,7 +247,7 @@ HWND GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous) {
         if (!(Style(c) & WS_TABSTOP) || !Usable(c)) continue;
         // Within a radio group the tab stops at the checked button.
         if (DlgCode(c, nullptr) & DLGC_RADIOBUTTON) {
-            for (HWND r : GroupOf(dlg, c))
+            for (HWND r : GroupOf(Container(dlg, c), c))
                 if (r != c && Usable(r) && (DlgCode(r, nullptr) & DLGC_RADIOBUTTON) &&
                     SendMessage(r, BM_GETCHECK, 0, 0) == BST_CHECKED)
                     return r;
@@ -298,6 +336,11 @@ BOOL IsDialogMessage(HWND dlg, LPMSG m) {
             return TRUE;
         }
         case VK_RETURN: {
+            // A focused push button of the dialog or of one of its pages is the one Enter presses.
+            if (IsPush(focus) && GetParent(focus) != dlg && Container(dlg, focus) != dlg) {
+                if (IsWindowEnabled(focus)) Command(GetParent(focus), GetDlgCtrlID(focus), focus);
+                return TRUE;
+            }
             int id = IsPush(focus) && GetParent(focus) == dlg ? GetDlgCtrlID(focus) : 0;
             if (!id) {
                 LRESULT def = SendMessage(dlg, DM_GETDEFID, 0, 0);

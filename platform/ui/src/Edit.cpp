@@ -34,7 +34,7 @@ void Notify(HWND h, UINT code) {
                     LPARAM(reinterpret_cast<intptr_t>(h)));
 }
 
-// The control's own text, not what a subclass answers to WM_GETTEXT (a spin edit answers its number).
+// The edit's own text, not what a subclass answers for it: a subclass may show one text and report another.
 std::string Text(HWND h) {
     std::string s(size_t(DefWindowProc(h, WM_GETTEXTLENGTH, 0, 0)) + 1, '\0');
     s.resize(
@@ -44,6 +44,7 @@ std::string Text(HWND h) {
 
 void Store(HWND h, const std::string& s) {
     DefWindowProc(h, WM_SETTEXT, 0, LPARAM(reinterpret_cast<intptr_t>(s.c_str())));
+    InvalidateRect(h, nullptr, TRUE);
 }
 
 // A typed character replaces the selection; past the limit the parent hears EN_MAXTEXT instead.
@@ -93,6 +94,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_SETTEXT: {
         LRESULT r = DefWindowProc(h, msg, wp, lp);
+        InvalidateRect(h, nullptr, TRUE);
         States()[h].selStart = States()[h].selEnd = 0;
         // A single-line edit tells its parent about code's changes too; a multi-line edit does not.
         if (!Multi(h)) {

@@ -144,6 +144,11 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         return 0;
     }
+    case WM_SETTEXT: {
+        LRESULT r = DefWindowProc(h, msg, wp, lp);
+        InvalidateRect(h, nullptr, TRUE);
+        return r;
+    }
     case WM_NCDESTROY:
         if (Images().count(h)) {
             DropIcon(h);

@@ -491,12 +491,16 @@ LONG_PTR SetWindowLongPtr(HWND hWnd, int index, LONG_PTR v) {
     if (!w) return 0;
     LONG_PTR old = GetWindowLongPtr(hWnd, index);
     switch (index) {
+    // A frame or caption gained or lost moves the client area, and the children's widgets with it.
     case GWL_STYLE:
         w->style = DWORD(v);
         SyncWidget(w);
+        VLSyncChildWidgets(hWnd);
         break;
     case GWL_EXSTYLE:
         w->exStyle = DWORD(v);
+        SyncWidget(w);
+        VLSyncChildWidgets(hWnd);
         break;
     case GWL_ID:
         w->id = v;

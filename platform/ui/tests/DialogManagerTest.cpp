@@ -171,3 +171,59 @@ TEST_F(DialogManagerTest, Mnemonics) {
 }
 
 } // namespace
+
+namespace {
+
+class PageKeysTest : public DialogManagerTest {
+protected:
+    void SetUp() override {
+        DialogManagerTest::SetUp();
+        DestroyWindow(dlg);
+        dlg = CreateDialogParam(nullptr, MAKEINTRESOURCE(140), nullptr, &LogProc, 0);
+        ASSERT_NE(dlg, nullptr);
+        page = CreateDialogParam(nullptr, MAKEINTRESOURCE(141), dlg, &LogProc, 0);
+        ASSERT_NE(page, nullptr);
+        ShowWindow(dlg, SW_SHOW);
+        ShowWindow(page, SW_SHOW);
+    }
+    void Press(HWND from, int key, int mods = 0, const char* text = nullptr) {
+        SetFocus(from);
+        VLPressKeyForTest(dlg, key, mods, text);
+        Pump();
+    }
+    HWND page = nullptr;
+};
+
+// Tab walks into a shown page and out again; arrows keep to the page's groups; Enter and mnemonics reach
+// its buttons; a hidden page is passed over.
+TEST_F(PageKeysTest, TheKeyboardReachesThePagesControls) {
+    struct Case {
+        HWND from;
+        int key, mods;
+        HWND to;
+    } cases[] = {
+        {GetDlgItem(dlg, 11), VK_TAB, 0, GetDlgItem(dlg, 1)}, // a page made later comes after
+        {GetDlgItem(dlg, 1), VK_TAB, 0, GetDlgItem(page, 51)},
+        {GetDlgItem(page, 51), VK_TAB, 0, GetDlgItem(page, 52)},
+        {GetDlgItem(page, 53), VK_TAB, 0, GetDlgItem(dlg, 11)},
+        {GetDlgItem(dlg, 11), VK_TAB, VLKEY_SHIFT, GetDlgItem(page, 53)},
+        {GetDlgItem(page, 51), VK_TAB, VLKEY_SHIFT, GetDlgItem(dlg, 1)},
+        {GetDlgItem(page, 53), VK_RIGHT, 0, GetDlgItem(page, 54)},
+        {GetDlgItem(page, 54), VK_RIGHT, 0, GetDlgItem(page, 53)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(GetDlgCtrlID(c.from));
+        Press(c.from, c.key, c.mods);
+        EXPECT_EQ(GetFocus(), c.to);
+    }
+    g_commands.clear();
+    Press(GetDlgItem(page, 52), VK_RETURN);
+    Press(GetDlgItem(dlg, 11), 'G', VLKEY_ALT, "g");
+    Press(GetDlgItem(page, 51), VK_RETURN);
+    EXPECT_EQ(g_commands, (std::vector<std::string>{"52", "52", "1"}));
+    ShowWindow(page, SW_HIDE);
+    Press(GetDlgItem(dlg, 1), VK_TAB);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 11));
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -125,3 +127,55 @@ TEST_F(EditTest, Selection) {
 }
 
 } // namespace
+
+namespace {
+
+WNDPROC g_editProc = nullptr;
+
+// A subclass that reports another text than the edit holds, as a spin edit reports its number.
+LRESULT CALLBACK ReportsOtherText(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_GETTEXTLENGTH) return 6;
+    if (msg == WM_GETTEXT && lp && wp > 6) {
+        std::strcpy(reinterpret_cast<LPSTR>(lp), "number");
+        return 6;
+    }
+    return CallWindowProc(g_editProc, h, msg, wp, lp);
+}
+
+} // namespace
+
+// The edit paints and edits its own text, whatever a subclass answers for WM_GETTEXT.
+TEST_F(EditTest, ASubclassReportingOtherTextLeavesTheEditsOwnText) {
+    HWND plain = Make(ES_AUTOHSCROLL, 702), sub = Make(ES_AUTOHSCROLL, 703);
+    g_editProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(sub, GWLP_WNDPROC, LONG_PTR(reinterpret_cast<intptr_t>(&ReportsOtherText))));
+    for (HWND e : {plain, sub}) {
+        SetWindowText(e, "12");
+        SendMessage(e, EM_SETSEL, 2, 2);
+        SetFocus(e);
+        VLKeyForTest(e, 0x33, "3");
+        VLPumpMessages();
+    }
+    char buf[16] = "";
+    DefWindowProc(sub, WM_GETTEXT, sizeof buf, LPARAM(reinterpret_cast<intptr_t>(buf)));
+    EXPECT_STREQ(buf, "123");
+    SendMessage(sub, EM_SETSEL, 0, -1);
+    DWORD a = 0, b = 0;
+    SendMessage(sub, EM_GETSEL, WPARAM(reinterpret_cast<uintptr_t>(&a)),
+                LPARAM(reinterpret_cast<intptr_t>(&b)));
+    EXPECT_EQ(b, 3u) << "the selection runs to the end of its own text";
+    // Both show "123": equal pictures.
+    SetFocus(parent);
+    std::string p1 = Scratch("plain.png"), p2 = Scratch("sub.png");
+    ASSERT_TRUE(VLSaveWindowAsPng(plain, p1.c_str()));
+    ASSERT_TRUE(VLSaveWindowAsPng(sub, p2.c_str()));
+    auto bytes = [](const std::string& p) {
+        std::FILE* f = std::fopen(p.c_str(), "rb");
+        std::string s;
+        for (int c; f && (c = std::fgetc(f)) != EOF;)
+            s.push_back(char(c));
+        if (f) std::fclose(f);
+        return s;
+    };
+    EXPECT_EQ(bytes(p1), bytes(p2));
+}

@@ -130,7 +130,11 @@ void VLColorComboBox::DrawItem(LPDRAWITEMSTRUCT dis) {
     HBRUSH br = ::CreateSolidBrush(COLORREF(GetItemData(int(dis->itemID))));
     ::FillRect(dis->hDC, &swatch, br);
     ::DeleteObject(br);
-    ::FrameRect(dis->hDC, &swatch, reinterpret_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+    // On the highlight a dark swatch would vanish into it: its frame takes the highlight's text colour.
+    bool selected = (dis->itemState & ODS_SELECTED) != 0;
+    ::FrameRect(dis->hDC, &swatch,
+                selected ? ::GetSysColorBrush(COLOR_HIGHLIGHTTEXT)
+                         : reinterpret_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
     CString s;
     GetLBText(int(dis->itemID), s);
     ::DrawText(dis->hDC, s, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ControlPng.h"
+#include "gdi/SystemMetrics.h"
 #include "testing/PlatformTestEnv.h"
 #include "ui/ControlTestHooks.h"
 #include "ui/ListControls.h"
@@ -93,6 +94,14 @@ TEST_F(ComboBoxesTest, TheColourBoxHoldsTheSixteenColoursAndAPickReadsBack) {
     // The field shows the swatch in the picked colour.
     HDC dc = GetDC(box.m_hWnd);
     EXPECT_EQ(GetPixel(dc, 3 + 12, 10), VLGdiUtil::StandardColor(4));
+    EXPECT_EQ(GetPixel(dc, 4, 10), RGB(0, 0, 0)) << "the swatch's frame";
+    ReleaseDC(box.m_hWnd, dc);
+    // With the focus the field is highlighted: the dark swatch keeps a frame that shows on it.
+    SetFocus(box.m_hWnd);
+    UpdateWindow(box.m_hWnd);
+    dc = GetDC(box.m_hWnd);
+    EXPECT_EQ(GetPixel(dc, 3 + 12, 10), VLGdiUtil::StandardColor(4));
+    EXPECT_EQ(GetPixel(dc, 4, 10), GetSysColor(COLOR_HIGHLIGHTTEXT));
     ReleaseDC(box.m_hWnd, dc);
 }
 

@@ -19,7 +19,8 @@ public:
 
     // Called when the page is shown (after WM_INITDIALOG the first time); FALSE refuses.
     virtual BOOL OnSetActive();
-    // Called when the page is left or the sheet closes with OK or Apply; FALSE keeps the page.
+    // Called when the page is left or the sheet closes with OK or Apply; FALSE keeps the page. The default
+    // stores and checks the page's controls (UpdateData).
     virtual BOOL OnKillActive();
     void OnOK() override;
     void OnCancel() override;

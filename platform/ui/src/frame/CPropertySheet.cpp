@@ -234,7 +234,8 @@ BOOL CPropertyPage::OnSetActive() {
 }
 
 BOOL CPropertyPage::OnKillActive() {
-    return TRUE;
+    // The page's controls are stored, and checked, whenever it is left or the sheet applies.
+    return UpdateData(TRUE);
 }
 
 void CPropertyPage::OnOK() {}
