@@ -1,4 +1,6 @@
 #include "services/CVelmainApp.h"
+#include "data/VLCalDoc.h"
+#include "drawing/CCalendar.h"
 #include "services/EngineMessage.h"
 #include "services/EngineUtil.h"
 
@@ -22,9 +24,12 @@ struct BoxState {
     EngineMessage message;
 };
 
-// The calendar window a box belongs to when the caller names none: none until calendar documents exist.
+// The window of the current calendar document's calendar: the owner a box gets when the caller names none.
 HWND CurrentCalendarWindow() {
-    return nullptr;
+    CVelmainApp* app = GetVelmainApp();
+    VLCalDoc* doc = app ? app->m_pCurrentCalDoc : nullptr;
+    CCalendar* calendar = doc ? doc->Calendar() : nullptr;
+    return calendar ? calendar->GetSafeHwnd() : nullptr;
 }
 
 } // namespace

@@ -137,6 +137,20 @@ void Detach(Loaded& m) {
     VLRetireModule(m.handle);
 }
 
+// The real path of the file a module name stands for, or empty: one rule for loading and for the test
+// whether a module exists.
+std::string ResolveModuleFile(LPCSTR lpLibFileName) {
+    std::string name = WithExtension(lpLibFileName);
+    std::string native;
+    if (name.find_first_of("\\/:") != std::string::npos)
+        native = VLDosToNative(name.c_str());
+    else
+        native = MatchInFolder(VLProgramFolder(), name);
+    char real[PATH_MAX];
+    if (native.empty() || !IsFile(native) || !::realpath(native.c_str(), real)) return {};
+    return real;
+}
+
 } // namespace
 
 void VLSetProgramFolder(const char* nativeDir) {
@@ -155,18 +169,11 @@ HMODULE LoadLibrary(LPCSTR lpLibFileName) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    std::string name = WithExtension(lpLibFileName);
-    std::string native;
-    if (name.find_first_of("\\/:") != std::string::npos)
-        native = VLDosToNative(name.c_str());
-    else
-        native = MatchInFolder(VLProgramFolder(), name);
-    char real[PATH_MAX];
-    if (native.empty() || !IsFile(native) || !::realpath(native.c_str(), real)) {
+    std::string path = ResolveModuleFile(lpLibFileName);
+    if (path.empty()) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
-    std::string path = real;
     auto& st = TheState();
     for (auto& m : st.loaded)
         if (m.path == path) {
@@ -209,6 +216,10 @@ HMODULE LoadLibrary(LPCSTR lpLibFileName) {
     }
     st.loaded.push_back(m);
     return h;
+}
+
+BOOL VLModuleFileExists(LPCSTR lpLibFileName) {
+    return lpLibFileName && *lpLibFileName && !ResolveModuleFile(lpLibFileName).empty();
 }
 
 HMODULE AfxLoadLibrary(LPCSTR lpszModuleName) {

@@ -117,11 +117,16 @@ TEST_F(Modules, BareNamesLoadOnlyFromTheProgramFolder) {
     SetLastError(0);
     EXPECT_EQ(LoadLibrary("planted.dll"), nullptr);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_MOD_NOT_FOUND));
+    // The existence test follows the same rule: what LoadLibrary cannot find does not exist.
+    EXPECT_FALSE(VLModuleFileExists("planted.dll"));
+    EXPECT_TRUE(VLModuleFileExists("vlnv_test"));
+    EXPECT_FALSE(VLModuleFileExists(""));
     EXPECT_EQ(LoadLibrary("missing.dll"), nullptr);
     EXPECT_EQ(LoadLibrary(""), nullptr);
 
     // Named with its directory, the same file loads: the refusal above is the search rule, not the file.
     std::string here = std::string(VLNativeToDos(cwd).c_str()) + "\\planted.dll";
+    EXPECT_TRUE(VLModuleFileExists(here.c_str()));
     HMODULE h = LoadLibrary(here.c_str());
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(Call(h, MAKEINTRESOURCE(3)), 3);

@@ -4,6 +4,7 @@
 
 #include "data/CEmbeddedObjList.h"
 #include "data/CStyleArray.h"
+#include "drawing/LayoutLibraryEntry.h"
 #include "services/CEngineSettings.h"
 
 #include "ui/CMultiDocTemplate.h"
@@ -42,6 +43,8 @@ public:
     CMultiDocTemplate* m_pCalendar2Template = nullptr;
     CMultiDocTemplate* m_pEventListTemplate = nullptr;
     CMultiDocTemplate* m_pEventList2Template = nullptr;
+    // Layout types 0-10, then the default entry, which the calendar program's application fills.
+    LayoutLibraryEntry m_LayoutLibraries[kLayoutLibraryTypes + 1];
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -15,6 +15,8 @@ constexpr LONG ERROR_DLL_INIT_FAILED = 1114;
 // A second load returns the same handle and counts it. Failure gives NULL.
 HMODULE LoadLibrary(LPCSTR lpLibFileName);
 HMODULE AfxLoadLibrary(LPCSTR lpszModuleName);
+// Whether LoadLibrary would find a file for the name: the same extension rule, folders and case matching.
+BOOL VLModuleFileExists(LPCSTR lpLibFileName);
 // At a count of 0 the module detaches: DllMain is told, its classes and resources are unregistered and its
 // handle goes stale. Its code stays mapped, so pointers taken from it stay valid.
 BOOL FreeLibrary(HMODULE hLibModule);
