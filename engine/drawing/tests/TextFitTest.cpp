@@ -128,6 +128,8 @@ TEST_F(TextFit, LineBreaksAtBreakCharactersHyphensAndRuleCodes) {
         {"ab hyphenation cd", 120, FALSE, "ab hyphen", 1, "ation cd"},
         // Room left within the hyphen zone moves the whole word.
         {"abcdefg hyphenation more", 100, FALSE, "abcdefg", 0, " hyphenation more"},
+        {"abcdefg a-bcdefgh", 100, FALSE, "abcdefg", 0, " a-bcdefgh"},
+        {"abcdefg a-bcdefgh", 101, FALSE, "abcdefg a-", 0, "bcdefgh"},
         // A single word too wide for the line: a forced hyphen when it fits, else a hard break.
         {"abcdefghij", 55, FALSE, "abcd", 1, "efghij"},
         {"abcdefghij", 25, FALSE, "ab", 0, "cdefghij"},
