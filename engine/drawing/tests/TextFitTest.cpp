@@ -1,5 +1,6 @@
 #include "CalendarTestEnv.h"
 
+#include "data/CEmbeddedObjList.h"
 #include "data/CEventStyle.h"
 #include "data/CTextStyle.h"
 #include "drawing/FieldCodes.h"
@@ -399,6 +400,65 @@ TEST_F(TextFit, ConstructTextExpandsWithTheCalendarsOccurrence) {
     EXPECT_EQ(std::string(obj.Note()), "CAF\xc9");
     EXPECT_TRUE(obj.Text().IsEmpty());
     EXPECT_FALSE(obj.ConstructText(m_cal, "", nullptr, 0, 0, TRUE, TRUE));
+}
+
+// A 2 x 2 24-bit bitmap file.
+std::string TinyBmp() {
+    std::string b = "BM";
+    auto put = [&b](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            b += char((v >> (8 * i)) & 0xFF);
+    };
+    put(70, 4), put(0, 4), put(54, 4);
+    put(40, 4), put(2, 4), put(2, 4), put(1, 2), put(24, 2), put(0, 4), put(16, 4);
+    put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
+    for (int row = 0; row < 2; ++row)
+        b += std::string("\x00\x00\xff\x00\xff\x00\x00\x00", 8);
+    return b;
+}
+
+TEST_F(TextFit, PictureIsDrawnUnlessItIsAGreyBackground) {
+    WriteNativeFile(Home() + "/p.bmp", TinyBmp());
+    CEventStyle style;
+    style.GetLogFont()->lfHeight = -20;
+    style.SetGraphicRef(App().m_EmbeddedPictures.AddGraphicFromFilename(VLPath("C:\\p.bmp")));
+    ASSERT_NE(style.GetGraphicPtr(), nullptr);
+    CCalendarObj obj;
+    obj.GraphicRect() = CRect(10, 10, 50, 40);
+    obj.Text() = "ab";
+    obj.TextRect() = CRect(60, 10, 200, 100);
+    obj.PositionText(m_cal, &m_dc, style, style);
+    ASSERT_EQ(obj.GetLineCnt(), 1);
+    for (BOOL gray : {FALSE, TRUE}) {
+        obj.SetGrayGraphic(gray);
+        VLClearRecordedCalls(m_rec);
+        obj.DisplayItem(m_cal, &m_dc, style, style);
+        int pictures = 0, texts = 0;
+        for (const VLRecordedCall& c : VLRecordedCalls(m_rec)) {
+            if (c.name == "StretchDIBits" || c.name == "SetDIBitsToDevice") {
+                ++pictures;
+                EXPECT_EQ(CRect(c.device), CRect(10, 10, 50, 40));
+            }
+            if (c.name == "ExtTextOut") ++texts;
+        }
+        EXPECT_EQ(pictures, gray ? 0 : 1);
+        EXPECT_EQ(texts, 1);
+    }
+    style.SetGraphicRef(nullptr);
+}
+
+TEST_F(TextFit, SelectingAnObjectInvalidatesTheWindowWhenItHasARectangle) {
+    ASSERT_TRUE(m_cal.MakeWindow(300, 200));
+    CCalendarObj obj;
+    ValidateRect(m_cal.GetSafeHwnd(), nullptr);
+    obj.ProcessSelect(m_cal, TRUE);
+    EXPECT_TRUE(obj.IsSelected());
+    RECT r{};
+    EXPECT_FALSE(GetUpdateRect(m_cal.GetSafeHwnd(), &r, FALSE)); // nothing laid out
+    obj.TextRect() = CRect(10, 10, 50, 40);
+    obj.ProcessSelect(m_cal, FALSE);
+    EXPECT_FALSE(obj.IsSelected());
+    EXPECT_TRUE(GetUpdateRect(m_cal.GetSafeHwnd(), &r, FALSE));
 }
 
 // A page of objects in real fonts, as a picture to look at: wrapped with a second-line indent, hyphenated,
