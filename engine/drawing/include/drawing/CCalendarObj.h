@@ -7,6 +7,12 @@
 #include "data/CGraphicLoc.h"
 #include "data/CTextLoc.h"
 
+class CCalendar;
+class CDC;
+class CEventStyle;
+class CRectTracker;
+class CTextStyle;
+
 class CCalendarObj : public CObject {
     DECLARE_DYNAMIC(CCalendarObj)
 public:
@@ -107,7 +113,32 @@ public:
     // Only the text rectangle is tested, left and top edges included.
     OBJECT_LOCATION WithinCalendarObject(CPoint point, CTextLoc::TEXT_LOCATION& location) const;
 
+    // Text fitting. Expands text and note (field codes, optional upper case); TRUE when either is not empty.
+    BOOL ConstructText(CCalendar& calendar, const char* text, const char* note, int a, int b, BOOL upperText,
+                       BOOL upperNote);
+    // Lays out one line of at most width units; returns where the next line starts, null at the end of the
+    // text or when nothing fits (then the object overflows). The text is only read.
+    const char* FitLine(CDC* dc, const char* text, int width, int line);
+    // The next word with its leading blanks; length counts an ending escape pair, wordLength does not.
+    static const char* GetNextWord(const char* text, int* length, int* wordLength);
+    void PositionText(CCalendar& calendar, CDC* dc, CEventStyle& textStyle, CEventStyle& noteStyle);
+    void PositionText(CCalendar& calendar, CDC* dc, CTextStyle& style);
+    // Lays out, reducing the font step by step until the text fits or no step is left.
+    void SizeToRectangle(CCalendar& calendar, CDC* dc, CTextStyle& style);
+    BOOL CalculateFontReduction(CCalendar& calendar, CDC* dc, CTextStyle& style);
+    BOOL CalculateTruncate(CCalendar& calendar, CDC* dc, CTextStyle& style);
+    void DisplayItem(CCalendar& calendar, CDC* dc, CEventStyle& textStyle, CEventStyle& noteStyle);
+    void DisplayItem(CCalendar& calendar, CDC* dc, CTextStyle& style);
+    void ProcessSelect(CCalendar& calendar, BOOL select);
+    void SetupTrackerRect(CDC* dc, CRectTracker& tracker);
+
 private:
+    void LayOut(CCalendar& calendar, CDC* dc, CTextStyle& textStyle, CTextStyle& noteStyle);
+    void Draw(CCalendar& calendar, CDC* dc, CTextStyle& textStyle, CTextStyle& noteStyle,
+              CEventStyle* pictureStyle);
+    // The rest of a line for a word that does not fit; see FitLine.
+    const char* BreakWord(CDC* dc, const char* word, int length, int width, int used, int count, WORD line);
+
     CTextLoc m_TextLoc;
     CGraphicLoc m_GraphicLoc;
     WORD m_ColInCell;
