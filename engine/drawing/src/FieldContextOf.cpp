@@ -1,8 +1,10 @@
 #include "drawing/FieldContextOf.h"
 
+#include "data/CEventList.h"
 #include "data/VLEvent.h"
 #include "data/VLLayout.h"
 #include "drawing/CCalendar.h"
+#include "ui/CDocument.h"
 
 namespace {
 
@@ -68,6 +70,14 @@ VLFieldContext FieldContextOf(CCalendar& calendar) {
         c.occurrenceDate = occurCell->Date().JulianDate();
     else
         c.occurrenceDate = keyDate;
+    if (c.event) {
+        if (CEventList* list = c.event->GetPtrToContainingEventList()) {
+            c.hasEventList = TRUE;
+            c.listDescription = list->Description();
+            if (CDocument* doc = list->GetDocument()) c.listDocumentPath = doc->GetPathName();
+            c.listFileName = list->Filename();
+        }
+    }
     c.eventStart = c.event ? c.event->firstDay : keyDate;
     c.eventEnd = c.event ? c.event->lastDay : keyDate;
 

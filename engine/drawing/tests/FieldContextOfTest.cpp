@@ -1,6 +1,9 @@
 #include "CalendarTestEnv.h"
 
+#include "data/CEventList.h"
+#include "data/EventLists.h"
 #include "data/VLEvent.h"
+#include "data/EventSetup.h"
 #include "drawing/FieldContextOf.h"
 
 namespace {
@@ -57,6 +60,31 @@ TEST_F(FieldContextOfTest, ShownDateComesFromTheCellThenTheOccurrencesCellThenTh
     c.SetCurrentCell(c.Cells().GetHeadPosition());
     EXPECT_EQ(FieldContextOf(c).occurrenceDate, first->Date().JulianDate());
     c.SetCurrentEvent(nullptr);
+}
+
+TEST_F(FieldContextOfTest, AnEventInAListGivesTheListsDescriptionAndFile) {
+    CCalendar c;
+    c.SetKeyDate(VLDate(1, 2, 2000));
+    const WORD list = CreateEventList("Club dates", "C:\\LISTS\\CLUB.VE3", 7);
+    ASSERT_NE(list, 0);
+    VLEventRule rule;
+    SetDefaultEventRule(&rule);
+    rule.dayOfMonth = 3;
+    rule.months = MakeMonthSet(2);
+    rule.year = 2000;
+    const WORD index = GetEventList(list)->AddEvent(rule, CString("Meeting"), TRUE);
+    ASSERT_NE(index, 0);
+    ASSERT_NE(index, 0xFFFF);
+    c.SetCurrentEvent(GetEventList(list)->EventAt(index));
+    VLFieldContext ctx = FieldContextOf(c);
+    EXPECT_TRUE(ctx.hasEventList);
+    EXPECT_EQ(ctx.listDescription, CString("Club dates"));
+    EXPECT_EQ(ctx.listFileName, CString("C:\\LISTS\\CLUB.VE3"));
+
+    // Without an event nothing of a list is known.
+    c.SetCurrentEvent(nullptr);
+    EXPECT_FALSE(FieldContextOf(c).hasEventList);
+    DestroyEventList(list);
 }
 
 } // namespace
