@@ -139,7 +139,7 @@ void CCalendar::Reset() {
     m_nKeyDateCellForm = 0;
     m_pLayout = nullptr;
     m_pParent = nullptr;
-    m_pEventHeader = nullptr;
+    m_EventHeader.Unlink();
     m_nGraphicsCount = 0;
     m_pCurrentEvent = nullptr;
     m_CurrentBannerPos = nullptr;

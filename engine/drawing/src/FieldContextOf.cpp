@@ -70,13 +70,14 @@ VLFieldContext FieldContextOf(CCalendar& calendar) {
         c.occurrenceDate = occurCell->Date().JulianDate();
     else
         c.occurrenceDate = keyDate;
-    if (c.event) {
-        if (CEventList* list = c.event->GetPtrToContainingEventList()) {
-            c.hasEventList = TRUE;
-            c.listDescription = list->Description();
-            if (CDocument* doc = list->GetDocument()) c.listDocumentPath = doc->GetPathName();
-            c.listFileName = list->Filename();
-        }
+    // The list being drawn, else the list that holds the event.
+    CEventList* list = calendar.GetEventHeader();
+    if (!list && c.event) list = c.event->GetPtrToContainingEventList();
+    if (list) {
+        c.hasEventList = TRUE;
+        c.listDescription = list->Description();
+        if (CDocument* doc = list->GetDocument()) c.listDocumentPath = doc->GetPathName();
+        c.listFileName = list->Filename();
     }
     c.eventStart = c.event ? c.event->firstDay : keyDate;
     c.eventEnd = c.event ? c.event->lastDay : keyDate;

@@ -84,7 +84,13 @@ TEST_F(FieldContextOfTest, AnEventInAListGivesTheListsDescriptionAndFile) {
     // Without an event nothing of a list is known.
     c.SetCurrentEvent(nullptr);
     EXPECT_FALSE(FieldContextOf(c).hasEventList);
+
+    // The calendar's list reference answers on its own and lets go when the list is destroyed.
+    c.SetEventHeader(CEventListPointer(&App().m_EventLists, list));
+    EXPECT_EQ(FieldContextOf(c).listDescription, CString("Club dates"));
     DestroyEventList(list);
+    EXPECT_EQ(c.GetEventHeader(), nullptr);
+    EXPECT_FALSE(FieldContextOf(c).hasEventList);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // program's view derives from it; the print engine and the overflow listing use plain ones without a window.
 
 #include "VLDate.h"
+#include "data/EventLists.h"
 #include "base/Geometry.h"
 #include "drawing/CCalendarCell.h"
 #include "drawing/CCalendarHitTest.h"
@@ -207,8 +208,8 @@ public:
 
     // Member accessors.
     DWORD& Measurement(int i) { return m_Measurements[i >= 0 && i < kMeasurements ? i : 0]; }
-    void* GetEventHeader() const { return m_pEventHeader; }
-    void SetEventHeader(void* p) { m_pEventHeader = p; }
+    CEventList* GetEventHeader() const { return m_EventHeader.Get(); }
+    void SetEventHeader(const CEventListPointer& list) { m_EventHeader = list; }
     VLLayout* GetLayout() const { return m_pLayout; }
     void SetLayout(VLLayout* l) { m_pLayout = l; }
     VLEvent* GetCurrentEvent() const { return m_pCurrentEvent; }
@@ -393,8 +394,8 @@ private:
     CCalendar* m_pParent = nullptr;
     DWORD m_Measurements[kMeasurements] = {};
     CCalendar* m_pOverflowCalendar = nullptr;
-    // The event list this calendar refers to; not owned.
-    void* m_pEventHeader = nullptr;
+    // The event list this calendar refers to; not owned, and null once the list is gone.
+    CEventListPointer m_EventHeader;
     CCalendarHitTest* m_pLastHitTest = nullptr;
     VLLayout* m_pLayout = nullptr;
     CRect m_KeyDateCellRect;
