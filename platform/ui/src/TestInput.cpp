@@ -60,6 +60,7 @@ void Compose(HWND h, QPainter& p, QPoint origin) {
         if (!c) continue;
         int l, t, r, b;
         VLNonClient(*c, l, t, r, b);
+        if (c->style & WS_VISIBLE) VLPaintNonClient(*c, p, origin.x() + c->rc.left, origin.y() + c->rc.top);
         Compose(*it, p, origin + QPoint(c->rc.left + l, c->rc.top + t));
     }
 }

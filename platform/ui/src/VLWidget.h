@@ -26,5 +26,10 @@ private:
     HWND m_hwnd;
 };
 
+class QPainter;
+struct VLWindow;
+// The frame, caption, window bars and menu bar of a window whose top-left corner is at (x, y).
+void VLPaintNonClient(const VLWindow& w, QPainter& p, int x, int y);
+
 // The window's backing pixels (0xAARRGGBB, top-down), or nullptr.
 const DWORD* VLWindowPixels(HWND hWnd, int* cx, int* cy);

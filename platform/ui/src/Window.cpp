@@ -13,6 +13,7 @@
 #include "base/System.h"
 #include "gdi/Gdi.h"
 #include "gdi/Surface.h"
+#include "ui/ListControls.h"
 #include "ui/UiTestHooks.h"
 
 namespace {
@@ -282,6 +283,8 @@ void VLNonClient(const VLWindow& w, int& left, int& top, int& right, int& bottom
     if (w.exStyle & WS_EX_CLIENTEDGE) b += 2;
     left = right = bottom = b;
     top = b + ((w.style & WS_CAPTION) == WS_CAPTION ? 18 : 0) + (w.hwnd ? VLMenuBarHeight(w.hwnd) : 0);
+    right += VLWindowBarThickness(w, SB_VERT);
+    bottom += VLWindowBarThickness(w, SB_HORZ);
 }
 
 void VLSyncChildWidgets(HWND parent) {
@@ -451,6 +454,10 @@ LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_ERASEBKGND:
         return 1;
+    case WM_NCACTIVATE:
+        w->captionActive = wp != 0;
+        if (w->widget) w->widget->update();
+        return TRUE;
     default:
         return 0;
     }
