@@ -146,9 +146,38 @@ void VLPaintNonClient(const VLWindow& w, QPainter& p, int x, int y) {
     p.restore();
 }
 
+bool VLWidget::CaptionDrag(QMouseEvent* e, UINT msg, POINT pt) {
+    VLWindow* w = VLFindWindow(m_hwnd, false);
+    if (!w) return false;
+    if (m_dragging) {
+        if (msg == WM_MOUSEMOVE) {
+            QPointF d = e->globalPosition() - m_dragFrom;
+            SetWindowPos(m_hwnd, nullptr, m_dragOrigin.x + int(d.x()), m_dragOrigin.y + int(d.y()), 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            return true;
+        }
+        if (msg == WM_LBUTTONUP) m_dragging = false;
+        return false;
+    }
+    if (msg != WM_LBUTTONDOWN || e->button() != Qt::LeftButton || !(w->style & WS_CHILD) ||
+        (w->style & WS_CAPTION) != WS_CAPTION)
+        return false;
+    int l, t, r, b;
+    VLNonClient(*w, l, t, r, b);
+    int edge = l ? l : 1;
+    if (pt.y < edge || pt.y >= edge + 18 || pt.x < edge || pt.x >= w->rc.right - w->rc.left - edge)
+        return false;
+    m_dragging = true;
+    m_dragFrom = e->globalPosition();
+    m_dragOrigin = POINT{w->rc.left, w->rc.top};
+    // The press still goes to the window, which activates it.
+    return false;
+}
+
 void VLWidget::Mouse(QMouseEvent* e, UINT msg) {
     VLWindow* w = VLFindWindow(m_hwnd, false);
     if (!w) return;
+    if (CaptionDrag(e, msg, POINT{LONG(e->position().x()), LONG(e->position().y())})) return;
     int l, t, r, b;
     VLNonClient(*w, l, t, r, b);
     POINT pt{LONG(e->position().x()) - l, LONG(e->position().y()) - t};

@@ -23,7 +23,12 @@ protected:
 
 private:
     void Mouse(QMouseEvent* e, UINT msg);
+    // A child window with a title bar is moved by dragging it (an MDI child in its client).
+    bool CaptionDrag(QMouseEvent* e, UINT msg, POINT ptWindow);
     HWND m_hwnd;
+    bool m_dragging = false;
+    QPointF m_dragFrom;
+    POINT m_dragOrigin{};
 };
 
 class QPainter;
