@@ -296,6 +296,8 @@ TEST_F(Mdi, ChildTitleBarsShowTheActiveChildAndMoveTheirChild) {
     first->GetWindowRect(&after);
     EXPECT_EQ(after.TopLeft() - before.TopLeft(), CSize(30, 60)); // below the second child's title bar
     EXPECT_EQ(main->MDIGetActive(), first);
+    // The active child comes to the top of the client's children, on the screen as in the list.
+    EXPECT_EQ(::GetWindow(main->m_hWndMDIClient, GW_CHILD), first->m_hWnd);
     EXPECT_EQ(captionPixels(),
               (std::vector<COLORREF>{GetSysColor(COLOR_ACTIVECAPTION), GetSysColor(COLOR_INACTIVECAPTION)}));
 }
