@@ -10,8 +10,8 @@
 
 #include <QBuffer>
 #include <QClipboard>
-#include <QImage>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 #include <QPointer>
 
@@ -279,7 +279,8 @@ private:
         if (mime.startsWith(QLatin1String("text/plain")) && Has(CF_TEXT))
             return TextToUtf8(Bytes(Render(CF_TEXT)));
         if (mime == QLatin1String("image/bmp") && Has(CF_DIB)) return DibToBmp(Bytes(Render(CF_DIB)));
-        if (mime == QLatin1String("image/bmp") && Has(CF_BITMAP)) return DibToBmp(BitmapBytes(Render(CF_BITMAP)));
+        if (mime == QLatin1String("image/bmp") && Has(CF_BITMAP))
+            return DibToBmp(BitmapBytes(Render(CF_BITMAP)));
         if (mime == QLatin1String("image/png") && Has(CF_BITMAP) && !Has(CF_METAFILEPICT)) {
             // Other programs take a picture as PNG more often than as BMP.
             QImage img;

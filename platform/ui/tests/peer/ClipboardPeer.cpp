@@ -73,7 +73,8 @@ void Describe(UINT privateFormat) {
         GlobalUnlock(pict);
         std::string bits(GetMetaFileBitsEx(mfp.hMF, 0, nullptr), '\0');
         GetMetaFileBitsEx(mfp.hMF, UINT(bits.size()), bits.data());
-        std::printf("picture %ld %ld %ld %s\n", long(mfp.mm), long(mfp.xExt), long(mfp.yExt), Hex(bits).c_str());
+        std::printf("picture %ld %ld %ld %s\n", long(mfp.mm), long(mfp.xExt), long(mfp.yExt),
+                    Hex(bits).c_str());
     } else {
         std::printf("picture none\n");
     }
@@ -88,7 +89,8 @@ bool Exists(const char* path) {
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
-    HWND wnd = CreateWindowEx(0, "Static", "peer", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND wnd =
+        CreateWindowEx(0, "Static", "peer", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     // Another spelling of the same name gives the same format.
     const bool put = std::strcmp(argv[1], "put") == 0;
     UINT priv = RegisterClipboardFormat(put ? kPrivate : "VELLORA FILE");
