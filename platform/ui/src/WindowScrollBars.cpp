@@ -98,6 +98,8 @@ bool VLWindowBarRect(const VLWindow& w, int nBar, RECT* rc) {
 bool VLWindowBarMouse(HWND h, UINT msg, POINT pt) {
     VLWindow* w = VLFindWindow(h, false);
     if (!w) return false;
+    // A window holding the mouse gets it, over its bars too.
+    if (w->barPressed < 0 && GetCapture()) return false;
     if (w->barPressed >= 0) {
         const int nBar = w->barPressed;
         VLWindowBar& b = w->bars[nBar];

@@ -475,16 +475,17 @@ void CEditView::FindOrReplace(bool replace) {
     } else {
         w.Item(BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 4, 42, 64, 12, kMatchCase, VL_ATOM_BUTTON,
                "Match &case");
-        w.Item(BS_GROUPBOX | WS_GROUP, 107, 26, 68, 28, 0xFFFF, VL_ATOM_BUTTON, "Direction");
         w.Item(BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 111, 38, 25, 12, kUp, VL_ATOM_BUTTON, "&Up");
         w.Item(BS_AUTORADIOBUTTON, 138, 38, 35, 12, kDown, VL_ATOM_BUTTON, "&Down");
+        // After the buttons it frames, so it does not cover them.
+        w.Item(BS_GROUPBOX | WS_GROUP, 107, 26, 68, 28, 0xFFFF, VL_ATOM_BUTTON, "Direction");
         w.Item(BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 182, 5, 50, 14, IDOK, VL_ATOM_BUTTON, "&Find Next");
         w.Item(BS_PUSHBUTTON | WS_TABSTOP, 182, 23, 50, 14, IDCANCEL, VL_ATOM_BUTTON, "Cancel");
     }
     FindState st{this, replace};
-    VLDialogBoxIndirect(nullptr, w.Bytes().data(), w.Bytes().size(),
-                        GetParentFrame() ? GetParentFrame()->m_hWnd : m_hWnd, &FindProc,
-                        LPARAM(reinterpret_cast<intptr_t>(&st)), 0);
+    CFrameWnd* frame = m_hWnd ? GetParentFrame() : nullptr;
+    VLDialogBoxIndirect(nullptr, w.Bytes().data(), w.Bytes().size(), frame ? frame->m_hWnd : m_hWnd,
+                        &FindProc, LPARAM(reinterpret_cast<intptr_t>(&st)), 0);
 }
 
 void CEditView::OnFindNext(LPCSTR lpszFind, BOOL bNext, BOOL bCase) {

@@ -229,6 +229,9 @@ void RunFindScript(HWND dlg, void* context) {
     if (f->with) ::SetDlgItemText(dlg, 0x481, f->with);
     ::CheckDlgButton(dlg, 0x411, f->matchCase ? BST_CHECKED : BST_UNCHECKED);
     if (f->up) VLClickButtonForTest(::GetDlgItem(dlg, 0x420));
+    if (const char* dir = std::getenv("VL_PNG_DIR"))
+        VLSaveWindowAsPng(
+            dlg, (std::string(dir) + (f->with ? "/replace-dialog.png" : "/find-dialog.png")).c_str());
     for (int id : f->buttons) {
         VLClickButtonForTest(::GetDlgItem(dlg, id));
         VLPumpMessages();
