@@ -13,6 +13,8 @@
 #include "ui/CCmdUI.h"
 #include "ui/CDocument.h"
 #include "ui/CEditView.h"
+#include "ui/CFrameWnd.h"
+#include "ui/CPreviewView.h"
 #include "ui/CPrintDialog.h"
 #include "ui/Controls.h"
 #include "ui/PrinterSettings.h"
@@ -320,6 +322,49 @@ TEST_F(EditViewWindow, PrintsTheTextOnAsManyPagesAsItNeeds) {
         if (const char* dir = std::getenv("VL_PNG_DIR"); dir && c.pages == 3)
             RunCommand("pdftoppm -r 40 -png -f 1 -l 1 '" + job.output + "' " + dir + "/editview-print");
     }
+}
+
+// The preview of an edit view pages through the same starts as printing: Next Page is there while text
+// remains, and the last page ends the count.
+TEST_F(EditView, PreviewPagesThroughTheText) {
+    CWinApp app("Edit");
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Preview"));
+    ::MoveWindow(frame->m_hWnd, 0, 0, 640, 480, TRUE);
+    auto* view = new CEditView;
+    ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), frame, 0xE900));
+    std::string text;
+    for (int i = 0; i < 400; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    view->SetText(text.c_str());
+    view->OnFilePrintPreview();
+    CPreviewView* preview = nullptr;
+    for (HWND h = ::GetWindow(frame->m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+        if (auto* p = dynamic_cast<CPreviewView*>(CWnd::FromHandlePermanent(h))) preview = p;
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(::GetWindow(frame->m_hWnd, GW_CHILD), preview->m_hWnd); // on top of the view
+    HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, 640, 480);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    // Page after page until Next Page goes grey.
+    HWND next = ::GetDlgItem(preview->m_hWnd, AFX_ID_PREVIEW_NEXT);
+    ASSERT_NE(next, nullptr);
+    int pages = 1;
+    preview->DrawPreview(mem);
+    while (::IsWindowEnabled(next) && pages < 50) {
+        preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT);
+        preview->DrawPreview(mem);
+        ++pages;
+    }
+    EXPECT_GE(pages, 3);
+    EXPECT_LT(pages, 50);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    DeleteDC(screen);
+    preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+    frame->DestroyWindow();
 }
 
 } // namespace
