@@ -142,10 +142,12 @@ TEST_F(ScrollView, WindowBarsFollowTheSizesAndScrollTheOrigin) {
         VLPumpMessages();
         EXPECT_EQ(v->GetScrollPosition(), m.pos);
         EXPECT_EQ(::GetScrollPos(v->m_hWnd, SB_HORZ), m.pos.x);
-        EXPECT_EQ(::GetScrollPos(v->m_hWnd, SB_VERT), m.pos.y);
+        EXPECT_EQ(v->GetScrollPos(SB_VERT), m.pos.y);
     }
     v->ScrollToPosition(CPoint(5000, 5000));
     EXPECT_EQ(v->GetScrollPosition(), CPoint(1000 - 184, 1000 - 134));
+    EXPECT_EQ(v->GetScrollLimit(SB_HORZ), 1000 - 184);
+    EXPECT_EQ(v->GetScrollBarCtrl(SB_HORZ), nullptr);
     // The screen DC's origin is moved by the position; painting in the window shows it.
     v->ScrollToPosition(CPoint(30, 40));
     HDC rec = VLCreateRecordingDC(200, 200);
