@@ -8,6 +8,7 @@
 #include "gdi/Gdi.h"
 #include "resources/Resources.h"
 #include "ui/Controls.h"
+#include "ui/Icons.h"
 
 namespace {
 
@@ -23,6 +24,20 @@ enum : int {
 struct BoxState {
     EngineMessage message;
 };
+
+LPCSTR SystemIconOf(EngineIcon icon) {
+    switch (icon) {
+    case EngineIcon::Question:
+        return IDI_QUESTION;
+    case EngineIcon::Information:
+        return IDI_ASTERISK;
+    case EngineIcon::Stop:
+        return IDI_HAND;
+    case EngineIcon::Exclamation:
+    default:
+        return IDI_EXCLAMATION;
+    }
+}
 
 // The window of the current calendar document's calendar: the owner a box gets when the caller names none.
 HWND CurrentCalendarWindow() {
@@ -79,6 +94,15 @@ INT_PTR CALLBACK ErrorMsgDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM 
             return FALSE;
         if (CVelmainApp* app = GetVelmainApp())
             FillRect(item->hDC, &item->rcItem, static_cast<HBRUSH>(app->m_Settings.m_Brushes[1].m_hObject));
+        // The box's own icon, centred in the control.
+        if (const auto* state = reinterpret_cast<const BoxState*>(GetWindowLongPtr(hDlg, GWLP_USERDATA))) {
+            HICON icon = LoadIcon(nullptr, SystemIconOf(state->message.icon));
+            int cx = 32, cy = 32;
+            VLGetIconSize(icon, &cx, &cy);
+            const RECT& r = item->rcItem;
+            DrawIcon(item->hDC, r.left + (r.right - r.left - cx) / 2, r.top + (r.bottom - r.top - cy) / 2,
+                     icon);
+        }
         return TRUE;
     }
     default:

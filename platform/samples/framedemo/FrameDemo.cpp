@@ -1,6 +1,7 @@
 // The framework's sample: an MDI frame with a menu, a tool bar holding a combo box, a status bar and a
 // dialog bar; a page view (a scroll view drawing a page, with a tracker round the selected block) and a
-// text view. "--screenshot FILE" saves the window as PNG once it is shown and ends the program.
+// text view, both printing and previewing. "--screenshot FILE" saves the window as PNG once it is shown
+// and ends the program; with "--preview" the page view's print preview is open in the picture.
 
 #include <cstring>
 #include <string>
@@ -16,6 +17,7 @@
 #include "ui/CMDIChildWnd.h"
 #include "ui/CMDIFrameWnd.h"
 #include "ui/CMultiDocTemplate.h"
+#include "ui/CPrintInfo.h"
 #include "ui/CRectTracker.h"
 #include "ui/CScrollView.h"
 #include "ui/CStatusBar.h"
@@ -31,6 +33,7 @@ namespace {
 constexpr UINT ID_FILE_NEW_TEXT = 40001, IDC_ZOOM = 40020, ID_MONTH_PREV = 40010, ID_MONTH_NEXT = 40011,
                ID_MONTH_TODAY = 40012;
 const char* g_screenshot = nullptr;
+bool g_preview = false;
 
 class CPageDoc : public CDocument {
     DECLARE_DYNCREATE(CPageDoc)
@@ -80,8 +83,11 @@ public:
     void OnDraw(CDC* pDC) override {
         CPageDoc* doc = Doc();
         CRect page(10, 10, 10 + 816, 10 + 1056);
-        pDC->FillSolidRect(&page, RGB(255, 255, 255));
-        pDC->Draw3dRect(&page, RGB(0, 0, 0), RGB(0, 0, 0));
+        // On paper the sheet is the page itself.
+        if (!pDC->IsPrinting()) {
+            pDC->FillSolidRect(&page, RGB(255, 255, 255));
+            pDC->Draw3dRect(&page, RGB(0, 0, 0), RGB(0, 0, 0));
+        }
         CFont title;
         LOGFONT lf{};
         lf.lfHeight = -28;
@@ -123,6 +129,18 @@ public:
             if (m_bSelected && !pDC->IsPrinting()) Tracker().Draw(pDC);
         }
     }
+    // One page; on the printer the screen's 96 pixels to the inch become the printer's own.
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override {
+        pInfo->SetMaxPage(1);
+        return DoPreparePrinting(pInfo);
+    }
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) override {
+        CScrollView::OnPrepareDC(pDC, pInfo);
+        if (!pDC->IsPrinting()) return;
+        pDC->SetMapMode(MM_ANISOTROPIC);
+        pDC->SetWindowExt(96, 96);
+        pDC->SetViewportExt(pDC->GetDeviceCaps(LOGPIXELSX), pDC->GetDeviceCaps(LOGPIXELSY));
+    }
     CRectTracker Tracker() const {
         CRect r = Doc()->m_block;
         CPoint scroll = GetDeviceScrollPosition();
@@ -150,6 +168,19 @@ public:
 IMPLEMENT_DYNCREATE(CPageView, CScrollView)
 BEGIN_MESSAGE_MAP(CPageView, CScrollView)
 ON_WM_LBUTTONDOWN()
+ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
+END_MESSAGE_MAP()
+
+// The text view prints through the edit view's paged printing.
+class CTextView : public CEditView {
+    DECLARE_DYNCREATE(CTextView)
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CTextView, CEditView)
+BEGIN_MESSAGE_MAP(CTextView, CEditView)
+ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 class CTextDoc : public CDocument {
@@ -221,7 +252,7 @@ public:
         m_pPages = new CMultiDocTemplate(2, RUNTIME_CLASS(CPageDoc), RUNTIME_CLASS(CMDIChildWnd),
                                          RUNTIME_CLASS(CPageView));
         m_pTexts = new CMultiDocTemplate(3, RUNTIME_CLASS(CTextDoc), RUNTIME_CLASS(CMDIChildWnd),
-                                         RUNTIME_CLASS(CEditView));
+                                         RUNTIME_CLASS(CTextView));
         AddDocTemplate(m_pPages);
         AddDocTemplate(m_pTexts);
         auto* frame = new CMainFrame;
@@ -253,6 +284,7 @@ ON_COMMAND(ID_FILE_OPEN, CWinApp::OnFileOpen)
 ON_COMMAND(ID_FILE_NEW_TEXT, OnNewText)
 ON_COMMAND(ID_APP_ABOUT, OnAbout)
 ON_COMMAND(ID_HELP_INDEX, CWinApp::OnHelpIndex)
+ON_COMMAND(ID_FILE_PRINT_SETUP, CWinApp::OnFilePrintSetup)
 END_MESSAGE_MAP()
 
 } // namespace
@@ -260,8 +292,19 @@ END_MESSAGE_MAP()
 int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--screenshot") == 0) g_screenshot = argv[i + 1];
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--preview") == 0) g_preview = true;
     CDemoApp app;
     if (!app.InitInstance()) return 1;
+    if (g_preview)
+        if (auto* frame = dynamic_cast<CMDIFrameWnd*>(app.m_pMainWnd))
+            for (int i = 0; i < frame->GetChildCount(); ++i)
+                if (CMDIChildWnd* child = frame->GetChild(i);
+                    child && dynamic_cast<CPageView*>(child->GetActiveView())) {
+                    child->MDIActivate();
+                    child->GetActiveView()->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+                    break;
+                }
     if (g_screenshot) {
         // Let everything lay out, update and paint, then take the picture.
         for (int i = 0; i < 5; ++i) {

@@ -1,13 +1,16 @@
 // The Edit class: single- and multi-line text with a selection and a text limit.
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 
 #include "ControlClasses.h"
+#include "base/GlobalMemory.h"
 #include "gdi/Gdi.h"
 #include "gdi/SystemMetrics.h"
 #include "ui/Controls.h"
+#include "ui/WinClipboard.h"
 
 namespace {
 
@@ -17,6 +20,10 @@ constexpr size_t kDefaultLimit = 30000;
 struct EditState {
     size_t limit = kDefaultLimit;
     size_t selStart = 0, selEnd = 0;
+    // The text and selection before the last change, for one undo.
+    bool canUndo = false;
+    std::string undoText;
+    size_t undoStart = 0, undoEnd = 0;
 };
 
 std::map<HWND, EditState>& States() {
@@ -47,6 +54,73 @@ void Store(HWND h, const std::string& s) {
     InvalidateRect(h, nullptr, TRUE);
 }
 
+void NoteUndo(EditState& st, const std::string& before) {
+    st.canUndo = true;
+    st.undoText = before;
+    st.undoStart = st.selStart;
+    st.undoEnd = st.selEnd;
+}
+
+// The selection replaced by text; FALSE (and EN_MAXTEXT) past the limit.
+bool Replace(HWND h, const std::string& with, bool undoable) {
+    EditState& st = States()[h];
+    std::string s = Text(h);
+    size_t a = std::min(st.selStart, st.selEnd), b = std::max(st.selStart, st.selEnd);
+    a = std::min(a, s.size()), b = std::min(b, s.size());
+    if (s.size() - (b - a) + with.size() > st.limit) {
+        Notify(h, EN_MAXTEXT);
+        return false;
+    }
+    if (undoable) NoteUndo(st, s);
+    s.replace(a, b - a, with);
+    Store(h, s);
+    st.selStart = st.selEnd = a + with.size();
+    InvalidateRect(h, nullptr, TRUE);
+    Notify(h, EN_UPDATE);
+    Notify(h, EN_CHANGE);
+    return true;
+}
+
+std::string Selected(HWND h) {
+    const EditState& st = States()[h];
+    std::string s = Text(h);
+    size_t a = std::min({st.selStart, st.selEnd, s.size()}),
+           b = std::min(std::max(st.selStart, st.selEnd), s.size());
+    return s.substr(a, b - a);
+}
+
+bool CopyToClipboard(HWND h) {
+    std::string sel = Selected(h);
+    if (sel.empty() || !OpenClipboard(h)) return false;
+    EmptyClipboard();
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, DWORD(sel.size() + 1));
+    if (auto* p = static_cast<char*>(GlobalLock(mem))) {
+        std::memcpy(p, sel.c_str(), sel.size() + 1);
+        GlobalUnlock(mem);
+        SetClipboardData(CF_TEXT, mem);
+    }
+    CloseClipboard();
+    return true;
+}
+
+void Paste(HWND h) {
+    if (!OpenClipboard(h)) return;
+    std::string text;
+    if (HGLOBAL mem = GetClipboardData(CF_TEXT))
+        if (const auto* p = static_cast<const char*>(GlobalLock(mem))) {
+            text.assign(p, strnlen(p, GlobalSize(mem)));
+            GlobalUnlock(mem);
+        }
+    CloseClipboard();
+    // A single-line edit takes the first line only.
+    if (!Multi(h)) text = text.substr(0, text.find_first_of("\r\n"));
+    if (!text.empty()) Replace(h, text, true);
+}
+
+bool ReadOnly(HWND h) {
+    return (DWORD(GetWindowLong(h, GWL_STYLE)) & ES_READONLY) != 0;
+}
+
 // A typed character replaces the selection; past the limit the parent hears EN_MAXTEXT instead.
 void Type(HWND h, char c) {
     EditState& st = States()[h];
@@ -64,6 +138,7 @@ void Type(HWND h, char c) {
         s.replace(a, b - a, 1, c);
         ++a;
     }
+    NoteUndo(st, Text(h));
     Store(h, s);
     st.selStart = st.selEnd = a;
     Notify(h, EN_UPDATE);
@@ -96,6 +171,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         LRESULT r = DefWindowProc(h, msg, wp, lp);
         InvalidateRect(h, nullptr, TRUE);
         States()[h].selStart = States()[h].selEnd = 0;
+        States()[h].canUndo = false;
         // A single-line edit tells its parent about code's changes too; a multi-line edit does not.
         if (!Multi(h)) {
             Notify(h, EN_UPDATE);
@@ -146,6 +222,45 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (lp) *reinterpret_cast<DWORD*>(lp) = b;
         return LRESULT(MAKELONG(std::min<DWORD>(a, 0xFFFF), std::min<DWORD>(b, 0xFFFF)));
     }
+    case EM_REPLACESEL:
+        Replace(h, lp ? reinterpret_cast<LPCSTR>(lp) : "", wp != 0);
+        return 0;
+    case WM_COPY:
+        CopyToClipboard(h);
+        return 0;
+    case WM_CUT:
+    case WM_CLEAR:
+        if (ReadOnly(h) || Selected(h).empty()) return 0;
+        if (msg == WM_CUT && !CopyToClipboard(h)) return 0;
+        Replace(h, "", true);
+        return 0;
+    case WM_PASTE:
+        if (!ReadOnly(h)) Paste(h);
+        return 0;
+    case EM_CANUNDO:
+        return States()[h].canUndo;
+    case EM_UNDO:
+    case WM_UNDO: {
+        EditState& st = States()[h];
+        if (!st.canUndo) return FALSE;
+        // Undoing swaps the text with the one kept, so a second undo brings the change back.
+        std::string now = Text(h);
+        size_t a = st.selStart, b = st.selEnd;
+        Store(h, st.undoText);
+        st.selStart = st.undoStart;
+        st.selEnd = st.undoEnd;
+        st.undoText = now;
+        st.undoStart = a;
+        st.undoEnd = b;
+        InvalidateRect(h, nullptr, TRUE);
+        Notify(h, EN_UPDATE);
+        Notify(h, EN_CHANGE);
+        return TRUE;
+    }
+    case EM_EMPTYUNDOBUFFER:
+        States()[h].canUndo = false;
+        States()[h].undoText.clear();
+        return 0;
     default:
         return DefWindowProc(h, msg, wp, lp);
     }

@@ -8,10 +8,12 @@
 #include <map>
 #include <vector>
 
+#include "SystemIcons.h"
 #include "base/Handle.h"
 #include "base/LittleEndian.h"
 #include "gdi/Dib.h"
 #include "gdi/Gdi.h"
+#include "gdi/Surface.h"
 
 namespace {
 
@@ -78,12 +80,57 @@ bool Decode(const BYTE* p, DWORD n, Icon& icon) {
     return true;
 }
 
+HICON Register(Icon icon) {
+    static DWORD next = 0x10000;
+    DWORD v = next++;
+    Icons()[v] = std::move(icon);
+    return VLHandleFromDword<HICON>(v);
+}
+
+// The system icon of an IDI_ value, made once and kept for the process (Win32's are shared too).
+HICON SystemIcon(uintptr_t id) {
+    static std::map<uintptr_t, HICON> made;
+    if (id < 32512 || id > 32517) return nullptr;
+    if (auto it = made.find(id); it != made.end()) return it->second;
+    constexpr int kSize = 32;
+    constexpr DWORD kClear = 0x00010203; // a colour none of the pictures use
+    std::vector<DWORD> bits(kSize * kSize, kClear);
+    HDC dc = VLCreateSurfaceDC(bits.data(), kSize, kSize, kSize * 4);
+    if (!dc) return nullptr;
+    const RECT r{0, 0, kSize, kSize};
+    const UINT shapes[] = {0, MB_ICONHAND, MB_ICONQUESTION, MB_ICONEXCLAMATION, MB_ICONASTERISK, 0};
+    if (UINT shape = shapes[id - 32512]) {
+        VLDrawSystemIconShape(dc, shape, r);
+    } else {
+        // The application icon: a window with a title bar.
+        RECT win{2, 4, 30, 28}, bar{3, 5, 29, 10};
+        FillRect(dc, &win, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        FrameRect(dc, &win, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        HBRUSH blue = CreateSolidBrush(RGB(0, 0, 128));
+        FillRect(dc, &bar, blue);
+        DeleteObject(blue);
+    }
+    DeleteDC(dc);
+    Icon icon;
+    icon.cx = icon.cy = kSize;
+    icon.pixels.resize(bits.size());
+    icon.clear.resize(bits.size());
+    for (size_t i = 0; i < bits.size(); ++i) {
+        DWORD p = bits[i] & 0xFFFFFF;
+        icon.clear[i] = p == kClear;
+        icon.pixels[i] = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+    return made[id] = Register(std::move(icon));
+}
+
 } // namespace
 
 HICON VLLoadIconSized(HINSTANCE inst, LPCSTR name, int cx, int cy) {
     if (!name) return nullptr;
     if (reinterpret_cast<uintptr_t>(name) >= 0x10000 && name[0] == '#')
         name = MAKEINTRESOURCE(std::atoi(name + 1));
+    if (!inst && IS_INTRESOURCE(name))
+        if (HICON sys = SystemIcon(reinterpret_cast<uintptr_t>(name))) return sys;
     if (cx <= 0) cx = 32;
     if (cy <= 0) cy = 32;
     DWORD size = 0;
@@ -103,10 +150,7 @@ HICON VLLoadIconSized(HINSTANCE inst, LPCSTR name, int cx, int cy) {
     const BYTE* p = Resource(inst, MAKEINTRESOURCE(id), RT_ICON, n);
     Icon icon;
     if (!p || !Decode(p, n, icon)) return nullptr;
-    static DWORD next = 0x10000;
-    DWORD v = next++;
-    Icons()[v] = std::move(icon);
-    return VLHandleFromDword<HICON>(v);
+    return Register(std::move(icon));
 }
 
 HICON LoadIcon(HINSTANCE inst, LPCSTR name) {
@@ -114,6 +158,9 @@ HICON LoadIcon(HINSTANCE inst, LPCSTR name) {
 }
 
 BOOL DestroyIcon(HICON h) {
+    // The system's shared icons stay.
+    for (uintptr_t id = 32512; id <= 32517; ++id)
+        if (h && SystemIcon(id) == h) return TRUE;
     return Icons().erase(VLHandleToDword(h)) ? TRUE : FALSE;
 }
 

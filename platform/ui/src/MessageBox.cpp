@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DialogInternal.h"
+#include "SystemIcons.h"
 #include "TemplateWriter.h"
 #include "base/Arith.h"
 #include "base/System.h"
@@ -17,6 +18,41 @@
 #include "resources/Resources.h"
 #include "ui/Controls.h"
 #include "ui/UiTestHooks.h"
+
+// Each icon is drawn: a red disc with a cross, a yellow triangle with '!', blue discs with '?' and 'i'.
+void VLDrawSystemIconShape(HDC dc, UINT icon, const RECT& r) {
+    COLORREF fill = icon == MB_ICONHAND          ? RGB(192, 0, 0)
+                    : icon == MB_ICONEXCLAMATION ? RGB(255, 208, 0)
+                                                 : RGB(0, 64, 192);
+    HBRUSH br = CreateSolidBrush(fill);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    HGDIOBJ ob = SelectObject(dc, br), op = SelectObject(dc, pen);
+    if (icon == MB_ICONEXCLAMATION) {
+        POINT pts[3] = {{(r.left + r.right) / 2, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
+        Polygon(dc, pts, 3);
+    } else {
+        Ellipse(dc, r.left, r.top, r.right, r.bottom);
+    }
+    SelectObject(dc, ob), SelectObject(dc, op);
+    DeleteObject(br), DeleteObject(pen);
+    const char* mark = icon == MB_ICONHAND          ? "X"
+                       : icon == MB_ICONEXCLAMATION ? "!"
+                       : icon == MB_ICONQUESTION    ? "?"
+                                                    : "i";
+    LOGFONT lf{};
+    lf.lfHeight = -20;
+    lf.lfWeight = 700;
+    std::copy_n("Arial", 6, lf.lfFaceName);
+    HFONT f = CreateFontIndirect(&lf);
+    HGDIOBJ of = SelectObject(dc, f);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, icon == MB_ICONEXCLAMATION ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    RECT tr = r;
+    if (icon == MB_ICONEXCLAMATION) tr.top += 6;
+    DrawText(dc, mark, 1, &tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, of);
+    DeleteObject(f);
+}
 
 namespace {
 
@@ -60,41 +96,6 @@ struct BoxState {
     RECT icon;
 };
 
-// Each icon is drawn: a red disc with a cross, a yellow triangle with '!', blue discs with '?' and 'i'.
-void DrawIconShape(HDC dc, UINT icon, const RECT& r) {
-    COLORREF fill = icon == MB_ICONHAND          ? RGB(192, 0, 0)
-                    : icon == MB_ICONEXCLAMATION ? RGB(255, 208, 0)
-                                                 : RGB(0, 64, 192);
-    HBRUSH br = CreateSolidBrush(fill);
-    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
-    HGDIOBJ ob = SelectObject(dc, br), op = SelectObject(dc, pen);
-    if (icon == MB_ICONEXCLAMATION) {
-        POINT pts[3] = {{(r.left + r.right) / 2, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
-        Polygon(dc, pts, 3);
-    } else {
-        Ellipse(dc, r.left, r.top, r.right, r.bottom);
-    }
-    SelectObject(dc, ob), SelectObject(dc, op);
-    DeleteObject(br), DeleteObject(pen);
-    const char* mark = icon == MB_ICONHAND          ? "X"
-                       : icon == MB_ICONEXCLAMATION ? "!"
-                       : icon == MB_ICONQUESTION    ? "?"
-                                                    : "i";
-    LOGFONT lf{};
-    lf.lfHeight = -20;
-    lf.lfWeight = 700;
-    std::copy_n("Arial", 6, lf.lfFaceName);
-    HFONT f = CreateFontIndirect(&lf);
-    HGDIOBJ of = SelectObject(dc, f);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, icon == MB_ICONEXCLAMATION ? RGB(0, 0, 0) : RGB(255, 255, 255));
-    RECT tr = r;
-    if (icon == MB_ICONEXCLAMATION) tr.top += 6;
-    DrawText(dc, mark, 1, &tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, of);
-    DeleteObject(f);
-}
-
 INT_PTR CALLBACK BoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     auto* st = reinterpret_cast<BoxState*>(GetWindowLongPtr(h, GWLP_USERDATA));
     switch (msg) {
@@ -114,7 +115,7 @@ INT_PTR CALLBACK BoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         RECT rc;
         GetClientRect(h, &rc);
         FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
-        if (st && (st->type & MB_ICONMASK)) DrawIconShape(dc, st->type & MB_ICONMASK, st->icon);
+        if (st && (st->type & MB_ICONMASK)) VLDrawSystemIconShape(dc, st->type & MB_ICONMASK, st->icon);
         EndPaint(h, &ps);
         return TRUE;
     }

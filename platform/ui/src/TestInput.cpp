@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "VLWidget.h"
 #include "WindowTable.h"
@@ -60,6 +61,7 @@ void Compose(HWND h, QPainter& p, QPoint origin) {
         if (!c) continue;
         int l, t, r, b;
         VLNonClient(*c, l, t, r, b);
+        if (c->style & WS_VISIBLE) VLPaintNonClient(*c, p, origin.x() + c->rc.left, origin.y() + c->rc.top);
         Compose(*it, p, origin + QPoint(c->rc.left + l, c->rc.top + t));
     }
 }
@@ -149,17 +151,36 @@ void VLDragMouseForTest(HWND h, int x0, int y0, int x1, int y1) {
     Mouse(h, QEvent::MouseButtonRelease, x1, y1, Qt::LeftButton, Qt::NoButton);
 }
 
-BOOL VLSaveWindowAsPng(HWND h, const char* path) {
+namespace {
+
+bool ComposeImage(HWND h, QImage& out) {
     RECT rc;
-    if (!path || !GetClientRect(h, &rc) || rc.right <= 0 || rc.bottom <= 0) return FALSE;
-    QImage out(rc.right, rc.bottom, QImage::Format_RGB32);
+    if (!GetClientRect(h, &rc) || rc.right <= 0 || rc.bottom <= 0) return false;
+    out = QImage(rc.right, rc.bottom, QImage::Format_RGB32);
     out.fill(Qt::white);
-    {
-        QPainter p(&out);
-        Compose(h, p, QPoint(0, 0));
-    }
+    QPainter p(&out);
+    Compose(h, p, QPoint(0, 0));
+    return true;
+}
+
+} // namespace
+
+BOOL VLSaveWindowAsPng(HWND h, const char* path) {
+    QImage out;
+    if (!path || !ComposeImage(h, out)) return FALSE;
     QImageWriter writer(QString::fromLocal8Bit(path), "png");
     return writer.write(out);
+}
+
+BOOL VLComposeWindowForTest(HWND h, std::vector<DWORD>& pixels, int& cx, int& cy) {
+    QImage out;
+    if (!ComposeImage(h, out)) return FALSE;
+    cx = out.width();
+    cy = out.height();
+    pixels.assign(size_t(cx) * size_t(cy), 0);
+    for (int y = 0; y < cy; ++y)
+        std::memcpy(pixels.data() + size_t(y) * size_t(cx), out.constScanLine(y), size_t(cx) * 4);
+    return TRUE;
 }
 
 BOOL VLGrabWindowFromScreen(HWND h, const char* path) {

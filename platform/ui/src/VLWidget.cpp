@@ -8,7 +8,10 @@
 #include "WindowTable.h"
 #include "base/Clock.h"
 #include "base/CodePage.h"
+#include "gdi/Gdi.h"
+#include "gdi/Surface.h"
 #include "gdi/SystemMetrics.h"
+#include "ui/ListControls.h"
 
 namespace {
 
@@ -66,7 +69,7 @@ QColor SysColor(int index) {
 }
 
 // The frame and caption the fixed metrics set aside, so a window on a display shows them.
-void PaintNonClient(const VLWindow& w, QPainter& p, int l, int t, int r, int b) {
+void PaintFrame(const VLWindow& w, QPainter& p, int l, int t, int r, int b) {
     if (!l && !t && !r && !b) return;
     int cx = w.rc.right - w.rc.left, cy = w.rc.bottom - w.rc.top;
     p.fillRect(0, 0, cx, t, SysColor(COLOR_BTNFACE));
@@ -80,15 +83,35 @@ void PaintNonClient(const VLWindow& w, QPainter& p, int l, int t, int r, int b) 
     if ((w.style & WS_CAPTION) == WS_CAPTION) {
         int edge = l ? l : 1;
         QRect cap(edge, edge, cx - 2 * edge, 18);
-        p.fillRect(cap, SysColor(COLOR_ACTIVECAPTION));
+        // An inactive window (an MDI child behind the active one) shows the inactive colours.
+        p.fillRect(cap, SysColor(w.captionActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
         QFont f("MS Sans Serif");
         f.setPixelSize(11);
         f.setBold(true);
         p.setFont(f);
-        p.setPen(SysColor(COLOR_CAPTIONTEXT));
+        p.setPen(SysColor(w.captionActive ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
         p.drawText(cap.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
                    QString::fromStdString(VLAnsiToUtf8(w.text)));
     }
+}
+
+void PaintBars(const VLWindow& w, QPainter& p) {
+    RECT rc[2];
+    bool shown[2] = {VLWindowBarRect(w, SB_HORZ, &rc[0]), VLWindowBarRect(w, SB_VERT, &rc[1])};
+    if (!shown[0] && !shown[1]) return;
+    int cx = std::max<int>(1, w.rc.right - w.rc.left), cy = std::max<int>(1, w.rc.bottom - w.rc.top);
+    std::vector<DWORD> bits(size_t(cx) * size_t(cy), 0);
+    HDC dc = VLCreateSurfaceDC(bits.data(), cx, cy, cx * 4);
+    VLPaintWindowBars(w, dc, POINT{0, 0});
+    DeleteDC(dc);
+    QImage img(reinterpret_cast<const uchar*>(bits.data()), cx, cy, cx * 4, QImage::Format_RGB32);
+    QRect area;
+    for (int i = 0; i < 2; ++i)
+        if (shown[i])
+            area |= QRect(rc[i].left, rc[i].top, rc[i].right - rc[i].left, rc[i].bottom - rc[i].top);
+    if (shown[0] && shown[1])
+        area |= QRect(rc[1].left, rc[0].top, rc[1].right - rc[1].left, rc[0].bottom - rc[0].top);
+    p.drawImage(area.topLeft(), img, area);
 }
 
 } // namespace
@@ -107,17 +130,60 @@ void VLWidget::paintEvent(QPaintEvent*) {
     QImage img(reinterpret_cast<const uchar*>(w->backing.data()), w->backCx, w->backCy, w->backCx * 4,
                QImage::Format_RGB32);
     QPainter p(this);
-    PaintNonClient(*w, p, l, t, r, b);
+    VLPaintNonClient(*w, p, 0, 0);
     p.drawImage(l, t, img);
-    if (int bar = VLMenuBarHeight(m_hwnd)) VLPaintMenuBar(m_hwnd, p, l, t - bar, width() - l - r);
+}
+
+void VLPaintNonClient(const VLWindow& w, QPainter& p, int x, int y) {
+    int l, t, r, b;
+    VLNonClient(w, l, t, r, b);
+    p.save();
+    p.translate(x, y);
+    PaintFrame(w, p, l, t, r, b);
+    PaintBars(w, p);
+    if (int bar = w.hwnd ? VLMenuBarHeight(w.hwnd) : 0)
+        VLPaintMenuBar(w.hwnd, p, l, t - bar, w.rc.right - w.rc.left - l - r);
+    p.restore();
+}
+
+bool VLWidget::CaptionDrag(QMouseEvent* e, UINT msg, POINT pt) {
+    VLWindow* w = VLFindWindow(m_hwnd, false);
+    if (!w) return false;
+    if (m_dragging) {
+        if (msg == WM_MOUSEMOVE) {
+            QPointF d = e->globalPosition() - m_dragFrom;
+            SetWindowPos(m_hwnd, nullptr, m_dragOrigin.x + int(d.x()), m_dragOrigin.y + int(d.y()), 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            return true;
+        }
+        if (msg == WM_LBUTTONUP) m_dragging = false;
+        return false;
+    }
+    if (msg != WM_LBUTTONDOWN || e->button() != Qt::LeftButton || !(w->style & WS_CHILD) ||
+        (w->style & WS_CAPTION) != WS_CAPTION)
+        return false;
+    int l, t, r, b;
+    VLNonClient(*w, l, t, r, b);
+    int edge = l ? l : 1;
+    if (pt.y < edge || pt.y >= edge + 18 || pt.x < edge || pt.x >= w->rc.right - w->rc.left - edge)
+        return false;
+    m_dragging = true;
+    m_dragFrom = e->globalPosition();
+    m_dragOrigin = POINT{w->rc.left, w->rc.top};
+    // The press still goes to the window, which activates it.
+    return false;
 }
 
 void VLWidget::Mouse(QMouseEvent* e, UINT msg) {
     VLWindow* w = VLFindWindow(m_hwnd, false);
     if (!w) return;
+    if (CaptionDrag(e, msg, POINT{LONG(e->position().x()), LONG(e->position().y())})) return;
     int l, t, r, b;
     VLNonClient(*w, l, t, r, b);
     POINT pt{LONG(e->position().x()) - l, LONG(e->position().y()) - t};
+    if (VLWindowBarMouse(m_hwnd, msg == WM_LBUTTONDOWN && e->button() != Qt::LeftButton ? WM_NULL : msg,
+                         POINT{LONG(e->position().x()), LONG(e->position().y())}))
+        return;
     // A press in the menu bar opens its pop-up; the window's procedure does not see it.
     if (int bar = VLMenuBarHeight(m_hwnd); bar && pt.y < 0 && pt.y >= -bar && pt.x >= 0) {
         if (msg == WM_LBUTTONDOWN) VLMenuBarPress(m_hwnd, pt.x);

@@ -23,8 +23,18 @@ protected:
 
 private:
     void Mouse(QMouseEvent* e, UINT msg);
+    // A child window with a title bar is moved by dragging it (an MDI child in its client).
+    bool CaptionDrag(QMouseEvent* e, UINT msg, POINT ptWindow);
     HWND m_hwnd;
+    bool m_dragging = false;
+    QPointF m_dragFrom;
+    POINT m_dragOrigin{};
 };
+
+class QPainter;
+struct VLWindow;
+// The frame, caption, window bars and menu bar of a window whose top-left corner is at (x, y).
+void VLPaintNonClient(const VLWindow& w, QPainter& p, int x, int y);
 
 // The window's backing pixels (0xAARRGGBB, top-down), or nullptr.
 const DWORD* VLWindowPixels(HWND hWnd, int* cx, int* cy);

@@ -13,6 +13,7 @@
 #include "base/System.h"
 #include "gdi/Gdi.h"
 #include "gdi/Surface.h"
+#include "ui/ListControls.h"
 #include "ui/UiTestHooks.h"
 
 namespace {
@@ -282,6 +283,8 @@ void VLNonClient(const VLWindow& w, int& left, int& top, int& right, int& bottom
     if (w.exStyle & WS_EX_CLIENTEDGE) b += 2;
     left = right = bottom = b;
     top = b + ((w.style & WS_CAPTION) == WS_CAPTION ? 18 : 0) + (w.hwnd ? VLMenuBarHeight(w.hwnd) : 0);
+    right += VLWindowBarThickness(w, SB_VERT);
+    bottom += VLWindowBarThickness(w, SB_HORZ);
 }
 
 void VLSyncChildWidgets(HWND parent) {
@@ -451,6 +454,10 @@ LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_ERASEBKGND:
         return 1;
+    case WM_NCACTIVATE:
+        w->captionActive = wp != 0;
+        if (w->widget) w->widget->update();
+        return TRUE;
     default:
         return 0;
     }
@@ -650,9 +657,38 @@ BOOL IsWindowEnabled(HWND hWnd) {
     return w && !(w->style & WS_DISABLED);
 }
 
-BOOL SetWindowPos(HWND hWnd, HWND, int x, int y, int cx, int cy, UINT flags) {
+namespace {
+
+// A child's place among its siblings (the list is top first), on the screen too.
+void Restack(VLWindow* w, HWND after) {
+    VLWindow* p = VLFindWindow(w->parent, false);
+    if (!p) return;
+    auto& kids = p->children;
+    kids.erase(std::remove(kids.begin(), kids.end(), w->hwnd), kids.end());
+    const auto bottom = reinterpret_cast<HWND>(uintptr_t(1));
+    VLWindow* a = after && after != bottom ? VLFindWindow(after, false) : nullptr;
+    auto at = a ? std::find(kids.begin(), kids.end(), after) : kids.end();
+    if (after == bottom || (a && at != kids.end())) {
+        kids.insert(after == bottom ? kids.end() : at + 1, w->hwnd);
+        if (w->widget) {
+            if (after == bottom)
+                w->widget->lower();
+            else if (a->widget)
+                w->widget->stackUnder(a->widget);
+        }
+        return;
+    }
+    // HWND_TOP, the topmost values, or a window that is no sibling: the top.
+    kids.insert(kids.begin(), w->hwnd);
+    if (w->widget) w->widget->raise();
+}
+
+} // namespace
+
+BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy, UINT flags) {
     VLWindow* w = VLFindWindow(hWnd);
     if (!w) return FALSE;
+    if (!(flags & SWP_NOZORDER) && w->parent) Restack(w, hWndInsertAfter);
     RECT old = w->rc;
     if (flags & SWP_NOMOVE) x = old.left, y = old.top;
     if (flags & SWP_NOSIZE) cx = old.right - old.left, cy = old.bottom - old.top;

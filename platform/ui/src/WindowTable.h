@@ -10,6 +10,13 @@
 
 class VLWidget;
 
+// One of a window's own scroll bars (WS_HSCROLL, WS_VSCROLL), kept in its frame.
+struct VLWindowBar {
+    int min = 0, max = 100, page = 0, pos = 0;
+    bool tracking = false;
+    int trackPos = 0, dragStart = 0, dragFrom = 0;
+};
+
 struct VLWindow {
     HWND hwnd = nullptr;
     std::string className; // as registered
@@ -29,12 +36,23 @@ struct VLWindow {
     int backCx = 0, backCy = 0;
     HDC paintDC = nullptr;
     VLWidget* widget = nullptr; // owned by Qt; deleted later when the window goes
+    VLWindowBar bars[2];        // SB_HORZ, SB_VERT
+    int barPressed = -1, barPart = -1;
+    bool captionActive = true; // WM_NCACTIVATE
 };
 
 // The live record of a handle, or nullptr (counting a stale handle).
 VLWindow* VLFindWindow(HWND hWnd, bool noteStale = true);
 // Border width and caption height kept fixed so rectangles are predictable.
 void VLNonClient(const VLWindow& w, int& left, int& top, int& right, int& bottom);
+// The thickness a window's own bar takes from its frame (0 when hidden or drawn by the control itself).
+int VLWindowBarThickness(const VLWindow& w, int nBar);
+// The bar's rectangle in window coordinates; FALSE when it is not shown.
+bool VLWindowBarRect(const VLWindow& w, int nBar, RECT* rc);
+// A mouse message at a point in window coordinates; true when a window bar took it.
+bool VLWindowBarMouse(HWND hWnd, UINT msg, POINT ptWindow);
+// Draws the window bars on a DC whose origin is the window's top-left corner at origin.
+void VLPaintWindowBars(const VLWindow& w, HDC dc, POINT origin);
 // Places the children's widgets again after the parent's non-client area changed (a menu bar came or went).
 void VLSyncChildWidgets(HWND parent);
 // Queues an input message (from Qt events).

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gdi/Gdi.h"
+#include "gdi/GdiTestHooks.h"
 #include "testing/PlatformTestEnv.h"
 #include "ui/WinClipboard.h"
 
@@ -184,6 +185,46 @@ TEST_F(ClipboardTest, MetafilePictureCrossesAsRecordsAndAsPictures) {
     GetMetaFileBitsEx(back.hMF, UINT(again.size()), again.data());
     EXPECT_EQ(again, bits);
     CloseClipboard();
+}
+
+// A bitmap handle is the clipboard's to free; other programs see it as BMP and PNG, and another program's
+// BMP reads back as a new bitmap with the same pixels.
+TEST_F(ClipboardTest, BitmapHandleCrossesAsBmpAndPng) {
+    HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    HBITMAP bm = CreateCompatibleBitmap(screen, 4, 3);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(dc, bm);
+    RECT all{0, 0, 4, 3};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetPixel(dc, 1, 2, RGB(200, 10, 30));
+    SelectObject(dc, old);
+    ASSERT_TRUE(OpenClipboard(a));
+    EmptyClipboard();
+    EXPECT_EQ(SetClipboardData(CF_BITMAP, reinterpret_cast<HGLOBAL>(bm)), reinterpret_cast<HGLOBAL>(bm));
+    CloseClipboard();
+    std::string bmp = VLForeignClipboardForTest("image/bmp");
+    ASSERT_GT(bmp.size(), 54u);
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    EXPECT_EQ(VLForeignClipboardForTest("image/png").substr(1, 3), "PNG");
+
+    const int before = VLGdiLiveObjectCount();
+    VLSetForeignClipboardForTest("image/bmp", bmp);
+    ASSERT_TRUE(OpenClipboard(b));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+    EXPECT_EQ(VLGdiLiveObjectCount(), before - 1); // ours went with the board
+    auto back = reinterpret_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+    ASSERT_NE(back, nullptr);
+    BITMAP info{};
+    ASSERT_TRUE(GetObject(back, sizeof info, &info));
+    EXPECT_EQ(info.bmWidth, 4);
+    EXPECT_EQ(info.bmHeight, 3);
+    old = SelectObject(dc, back);
+    EXPECT_EQ(GetPixel(dc, 1, 2), RGB(200, 10, 30));
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 255, 255));
+    SelectObject(dc, old);
+    CloseClipboard();
+    DeleteDC(dc);
+    DeleteDC(screen);
 }
 
 } // namespace

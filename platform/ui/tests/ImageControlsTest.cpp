@@ -99,6 +99,46 @@ TEST_F(ImageControlsTest, LoadIconPicksTheEntryAndDrawIconKeepsTheBackgroundWher
     EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(4242)), nullptr);
 }
 
+// The system icons come without a resource: 32 x 32, one shared handle each, a coloured middle and clear
+// corners.
+TEST_F(ImageControlsTest, SystemIconsDrawWithoutResources) {
+    struct Case {
+        LPCSTR id;
+        COLORREF middle;
+    };
+    const Case cases[] = {{IDI_HAND, RGB(192, 0, 0)},
+                          {IDI_QUESTION, RGB(0, 64, 192)},
+                          {IDI_EXCLAMATION, RGB(255, 208, 0)},
+                          {IDI_ASTERISK, RGB(0, 64, 192)},
+                          {IDI_APPLICATION, RGB(255, 255, 255)}};
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bm = CreateBitmap(32, 32, 1, 24, nullptr);
+    HGDIOBJ old = SelectObject(dc, bm);
+    HBRUSH green = CreateSolidBrush(RGB(0, 128, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(reinterpret_cast<uintptr_t>(c.id));
+        HICON icon = LoadIcon(nullptr, c.id);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(LoadIcon(nullptr, c.id), icon);
+        int cx = 0, cy = 0;
+        ASSERT_TRUE(VLGetIconSize(icon, &cx, &cy));
+        EXPECT_EQ(cx, 32);
+        EXPECT_EQ(cy, 32);
+        RECT all{0, 0, 32, 32};
+        FillRect(dc, &all, green);
+        ASSERT_TRUE(DrawIcon(dc, 0, 0, icon));
+        // Left of the mark in the middle, so a letter drawn there does not hide the fill.
+        EXPECT_EQ(GetPixel(dc, 9, 22), c.middle);
+        EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 128, 0));
+        EXPECT_TRUE(DestroyIcon(icon)); // shared: it stays
+        EXPECT_TRUE(VLGetIconSize(icon, &cx, &cy));
+    }
+    SelectObject(dc, old);
+    DeleteObject(bm);
+    DeleteObject(green);
+    DeleteDC(dc);
+}
+
 // "OK" has up, down and focus bitmaps and no disabled one, which then shows the up bitmap.
 TEST_F(ImageControlsTest, BitmapButtonsLoadByCaptionAndDrawByState) {
     CDialog dlg(103);

@@ -2,6 +2,9 @@
 // A view that is a multi-line edit control over the document's text, with the edit and find commands
 // and text printing.
 
+#include <vector>
+
+#include "gdi/GdiTypes.h"
 #include "ui/CView.h"
 
 class CArchive;
@@ -32,17 +35,40 @@ public:
     UINT PrintInsideRect(CDC* pDC, RECT& rectLayout, UINT nIndexStart, UINT nIndexStop);
 
     void OnDraw(CDC* pDC) override;
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    // While printing, finds the pages up to the current one and stops after the last.
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
+    // The find and replace dialogs' actions; a miss beeps through OnTextNotFound.
+    virtual void OnFindNext(LPCSTR lpszFind, BOOL bNext, BOOL bCase);
+    virtual void OnReplaceSel(LPCSTR lpszFind, BOOL bNext, BOOL bCase, LPCSTR lpszReplace);
+    virtual void OnReplaceAll(LPCSTR lpszFind, LPCSTR lpszReplace, BOOL bCase);
+    virtual void OnTextNotFound(LPCSTR lpszFind);
+    BOOL SameAsSelected(LPCSTR lpszCompare, BOOL bCase) const;
+
+    void OnEditChange();
+    void OnEditCut();
+    void OnEditCopy();
+    void OnEditPaste();
     void OnEditClear();
+    void OnEditUndo();
     void OnEditSelectAll();
+    void OnEditFind();
+    void OnEditReplace();
     void OnEditRepeat();
     void OnUpdateNeedSel(CCmdUI* pCmdUI);
+    void OnUpdateNeedClip(CCmdUI* pCmdUI);
     void OnUpdateNeedText(CCmdUI* pCmdUI);
     void OnUpdateNeedFind(CCmdUI* pCmdUI);
+    void OnUpdateEditUndo(CCmdUI* pCmdUI);
 
     CString m_strFind;
-    BOOL m_bCase = TRUE;
+    CString m_strReplace;
+    BOOL m_bCase = FALSE; // the find dialog starts without matching case
     BOOL m_bNext = TRUE;
 
 protected:
@@ -51,6 +77,12 @@ protected:
     void OnLButtonDown(UINT nFlags, CPoint point);
     void OnSetFocus(CWnd* pOldWnd);
     void OnKillFocus(CWnd* pNewWnd);
+    void FindOrReplace(bool replace);
+    UINT LayOut(CDC* pDC, RECT& rectLayout, UINT nIndexStart, UINT nIndexStop, bool bDraw);
+    bool LayOutEndsText(CDC* pDC, CRect rect);
+    CRect PageRect(CDC* pDC) const;
+    std::vector<UINT> m_aPageStart; // the first index of each page found so far
+    HFONT m_hPrinterFont = nullptr;
     CString m_strText; // while there is no window
     int m_nSelStart = 0, m_nSelEnd = 0;
     DECLARE_MESSAGE_MAP()

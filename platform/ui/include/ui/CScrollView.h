@@ -40,6 +40,7 @@ protected:
     void OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar);
     // Scrolls by one step of the bar code on the axis; FALSE when nothing moved.
     BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE);
+    int TrackPos(int nBar) const;
 
     int m_nMapMode = 0;
     CSize m_totalLog{0, 0};

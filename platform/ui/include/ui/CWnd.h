@@ -10,6 +10,8 @@ class CDataExchange;
 class CFrameWnd;
 class CMenu;
 struct AFX_CMDHANDLERINFO;
+struct SCROLLINFO;
+class CScrollBar;
 
 // One map entry: the message (WM_COMMAND and WM_NOTIFY narrowed by code and id range, a registered message by
 // the address of its variable) and a thunk that unpacks the parameters for the handler.
@@ -236,6 +238,17 @@ public:
     BOOL SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags) {
         return ::SetWindowPos(m_hWnd, after ? after->m_hWnd : nullptr, x, y, cx, cy, flags);
     }
+    // The window's own scroll bars (SB_HORZ, SB_VERT), or the sibling bar control GetScrollBarCtrl gives.
+    int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
+    int GetScrollPos(int nBar) const;
+    void SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw = TRUE);
+    void GetScrollRange(int nBar, LPINT lpMinPos, LPINT lpMaxPos) const;
+    BOOL SetScrollInfo(int nBar, SCROLLINFO* lpScrollInfo, BOOL bRedraw = TRUE);
+    BOOL GetScrollInfo(int nBar, SCROLLINFO* lpScrollInfo, UINT nMask = 0x17 /* SIF_ALL */);
+    int GetScrollLimit(int nBar);
+    void ShowScrollBar(UINT nBar, BOOL bShow = TRUE);
+    // A scroll bar control that stands for the window's own bar (none here: the window's bars are used).
+    virtual CScrollBar* GetScrollBarCtrl(int nBar) const;
     void GetClientRect(LPRECT r) const { ::GetClientRect(m_hWnd, r); }
     void GetWindowRect(LPRECT r) const { ::GetWindowRect(m_hWnd, r); }
     void ClientToScreen(LPPOINT p) const { ::ClientToScreen(m_hWnd, p); }

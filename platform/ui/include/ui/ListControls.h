@@ -64,6 +64,18 @@ struct SCROLLINFO {
 using LPSCROLLINFO = SCROLLINFO*;
 using LPCSCROLLINFO = const SCROLLINFO*;
 
+// A window's own scroll bars (SB_HORZ, SB_VERT, SB_BOTH) or a scroll bar control (SB_CTL). A window bar is
+// shown while its range is more than its page (or with SIF_DISABLENOSCROLL); showing or hiding one changes
+// the client area and sends WM_SIZE. The user's clicks come to the window as WM_HSCROLL or WM_VSCROLL with
+// no bar handle.
+int SetScrollInfo(HWND hWnd, int nBar, LPCSCROLLINFO lpsi, BOOL bRedraw);
+BOOL GetScrollInfo(HWND hWnd, int nBar, LPSCROLLINFO lpsi);
+int SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL bRedraw);
+int GetScrollPos(HWND hWnd, int nBar);
+BOOL SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL bRedraw);
+BOOL GetScrollRange(HWND hWnd, int nBar, LPINT lpMinPos, LPINT lpMaxPos);
+BOOL ShowScrollBar(HWND hWnd, int wBar, BOOL bShow);
+
 // Static images.
 constexpr DWORD SS_ICON = 0x3, SS_WHITERECT = 0x6, SS_WHITEFRAME = 0x9, SS_BITMAP = 0xE,
                 SS_CENTERIMAGE = 0x200, SS_NOTIFY = 0x100;

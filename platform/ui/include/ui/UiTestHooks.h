@@ -56,6 +56,8 @@ void VLDragMouseForTest(HWND hWnd, int x0, int y0, int x1, int y1);
 // The window and its visible children composed into one picture (client areas, in z-order) as PNG,
 // without metadata, so equal pixels give equal files. Paints whatever waits first.
 BOOL VLSaveWindowAsPng(HWND hWnd, const char* nativePath);
+// The same picture as pixels (0x00RRGGBB, top-down rows of cx).
+BOOL VLComposeWindowForTest(HWND hWnd, std::vector<DWORD>& pixels, int& cx, int& cy);
 
 // Message boxes in tests: every box is recorded; an answerer, when set, is asked first and a non-zero
 // answer is the box's result without showing it. Otherwise the box is a modal dialog without a template,

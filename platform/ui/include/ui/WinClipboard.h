@@ -1,6 +1,6 @@
 #pragma once
 // The clipboard over the desktop's: formats cross as MIME types "application/x-norvane-cf-<name>", and
-// CF_TEXT, CF_METAFILEPICT and CF_DIB also as text/plain, image/x-wmf and image/png, image/bmp.
+// CF_TEXT, CF_METAFILEPICT, CF_DIB and CF_BITMAP also as text/plain, image/x-wmf and image/png, image/bmp.
 
 #include "base/GlobalMemory.h"
 #include "gdi/GdiTypes.h"
@@ -17,6 +17,8 @@ constexpr UINT CF_TEXT = 1, CF_BITMAP = 2, CF_METAFILEPICT = 3, CF_SYLK = 4, CF_
 constexpr UINT WM_RENDERFORMAT = 0x0305, WM_RENDERALLFORMATS = 0x0306, WM_DESTROYCLIPBOARD = 0x0307;
 
 // CF_METAFILEPICT holds a METAFILEPICT block; the clipboard owns its metafile once the block is set.
+// CF_BITMAP holds a bitmap handle (cast to HGLOBAL) that the clipboard then owns; it crosses as a packed
+// DIB and as image/bmp and image/png, and another program's picture reads back as a new bitmap.
 
 // Fails while another window has the clipboard open.
 BOOL OpenClipboard(HWND hWndNewOwner);

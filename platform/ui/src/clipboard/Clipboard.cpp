@@ -2,13 +2,16 @@
 // when it is closed after a change; another program's data is read back through QClipboard's MIME types.
 
 #include "base/CodePage.h"
+#include "gdi/Dib.h"
 #include "gdi/Gdi.h"
 #include "gdi/GdiTestHooks.h"
 #include "gdi/PlaceableMetaFile.h"
 #include "ui/WinClipboard.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 #include <QPointer>
 
@@ -138,13 +141,32 @@ HGLOBAL PictBlock(const std::string& s) {
     return h;
 }
 
+// CF_BITMAP holds a bitmap handle rather than a memory block; it crosses as a packed DIB.
+HBITMAP AsBitmap(HGLOBAL h) {
+    return reinterpret_cast<HBITMAP>(h);
+}
+
+std::string BitmapBytes(HGLOBAL h) {
+    DWORD need = 0;
+    if (!h || !VLGetPackedDib(AsBitmap(h), nullptr, 0, &need) || need == 0) return {};
+    std::string s(need, '\0');
+    if (!VLGetPackedDib(AsBitmap(h), reinterpret_cast<BYTE*>(s.data()), need, &need)) return {};
+    s.resize(need);
+    return s;
+}
+
+HGLOBAL BitmapOfDib(const std::string& dib) {
+    HBITMAP bm = dib.empty() ? nullptr : VLCreateBitmapFromPackedDib(nullptr, dib.data(), DWORD(dib.size()));
+    return reinterpret_cast<HGLOBAL>(bm);
+}
+
 // The raw form of one format's data, as it crosses under our MIME type.
 std::string RawOf(UINT f, HGLOBAL h) {
-    return f == CF_METAFILEPICT ? PictBytes(h) : Bytes(h);
+    return f == CF_METAFILEPICT ? PictBytes(h) : f == CF_BITMAP ? BitmapBytes(h) : Bytes(h);
 }
 
 HGLOBAL BlockOfRaw(UINT f, const std::string& s) {
-    return f == CF_METAFILEPICT ? PictBlock(s) : Block(s);
+    return f == CF_METAFILEPICT ? PictBlock(s) : f == CF_BITMAP ? BitmapOfDib(s) : Block(s);
 }
 
 std::string TextToUtf8(const std::string& raw) {
@@ -188,6 +210,10 @@ std::string BmpToDib(const std::string& bmp) {
 
 void FreeData(UINT f, HGLOBAL h) {
     if (!h) return;
+    if (f == CF_BITMAP) {
+        DeleteObject(AsBitmap(h));
+        return;
+    }
     if (f == CF_METAFILEPICT) {
         std::string raw = Bytes(h);
         if (raw.size() >= sizeof(METAFILEPICT)) {
@@ -233,7 +259,8 @@ public:
             l << MimeOf(f);
             if (f == CF_TEXT) l << QStringLiteral("text/plain") << QStringLiteral("text/plain;charset=utf-8");
             if (f == CF_METAFILEPICT) l << QStringLiteral("image/x-wmf") << QStringLiteral("image/png");
-            if (f == CF_DIB) l << QStringLiteral("image/bmp");
+            if (f == CF_DIB || (f == CF_BITMAP && !Has(CF_DIB))) l << QStringLiteral("image/bmp");
+            if (f == CF_BITMAP && !Has(CF_METAFILEPICT)) l << QStringLiteral("image/png");
         }
         return l;
     }
@@ -252,6 +279,18 @@ private:
         if (mime.startsWith(QLatin1String("text/plain")) && Has(CF_TEXT))
             return TextToUtf8(Bytes(Render(CF_TEXT)));
         if (mime == QLatin1String("image/bmp") && Has(CF_DIB)) return DibToBmp(Bytes(Render(CF_DIB)));
+        if (mime == QLatin1String("image/bmp") && Has(CF_BITMAP))
+            return DibToBmp(BitmapBytes(Render(CF_BITMAP)));
+        if (mime == QLatin1String("image/png") && Has(CF_BITMAP) && !Has(CF_METAFILEPICT)) {
+            // Other programs take a picture as PNG more often than as BMP.
+            QImage img;
+            img.loadFromData(QByteArray::fromStdString(DibToBmp(BitmapBytes(Render(CF_BITMAP)))), "BMP");
+            QByteArray png;
+            QBuffer buf(&png);
+            buf.open(QIODevice::WriteOnly);
+            img.save(&buf, "PNG");
+            return png.toStdString();
+        }
         if ((mime == QLatin1String("image/x-wmf") || mime == QLatin1String("image/png")) &&
             Has(CF_METAFILEPICT)) {
             std::string raw = Bytes(Render(CF_METAFILEPICT));
@@ -310,6 +349,8 @@ std::vector<UINT> ForeignFormats() {
         add(FormatOfMime(mime));
     if (m->hasText()) add(CF_TEXT);
     if (m->hasFormat(QStringLiteral("image/bmp"))) add(CF_DIB);
+    // Another program's picture is also a bitmap.
+    if (m->hasFormat(QStringLiteral("image/bmp")) || m->hasImage()) add(CF_BITMAP);
     return out;
 }
 
@@ -327,6 +368,15 @@ HGLOBAL ForeignData(UINT f) {
         h = Block(Utf8ToText(m->text().toStdString()));
     else if (f == CF_DIB && m->hasFormat(QStringLiteral("image/bmp")))
         h = Block(BmpToDib(m->data(QStringLiteral("image/bmp")).toStdString()));
+    else if (f == CF_BITMAP && m->hasFormat(QStringLiteral("image/bmp")))
+        h = BitmapOfDib(BmpToDib(m->data(QStringLiteral("image/bmp")).toStdString()));
+    else if (f == CF_BITMAP && m->hasImage()) {
+        QByteArray bmp;
+        QBuffer buf(&bmp);
+        buf.open(QIODevice::WriteOnly);
+        qvariant_cast<QImage>(m->imageData()).convertToFormat(QImage::Format_RGB32).save(&buf, "BMP");
+        h = BitmapOfDib(BmpToDib(bmp.toStdString()));
+    }
     if (h) B().foreign.emplace_back(f, h);
     return h;
 }
@@ -401,7 +451,7 @@ HGLOBAL SetClipboardData(UINT f, HGLOBAL h) {
     Entry* e = Find(f);
     bool rendering = e && !e->data && h;
     if (!b.open && !rendering) return nullptr;
-    if (h && GlobalSize(h) == 0) return nullptr;
+    if (h && f != CF_BITMAP && GlobalSize(h) == 0) return nullptr;
     if (e) {
         if (e->data != h) FreeData(f, e->data);
         e->data = h;

@@ -96,6 +96,12 @@ void CMDIFrameWnd::ChildDestroyed(CMDIChildWnd* pChild) {
 }
 
 void CMDIFrameWnd::SetActiveChild(CMDIChildWnd* pChild) {
+    // Only the active child's title bar shows the active colours.
+    for (POSITION pos = m_children.GetHeadPosition(); pos;) {
+        auto* c = static_cast<CMDIChildWnd*>(m_children.GetNext(pos));
+        if (c != pChild && c->m_hWnd) c->SendMessage(WM_NCACTIVATE, FALSE, 0);
+    }
+    if (pChild && pChild->m_hWnd) pChild->SendMessage(WM_NCACTIVATE, TRUE, 0);
     if (pChild) {
         if (POSITION pos = m_children.Find(pChild)) m_children.RemoveAt(pos);
         m_children.AddHead(pChild);

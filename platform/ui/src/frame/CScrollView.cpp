@@ -1,7 +1,11 @@
 #include "ui/CScrollView.h"
 
+#include <algorithm>
+
 #include "gdi/CDC.h"
 #include "gdi/GdiTypes.h"
+#include "gdi/SystemMetrics.h"
+#include "ui/ListControls.h"
 
 const SIZE CScrollView::sizeDefault = {0, 0};
 
@@ -47,12 +51,20 @@ void CScrollView::SetScrollSizes(int nMapMode, SIZE sizeTotal, const SIZE& sizeP
     }
 }
 
+int CScrollView::TrackPos(int nBar) const {
+    SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+    return ::GetScrollInfo(m_hWnd, nBar, &si) ? si.nTrackPos : 0;
+}
+
 void CScrollView::SetScaleToFitSize(SIZE sizeTotal) {
     m_nMapMode = MM_ANISOTROPIC;
     m_totalLog = sizeTotal;
     m_totalDev = sizeTotal;
     m_ptDevScroll = CPoint(0, 0);
-    if (m_hWnd) Invalidate(TRUE);
+    if (m_hWnd) {
+        ::ShowScrollBar(m_hWnd, SB_BOTH, FALSE);
+        Invalidate(TRUE);
+    }
 }
 
 CPoint CScrollView::GetScrollPosition() const {
@@ -97,14 +109,61 @@ BOOL CScrollView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll) {
     if (next == m_ptDevScroll) return FALSE;
     if (bDoScroll) {
         m_ptDevScroll = next;
-        if (m_hWnd) Invalidate(TRUE);
+        if (m_hWnd) {
+            ::SetScrollPos(m_hWnd, SB_HORZ, next.x, TRUE);
+            ::SetScrollPos(m_hWnd, SB_VERT, next.y, TRUE);
+            Invalidate(TRUE);
+        }
     }
     return TRUE;
 }
 
 void CScrollView::UpdateBars() {
-    // Keeps the position inside the range after a size change.
-    OnScrollBy(CSize(0, 0), TRUE);
+    if (m_bInsideUpdate) return;
+    if (!m_hWnd) {
+        OnScrollBy(CSize(0, 0), TRUE);
+        return;
+    }
+    if (m_nMapMode == MM_ANISOTROPIC) {
+        ::ShowScrollBar(m_hWnd, SB_BOTH, FALSE);
+        return;
+    }
+    // Showing or hiding a bar resizes the client area and comes back here through WM_SIZE.
+    m_bInsideUpdate = TRUE;
+    const int vBar = ::GetSystemMetrics(SM_CXVSCROLL), hBar = ::GetSystemMetrics(SM_CYHSCROLL);
+    CRect client;
+    GetClientRect(&client);
+    const DWORD style = GetStyle();
+    // The room without any bar; a bar is needed when the document is larger, and one bar can make the
+    // other needed.
+    const int cx = client.Width() + ((style & WS_VSCROLL) ? vBar : 0);
+    const int cy = client.Height() + ((style & WS_HSCROLL) ? hBar : 0);
+    bool needH = m_totalDev.cx > cx, needV = m_totalDev.cy > cy;
+    if (needH && !needV) needV = m_totalDev.cy > cy - hBar;
+    if (needV && !needH) needH = m_totalDev.cx > cx - vBar;
+    const int viewX = cx - (needV ? vBar : 0), viewY = cy - (needH ? hBar : 0);
+    auto clampAxis = [](int pos, int total, int view) {
+        return std::max(0, std::min(pos, std::max(0, total - view)));
+    };
+    m_ptDevScroll = CPoint(clampAxis(m_ptDevScroll.x, m_totalDev.cx, viewX),
+                           clampAxis(m_ptDevScroll.y, m_totalDev.cy, viewY));
+    SCROLLINFO h{sizeof h,
+                 SIF_RANGE | SIF_PAGE | SIF_POS,
+                 0,
+                 needH ? m_totalDev.cx - 1 : 0,
+                 UINT(viewX),
+                 m_ptDevScroll.x,
+                 0};
+    SCROLLINFO v{sizeof v,
+                 SIF_RANGE | SIF_PAGE | SIF_POS,
+                 0,
+                 needV ? m_totalDev.cy - 1 : 0,
+                 UINT(viewY),
+                 m_ptDevScroll.y,
+                 0};
+    ::SetScrollInfo(m_hWnd, SB_HORZ, &h, TRUE);
+    ::SetScrollInfo(m_hWnd, SB_VERT, &v, TRUE);
+    m_bInsideUpdate = FALSE;
 }
 
 void CScrollView::OnSize(UINT, int, int) {
@@ -128,7 +187,8 @@ void CScrollView::OnHScroll(UINT nSBCode, UINT nPos, CWnd*) {
         break;
     case kThumbPosition:
     case kThumbTrack:
-        d = int(nPos) - m_ptDevScroll.x;
+        // The message carries 16 bits; the bar holds the whole position.
+        d = (m_hWnd ? TrackPos(SB_HORZ) : int(nPos)) - m_ptDevScroll.x;
         break;
     case kTop:
         d = -m_ptDevScroll.x;
@@ -159,7 +219,7 @@ void CScrollView::OnVScroll(UINT nSBCode, UINT nPos, CWnd*) {
         break;
     case kThumbPosition:
     case kThumbTrack:
-        d = int(nPos) - m_ptDevScroll.y;
+        d = (m_hWnd ? TrackPos(SB_VERT) : int(nPos)) - m_ptDevScroll.y;
         break;
     case kTop:
         d = -m_ptDevScroll.y;

@@ -372,10 +372,11 @@ void CPreviewView::DrawPreview(HDC hdc) {
         if (!exists) {
             // The document ends before this page: it is the last page there is.
             if (page > m_pInfo->GetMinPage()) m_pInfo->SetMaxPage(page - 1);
-            UpdateButtons();
             break;
         }
     }
+    // Drawing may have taught the view its page count (a text found its end).
+    UpdateButtons();
 }
 
 void CPreviewView::OnPaint() {

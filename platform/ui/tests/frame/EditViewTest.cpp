@@ -1,13 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "FrameTestSupport.h"
+#include "base/Arith.h"
 #include "base/CArchive.h"
 #include "base/CFile.h"
 #include "gdi/CDC.h"
+#include "gdi/Gdi.h"
 #include "gdi/GdiTestHooks.h"
+#include "ui/CCmdUI.h"
+#include "ui/CDocument.h"
 #include "ui/CEditView.h"
+#include "ui/CFrameWnd.h"
+#include "ui/CPreviewView.h"
+#include "ui/CPrintDialog.h"
+#include "ui/Controls.h"
+#include "ui/PrinterSettings.h"
+#include "ui/StdCommands.h"
+#include "ui/UiTestHooks.h"
+#include "ui/WinClipboard.h"
 
 namespace {
 
@@ -102,6 +115,256 @@ TEST_F(EditView, PrintInsideRectReturnsTheNextIndex) {
     EXPECT_EQ(drawn, 1);
     dc.Detach();
     DeleteDC(rec);
+}
+
+// What update-UI says of a command, asked from the view as a menu would.
+class CProbe : public CCmdUI {
+public:
+    void Enable(BOOL bOn) override {
+        CCmdUI::Enable(bOn);
+        on = bOn != FALSE;
+    }
+    bool on = false;
+};
+
+bool Enabled(CCmdTarget& target, UINT id) {
+    CProbe p;
+    p.m_nID = id;
+    p.DoUpdate(&target, TRUE);
+    return p.on;
+}
+
+std::string ClipboardText() {
+    std::string out;
+    if (!::OpenClipboard(nullptr)) return "busy";
+    if (HGLOBAL mem = ::GetClipboardData(CF_TEXT)) {
+        out = static_cast<const char*>(::GlobalLock(mem));
+        ::GlobalUnlock(mem);
+    }
+    ::CloseClipboard();
+    return out;
+}
+
+class EditViewWindow : public EditView {
+protected:
+    void SetUp() override {
+        EditView::SetUp();
+        ASSERT_TRUE(host.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+        view = new CEditView;
+        doc.m_bAutoDelete = FALSE;
+        doc.AddView(view);
+        ASSERT_TRUE(
+            view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &host, 1, nullptr));
+        ::OpenClipboard(nullptr);
+        ::EmptyClipboard();
+        ::CloseClipboard();
+    }
+    void TearDown() override {
+        if (view->m_hWnd) view->DestroyWindow();
+        host.DestroyWindow();
+        EditView::TearDown();
+    }
+    std::string Text() const { return std::string(LPCSTR(view->GetText())); }
+    CWinApp app{"Edit"};
+    CWnd host;
+    CDocument doc;
+    CEditView* view = nullptr;
+};
+
+// The edit commands act on the control, are enabled by what they need, and mark the document changed.
+TEST_F(EditViewWindow, EditCommandsAndTheirUpdateUI) {
+    view->SetText("alpha beta");
+    view->SetSel(0, 5);
+    EXPECT_FALSE(doc.IsModified()); // setting the text is no edit
+    const UINT ids[] = {ID_EDIT_CUT,        ID_EDIT_COPY, ID_EDIT_PASTE,   ID_EDIT_CLEAR, ID_EDIT_UNDO,
+                        ID_EDIT_SELECT_ALL, ID_EDIT_FIND, ID_EDIT_REPLACE, ID_EDIT_REPEAT};
+    auto states = [&] {
+        std::string out;
+        for (UINT id : ids)
+            out += Enabled(*view, id) ? '1' : '0';
+        return out;
+    };
+    struct Step {
+        const char* name;
+        UINT command; // 0: only look
+        int selStart, selEnd;
+        const char* text;
+        const char* clip;
+        const char* enabled; // cut copy paste clear undo all find replace repeat
+    };
+    const Step steps[] = {
+        {"a selection, nothing kept", 0, 0, 5, "alpha beta", "", "110101110"},
+        {"cut", ID_EDIT_CUT, 0, 0, " beta", "alpha", "001011110"},
+        {"undo brings it back", ID_EDIT_UNDO, 0, 5, "alpha beta", "alpha", "111111110"},
+        {"undo again redoes", ID_EDIT_UNDO, 0, 0, " beta", "alpha", "001011110"},
+        {"paste at the caret", ID_EDIT_PASTE, 5, 5, "alpha beta", "alpha", "001011110"},
+        {"select all", ID_EDIT_SELECT_ALL, 0, 10, "alpha beta", "alpha", "111111110"},
+        {"copy", ID_EDIT_COPY, 0, 10, "alpha beta", "alpha beta", "111111110"},
+        {"clear", ID_EDIT_CLEAR, 0, 0, "", "alpha beta", "001010000"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        if (s.command) view->SendMessage(WM_COMMAND, s.command);
+        int a = -1, b = -1;
+        view->GetSel(a, b);
+        EXPECT_EQ(a, s.selStart);
+        EXPECT_EQ(b, s.selEnd);
+        EXPECT_EQ(Text(), s.text);
+        EXPECT_EQ(ClipboardText(), s.clip);
+        EXPECT_EQ(states(), s.enabled);
+    }
+    EXPECT_TRUE(doc.IsModified());
+}
+
+struct FindScript {
+    const char* what;
+    const char* with;
+    bool matchCase, up;
+    std::vector<int> buttons; // pressed in order, then Cancel
+    std::vector<std::pair<int, int>> selections;
+    CEditView* view;
+};
+
+void RunFindScript(HWND dlg, void* context) {
+    auto* f = static_cast<FindScript*>(context);
+    ::SetDlgItemText(dlg, 0x480, f->what);
+    if (f->with) ::SetDlgItemText(dlg, 0x481, f->with);
+    ::CheckDlgButton(dlg, 0x411, f->matchCase ? BST_CHECKED : BST_UNCHECKED);
+    if (f->up) VLClickButtonForTest(::GetDlgItem(dlg, 0x420));
+    if (const char* dir = std::getenv("VL_PNG_DIR"))
+        VLSaveWindowAsPng(
+            dlg, (std::string(dir) + (f->with ? "/replace-dialog.png" : "/find-dialog.png")).c_str());
+    for (int id : f->buttons) {
+        VLClickButtonForTest(::GetDlgItem(dlg, id));
+        VLPumpMessages();
+        int a = -1, b = -1;
+        f->view->GetSel(a, b);
+        f->selections.push_back({a, b});
+    }
+    VLClickButtonForTest(::GetDlgItem(dlg, IDCANCEL));
+}
+
+// The find and replace dialogs search the view as the user sets them; Find Next again (repeat) goes on
+// from the last search, and a miss beeps.
+TEST_F(EditViewWindow, FindAndReplaceDialogs) {
+    view->SetText("one two One one");
+    FindScript find{"one", nullptr, false, false, {IDOK, IDOK, IDOK}, {}, view};
+    VLSetModalScriptByCaption("Find", &RunFindScript, &find);
+    view->SendMessage(WM_COMMAND, ID_EDIT_FIND);
+    EXPECT_EQ(find.selections, (std::vector<std::pair<int, int>>{{0, 3}, {8, 11}, {12, 15}}));
+    EXPECT_TRUE(Enabled(*view, ID_EDIT_REPEAT));
+    size_t beeps = VLBeepValues().size();
+    view->SendMessage(WM_COMMAND, ID_EDIT_REPEAT); // nothing after the last
+    EXPECT_EQ(VLBeepValues().size(), beeps + 1);
+    // Upward with the case: from the end back to the first "one" that is lower case.
+    FindScript up{"one", nullptr, true, true, {IDOK, IDOK}, {}, view};
+    VLSetModalScriptByCaption("Find", &RunFindScript, &up);
+    view->SendMessage(WM_COMMAND, ID_EDIT_FIND);
+    EXPECT_EQ(up.selections, (std::vector<std::pair<int, int>>{{0, 3}, {0, 3}}));
+
+    // Replace changes the selection only when it is a match, then selects the next one.
+    view->SetText("one One one");
+    view->SetSel(0, 0);
+    FindScript replace{"one", "1", true, false, {0x400, 0x400, 0x400}, {}, view};
+    VLSetModalScriptByCaption("Replace", &RunFindScript, &replace);
+    view->SendMessage(WM_COMMAND, ID_EDIT_REPLACE);
+    EXPECT_EQ(Text(), "1 One 1");
+    EXPECT_EQ(replace.selections, (std::vector<std::pair<int, int>>{{0, 3}, {6, 9}, {7, 7}}));
+    // Replace All, without the case, from the start.
+    view->SetText("one two One one");
+    FindScript all{"ONE", "1", false, false, {0x401}, {}, view};
+    VLSetModalScriptByCaption("Replace", &RunFindScript, &all);
+    view->SendMessage(WM_COMMAND, ID_EDIT_REPLACE);
+    EXPECT_EQ(Text(), "1 two 1 1");
+    EXPECT_TRUE(doc.IsModified());
+    VLClearModalScripts();
+}
+
+// Printing goes page by page: each page is as full as the printable height allows, and the job ends with
+// the page that holds the end of the text.
+TEST_F(EditViewWindow, PrintsTheTextOnAsManyPagesAsItNeeds) {
+    VLSetPrintPromptScript([](const PRINTDLG&, VLPrintAnswer* a, void*) { *a = VLPrintAnswer(); });
+    VLPdfPrinterSettings settings;
+    settings.outputFolder = "C:\\";
+    VLSetPdfPrinterSettings(settings);
+    // Lines per page from the printer's own metrics, with the 10-point font the view prints in.
+    HDC ic = ::CreateIC("WINSPOOL", "Vellora PDF", nullptr, nullptr);
+    ASSERT_NE(ic, nullptr);
+    HFONT font = ::CreateFont(-::MulDiv(10, ::GetDeviceCaps(ic, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, 0, 0, 0,
+                              ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    HGDIOBJ old = ::SelectObject(ic, font);
+    TEXTMETRIC tm{};
+    ::GetTextMetrics(ic, &tm);
+    const int perPage = ::GetDeviceCaps(ic, VERTRES) / (tm.tmHeight + tm.tmExternalLeading);
+    ::SelectObject(ic, old);
+    ::DeleteObject(font);
+    ::DeleteDC(ic);
+    ASSERT_GT(perPage, 10);
+    struct Case {
+        int lines;
+        int pages;
+    };
+    const Case cases[] = {{0, 1}, {perPage, 1}, {perPage + 1, 2}, {2 * perPage + 5, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        std::string text;
+        for (int i = 0; i < c.lines; ++i)
+            text += "line " + std::to_string(i) + (i + 1 < c.lines ? "\r\n" : "");
+        view->SetText(text.c_str());
+        VLClearPrintJobsForTest();
+        view->OnFilePrint();
+        ASSERT_EQ(VLPrintJobsForTest().size(), 1u);
+        const VLPrintJobRecord job = VLPrintJobsForTest()[0];
+        EXPECT_EQ(job.state, VLPrintJobRecord::Done);
+        int rc = 0;
+        EXPECT_EQ(RunCommand("pdfinfo '" + job.output + "' | grep '^Pages'", &rc),
+                  "Pages:           " + std::to_string(c.pages) + "\n");
+        if (const char* dir = std::getenv("VL_PNG_DIR"); dir && c.pages == 3)
+            RunCommand("pdftoppm -r 40 -png -f 1 -l 1 '" + job.output + "' " + dir + "/editview-print");
+    }
+}
+
+// The preview of an edit view pages through the same starts as printing: Next Page is there while text
+// remains, and the last page ends the count.
+TEST_F(EditView, PreviewPagesThroughTheText) {
+    CWinApp app("Edit");
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Preview"));
+    ::MoveWindow(frame->m_hWnd, 0, 0, 640, 480, TRUE);
+    auto* view = new CEditView;
+    ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), frame, 0xE900));
+    std::string text;
+    for (int i = 0; i < 400; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    view->SetText(text.c_str());
+    view->OnFilePrintPreview();
+    CPreviewView* preview = nullptr;
+    for (HWND h = ::GetWindow(frame->m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+        if (auto* p = dynamic_cast<CPreviewView*>(CWnd::FromHandlePermanent(h))) preview = p;
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(::GetWindow(frame->m_hWnd, GW_CHILD), preview->m_hWnd); // on top of the view
+    HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, 640, 480);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    // Page after page until Next Page goes grey.
+    HWND next = ::GetDlgItem(preview->m_hWnd, AFX_ID_PREVIEW_NEXT);
+    ASSERT_NE(next, nullptr);
+    int pages = 1;
+    preview->DrawPreview(mem);
+    while (::IsWindowEnabled(next) && pages < 50) {
+        preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT);
+        preview->DrawPreview(mem);
+        ++pages;
+    }
+    EXPECT_GE(pages, 3);
+    EXPECT_LT(pages, 50);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    DeleteDC(screen);
+    preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+    frame->DestroyWindow();
 }
 
 } // namespace

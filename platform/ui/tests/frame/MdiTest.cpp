@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FrameTestSupport.h"
+#include "gdi/SystemMetrics.h"
 #include "settings/CRecentFileList.h"
 #include "ui/CCmdUI.h"
 #include "ui/CDocument.h"
@@ -11,6 +12,7 @@
 #include "ui/CMDIFrameWnd.h"
 #include "ui/CMultiDocTemplate.h"
 #include "ui/CView.h"
+#include "ui/ControlTestHooks.h"
 #include "ui/Menus.h"
 #include "ui/StdCommands.h"
 #include "ui/UiTestHooks.h"
@@ -248,6 +250,56 @@ TEST_F(Mdi, RecentFilesFillTheirPlaceInTheFileMenu) {
     EXPECT_EQ(two.texts[3], "&1 C:\\B.VL3");
     EXPECT_EQ(two.texts[4], "&2 C:\\A.VL3");
     EXPECT_EQ(two.texts[6], "E&xit");
+}
+
+} // namespace
+
+namespace {
+
+COLORREF PixelAt(const std::vector<DWORD>& px, int cx, int x, int y) {
+    DWORD c = px[size_t(y) * size_t(cx) + size_t(x)];
+    return RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+}
+
+// Each child has a title bar in the MDI client; only the active one shows the active colours, and
+// dragging a title bar moves that child and activates it.
+TEST_F(Mdi, ChildTitleBarsShowTheActiveChildAndMoveTheirChild) {
+    ASSERT_TRUE(tmpl->OpenDocumentFile(nullptr));
+    ASSERT_TRUE(tmpl->OpenDocumentFile(nullptr));
+    CMDIChildWnd* first = main->GetChild(1);
+    CMDIChildWnd* second = main->GetChild(0);
+    ASSERT_EQ(main->MDIGetActive(), second);
+    auto captionPixels = [&] {
+        std::vector<DWORD> px;
+        int cx = 0, cy = 0;
+        EXPECT_TRUE(VLComposeWindowForTest(main->m_hWndMDIClient, px, cx, cy));
+        std::vector<COLORREF> out;
+        for (CMDIChildWnd* c : {first, second}) {
+            CRect rc;
+            c->GetWindowRect(&rc);
+            POINT tl{rc.left, rc.top};
+            ::ScreenToClient(main->m_hWndMDIClient, &tl);
+            // Near the right end of the bar, away from the title's text.
+            out.push_back(PixelAt(px, cx, tl.x + rc.Width() - 12, tl.y + 12));
+        }
+        return out;
+    };
+    EXPECT_EQ(captionPixels(),
+              (std::vector<COLORREF>{GetSysColor(COLOR_INACTIVECAPTION), GetSysColor(COLOR_ACTIVECAPTION)}));
+    CRect before;
+    first->GetWindowRect(&before);
+    // Client coordinates above the client area are the title bar.
+    // One move: the synthetic events are placed relative to the window, which moves under them.
+    VLPressMoveReleaseForTest(first->m_hWnd, 60, -12, 90, 48);
+    VLPumpMessages();
+    CRect after;
+    first->GetWindowRect(&after);
+    EXPECT_EQ(after.TopLeft() - before.TopLeft(), CSize(30, 60)); // below the second child's title bar
+    EXPECT_EQ(main->MDIGetActive(), first);
+    // The active child comes to the top of the client's children, on the screen as in the list.
+    EXPECT_EQ(::GetWindow(main->m_hWndMDIClient, GW_CHILD), first->m_hWnd);
+    EXPECT_EQ(captionPixels(),
+              (std::vector<COLORREF>{GetSysColor(COLOR_ACTIVECAPTION), GetSysColor(COLOR_INACTIVECAPTION)}));
 }
 
 } // namespace
