@@ -109,6 +109,10 @@ CCursorItemArray* AppCursorItems() {
     return app ? &app->m_CursorItems : nullptr;
 }
 
-void AppShowWaitCursor() {}
+void AppShowWaitCursor() {
+    ShowWaitCursor();
+}
 
-void AppHideWaitCursor() {}
+void AppHideWaitCursor() {
+    HideWaitCursor();
+}

@@ -198,9 +198,11 @@ void CCalendar::ZapCalendar(int) {
 }
 
 void CCalendar::RebuildCalendar(int) {
+    BeginWaitCursor();
     m_bRedoRects = TRUE;
     BuildCellTable();
     BuildOccurrenceTable();
+    EndWaitCursor();
     if (m_hWnd) {
         if (HDC hdc = ::GetDC(m_hWnd)) {
             CDC dc;
@@ -515,6 +517,8 @@ void CCalendar::InvalidateCellRect(CCalendarCell* cell) {
     HDC hdc = ::GetDC(m_hWnd);
     if (!hdc) return;
     CRect r = cell->CellRect();
+    // The cell's border may reach past its rectangle.
+    if (m_pLayout) m_pLayout->cellBorder.ExpandToBorderLimits(&r);
     CDC dc;
     dc.Attach(hdc);
     SetupDC(&dc);
@@ -647,9 +651,11 @@ void CCalendar::InvalidateCalendarCells() {
 }
 
 void CCalendar::InvalidateCalendar() {
+    BeginWaitCursor();
     ZapCalendar(0);
     if (m_pLayout) m_pLayout->Fixup();
     BuildCellTable();
     BuildOccurrenceTable();
     UpdateCurrentDocViews();
+    EndWaitCursor();
 }

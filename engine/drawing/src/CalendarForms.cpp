@@ -38,8 +38,10 @@ void CCalendar::SetCalendarFormCount() {
 short CCalendar::MoveToForm(WORD f) {
     if (f > NumberOfCalendarForms() || short(f) == m_nFormIndex) return m_nFormIndex;
     m_nFormIndex = short(f);
+    BeginWaitCursor();
     m_bRedoRects = TRUE;
     UpdateCurrentDocViews();
+    EndWaitCursor();
     return m_nFormIndex;
 }
 

@@ -2,6 +2,7 @@
 // scale, the picture band, scroll sizes and moving to a cell.
 
 #include "CalendarTestEnv.h"
+#include "services/EngineUtil.h"
 
 #include "gdi/CDC.h"
 #include "gdi/Gdi.h"
@@ -205,12 +206,24 @@ TEST_F(CalendarPage, InvalidationsReachTheWindowInDeviceUnits) {
     VLPumpMessages();
     CCalendarCell cell;
     cell.CellRect().SetRect(110, 220, 330, 440);
+    // A blank cell border reaches nowhere past the cell.
+    Layout(2).cellBorder = CBorder(0, 0, 0, 10);
     c.InvalidateCellRect(&cell);
     RECT update{};
     ASSERT_TRUE(GetUpdateRect(c.m_hWnd, &update, FALSE));
     // 850 x 1100 onto 464 x 600.
     EXPECT_EQ(CRect(update), CRect(60, 120, 180, 240));
     EXPECT_EQ(CRect(hints.seen), CRect(60, 120, 180, 240));
+    VLPumpMessages();
+    // A wide cell border reaches past the cell, so its repaint does too.
+    Layout(2).cellBorder = CBorder(0, 0, 20, 2);
+    c.InvalidateCellRect(&cell);
+    ASSERT_TRUE(GetUpdateRect(c.m_hWnd, &update, FALSE));
+    EXPECT_LT(update.left, 55);
+    EXPECT_LT(update.top, 115);
+    EXPECT_GT(update.right, 185);
+    EXPECT_GT(update.bottom, 245);
+    Layout(2).cellBorder.Reset();
     VLPumpMessages();
     c.InvalidateCell(&cell);
     ASSERT_TRUE(GetUpdateRect(c.m_hWnd, &update, FALSE));
@@ -257,3 +270,22 @@ TEST_F(CalendarPage, MoveToCellSwitchesFormThenRepaintsOrScrolls) {
 }
 
 } // namespace
+
+// The engine's busy cursor belongs to the current calendar view; a rebuild shows it only while it runs.
+TEST_F(CalendarPage, WaitCursorNeedsTheCurrentCalendar) {
+    ShowWaitCursor();
+    EXPECT_FALSE(VLWaitCursorShown());
+    HideWaitCursor();
+    TestCalendar c;
+    ASSERT_TRUE(c.MakeWindow(300, 200));
+    m_doc->SetCalendar(&c);
+    ShowWaitCursor();
+    EXPECT_TRUE(VLWaitCursorShown());
+    HideWaitCursor();
+    EXPECT_FALSE(VLWaitCursorShown());
+    Bind(c, 2, 1);
+    c.RebuildCalendar(0);
+    c.InvalidateCalendar();
+    EXPECT_EQ(VLWaitCursorDepth(), 0);
+    m_doc->SetCalendar(nullptr);
+}

@@ -1,6 +1,8 @@
 #include "services/EngineUtil.h"
 
+#include "data/VLCalDoc.h"
 #include "drawing/CBorder.h"
+#include "drawing/CCalendar.h"
 #include "services/CVelmainApp.h"
 #include "velbase/VLPath.h"
 
@@ -106,6 +108,22 @@ WORD FetchWindowsVersion() {
 
 BOOL ValidateDLLVersion(CString&) {
     return TRUE;
+}
+
+namespace {
+CCalendar* CurrentCalendarView() {
+    CVelmainApp* app = GetVelmainApp();
+    VLCalDoc* doc = app ? app->m_pCurrentCalDoc : nullptr;
+    return doc ? doc->Calendar() : nullptr;
+}
+} // namespace
+
+void ShowWaitCursor() {
+    if (CCalendar* view = CurrentCalendarView()) view->BeginWaitCursor();
+}
+
+void HideWaitCursor() {
+    if (CCalendar* view = CurrentCalendarView()) view->EndWaitCursor();
 }
 
 BOOL GetDefaultPrinter() {

@@ -180,3 +180,19 @@ TEST_F(CWndTest, AWindowObjectDestroyedInsideItsHandlerDeletesItselfAfterwards) 
 }
 
 } // namespace
+
+// Nested wait cursors end together; an extra end does nothing.
+TEST_F(CWndTest, WaitCursorsNestAndEndOnce) {
+    CCmdTarget a, b;
+    EXPECT_EQ(VLWaitCursorDepth(), 0);
+    a.BeginWaitCursor();
+    b.BeginWaitCursor();
+    EXPECT_EQ(VLWaitCursorDepth(), 2);
+    EXPECT_TRUE(VLWaitCursorShown());
+    b.EndWaitCursor();
+    EXPECT_TRUE(VLWaitCursorShown());
+    a.EndWaitCursor();
+    EXPECT_FALSE(VLWaitCursorShown());
+    a.EndWaitCursor();
+    EXPECT_EQ(VLWaitCursorDepth(), 0);
+}

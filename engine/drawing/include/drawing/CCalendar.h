@@ -4,6 +4,7 @@
 // program's view derives from it; the print engine and the overflow listing use plain ones without a window.
 
 #include "VLDate.h"
+#include "data/CEventList.h"
 #include "data/EventLists.h"
 #include "base/Geometry.h"
 #include "drawing/CCalendarCell.h"
@@ -208,7 +209,11 @@ public:
 
     // Member accessors.
     DWORD& Measurement(int i) { return m_Measurements[i >= 0 && i < kMeasurements ? i : 0]; }
-    CEventList* GetEventHeader() const { return m_EventHeader.Get(); }
+    // Null once the list has been destroyed (its record then names no list).
+    CEventList* GetEventHeader() const {
+        CEventList* list = m_EventHeader.Get();
+        return list && list->GetListIndex() ? list : nullptr;
+    }
     void SetEventHeader(const CEventListPointer& list) { m_EventHeader = list; }
     VLLayout* GetLayout() const { return m_pLayout; }
     void SetLayout(VLLayout* l) { m_pLayout = l; }

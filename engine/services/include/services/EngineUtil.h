@@ -44,6 +44,9 @@ WORD FetchWindowsVersion();
 
 // Every library is accepted.
 BOOL ValidateDLLVersion(CString& path);
+// The busy cursor on the current calendar view; nothing without one.
+void ShowWaitCursor();
+void HideWaitCursor();
 // The engine keeps no printer of its own.
 BOOL GetDefaultPrinter();
 

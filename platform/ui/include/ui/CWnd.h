@@ -40,6 +40,9 @@ public:
     // pHandlerInfo it only tells whether a handler exists and calls nothing.
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
     BOOL HasCommandEntry(UINT nID, UINT nCode) const;
+    // The busy cursor over the whole program while a long operation runs; calls nest.
+    void BeginWaitCursor();
+    void EndWaitCursor();
 };
 
 #define DECLARE_MESSAGE_MAP()                                                                                \

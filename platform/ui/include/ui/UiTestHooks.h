@@ -19,6 +19,10 @@ void VLSetCursorPosForTest(int x, int y);
 void VLSetKeyStateForTest(int vk, bool down);
 // The values MessageBeep was called with, in order, since the test started.
 const std::vector<UINT>& VLBeepValues();
+// How many BeginWaitCursor calls are not yet ended (0: the normal cursor shows).
+int VLWaitCursorDepth();
+// Whether the program's cursor is the busy one now.
+bool VLWaitCursorShown();
 // Windows live now; handles handed out so far (serials are never reused).
 int VLWindowCount();
 // Puts the window layer back to its starting state (every window destroyed, queue, timers, keys cleared).
