@@ -1,6 +1,7 @@
 #include "services/EngineStartup.h"
 
 #include "data/PaperStocks.h"
+#include "drawing/Shades.h"
 #include "services/CVelmainApp.h"
 #include "services/EngineGlobals.h"
 #include "services/EngineUtil.h"
@@ -125,6 +126,7 @@ LRESULT WndProc(HWND, UINT message, WPARAM, LPARAM) {
         s->UpdateUpbeamIni();
         WritePaperStocks(*s);
     }
+    DeleteShadeBrushes();
     PostQuitMessage(0);
     return 0;
 }

@@ -1,5 +1,7 @@
 // The engine's start inside a process, its language and its shutdown entry.
 
+#include "drawing/Shades.h"
+#include "services/EngineGlobals.h"
 #include "services/EngineStartup.h"
 #include "services/EngineUtil.h"
 
@@ -123,6 +125,8 @@ TEST_F(EngineStartup, ShutdownEntryOnlyOnDestroy) {
     ASSERT_TRUE(section.LoadString(178));
     CRegistryEntryArray before;
     const int stocks = VLRegistry::ReadSection(section, before);
+    HGDIOBJ shade = GetShadeBrush(5, 0)->m_hObject;
+    ASSERT_NE(GetEngineGlobals().m_penDash.m_hObject, nullptr);
 
     EXPECT_EQ(WndProc(nullptr, WM_CLOSE, 0, 0), 0);
     EXPECT_STREQ(VLRegistry::Read("General", "AutoSaveSpan", "none"), "none");
@@ -135,6 +139,11 @@ TEST_F(EngineStartup, ShutdownEntryOnlyOnDestroy) {
     EXPECT_EQ(VLRegistry::ReadSection(section, after), stocks + 1);
     EXPECT_EQ(Settings().m_Pens[3].m_hObject, nullptr);
     EXPECT_EQ(Settings().m_Brushes[3].m_hObject, nullptr);
+    // The shade brushes and the utility pens go too.
+    EXPECT_EQ(GetObjectType(shade), 0u);
+    EXPECT_EQ(GetEngineGlobals().m_penDash.m_hObject, nullptr);
+    EXPECT_EQ(GetEngineGlobals().m_penDot.m_hObject, nullptr);
+    EXPECT_EQ(GetEngineGlobals().m_penWide.m_hObject, nullptr);
     ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 0u);
 }

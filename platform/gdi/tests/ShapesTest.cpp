@@ -91,6 +91,57 @@ TEST_F(Shapes, DashAndDotAtOnePixel) {
     DeleteObject(dot);
 }
 
+// The width is read in the mapping in force when drawing, not when the pen was selected.
+TEST_F(Shapes, PenWidthIsReadAtDrawingTime) {
+    Canvas c(40, 40);
+    SetMapMode(c.dc, MM_ANISOTROPIC);
+    SetWindowExtEx(c.dc, 1, 1, nullptr);
+    SetViewportExtEx(c.dc, 4, 4, nullptr);
+    HPEN pen = CreatePen(PS_SOLID, 3, kBlack);
+    HGDIOBJ old = SelectObject(c.dc, pen);
+    SetMapMode(c.dc, MM_TEXT);
+    MoveToEx(c.dc, 2, 20, nullptr);
+    LineTo(c.dc, 30, 20);
+    int rows = 0;
+    for (int y = 0; y < 40; ++y)
+        rows += c.At(15, y) == kBlack;
+    EXPECT_EQ(rows, 3);
+    SelectObject(c.dc, old);
+    DeleteObject(pen);
+}
+
+// Under a scaled mapping only a zero-width pen stays one pixel wide, and only it keeps its dots.
+TEST_F(Shapes, DotsOnlyOnOnePixelPensUnderAScale) {
+    struct Case {
+        int width;
+        const char* row; // the first 12 pixels of the line
+        int rows;
+    } cases[] = {
+        {0, "###...###...", 1},
+        {1, "############", 6},
+    };
+    for (const Case& k : cases) {
+        Canvas c(80, 80);
+        SetMapMode(c.dc, MM_ANISOTROPIC);
+        SetWindowExtEx(c.dc, 1, 1, nullptr);
+        SetViewportExtEx(c.dc, 6, 6, nullptr);
+        SetBkMode(c.dc, TRANSPARENT);
+        HPEN pen = CreatePen(PS_DOT, k.width, kBlack);
+        HGDIOBJ old = SelectObject(c.dc, pen);
+        MoveToEx(c.dc, 0, 5, nullptr);
+        LineTo(c.dc, 10, 5);
+        SelectObject(c.dc, old);
+        DeleteObject(pen);
+        SetMapMode(c.dc, MM_TEXT);
+        int rows = 0;
+        for (int y = 0; y < 80; ++y)
+            rows += c.At(7, y) == kBlack || c.At(6, y) == kBlack;
+        EXPECT_EQ(rows, k.rows) << k.width;
+        const int y = k.width ? 31 : 30;
+        EXPECT_EQ(c.Row(y, kBlack, 0, 12), k.row) << k.width;
+    }
+}
+
 TEST_F(Shapes, LineToLeavesOutItsEndPoint) {
     Canvas c(20, 20);
     MoveToEx(c.dc, 2, 3, nullptr);

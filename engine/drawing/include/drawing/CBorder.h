@@ -1,8 +1,14 @@
 #pragma once
 // The frame and shading of every box the engine draws, and its 32-byte archive form.
 
+#include "drawing/CalendarDrawState.h"
+
 #include "base/CArchive.h"
 #include "base/CObject.h"
+#include "gdi/GdiTypes.h"
+
+class CDC;
+class CGdiObject;
 
 class CBorder : public CObject {
     DECLARE_SERIAL(CBorder)
@@ -51,7 +57,45 @@ public:
     BOOL GetSmallRound() const { return m_bSmallRound; }
     void SetSmallRound(BOOL b) { m_bSmallRound = b; }
 
+    // The room the lines take, in the page's logical units; each changes the rectangle in place.
+    void ShrinkRectByBorderWidth(RECT* r) const;
+    void ExpandRectByBorderWidth(RECT* r) const;
+    // As the expansion, but a Blank custom side reserves what a Shadow side does.
+    void ExpandToBorderLimits(RECT* r) const;
+    int BorderVerticalSize() const;
+    int BorderHorzSize() const;
+    // The interior a rounded border leaves for content; FALSE (out := in) when the corners are square.
+    BOOL AdjustBorderRectForRoundCorners(const RECT* in, RECT* out) const;
+    // How far inside the outer line the inner line of a double type lies.
+    static int DoubleLineInset(WORD lineType);
+
+    // Mode 0 (and 3 up) frames and fills the rectangle; 1 and 2 draw the picker's edge and corner samples.
+    // A custom border with four equal sides, and any custom border in modes 1 and 2, becomes a plain one.
+    void DrawBorder(CDC* pDC, const CalendarDrawState& cal, RECT* rect, WORD mode);
+    void DrawCustomBorder(CDC* pDC, const CalendarDrawState& cal, RECT* rect, WORD unused);
+    void FillBorderInterior(CDC* pDC, const CalendarDrawState& cal, RECT* rect, WORD shadeType,
+                            DWORD shadeColor);
+    // One item of the border picker: the border drawn four times the item's size in a memory DC, of which
+    // a piece of the top edge (or the top-left corner) is copied into rect. Squares this record's corners
+    // for an edge sample.
+    void DrawBorderInCombobox(CDC* pDC, const CalendarDrawState& cal, DWORD color, RECT* rect, BOOL corner);
+    // The heavy unfilled frame that marks a boxed day, inside the cell's own border.
+    void BoxDayEffect(CDC* pDC, const CalendarDrawState& cal, RECT* rect) const;
+
+    // Selects the process's one border pen for a line type and pass (1 outer, 2 inner), re-made only when
+    // style, width or colour change. With toDevice on a printer the width is converted to device pixels,
+    // for lines drawn in device units.
+    static void SelectBorderPen(CDC* pDC, WORD lineType, COLORREF color, WORD pass, BOOL printing,
+                                CGdiObject* previousPen, BOOL toDevice = FALSE);
+    // Deletes the cached border pen (deferred by the layer while a DC still holds it).
+    static void ReleaseBorderPen();
+
 private:
+    // Types past the table are sized and drawn as Medium.
+    static WORD DrawnType(WORD type);
+    // The width field, or the table's width of the type when the field is 0.
+    int LineWidth() const;
+
     // The width-table entry of a border or side type; types past the table size as Medium.
     static WORD TypeWidth(WORD type);
 

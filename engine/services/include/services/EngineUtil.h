@@ -10,6 +10,7 @@
 
 class CBorder;
 class CDC;
+struct CalendarDrawState;
 class CPaperStock;
 class VLPath;
 
@@ -70,6 +71,10 @@ void CenterDialog(HWND hDlg);
 WORD RgbToStandardColor(COLORREF color);
 // The standard colour; 16 and above give the grey-text colour.
 COLORREF StandardColorToRgb(WORD index);
+// r with the DC's current pen and brush, both edges included, drawn in device units: the pen's width and
+// the corner size (0 = square) are device pixels there. Nothing while the calendar only measures.
+void DrawRectangle(const CalendarDrawState& cal, CDC* pDC, RECT* r, WORD corner);
+
 // Half the event margins, at least 2.
 int GetHalfEventMarginX();
 int GetHalfEventMarginY();
