@@ -60,6 +60,12 @@ public:
     CCalendarHitTest* LastHitTestResult();
     void UnselectAll();
 
+    // Hit tests: a client point to what lies under it, with the selection moved there.
+    void ClientToLogical(CPoint& point);
+    BOOL CheckCalendarObjectsForHit(CPoint& point, CCalendarHitTest& test);
+    BOOL WithinCalendar(CPoint& point, CCalendarHitTest& test);
+    void SelectHit(CCalendarHitTest& test);
+    BOOL SetHit(CCalendarHitTest& test, BOOL select);
     int DisplayPreview(HWND) {
         RebuildCalendar(0);
         return 0;
