@@ -248,3 +248,42 @@ TEST_F(SmallCalendars, CachedBitsAreCopiedUnscaledOnlyAtTheirOwnSize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SmallCalendars, TwelveMonthsOfAYearLookRight) {
+    // Real letters, to be read when looked at.
+    VLSetDeterministicFont(FALSE);
+    CCalendar c;
+    Use(c, 0, 1, 1, 1995);
+    VLLayout& l = Layout(0);
+    l.weekStart = MakeDayOfWeek(2);
+    l.textStyles[VLLayout::kSmallCalStyle].SetTextColor(RGB(0, 0, 128));
+    l.textStyles[VLLayout::kSmallCalStyle].GetBorder()->SetBorderType(2);
+    CDC screen;
+    screen.CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&screen, 850, 1100);
+    CGdiObject* old = dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, 850, 1100, RGB(255, 255, 255));
+    for (int i = 0; i < 12; ++i) {
+        c.SmallCalendarRect(i).SetRect(25 + (i % 3) * 270, 25 + (i / 3) * 265, 25 + (i % 3) * 270 + 250,
+                                       25 + (i / 3) * 265 + 245);
+        DisplaySmallCalendar(c, &dc, i);
+    }
+    // The rule under the initials of January, in the text colour.
+    const CRect& jan = c.SmallCalendarRect(0);
+    int ruleY = -1;
+    for (int y = jan.top; y < jan.top + 120 && ruleY < 0; ++y)
+        if (dc.GetPixel(jan.left + 125, y) == RGB(0, 0, 128) && dc.GetPixel(jan.left + 100, y) == RGB(0, 0, 128) &&
+            dc.GetPixel(jan.left + 150, y) == RGB(0, 0, 128))
+            ruleY = y;
+    EXPECT_GT(ruleY, jan.top);
+    if (const char* dir = std::getenv("VL_LOOK_DIR"))
+        VLSaveDCAsPng(dc.GetSafeHdc(), (std::string(dir) + "/small_calendars_year.png").c_str());
+    dc.SelectObject(old);
+}
+
+}  // namespace
