@@ -7,7 +7,11 @@
 
 #include "data/CGraphic.h"
 #include "data/CGraphicSet.h"
+#include "data/CEmbeddedObjList.h"
+#include "data/CEventStyle.h"
 #include "data/CGraphicStyle.h"
+#include "data/CStyleArray.h"
+#include "data/VLCalDoc.h"
 #include "data/VLLayout.h"
 #include "services/CVelmainApp.h"
 
@@ -354,4 +358,28 @@ void DisplayLargeGraphic(CCalendar& calendar, CDC* dc, int slot, int facing) {
     } else if (!g.IsRectEmpty() && calendar.IsVisible(dc, g)) {
         DrawLargePictureFrame(dc, calendar, FALSE, nullptr);
     }
+}
+
+void AuditGraphicUsage() {
+    CVelmainApp* app = GetVelmainApp();
+    if (!app) return;
+    CEmbeddedObjList& pictures = app->m_EmbeddedPictures;
+    pictures.ResetUseCounts();
+    auto use = [&](POSITION pos) {
+        if (CGraphic* g = pos ? pictures.GetPtrToGraphic(pos) : nullptr) g->BumpUseCount(1);
+    };
+    if (VLCalDoc* doc = app->m_pCurrentCalDoc)
+        for (WORD t = 0; t <= 10; ++t)
+            if (VLLayout* l = doc->Layouts(t))
+                for (const CGraphicSet& set : l->graphicSets)
+                    for (WORD slot = 0; slot < CGraphicSet::kSlots; ++slot)
+                        use(set.GetGraphicRef(slot));
+    for (POSITION pos = app->m_Categories.GetHeadPosition(); pos;) {
+        CEventStyle* category = app->m_Categories.GetStylePtr(pos);
+        app->m_Categories.GetNext(pos);
+        if (category && category->GetGraphic() && category->GetGraphicStyle()->GetFormat() != 0)
+            use(category->GetGraphic());
+    }
+    // The events of the open lists that use their own picture count here too, once the open lists exist.
+    pictures.RemoveUnused();
 }

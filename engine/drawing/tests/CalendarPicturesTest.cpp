@@ -336,3 +336,29 @@ TEST_F(CalendarPictures, LargePictureAboveTheCalendarAndOnAFacingPage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CalendarPictures, AuditKeepsOnlyPicturesInUse) {
+    VLLayout& l = Layout(6);
+    POSITION used = AddPicture(l, 1, 54, 4, 4);
+    POSITION twice = AddPicture(l, 0, 3, 4, 4);
+    Layout(2).graphicSets[2].SetGraphicRef(0, twice);
+    POSITION unused = AddPicture(l, 2, 0, 4, 4);
+    l.graphicSets[2].SetGraphicRef(0, nullptr);
+    CEmbeddedObjList& table = App().m_EmbeddedPictures;
+    CGraphic* kept = table.GetPtrToGraphic(used);
+    CGraphic* shared = table.GetPtrToGraphic(twice);
+    const INT_PTR before = table.GetCount();
+    AuditGraphicUsage();
+    EXPECT_EQ(table.GetCount(), before - 1);
+    EXPECT_EQ(kept->GetUseCount(), 1);
+    EXPECT_EQ(shared->GetUseCount(), 2);
+    bool stillThere = false;
+    for (POSITION p = table.GetHeadPosition(); p;)
+        if (p == unused) stillThere = true, p = nullptr;
+        else table.GetNext(p);
+    EXPECT_FALSE(stillThere);
+}
+
+}  // namespace

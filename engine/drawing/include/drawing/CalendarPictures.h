@@ -26,4 +26,6 @@ BOOL LayoutLargePictureDescription(CCalendar& calendar, CDC* dc, int slot);
 // TRUE when the picture covers its rectangle and is cropped by the frame.
 BOOL FitLargePicture(CCalendar& calendar, int slot, CGraphic* picture);
 void DrawLargePictureFrame(CDC* dc, CCalendar& calendar, BOOL cropped, CRect* frame);
+// Recounts what uses each embedded picture and removes the pictures nothing uses.
+void AuditGraphicUsage();
 inline void FreeGraphicResources(CCalendar&) {}
