@@ -1,14 +1,14 @@
 #include "drawing/CalendarPictures.h"
 
+#include "TextObjectStandIns.h"
 #include "drawing/CBorder.h"
 #include "drawing/CCalendar.h"
 #include "drawing/PictureFit.h"
-#include "TextObjectStandIns.h"
 
-#include "data/CGraphic.h"
-#include "data/CGraphicSet.h"
 #include "data/CEmbeddedObjList.h"
 #include "data/CEventStyle.h"
+#include "data/CGraphic.h"
+#include "data/CGraphicSet.h"
 #include "data/CGraphicStyle.h"
 #include "data/CStyleArray.h"
 #include "data/VLCalDoc.h"
@@ -83,24 +83,24 @@ void CentreIn(CRect& g, int w, int h) {
     g.SetRect(left, top, left + w, top + h);
 }
 
-}  // namespace
+} // namespace
 
 int GetLayoutPictureIndexForDate(CCalendar& calendar, VLLayout* layout, WORD set) {
     if (!layout || set > 2 || !layout->graphicSets[set].IsMultiple()) return 0;
     VLDate& k = calendar.GetKeyDate();
     switch (calendar.GetLayoutType()) {
-        case 2:
-        case 8:
-            return k.GetMonth();
-        case 4:
-        case 5:
-        case 9:
-            return k.WeekOfYear();
-        case 6:
-        case 10:
-            return k.GetDay();
-        default:
-            return 0;
+    case 2:
+    case 8:
+        return k.GetMonth();
+    case 4:
+    case 5:
+    case 9:
+        return k.WeekOfYear();
+    case 6:
+    case 10:
+        return k.GetDay();
+    default:
+        return 0;
     }
 }
 
@@ -285,12 +285,18 @@ BOOL FitLargePicture(CCalendar& calendar, int slot, CGraphic* picture) {
             }
         }
         WORD cw = set.GetCropWidth(WORD(slot)), ch = set.GetCropHeight(WORD(slot));
-        if (cw == 0) g.right = g.left + w;
-        else if (cw == 1) g.left += (bw - w) / 2, g.right = g.left + w;
-        else if (cw == 2) g.left = g.right - w;
-        if (ch == 0) g.bottom = g.top + h;
-        else if (ch == 1) g.top += (bh - h) / 2, g.bottom = g.top + h;
-        else if (ch == 2) g.top = g.bottom - h;
+        if (cw == 0)
+            g.right = g.left + w;
+        else if (cw == 1)
+            g.left += (bw - w) / 2, g.right = g.left + w;
+        else if (cw == 2)
+            g.left = g.right - w;
+        if (ch == 0)
+            g.bottom = g.top + h;
+        else if (ch == 1)
+            g.top += (bh - h) / 2, g.bottom = g.top + h;
+        else if (ch == 2)
+            g.top = g.bottom - h;
         return TRUE;
     }
     FitUnlimited(w, h, bw, bh);
@@ -314,7 +320,8 @@ void DrawLargePictureFrame(CDC* dc, CCalendar& calendar, BOOL cropped, CRect* fr
         d.top = limits.bottom + DescMargin();
         d.bottom = d.top + h;
     }
-    text_standin::DisplayItem(dc, calendar, calendar.LargePictureTextStyle(), calendar.StockObj(CCalendar::LargePicture));
+    text_standin::DisplayItem(dc, calendar, calendar.LargePictureTextStyle(),
+                              calendar.StockObj(CCalendar::LargePicture));
 }
 
 void DisplayLargeGraphic(CCalendar& calendar, CDC* dc, int slot, int facing) {

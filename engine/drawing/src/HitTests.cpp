@@ -37,14 +37,15 @@ CCalendarCell::CELL_LOCATION HitCellByRects(CCalendar& calendar, CCalendarCell& 
 // Stand-in for the object's own selection: the flag, and its text repainted.
 void SelectObjectAndRepaint(CCalendar& calendar, CCalendarObj& obj, BOOL select) {
     obj.SetSelected(select);
-    if (calendar.m_hWnd && !obj.TextRect().IsRectEmpty()) ::InvalidateRect(calendar.m_hWnd, &obj.TextRect(), TRUE);
+    if (calendar.m_hWnd && !obj.TextRect().IsRectEmpty())
+        ::InvalidateRect(calendar.m_hWnd, &obj.TextRect(), TRUE);
 }
 
 void InvalidateStored(CCalendar& calendar, const CRect& r, BOOL erase) {
     if (calendar.m_hWnd && !r.IsRectEmpty()) ::InvalidateRect(calendar.m_hWnd, &r, erase);
 }
 
-}  // namespace
+} // namespace
 
 void CCalendar::ClientToLogical(CPoint& point) {
     if (!m_hWnd) return;
@@ -145,35 +146,46 @@ BOOL CCalendar::SetHit(CCalendarHitTest& test, BOOL select) {
     if (test.WithinCell()) {
         CCalendarCell* cell = test.GetCell();
         switch (test.GetCellLocation()) {
-            case CCalendarCell::CL_DATE_TAG:
-                if (cell) {
-                    cell->SetTagSelected(select);
-                    InvalidateStored(*this, cell->TagRect(), TRUE);
-                }
-                break;
-            case CCalendarCell::CL_OCCURRENCE:
-            case CCalendarCell::CL_BANNER:
-                if (CCellOccurrence* o = test.GetOccurrence()) SelectObjectAndRepaint(*this, *o, select);
-                break;
-            default:
-                break;
+        case CCalendarCell::CL_DATE_TAG:
+            if (cell) {
+                cell->SetTagSelected(select);
+                InvalidateStored(*this, cell->TagRect(), TRUE);
+            }
+            break;
+        case CCalendarCell::CL_OCCURRENCE:
+        case CCalendarCell::CL_BANNER:
+            if (CCellOccurrence* o = test.GetOccurrence()) SelectObjectAndRepaint(*this, *o, select);
+            break;
+        default:
+            break;
         }
         return TRUE;
     }
     if (test.GetObjectLocation() != CCalendarObj::OL_OUTSIDE) {
         CCalendarObj* heads = nullptr;
         switch (test.GetObjectKind()) {
-            case CCalendarHitTest::OK_TITLE:
-            case CCalendarHitTest::OK_SUBTITLE:
-            case CCalendarHitTest::OK_FOOTER:
-                SelectObjectAndRepaint(*this, m_StockObj[test.GetObjectKind() - 1], select);
-                break;
-            case CCalendarHitTest::OK_COLUMN_HEADER: heads = m_ColHead; break;
-            case CCalendarHitTest::OK_ROW_HEADER: heads = m_RowHead; break;
-            case CCalendarHitTest::OK_DAY_HEADER: heads = m_DayHead; break;
-            case CCalendarHitTest::OK_AMPM_HEADER: heads = m_AMPMHead; break;
-            case CCalendarHitTest::OK_HOUR_HEADER: heads = m_HourHead; break;
-            default: break;
+        case CCalendarHitTest::OK_TITLE:
+        case CCalendarHitTest::OK_SUBTITLE:
+        case CCalendarHitTest::OK_FOOTER:
+            SelectObjectAndRepaint(*this, m_StockObj[test.GetObjectKind() - 1], select);
+            break;
+        case CCalendarHitTest::OK_COLUMN_HEADER:
+            heads = m_ColHead;
+            break;
+        case CCalendarHitTest::OK_ROW_HEADER:
+            heads = m_RowHead;
+            break;
+        case CCalendarHitTest::OK_DAY_HEADER:
+            heads = m_DayHead;
+            break;
+        case CCalendarHitTest::OK_AMPM_HEADER:
+            heads = m_AMPMHead;
+            break;
+        case CCalendarHitTest::OK_HOUR_HEADER:
+            heads = m_HourHead;
+            break;
+        default:
+            break;
         }
         // A whole header kind is selected together.
         if (heads)

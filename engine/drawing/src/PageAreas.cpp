@@ -1,9 +1,9 @@
 #include "drawing/PageAreas.h"
 
+#include "TextObjectStandIns.h"
 #include "drawing/CBorder.h"
 #include "drawing/CCalendar.h"
 #include "drawing/CalendarPictures.h"
-#include "TextObjectStandIns.h"
 
 #include "data/CTextItem.h"
 #include "data/VLLayout.h"
@@ -40,7 +40,7 @@ CTextItem* StockItem(VLLayout* l, int which) {
     return which == 0 ? &l->title : which == 1 ? &l->subtitle : which == 2 ? &l->footer : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 void SetupStockText(CCalendar& calendar, int which) {
     CCalendar& source = calendar.GetParent() ? *calendar.GetParent() : calendar;

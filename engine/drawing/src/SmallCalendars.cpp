@@ -33,7 +33,7 @@ void DrawSmallCalendarTracker(CDC* dc, const CRect& r) {
     tracker.Draw(dc);
 }
 
-}  // namespace
+} // namespace
 
 SmallCalendarState& GetSmallCalendarState() {
     return g_small;
@@ -46,26 +46,26 @@ void SmallCalendarMonth(CCalendar& calendar, WORD n, VLDate& out) {
     VLLayout* l = calendar.GetLayout();
     BOOL facing = l && l->facingPages;
     switch (calendar.GetLayoutType()) {
-        case 0:
-        case 1:
-            step = n;
-            break;
-        case 2:
-        case 8:
-            step = n == 0 ? -1 : 1;
-            break;
-        case 3:
-            step = n == 0 ? -1 : n == 1 ? 0 : n - 1;
-            break;
-        case 4:
-        case 5:
-        case 6:
-        case 9:
-        case 10:
-            step = n == 0 ? (facing ? -1 : 0) : n == 2 ? 1 : 0;
-            break;
-        default:
-            break;
+    case 0:
+    case 1:
+        step = n;
+        break;
+    case 2:
+    case 8:
+        step = n == 0 ? -1 : 1;
+        break;
+    case 3:
+        step = n == 0 ? -1 : n == 1 ? 0 : n - 1;
+        break;
+    case 4:
+    case 5:
+    case 6:
+    case 9:
+    case 10:
+        step = n == 0 ? (facing ? -1 : 0) : n == 2 ? 1 : 0;
+        break;
+    default:
+        break;
     }
     int months = y * 12 + (m - 1) + step;
     out.SetDate(1, BYTE(months % 12 + 1), WORD(months / 12));
@@ -115,29 +115,29 @@ int SmallCalendarTitle(CCalendar& calendar) {
     BOOL facing = l && l->facingPages;
     BOOL year = FALSE;
     switch (type) {
-        case 0:
-            year = s.GetMonth() != 1;
-            break;
-        case 1:
-            year = k.GetMonth() <= steps || k.GetMonth() + steps > 12;
-            break;
-        case 2:
-        case 8:
-            year = s.GetMonth() == 1 || s.GetMonth() == 12;
-            break;
-        case 3: {
-            VLDate a(GetLayoutJulianStartDate(calendar));
-            VLDate b(GetLayoutJulianEndDate(calendar, l, type));
-            year = a.GetYear() + (a.GetMonth() == 1 ? 1 : 0) != b.GetYear();
-            break;
-        }
-        case 4:
-        case 5:
-        case 9:
-            year = facing && (s.GetMonth() == 12 || s.GetMonth() == 1);
-            break;
-        default:
-            break;
+    case 0:
+        year = s.GetMonth() != 1;
+        break;
+    case 1:
+        year = k.GetMonth() <= steps || k.GetMonth() + steps > 12;
+        break;
+    case 2:
+    case 8:
+        year = s.GetMonth() == 1 || s.GetMonth() == 12;
+        break;
+    case 3: {
+        VLDate a(GetLayoutJulianStartDate(calendar));
+        VLDate b(GetLayoutJulianEndDate(calendar, l, type));
+        year = a.GetYear() + (a.GetMonth() == 1 ? 1 : 0) != b.GetYear();
+        break;
+    }
+    case 4:
+    case 5:
+    case 9:
+        year = facing && (s.GetMonth() == 12 || s.GetMonth() == 1);
+        break;
+    default:
+        break;
     }
     if (year) {
         char buf[8];

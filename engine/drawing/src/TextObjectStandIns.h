@@ -2,8 +2,8 @@
 // Until the text objects build, position and draw their own texts: one block of word-wrapped text in the
 // style's font, field codes left as they are.
 
-#include "drawing/CCalendar.h"
 #include "data/CTextStyle.h"
+#include "drawing/CCalendar.h"
 #include "gdi/CDC.h"
 #include "gdi/CGdiObject.h"
 
@@ -27,8 +27,10 @@ inline void PositionText(CDC* dc, CTextStyle& style, CCalendarObj& obj, CRect& r
     CRect m = r;
     int h = dc->DrawText(obj.Text(), &m, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     if (old) dc->SelectObject(old);
-    if (h <= 0) r.SetRectEmpty();
-    else r.bottom = std::min(r.bottom, r.top + h);
+    if (h <= 0)
+        r.SetRectEmpty();
+    else
+        r.bottom = std::min(r.bottom, r.top + h);
 }
 
 inline void DisplayItem(CDC* dc, CCalendar& c, CTextStyle& style, CCalendarObj& obj) {
@@ -45,4 +47,4 @@ inline void DisplayItem(CDC* dc, CCalendar& c, CTextStyle& style, CCalendarObj& 
     if (old) dc->SelectObject(old);
 }
 
-}  // namespace text_standin
+} // namespace text_standin

@@ -7,9 +7,9 @@
 #include "drawing/CalendarPictures.h"
 #include "drawing/PictureFit.h"
 
+#include "base/GlobalMemory.h"
 #include "data/CEmbeddedObjList.h"
 #include "data/CGraphic.h"
-#include "base/GlobalMemory.h"
 #include "gdi/CDC.h"
 #include "gdi/GdiTestHooks.h"
 
@@ -43,10 +43,11 @@ HGLOBAL Dib(int w, int h, LONG ppm) {
         for (int x = 0; x < w; ++x) {
             int dx = x - w / 4, dy = y - h / 4;
             COLORREF c = dx * dx + dy * dy < (h / 8) * (h / 8) ? RGB(250, 200, 0)
-                         : y < h * 2 / 3                      ? RGB(90, 150, 230)
-                                                              : RGB(40, 150, 60);
+                         : y < h * 2 / 3                       ? RGB(90, 150, 230)
+                                                               : RGB(40, 150, 60);
             size_t at = size_t(h - 1 - y) * stride + size_t(x) * 3;
-            bits[at] = char(GetBValue(c)), bits[at + 1] = char(GetGValue(c)), bits[at + 2] = char(GetRValue(c));
+            bits[at] = char(GetBValue(c)), bits[at + 1] = char(GetGValue(c)),
+            bits[at + 2] = char(GetRValue(c));
         }
     b += bits;
     HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, DWORD(b.size()));
@@ -91,8 +92,14 @@ TEST_F(CalendarPictures, SlotForTheShownDate) {
         WORD type;
         BOOL multiple;
         int slot;
-    } cases[] = {{2, TRUE, 3}, {8, TRUE, 3}, {0, TRUE, 0}, {2, FALSE, 0}, {6, TRUE, 15}, {10, TRUE, 15},
-                 {4, TRUE, int(VLDate(15, 3, 1995).WeekOfYear())}, {7, TRUE, 0}};
+    } cases[] = {{2, TRUE, 3},
+                 {8, TRUE, 3},
+                 {0, TRUE, 0},
+                 {2, FALSE, 0},
+                 {6, TRUE, 15},
+                 {10, TRUE, 15},
+                 {4, TRUE, int(VLDate(15, 3, 1995).WeekOfYear())},
+                 {7, TRUE, 0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "type " << k.type << " multiple " << k.multiple);
         CCalendar c;
@@ -189,7 +196,7 @@ TEST_F(CalendarPictures, LargePictureByCropType) {
     VLLayout& l = Layout(2);
     Settings().m_nPrinterLogPixelsX = Settings().m_nPrinterLogPixelsY = 600;
     struct Case {
-        int pw, ph;   // pixels at 150 dpi
+        int pw, ph; // pixels at 150 dpi
         WORD crop, cropW, cropH;
         CRect fitted; // in the box (100, 100, 500, 400)
         BOOL cropped;
@@ -335,7 +342,7 @@ TEST_F(CalendarPictures, LargePictureAboveTheCalendarAndOnAFacingPage) {
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -356,9 +363,11 @@ TEST_F(CalendarPictures, AuditKeepsOnlyPicturesInUse) {
     EXPECT_EQ(shared->GetUseCount(), 2);
     bool stillThere = false;
     for (POSITION p = table.GetHeadPosition(); p;)
-        if (p == unused) stillThere = true, p = nullptr;
-        else table.GetNext(p);
+        if (p == unused)
+            stillThere = true, p = nullptr;
+        else
+            table.GetNext(p);
     EXPECT_FALSE(stillThere);
 }
 
-}  // namespace
+} // namespace

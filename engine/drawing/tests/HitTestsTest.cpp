@@ -172,4 +172,4 @@ TEST_F(HitTests, ClientPointsBecomeLogicalThroughThePageMapping) {
     EXPECT_NEAR(p.x, 425, 2);
 }
 
-}  // namespace
+} // namespace

@@ -98,7 +98,8 @@ TEST_F(PageAreas, AHeaderPictureNarrowsTheTextsOnItsSideOnly) {
         for (int i = 0; i < n; ++i)
             dib[at + i] = char(v >> (8 * i));
     };
-    put(0, 40, 4), put(4, w, 4), put(8, h, 4), put(12, 1, 2), put(14, 24, 2), put(24, 3780, 4), put(28, 3780, 4);
+    put(0, 40, 4), put(4, w, 4), put(8, h, 4), put(12, 1, 2), put(14, 24, 2), put(24, 3780, 4),
+        put(28, 3780, 4);
     dib += std::string(size_t(w * 3 * h), '\x7f');
     g->DIB() = GlobalAlloc(GMEM_MOVEABLE, DWORD(dib.size()));
     std::memcpy(GlobalLock(g->DIB()), dib.data(), dib.size());
@@ -186,8 +187,12 @@ TEST_F(PageAreas, FittedLinesByAlignment) {
         WORD alignment;
         const char* text;
         int x;
-    } cases[] = {{1, "abcd  ", 100}, {2, "abcd", 100 + (200 - 40) / 2}, {3, "abcd  ", 300 - 40},
-                 {2, "abcdefghijklmnopqrstuvwxyz", 100}, {3, "abcdefghijklmnopqrstuvwxyz", 100}, {7, "ab", 100}};
+    } cases[] = {{1, "abcd  ", 100},
+                 {2, "abcd", 100 + (200 - 40) / 2},
+                 {3, "abcd  ", 300 - 40},
+                 {2, "abcdefghijklmnopqrstuvwxyz", 100},
+                 {3, "abcdefghijklmnopqrstuvwxyz", 100},
+                 {7, "ab", 100}};
     LOGFONT lf{};
     lf.lfHeight = -20;
     CString any;
@@ -211,4 +216,4 @@ TEST_F(PageAreas, FittedLinesByAlignment) {
     EXPECT_TRUE(Texts().empty());
 }
 
-}  // namespace
+} // namespace

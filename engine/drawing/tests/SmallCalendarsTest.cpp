@@ -6,8 +6,8 @@
 
 #include "drawing/SmallCalendars.h"
 
-#include "data/VLEventRule.h"
 #include "base/GlobalMemory.h"
+#include "data/VLEventRule.h"
 #include "gdi/CDC.h"
 #include "gdi/GdiTestHooks.h"
 
@@ -116,20 +116,13 @@ TEST_F(SmallCalendars, MonthAndTitlePerLayoutType) {
         WORD index;
         const char* title;
     } cases[] = {
-        {2, FALSE, 15, 1, 1995, 0, "December 94"},
-        {2, FALSE, 15, 1, 1995, 1, "February 95"},
-        {2, FALSE, 15, 6, 1995, 0, "May"},
-        {2, FALSE, 15, 6, 1995, 1, "July"},
-        {4, FALSE, 15, 6, 1995, 0, "June"},
-        {4, TRUE, 15, 6, 1995, 0, "May"},
-        {4, TRUE, 15, 6, 1995, 1, "June"},
-        {4, TRUE, 15, 6, 1995, 2, "July"},
-        {3, FALSE, 15, 6, 1995, 0, "May"},
-        {3, FALSE, 15, 6, 1995, 1, "June"},
-        {3, FALSE, 15, 6, 1995, 3, "August"},
-        {0, FALSE, 1, 1, 1995, 11, "December"},
-        {0, FALSE, 1, 3, 1995, 11, "February 96"},
-        {6, FALSE, 31, 12, 2005, 0, "December"},
+        {2, FALSE, 15, 1, 1995, 0, "December 94"}, {2, FALSE, 15, 1, 1995, 1, "February 95"},
+        {2, FALSE, 15, 6, 1995, 0, "May"},         {2, FALSE, 15, 6, 1995, 1, "July"},
+        {4, FALSE, 15, 6, 1995, 0, "June"},        {4, TRUE, 15, 6, 1995, 0, "May"},
+        {4, TRUE, 15, 6, 1995, 1, "June"},         {4, TRUE, 15, 6, 1995, 2, "July"},
+        {3, FALSE, 15, 6, 1995, 0, "May"},         {3, FALSE, 15, 6, 1995, 1, "June"},
+        {3, FALSE, 15, 6, 1995, 3, "August"},      {0, FALSE, 1, 1, 1995, 11, "December"},
+        {0, FALSE, 1, 3, 1995, 11, "February 96"}, {6, FALSE, 31, 12, 2005, 0, "December"},
         {7, FALSE, 31, 12, 2005, 5, "December"},
     };
     for (const Case& k : cases) {
@@ -217,7 +210,8 @@ TEST_F(SmallCalendars, CachedBitsAreCopiedUnscaledOnlyAtTheirOwnSize) {
     struct Case {
         CRect r;
         const char* call;
-    } cases[] = {{CRect(5, 5, 69, 53), "BitBlt"}, {CRect(5, 5, 70, 53), "StretchBlt"},
+    } cases[] = {{CRect(5, 5, 69, 53), "BitBlt"},
+                 {CRect(5, 5, 70, 53), "StretchBlt"},
                  {CRect(5, 5, 69, 60), "StretchBlt"}};
     for (const Case& k : cases) {
         VLClearRecordedCalls(h);
@@ -247,7 +241,7 @@ TEST_F(SmallCalendars, CachedBitsAreCopiedUnscaledOnlyAtTheirOwnSize) {
     DeleteDC(h);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -277,7 +271,8 @@ TEST_F(SmallCalendars, TwelveMonthsOfAYearLookRight) {
     const CRect& jan = c.SmallCalendarRect(0);
     int ruleY = -1;
     for (int y = jan.top; y < jan.top + 120 && ruleY < 0; ++y)
-        if (dc.GetPixel(jan.left + 125, y) == RGB(0, 0, 128) && dc.GetPixel(jan.left + 100, y) == RGB(0, 0, 128) &&
+        if (dc.GetPixel(jan.left + 125, y) == RGB(0, 0, 128) &&
+            dc.GetPixel(jan.left + 100, y) == RGB(0, 0, 128) &&
             dc.GetPixel(jan.left + 150, y) == RGB(0, 0, 128))
             ruleY = y;
     EXPECT_GT(ruleY, jan.top);
@@ -286,4 +281,4 @@ TEST_F(SmallCalendars, TwelveMonthsOfAYearLookRight) {
     dc.SelectObject(old);
 }
 
-}  // namespace
+} // namespace

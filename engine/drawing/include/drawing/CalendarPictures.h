@@ -2,8 +2,8 @@
 // The header pictures and the large picture of a calendar page: which picture a date shows, where it goes
 // and how it is drawn. The fitting works on process-wide scratch values (not reentrant).
 
-#include "base/Geometry.h"
 #include "base/Collections.h"
+#include "base/Geometry.h"
 #include "base/Types.h"
 
 class CCalendar;
