@@ -371,3 +371,31 @@ TEST_F(CalendarPictures, AuditKeepsOnlyPicturesInUse) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CalendarPictures, HeaderPicturesAreDrawnOnlyWithAFormat) {
+    CCalendar c;
+    Use(c, 2);
+    VLLayout& l = Layout(2);
+    l.graphicSets[2].SetOpt(2);
+    AddPicture(l, 0, 0, 120, 120, k96Dpi);
+    AddPicture(l, 1, 0, 120, 120, k96Dpi);
+    l.graphicSets[1].GraphicStyle(0)->SetFormat(0);
+    ComputePageScale(c);
+    CRect r(25, 25, 825, 125);
+    ASSERT_EQ(DetermineHeaderGraphicRects(c, nullptr, r), 3);
+    Page page;
+    DisplayHeaderGraphics(c, &page.dc);
+    const CRect& left = c.TopPictureGraphicRect(0);
+    const CRect& right = c.TopPictureGraphicRect(1);
+    EXPECT_EQ(page.At(left.right - 3, left.bottom - 3), RGB(40, 150, 60));
+    EXPECT_EQ(page.At(right.right - 3, right.bottom - 3), RGB(255, 255, 255));
+    // A measuring pass paints nothing.
+    Page blank;
+    c.SetNoDisplay(TRUE);
+    DisplayHeaderGraphics(c, &blank.dc);
+    EXPECT_EQ(blank.At(left.right - 3, left.bottom - 3), RGB(255, 255, 255));
+}
+
+} // namespace
