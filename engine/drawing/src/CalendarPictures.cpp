@@ -244,11 +244,12 @@ BOOL FitLargePicture(CCalendar& calendar, int slot, CGraphic* picture) {
     CRect& g = calendar.LargePictureGraphicRect();
     CGraphicSet& set = calendar.LargePictureSet();
     WORD crop = set.GetCropType(WORD(slot));
-    if (!picture || crop == 2) return FALSE;
+    if (!picture) return FALSE;
     if (!PictureSizeInUnits(picture)) {
         g.SetRectEmpty();
         return FALSE;
     }
+    if (crop == 2) return FALSE;
     PictureFitScratch& s = GetPictureFitScratch();
     int w = s.width, h = s.height, bw = g.Width(), bh = g.Height();
     if (bw <= 0 || bh <= 0) return FALSE;

@@ -182,7 +182,7 @@ TEST_F(CalendarPictures, APictureWithAZeroSideGetsNoRectangle) {
 
     POSITION p = AddPicture(l, 2, 0, 60, 0);
     c.LargePictureGraphicRect().SetRect(0, 0, 400, 300);
-    for (WORD crop : {WORD(0), WORD(1), WORD(3)}) {
+    for (WORD crop : {WORD(0), WORD(1), WORD(2), WORD(3)}) {
         l.graphicSets[2].SetCropType(0, crop);
         c.LargePictureGraphicRect().SetRect(0, 0, 400, 300);
         EXPECT_FALSE(FitLargePicture(c, 0, App().m_EmbeddedPictures.GetPtrToGraphic(p)));
