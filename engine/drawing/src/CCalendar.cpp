@@ -307,7 +307,7 @@ CCalendarHitTest* CCalendar::LastHitTestResult() {
 }
 
 void CCalendar::UnselectAll() {
-    LastHitTestResult()->SetHit(FALSE);
+    SetHit(*LastHitTestResult(), FALSE);
 }
 
 CCellOccurrence* CCalendar::CurrentOccur() const {

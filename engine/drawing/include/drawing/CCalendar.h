@@ -10,6 +10,7 @@
 #include "drawing/CCalendarCell.h"
 #include "drawing/CCalendarHitTest.h"
 #include "drawing/CCalendarObj.h"
+#include "drawing/CalendarDrawState.h"
 #include "drawing/CCellOccurrence.h"
 #include "drawing/VLBanner.h"
 #include "gdi/GdiTypes.h"
@@ -60,6 +61,13 @@ public:
     void RemoveAllBanners();
     CCalendarHitTest* LastHitTestResult();
     void UnselectAll();
+
+    // Hit tests: a client point to what lies under it, with the selection moved there.
+    void ClientToLogical(CPoint& point);
+    BOOL CheckCalendarObjectsForHit(CPoint& point, CCalendarHitTest& test);
+    BOOL WithinCalendar(CPoint& point, CCalendarHitTest& test);
+    void SelectHit(CCalendarHitTest& test);
+    BOOL SetHit(CCalendarHitTest& test, BOOL select);
     int DisplayPreview(HWND) {
         RebuildCalendar(0);
         return 0;
@@ -367,6 +375,8 @@ public:
     BOOL GetNoPictures() const { return m_bNoPictures; }
     void SetNoPictures(BOOL b) { m_bNoPictures = b; }
     BOOL GetBlackAndWhite() const { return m_bBlackAndWhite; }
+    // What the border and rectangle drawing reads of the calendar.
+    operator CalendarDrawState() const { return {IsNoDisplay(), GetBlackAndWhite()}; }
     void SetBlackAndWhite(BOOL b) { m_bBlackAndWhite = b; }
     BOOL GetOverflowCorrections() const { return m_bOverflowCorrections; }
     void SetOverflowCorrections(BOOL b) { m_bOverflowCorrections = b; }
