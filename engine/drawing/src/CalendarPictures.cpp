@@ -215,7 +215,7 @@ BOOL LayoutLargePictureDescription(CCalendar& calendar, CDC* dc, int slot) {
     calendar.SetCurrentCell(nullptr);
     calendar.SetCurrentEvent(nullptr);
     calendar.SetCurrentOccur(nullptr);
-    calendar.SetEventHeader(nullptr);
+    calendar.SetEventHeader(CEventListPointer());
     CTextStyle& style = calendar.LargePictureTextStyle();
     text_standin::ConstructText(obj, *text, style.IsAllCaps());
     if (obj.Text().IsEmpty()) return FALSE;

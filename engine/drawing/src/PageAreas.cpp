@@ -48,7 +48,7 @@ void SetupStockText(CCalendar& calendar, int which) {
     calendar.SetCurrentCell(nullptr);
     calendar.SetCurrentEvent(nullptr);
     calendar.SetCurrentOccur(nullptr);
-    calendar.SetEventHeader(nullptr);
+    calendar.SetEventHeader(CEventListPointer());
     if (!item) return;
     CCalendarObj& obj = calendar.StockObj(which);
     obj.Note().Empty();
