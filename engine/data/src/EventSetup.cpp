@@ -6,6 +6,8 @@
 
 using namespace occ;
 
+#include <algorithm>
+
 namespace {
 
 int MonthCount(tagMONTHSET s) {
@@ -156,8 +158,10 @@ int EventDateSetup(VLEvent* e, BOOL stopAtFirst) {
     const BYTE theMonth = GetMonthFromMonthSet(r.months & kAllMonths);
     if (r.untilDate.GetDay() == 0) {
         const WORD y = r.year == -2 ? 3000 : WORD(r.year);
+        // 29 February of an open-ended rule falls in 3000, which is no leap year: end on the 28th instead of
+        // refusing the rule.
         if (r.dayOfMonth > 0 && oneMonth)
-            r.untilDate.SetDate(BYTE(r.dayOfMonth), theMonth, y);
+            r.untilDate.SetDate(BYTE(std::min<int>(r.dayOfMonth, Dim(theMonth, y))), theMonth, y);
         else
             r.untilDate.SetDate(31, 12, y);
     }

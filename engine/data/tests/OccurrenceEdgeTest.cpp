@@ -171,6 +171,18 @@ TEST_F(LastYearTest, BoundsOpenRulesOnly) {
     }
 }
 
+// A yearly rule on 29 February without an end falls only on leap days, up to the last year.
+TEST_F(LastYearTest, LeapDayYearlyWithoutEnd) {
+    Bound(2010);
+    VLEvent e;
+    PrepareEvent(e, "19960229", "", [](VLEventRule& r) { r.dayOfMonth = 29, r.months = Months({2}); });
+    ASSERT_EQ(EventDateSetup(&e, FALSE), 1);
+    EXPECT_EQ(Ymd(e.firstDay), "19960229");
+    EXPECT_EQ(Ymd(e.lastDay), "20080229");
+    EXPECT_EQ(e.occurrenceCount, 4);
+    EXPECT_EQ(Ymd(FetchNextEventOccurrence(e.firstDay, &e)), "20000229");
+}
+
 TEST(Occurrences, MovedWeekendDates) {
     // The 1st of each month, moved to Friday. 1 October 1995 is a Sunday: it moves to 29 September.
     VLEvent e;
