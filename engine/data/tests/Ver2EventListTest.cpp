@@ -151,6 +151,13 @@ TEST_F(Ver2EventLists, DamagedRecordsGiveTheirMessagesAndFailuresLeaveNoListOpen
         EXPECT_EQ(Texts(L(WORD(l))), c.texts);
         DestroyEventList(WORD(l));
     }
+    // A category record cut short aborts the read with -1.
+    const std::string valid = Fixture("list-valid");
+    const size_t category = 48 + 4 + 383;
+    ASSERT_EQ(GetLE16(reinterpret_cast<const BYTE*>(valid.data() + category)), 102);
+    EXPECT_EQ(Read(valid.substr(0, category + 4 + 50)), -1);
+    EXPECT_EQ(NumberOfEventLists(), 0);
+
     const int l = Read(Fixture("list-long-text"));
     ASSERT_GT(l, 0);
     EXPECT_EQ(L(WORD(l)).EventAt(ListOrder(L(WORD(l)))[0])->note, CString('n', 1024));
