@@ -1,6 +1,7 @@
 #include "data/EventLists.h"
 
 #include "AppLinks.h"
+#include "data/EventSearch.h"
 #include "drawing/ListGraphics.h"
 
 CLibraryMap::~CLibraryMap() {
@@ -86,7 +87,8 @@ void DestroyEventList(WORD index) {
     list->SetListIndex(0);
     list->SetNext(0);
     table->FreeSlot(index);
-    // The list-box selection buffer goes here once the event search keeps one.
+    // The selection buffer describes a list box of the list's events.
+    DestroySelectBuffer();
 }
 
 int DeleteEvent(WORD listIndex, WORD event) {

@@ -432,7 +432,7 @@ def fx_invalid(kind):
 
 # Event lists (kind 41): a list header 101, categories 102, pictures 103, events 104 each followed by its
 # exception block 105, note 106, text 107 and style override 108.
-def list_header(desc="Family", category="Birthday", by_name=True, list_type=0, last_year=0, category_ref=0,
+def list_header(desc="Family", category="Birthday", by_name=True, list_type=0, last_year=2010, category_ref=0,
                 priority=26):
     b = bytearray(383)
     b[0:30] = text(desc, 30)
@@ -481,9 +481,9 @@ def event(first, last, count=1, category_ref=0, interval=0, months=0, year=-2, s
     return bytes(b)
 
 
-def one_day(year, month, day, **kw):
+def one_day(year, month, day, count=1, **kw):
     n = day_number(year, month, day)
-    return event(n, n, 1, months=1 << (month - 1), year=year, day_of_month=day, start=(year, month, day),
+    return event(n, n, count, months=1 << (month - 1), year=year, day_of_month=day, start=(year, month, day),
                  until=(year, month, day), **kw)
 
 
@@ -508,13 +508,16 @@ def event_list(records, count=None):
 
 
 def fl_valid():
+    # A file's stored counts and last day include the event's exceptions: 5 May 1996 and 1997.
+    ann = event(day_number(1996, 5, 5), day_number(1997, 5, 5), 2, category_ref=1, months=1 << 4, year=1996,
+                day_of_month=5, start=(1996, 5, 5), until=(1996, 5, 5))
     return event_list([
         record(101, list_header()),
         record(102, event_style("Birthday", color=0x0000FF, category_link=1)),
         record(103, picture("C:\\PICS\\CAKE.BMP", 1)),
         # Texts before the first event are dropped.
         record(107, b"Orphan"), record(106, b"Orphan note"),
-        record(104, one_day(1996, 5, 5, category_ref=1)), record(107, b"Ann's birthday"),
+        record(104, ann), record(107, b"Ann's birthday"),
         record(106, b"Bring cake"), record(105, exceptions(added=[day_number(1997, 5, 5)])),
         record(108, override(picture_ref=1, bits=0b1000000001)),
         record(104, one_day(1996, 6, 1, priority=3)), record(107, b"Dentist"),
@@ -524,12 +527,13 @@ def fl_valid():
 
 def fl_late_first_day():
     # The second event's first day lies 400 days after its start: it and every later event recompute.
+    # The first and last events store wrong counts (7 and 9), which only a recomputation mends.
     start = day_number(1996, 1, 10)
     late = event(start + 400, start + 400, 1, months=1, year=1996, day_of_month=10, start=(1996, 1, 10),
                  until=(1996, 1, 10))
-    return event_list([record(101, list_header()), record(104, one_day(1996, 3, 1)), record(107, b"On time"),
-                       record(104, late), record(107, b"Late"), record(104, one_day(1996, 4, 1)),
-                       record(107, b"After")])
+    return event_list([record(101, list_header()), record(104, one_day(1996, 3, 1, count=7)),
+                       record(107, b"On time"), record(104, late), record(107, b"Late"),
+                       record(104, one_day(1996, 4, 1, count=9)), record(107, b"After")])
 
 
 def fl_case(kind):

@@ -4,6 +4,7 @@
 
 #include "base/CString.h"
 #include "base/GlobalMemory.h"
+#include "data/EventLists.h"
 
 // h += character + position + 1 over signed bytes, then length + h * 16, in 16 bits.
 WORD EventMergeHash(const CString& text);
@@ -19,3 +20,11 @@ WORD NextMergeCandidate();
 // the table is full.
 void InsertMergeEvent(WORD event);
 WORD MergeTableCount();
+
+// The import into target of up to n events: a new table (see InitEventMergeTable).
+HGLOBAL InitEventMerge(CEventListPointer& target, WORD n);
+// 1 when a one-day event joined an event of the same text, times, priority, picture and banner flags
+// as an added date (an earlier date becomes its start); 0 when the caller adds it.
+int MergeEvent(WORD list, VLEventRule* rule, CString& text, VLBannerData* banner, VLStyleOvride* style);
+// Each event of the list is a banner (effect 2) when two of its occurrences fall on consecutive days.
+void BannerEventGroups(WORD list);

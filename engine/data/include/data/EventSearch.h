@@ -4,13 +4,24 @@
 
 #include "base/CString.h"
 #include "base/GlobalMemory.h"
+#include "ui/ListControls.h"
 #include "ui/WinUser.h"
+
+class VLEvent;
 
 // The characters that end a word (velres string 1452), loaded on first use.
 const CString& SearchDelimiters();
 // TRUE when the text holds the search text (whole words only with wholeWord); without caseSensitive both
 // are compared upper-cased.
 BOOL TextMatchesSearch(const CString& text, const CString& search, BOOL caseSensitive, BOOL wholeWord);
+
+// The next event whose text (or note, with searchNotes) holds the text: after `after` in its list, then,
+// with allLists, through the following open lists from their first events; null at the end.
+VLEvent* FindEventWithString(CString& text, WORD list, VLEvent* after, BOOL allLists, BOOL caseSensitive,
+                             BOOL wholeWord, BOOL searchNotes);
+// The order of two owner-drawn items of events (item data list << 16 | event; -99 an item of no event):
+// by item id, or by content in sort kind 1 (text first), 2 (priority first) or 3 (category first).
+int CompareEventListboxItems(WORD list, COMPAREITEMSTRUCT* items, BOOL byContent, BYTE sortKind);
 
 // Zero-filled, count / 8 + 1 bytes; an earlier buffer goes first.
 BOOL CreateSelectBuffer(WORD count);

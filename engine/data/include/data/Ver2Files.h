@@ -12,6 +12,11 @@ enum { kVer2Workspace = 0, kVer2EventList = 1 };
 // after the header, FALSE at its start.
 BOOL IsVer2File(CArchive& ar, WORD fileType);
 
+// An event list file into a new list (list 0) or into that list, its events replaced. The list's index;
+// 0 when the file cannot be read, -1 when a category record aborts it. A list made here is gone again
+// after a failure.
+int ReadVer2EventList(CArchive& ar, WORD list);
+
 // One layout record of a workspace, as its 3300 bytes.
 struct LAYOUT16 {
     static constexpr UINT kSize = 3300;
