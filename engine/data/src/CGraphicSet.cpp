@@ -78,7 +78,9 @@ void CGraphicSet::Serialize(CArchive& ar) {
         } else {
             WORD link;
             ar >> link;
-            m_Graphics[i] = table.ResolveEmbedReference(link);
+            // Each reference takes a use: Reset gives one back per reference, so a set loaded without them
+            // would release a shared picture twice before the next recount of the users.
+            m_Graphics[i] = table.ResolveEmbedLink(link);
         }
     }
     m_Border.Serialize(ar);

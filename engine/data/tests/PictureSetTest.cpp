@@ -105,7 +105,7 @@ TEST_F(PictureSets, AResetSetIs7247BytesAndEmptySlotsStoreLinkZero) {
     EXPECT_EQ(bytes.substr(16 + 111, 2), H("0000"));
 }
 
-TEST_F(PictureSets, LinksAreWrittenThroughTheTableAndReadWithoutAUse) {
+TEST_F(PictureSets, LinksAreWrittenThroughTheTableAndReadWithAUseEach) {
     POSITION a = Table().AddGraphicFromFilename(VLPath("a.bmp"));
     POSITION b = Table().AddGraphicFromFilename(VLPath("b.bmp"));
     CGraphicSet set;
@@ -133,6 +133,11 @@ TEST_F(PictureSets, LinksAreWrittenThroughTheTableAndReadWithoutAUse) {
     EXPECT_EQ(back.GetGraphicRef(1), nullptr);
     EXPECT_TRUE(back.IsMultiple());
     EXPECT_EQ(back.GetDescLoc(), 3);
+    EXPECT_EQ(Table().GetPtrToGraphic(a)->GetUseCount(), 3);
+
+    // Resetting the loaded set gives back what it took; the picture stays for its other users.
+    back.Reset();
+    ASSERT_EQ(Table().GetCount(), 2);
     EXPECT_EQ(Table().GetPtrToGraphic(a)->GetUseCount(), 1);
 }
 
