@@ -7,6 +7,7 @@
 #include "drawing/CalendarPictures.h"
 #include "drawing/PageAreas.h"
 #include "drawing/SmallCalendars.h"
+#include "drawing/TextChars.h"
 
 #include "base/GlobalMemory.h"
 #include "data/CEmbeddedObjList.h"
@@ -213,6 +214,19 @@ TEST_F(PageAreas, StockTextsAreDrawnOnWorkingCopies) {
     t = Texts();
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t[0].text, "Footer");
+}
+
+TEST(ExtendedChars, OnlyBytesAbove128Count) {
+    struct Case {
+        const char* text;
+        BOOL extended;
+    } cases[] = {{"", FALSE},       {"Plain ASCII ~\x7f", FALSE},
+                 {"caf\xe9", TRUE}, {"\x80\x80", FALSE},
+                 {"\x81", TRUE},    {"x\xff", TRUE}};
+    for (const Case& k : cases) {
+        CString text(k.text);
+        EXPECT_EQ(ExtendedCharsInString(text), k.extended) << k.text;
+    }
 }
 
 TEST_F(PageAreas, OneLineFitsByShrinkingItsFont) {
