@@ -1,6 +1,5 @@
 #include "drawing/CalendarPictures.h"
 
-#include "TextObjectStandIns.h"
 #include "drawing/CBorder.h"
 #include "drawing/CCalendar.h"
 #include "drawing/PictureFit.h"
@@ -11,7 +10,9 @@
 #include "data/CGraphicSet.h"
 #include "data/CGraphicStyle.h"
 #include "data/CStyleArray.h"
+#include "data/EventLists.h"
 #include "data/VLCalDoc.h"
+#include "data/VLEvent.h"
 #include "data/VLLayout.h"
 #include "services/CVelmainApp.h"
 
@@ -217,10 +218,10 @@ BOOL LayoutLargePictureDescription(CCalendar& calendar, CDC* dc, int slot) {
     calendar.SetCurrentOccur(nullptr);
     calendar.SetEventHeader(CEventListPointer());
     CTextStyle& style = calendar.LargePictureTextStyle();
-    text_standin::ConstructText(obj, *text, style.IsAllCaps());
+    obj.ConstructText(calendar, *text, nullptr, 0, 0, style.IsAllCaps(), FALSE);
     if (obj.Text().IsEmpty()) return FALSE;
     d = a;
-    text_standin::PositionText(dc, style, obj, d);
+    obj.PositionText(calendar, dc, style);
     if (d.IsRectEmpty()) return FALSE;
 
     int h = d.Height();
@@ -321,8 +322,7 @@ void DrawLargePictureFrame(CDC* dc, CCalendar& calendar, BOOL cropped, CRect* fr
         d.top = limits.bottom + DescMargin();
         d.bottom = d.top + h;
     }
-    text_standin::DisplayItem(dc, calendar, calendar.LargePictureTextStyle(),
-                              calendar.StockObj(CCalendar::LargePicture));
+    calendar.StockObj(CCalendar::LargePicture).DisplayItem(calendar, dc, calendar.LargePictureTextStyle());
 }
 
 void DisplayLargeGraphic(CCalendar& calendar, CDC* dc, int slot, int facing) {
@@ -388,6 +388,19 @@ void AuditGraphicUsage() {
         if (category && category->GetGraphic() && category->GetGraphicStyle()->GetFormat() != 0)
             use(category->GetGraphic());
     }
-    // The events of the open lists that use their own picture count here too, once the open lists exist.
+    // Events that override their category's picture with their own, in every open list.
+    CEventListPointer list;
+    for (WORD i = app->m_Settings.m_nFirstEventList; i;) {
+        list.Set(&app->m_EventLists, i);
+        if (!list) break;
+        for (WORD e = list->GetFirstEventIndex(); e;) {
+            VLEvent* event = list->EventAt(e);
+            if (!event) break;
+            if (event->styleOverride.pictureSet && event->styleOverride.picture)
+                use(event->styleOverride.picture);
+            e = event->nextInList;
+        }
+        i = list->GetNext();
+    }
     pictures.RemoveUnused();
 }

@@ -34,13 +34,6 @@ CCalendarCell::CELL_LOCATION HitCellByRects(CCalendar& calendar, CCalendarCell& 
     return CCalendarCell::CL_INSIDE;
 }
 
-// Stand-in for the object's own selection: the flag, and its text repainted.
-void SelectObjectAndRepaint(CCalendar& calendar, CCalendarObj& obj, BOOL select) {
-    obj.SetSelected(select);
-    if (calendar.m_hWnd && !obj.TextRect().IsRectEmpty())
-        ::InvalidateRect(calendar.m_hWnd, &obj.TextRect(), TRUE);
-}
-
 void InvalidateStored(CCalendar& calendar, const CRect& r, BOOL erase) {
     if (calendar.m_hWnd && !r.IsRectEmpty()) ::InvalidateRect(calendar.m_hWnd, &r, erase);
 }
@@ -154,7 +147,7 @@ BOOL CCalendar::SetHit(CCalendarHitTest& test, BOOL select) {
             break;
         case CCalendarCell::CL_OCCURRENCE:
         case CCalendarCell::CL_BANNER:
-            if (CCellOccurrence* o = test.GetOccurrence()) SelectObjectAndRepaint(*this, *o, select);
+            if (CCellOccurrence* o = test.GetOccurrence()) o->ProcessSelect(*this, select);
             break;
         default:
             break;
@@ -167,7 +160,7 @@ BOOL CCalendar::SetHit(CCalendarHitTest& test, BOOL select) {
         case CCalendarHitTest::OK_TITLE:
         case CCalendarHitTest::OK_SUBTITLE:
         case CCalendarHitTest::OK_FOOTER:
-            SelectObjectAndRepaint(*this, m_StockObj[test.GetObjectKind() - 1], select);
+            m_StockObj[test.GetObjectKind() - 1].ProcessSelect(*this, select);
             break;
         case CCalendarHitTest::OK_COLUMN_HEADER:
             heads = m_ColHead;
@@ -190,7 +183,7 @@ BOOL CCalendar::SetHit(CCalendarHitTest& test, BOOL select) {
         // A whole header kind is selected together.
         if (heads)
             for (int i = 0; i < kRows; ++i)
-                SelectObjectAndRepaint(*this, heads[i], select);
+                heads[i].ProcessSelect(*this, select);
     }
     if (test.GetSmallCalendar()) {
         m_bSmallCalSelected = select;

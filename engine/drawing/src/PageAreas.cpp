@@ -1,9 +1,9 @@
 #include "drawing/PageAreas.h"
 
-#include "TextObjectStandIns.h"
 #include "drawing/CBorder.h"
 #include "drawing/CCalendar.h"
 #include "drawing/CalendarPictures.h"
+#include "drawing/StockFonts.h"
 
 #include "data/CTextItem.h"
 #include "data/VLLayout.h"
@@ -20,15 +20,6 @@ namespace {
 // The last measured text extent, shared by the measuring helpers.
 int g_lastTextWidth = 0;
 int g_lastTextHeight = 0;
-
-// The font of the single-line helpers; stands in for the stock-font cache.
-CFont g_lineFont;
-
-void SelectLineFont(CDC* dc, const LOGFONT* lf) {
-    dc->SelectStockObject(SYSTEM_FONT);
-    g_lineFont.DeleteObject();
-    if (lf && g_lineFont.CreateFontIndirect(lf)) dc->SelectObject(&g_lineFont);
-}
 
 const CEngineSettings* PageSettings() {
     CVelmainApp* app = GetVelmainApp();
@@ -52,7 +43,8 @@ void SetupStockText(CCalendar& calendar, int which) {
     if (!item) return;
     CCalendarObj& obj = calendar.StockObj(which);
     obj.Note().Empty();
-    text_standin::ConstructText(obj, *item->GetTextStringPtr(), item->GetTextStyle()->IsAllCaps());
+    obj.ConstructText(calendar, *item->GetTextStringPtr(), nullptr, 0, 0, item->GetTextStyle()->IsAllCaps(),
+                      FALSE);
 }
 
 int ComputePageTopRects(CCalendar& calendar, CDC* dc, int n) {
@@ -112,7 +104,7 @@ int ComputePageTopRects(CCalendar& calendar, CDC* dc, int n) {
         }
         tr = r;
         style.GetBorder()->ShrinkRectByBorderWidth(&tr);
-        text_standin::PositionText(dc, style, obj, tr);
+        obj.PositionText(calendar, dc, style);
         if (tr.IsRectEmpty()) {
             tr.SetRectEmpty();
             return;
@@ -169,12 +161,31 @@ void ComputePageBottomRects(CCalendar& calendar, CDC* dc) {
     tr = v;
     tr.bottom = calendar.GetViewY() - calendar.GetBottomMargin();
     style.GetBorder()->ShrinkRectByBorderWidth(&tr);
-    text_standin::PositionText(dc, style, f, tr);
+    f.PositionText(calendar, dc, style);
     if (tr.IsRectEmpty()) return;
     style.GetBorder()->ExpandToBorderLimits(&tr);
     tr.OffsetRect(0, v.bottom - tr.bottom);
     const CEngineSettings* s = PageSettings();
     calendar.SetLowerBound(tr.top - (s ? s->m_nFooterMargin : 5));
+}
+
+void DrawStockTextItem(CCalendar& calendar, CDC* dc, WORD which) {
+    if (calendar.IsNoDisplay() || which > 2 || !dc) return;
+    const CTextItem* source = StockItem(calendar.GetLayout(), which);
+    if (!source) return;
+    // Drawing may change a border (a custom one becomes plain) and the rectangle: neither reaches the
+    // layout or the page.
+    CTextItem item = *source;
+    CCalendarObj obj;
+    obj.SetEqual(calendar.StockObj(which));
+    const CEngineSettings* s = PageSettings();
+    if (dc->IsPrinting() && s && s->m_bNoPrintedStockTexts != 0) return;
+    CTextStyle& style = *item.GetTextStyle();
+    CRect& r = obj.TextRect();
+    if (!style.GetDisplay() || r.IsRectEmpty() || !dc->RectVisible(&r) || obj.Text().IsEmpty()) return;
+    style.GetBorder()->ShrinkRectByBorderWidth(&r);
+    style.GetBorder()->DrawBorder(dc, calendar, &r, 0);
+    obj.DisplayItem(calendar, dc, style);
 }
 
 int GetTextWidth(CDC* dc, CCalendar&, CString text, int count) {
@@ -185,8 +196,8 @@ int GetTextWidth(CDC* dc, CCalendar&, CString text, int count) {
     return WORD(e.cx);
 }
 
-void GetLogFontExtents(CCalendar&, CDC* dc, LOGFONT* font, CString& text, int& width, int& height) {
-    if (font) SelectLineFont(dc, font);
+void GetLogFontExtents(CCalendar& calendar, CDC* dc, LOGFONT* font, CString& text, int& width, int& height) {
+    if (font) SelectStockFont(calendar, dc, font);
     CSize e = text.IsEmpty() ? dc->GetTextExtent("X", 1) : dc->GetTextExtent(text);
     g_lastTextWidth = e.cx;
     g_lastTextHeight = e.cy;
@@ -215,14 +226,11 @@ void DrawFittedLine(CDC* dc, CCalendar& calendar, CRect& rect, int y, const char
 void FitTextInRect(CCalendar& calendar, CDC* dc, LOGFONT* font, CString& text, CRect& rect, WORD alignment,
                    BOOL selected) {
     if (calendar.IsNoDisplay() || rect.IsRectEmpty() || text.IsEmpty()) return;
-    SelectLineFont(dc, font);
+    SelectStockFont(calendar, dc, font);
     int skip = 0;
     while (skip < text.GetLength() && text[skip] == ' ')
         ++skip;
-    if (skip == text.GetLength()) {
-        dc->SelectStockObject(SYSTEM_FONT);
-        return;
-    }
+    if (skip == text.GetLength()) return;
     {
         CString rest = text.Mid(skip);
         int w = GetTextWidth(dc, calendar, rest, rest.GetLength());
@@ -232,7 +240,7 @@ void FitTextInRect(CCalendar& calendar, CDC* dc, LOGFONT* font, CString& text, C
             while (w > rect.Width() && reduced.lfHeight != 0) {
                 reduced.lfHeight += reduced.lfHeight > 0 ? -1 : 1;
                 if (reduced.lfHeight == 0) break;
-                SelectLineFont(dc, &reduced);
+                SelectStockFont(calendar, dc, &reduced);
                 w = GetTextWidth(dc, calendar, rest, rest.GetLength());
             }
             draw = reduced.lfHeight != 0;
@@ -245,5 +253,4 @@ void FitTextInRect(CCalendar& calendar, CDC* dc, LOGFONT* font, CString& text, C
         CRectTracker tracker(&d, CRectTracker::solidLine | CRectTracker::resizeOutside);
         tracker.Draw(dc);
     }
-    dc->SelectStockObject(SYSTEM_FONT);
 }

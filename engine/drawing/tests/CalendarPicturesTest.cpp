@@ -9,7 +9,11 @@
 
 #include "base/GlobalMemory.h"
 #include "data/CEmbeddedObjList.h"
+#include "data/CEventList.h"
 #include "data/CGraphic.h"
+#include "data/EventLists.h"
+#include "data/EventSetup.h"
+#include "data/VLEvent.h"
 #include "gdi/CDC.h"
 #include "gdi/GdiTestHooks.h"
 
@@ -356,11 +360,43 @@ TEST_F(CalendarPictures, AuditKeepsOnlyPicturesInUse) {
     CEmbeddedObjList& table = App().m_EmbeddedPictures;
     CGraphic* kept = table.GetPtrToGraphic(used);
     CGraphic* shared = table.GetPtrToGraphic(twice);
+    // Events of two open lists: one with its own picture in each counts; a picture the override does not
+    // switch on does not.
+    POSITION ownA = AddPicture(l, 2, 1, 4, 4), ownB = AddPicture(l, 2, 2, 4, 4),
+             off = AddPicture(l, 2, 3, 4, 4);
+    for (WORD slot = 1; slot <= 3; ++slot)
+        l.graphicSets[2].SetGraphicRef(slot, nullptr);
+    WORD lists[2] = {CreateEventList("A", "", 7), CreateEventList("B", "", 7)};
+    auto add = [&](WORD list, POSITION picture, BOOL set) {
+        VLEventRule rule;
+        SetDefaultEventRule(&rule);
+        rule.dayOfMonth = 3;
+        rule.months = MakeMonthSet(2);
+        rule.year = 2000;
+        const WORD index = GetEventList(list)->AddEvent(rule, CString("Event"), TRUE);
+        ASSERT_NE(index, 0);
+        VLEvent* e = GetEventList(list)->EventAt(index);
+        e->styleOverride.picture = picture;
+        e->styleOverride.pictureSet = set;
+    };
+    add(lists[0], nullptr, FALSE);
+    add(lists[0], ownA, TRUE);
+    add(lists[1], off, FALSE);
+    add(lists[1], ownB, TRUE);
+    add(lists[1], nullptr, TRUE);
+    CGraphic* a = table.GetPtrToGraphic(ownA);
+    CGraphic* b = table.GetPtrToGraphic(ownB);
     const INT_PTR before = table.GetCount();
     AuditGraphicUsage();
-    EXPECT_EQ(table.GetCount(), before - 1);
+    EXPECT_EQ(table.GetCount(), before - 2);
     EXPECT_EQ(kept->GetUseCount(), 1);
     EXPECT_EQ(shared->GetUseCount(), 2);
+    EXPECT_EQ(a->GetUseCount(), 1);
+    EXPECT_EQ(b->GetUseCount(), 1);
+    for (POSITION p = table.GetHeadPosition(); p; table.GetNext(p))
+        EXPECT_NE(p, off);
+    for (WORD list : lists)
+        DestroyEventList(list);
     bool stillThere = false;
     for (POSITION p = table.GetHeadPosition(); p;)
         if (p == unused)

@@ -6,12 +6,21 @@
 
 #include "drawing/CalendarPictures.h"
 #include "drawing/PageAreas.h"
+#include "drawing/SmallCalendars.h"
+#include "drawing/TextChars.h"
+
+#include "base/GlobalMemory.h"
+#include "data/CEmbeddedObjList.h"
+#include "data/CGraphic.h"
 
 #include "gdi/CDC.h"
 #include "gdi/GdiTestHooks.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -143,6 +152,83 @@ TEST_F(PageAreas, OverflowCalendarsShowTheirParentsTexts) {
     child.SetParent(nullptr);
 }
 
+TEST_F(PageAreas, StockTextsAreDrawnOnWorkingCopies) {
+    VLLayout& l = Layout(2);
+    *l.title.GetTextStringPtr() = "Title";
+    *l.footer.GetTextStringPtr() = "Footer";
+    // A custom border of four equal sides is drawn as a plain one; the layout keeps its own.
+    CBorder& border = *l.title.GetTextStyle()->GetBorder();
+    for (auto set : {&CBorder::SetLeftBorder, &CBorder::SetRightBorder, &CBorder::SetTopBorder,
+                     &CBorder::SetBottomBorder})
+        (border.*set)(2);
+    border.SetBorderType(1);
+    ComputePageTopRects(m_c, &m_dc, 0);
+    ComputePageBottomRects(m_c, &m_dc);
+    const CRect title = m_c.StockObj(CCalendar::Title).TextRect();
+    CRect inside = title;
+    border.ShrinkRectByBorderWidth(&inside);
+    ASSERT_GT(inside.left, title.left);
+
+    VLClearRecordedCalls(m_h);
+    DrawStockTextItem(m_c, &m_dc, CCalendar::Title);
+    std::vector<VLRecordedCall> t = Texts();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].text, "Title");
+    // Inside the border, where it was laid out.
+    EXPECT_EQ(t[0].args[0], inside.left);
+    EXPECT_EQ(t[0].args[1], inside.top);
+    EXPECT_EQ(border.GetBorderType(), 1);
+    EXPECT_RECT(m_c.StockObj(CCalendar::Title).TextRect(), title);
+
+    // Each of these draws nothing.
+    struct Case {
+        const char* what;
+        WORD which;
+        std::function<void()> arrange, restore;
+    } cases[] = {
+        {"which 3", 3, [] {}, [] {}},
+        {"no display", 0, [&] { m_c.SetNoDisplay(TRUE); }, [&] { m_c.SetNoDisplay(FALSE); }},
+        {"printing without stock texts", 2,
+         [&] { m_dc.m_bPrinting = TRUE, Settings().m_bNoPrintedStockTexts = 1; },
+         [&] { m_dc.m_bPrinting = FALSE, Settings().m_bNoPrintedStockTexts = 0; }},
+        {"style display off", 2, [&] { l.footer.GetTextStyle()->SetDisplay(FALSE); },
+         [&] { l.footer.GetTextStyle()->SetDisplay(TRUE); }},
+        {"not visible", 0, [&] { m_dc.IntersectClipRect(0, 0, 10, 10); },
+         [&] { m_dc.SelectClipRgn(nullptr); }},
+        {"no text", 0, [&] { m_c.StockObj(CCalendar::Title).Text().Empty(); },
+         [&] { m_c.StockObj(CCalendar::Title).Text() = "Title"; }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        k.arrange();
+        VLClearRecordedCalls(m_h);
+        DrawStockTextItem(m_c, &m_dc, k.which);
+        EXPECT_TRUE(VLRecordedCalls(m_h).empty());
+        k.restore();
+    }
+    // Printing with the word clear draws the footer.
+    m_dc.m_bPrinting = TRUE;
+    VLClearRecordedCalls(m_h);
+    DrawStockTextItem(m_c, &m_dc, CCalendar::Footer);
+    m_dc.m_bPrinting = FALSE;
+    t = Texts();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].text, "Footer");
+}
+
+TEST(ExtendedChars, OnlyBytesAbove128Count) {
+    struct Case {
+        const char* text;
+        BOOL extended;
+    } cases[] = {{"", FALSE},       {"Plain ASCII ~\x7f", FALSE},
+                 {"caf\xe9", TRUE}, {"\x80\x80", FALSE},
+                 {"\x81", TRUE},    {"x\xff", TRUE}};
+    for (const Case& k : cases) {
+        CString text(k.text);
+        EXPECT_EQ(ExtendedCharsInString(text), k.extended) << k.text;
+    }
+}
+
 TEST_F(PageAreas, OneLineFitsByShrinkingItsFont) {
     LOGFONT lf{};
     lf.lfHeight = -20;
@@ -214,6 +300,117 @@ TEST_F(PageAreas, FittedLinesByAlignment) {
     CRect r(100, 50, 300, 80);
     DrawFittedLine(&m_dc, m_c, r, 50, "    ", 4, 1, 0);
     EXPECT_TRUE(Texts().empty());
+}
+
+} // namespace
+
+namespace {
+
+// A 24-bit DIB of one colour with a darker band across its middle, at 96 dpi.
+HGLOBAL BandedDib(int w, int h, COLORREF fill, COLORREF band) {
+    const DWORD stride = (DWORD(w) * 24 + 31) / 32 * 4;
+    std::string b(40, '\0');
+    auto put = [&](size_t at, DWORD v, int n) {
+        for (int i = 0; i < n; ++i)
+            b[at + i] = char(v >> (8 * i));
+    };
+    put(0, 40, 4), put(4, DWORD(w), 4), put(8, DWORD(h), 4), put(12, 1, 2), put(14, 24, 2),
+        put(20, stride * DWORD(h), 4), put(24, 3780, 4), put(28, 3780, 4);
+    std::string bits(stride * DWORD(h), '\0');
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const COLORREF c = y > h / 3 && y < h * 2 / 3 ? band : fill;
+            const size_t at = size_t(y) * stride + size_t(x) * 3;
+            bits[at] = char(GetBValue(c)), bits[at + 1] = char(GetGValue(c)),
+            bits[at + 2] = char(GetRValue(c));
+        }
+    b += bits;
+    HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, DWORD(b.size()));
+    std::memcpy(GlobalLock(g), b.data(), b.size());
+    GlobalUnlock(g);
+    return g;
+}
+
+TEST_F(PageAreas, HeaderBandAndFooterOfAPageLookRight) {
+    // Real letters, to be read when looked at.
+    VLSetDeterministicFont(FALSE);
+    m_c.SetKeyDate(VLDate(15, 3, 1995));
+    VLLayout& l = Layout(2);
+    *l.title.GetTextStringPtr() = "March 1995";
+    *l.subtitle.GetTextStringPtr() = "Spring term";
+    *l.footer.GetTextStringPtr() = "Printed for the garden club";
+    l.title.GetTextStyle()->SetAlignment(2);
+    l.subtitle.GetTextStyle()->SetAlignment(2);
+    l.footer.GetTextStyle()->SetAlignment(3);
+    l.title.GetTextStyle()->GetLogFont()->lfHeight = -40;
+    l.subtitle.GetTextStyle()->GetLogFont()->lfHeight = -24;
+    l.footer.GetTextStyle()->GetLogFont()->lfHeight = -14;
+    for (CTextItem* item : {&l.title, &l.subtitle, &l.footer})
+        std::strcpy(item->GetTextStyle()->GetLogFont()->lfFaceName, "Liberation Sans");
+    l.title.GetTextStyle()->SetTextColor(RGB(0, 0, 128));
+    l.title.GetTextStyle()->GetBorder()->SetBorderType(2);
+    l.textStyles[VLLayout::kSmallCalStyle].GetBorder()->SetBorderType(2);
+    l.textStyles[VLLayout::kSmallCalStyle].SetTextColor(RGB(0, 0, 128));
+    const COLORREF sky = RGB(90, 150, 230), grass = RGB(40, 150, 60);
+    int n = 0;
+    for (COLORREF c : {sky, grass}) {
+        auto* g = new CGraphic;
+        g->SetFilename(VLPath(("C:\\head" + std::to_string(n) + ".bmp").c_str()));
+        g->DIB() = BandedDib(120, 80, c, RGB(250, 200, 0));
+        l.graphicSets[n].SetGraphicRef(0, App().m_EmbeddedPictures.AddGraphic(g));
+        l.graphicSets[n].GraphicStyle(0)->SetFormat(1);
+        ++n;
+    }
+    // The texts and pictures keep clear of the first small calendar only: the second goes left of it.
+    m_c.SmallCalendarRect(1).SetRect(25, 40, 165, 160);
+    m_c.SmallCalendarRect(0).SetRect(170, 40, 310, 160);
+
+    CDC screen;
+    screen.CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&screen, 850, 1100);
+    CGdiObject* old = dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, 850, 1100, RGB(255, 255, 255));
+    m_c.SetUpperBound(ComputePageTopRects(m_c, &dc, 2));
+    ComputePageBottomRects(m_c, &dc);
+    DisplayHeaderGraphics(m_c, &dc);
+    for (int i = 0; i < 2; ++i)
+        DisplaySmallCalendar(m_c, &dc, i);
+    for (WORD which = 0; which < 3; ++which)
+        DrawStockTextItem(m_c, &dc, which);
+    // The body between the bounds, for the eye.
+    CRect body(25, m_c.GetUpperBound(), 825, m_c.GetLowerBound());
+    dc.SelectStockObject(NULL_BRUSH);
+    dc.Rectangle(&body);
+
+    const CRect title = m_c.StockObj(CCalendar::Title).TextRect();
+    const CRect subtitle = m_c.StockObj(CCalendar::Subtitle).TextRect();
+    const CRect left = m_c.TopPictureGraphicRect(0), right = m_c.TopPictureGraphicRect(1);
+    const CRect footer = m_c.StockObj(CCalendar::Footer).TextRect();
+    ASSERT_FALSE(title.IsRectEmpty() || subtitle.IsRectEmpty() || left.IsRectEmpty() || right.IsRectEmpty());
+    // Side by side, nothing overlapping, all above the body.
+    EXPECT_GT(left.left, m_c.SmallCalendarRect(0).right);
+    EXPECT_GE(title.left, left.right);
+    EXPECT_LE(title.right, right.left);
+    EXPECT_EQ(right.right, 825);
+    EXPECT_LE(subtitle.top, title.bottom + 1);
+    for (const CRect& r : {title, subtitle, left, right, m_c.SmallCalendarRect(0), m_c.SmallCalendarRect(1)})
+        EXPECT_LE(r.bottom, m_c.GetUpperBound());
+    EXPECT_EQ(footer.bottom, 1075);
+    EXPECT_LT(m_c.GetLowerBound(), footer.top);
+    // The pictures' own colours inside them, and the title's ink inside its box.
+    EXPECT_EQ(dc.GetPixel(left.left + 3, left.top + 3), sky);
+    EXPECT_EQ(dc.GetPixel(right.left + 3, right.top + 3), grass);
+    int ink = 0;
+    for (int y = title.top + 3; y < title.bottom - 3; ++y)
+        for (int x = title.left + 3; x < title.right - 3; ++x)
+            ink += dc.GetPixel(x, y) == RGB(0, 0, 128);
+    EXPECT_GT(ink, 50);
+    if (const char* dir = std::getenv("VL_LOOK_DIR"))
+        VLSaveDCAsPng(dc.GetSafeHdc(), (std::string(dir) + "/header_band_and_footer.png").c_str());
+    dc.SelectObject(old);
 }
 
 } // namespace

@@ -13,6 +13,8 @@ void SetupStockText(CCalendar& calendar, int which);
 // The top of the calendar body below the header band.
 int ComputePageTopRects(CCalendar& calendar, CDC* dc, int smallCalendars);
 void ComputePageBottomRects(CCalendar& calendar, CDC* dc);
+// Draws the title (0), subtitle (1) or footer (2) laid out by the two above.
+void DrawStockTextItem(CCalendar& calendar, CDC* dc, WORD which);
 // One line in the rectangle, the font reduced one unit at a time until the line fits.
 void FitTextInRect(CCalendar& calendar, CDC* dc, LOGFONT* font, CString& text, CRect& rect, WORD alignment,
                    BOOL selected);
