@@ -236,6 +236,7 @@ TEST_F(CalendarWindow, EventDatesOrTheKeyDate) {
         {VLDate(end), end}, // held only as a day number
         {VLDate(BYTE(1), BYTE(1), WORD(3000)), 12345},
         {VLDate(BYTE(31), BYTE(12), WORD(3100)), 12345},
+        {VLDate(VLDate(BYTE(31), BYTE(12), WORD(3100)).JulianDate()), 12345}, // its year found first
     };
     for (const auto& k : cases) {
         e.rule.untilDate = k.until;
