@@ -252,12 +252,20 @@ void TextInBox(CDC* pDC, CString& text, RECT* pRect) {
 int GetPointSize(LOGFONT* pLogFont) {
     CFont font;
     if (!pLogFont || !font.CreateFontIndirect(pLogFont)) return 0;
+    // Measured where the calendar is drawn; before there is one, on the display.
+    CCalendar* view = CurrentCalendarView();
+    HWND window = view ? view->GetSafeHwnd() : nullptr;
+    HDC windowDC = window ? ::GetDC(window) : nullptr;
     CDC dc;
-    if (!dc.CreateIC("DISPLAY", nullptr, nullptr, nullptr)) return 0;
+    if (windowDC ? !dc.Attach(windowDC) : !dc.CreateIC("DISPLAY", nullptr, nullptr, nullptr)) {
+        if (windowDC) ::ReleaseDC(window, windowDC);
+        return 0;
+    }
     CFont* old = dc.SelectObject(&font);
     TEXTMETRIC tm{};
     dc.GetTextMetrics(&tm);
     dc.SelectObject(old);
+    if (windowDC) ::ReleaseDC(window, dc.Detach());
     const CVelmainApp* app = GetVelmainApp();
     int dpi = app ? app->m_Settings.m_nScreenLogPixelsY : 0;
     if (dpi <= 0) dpi = dc.GetDeviceCaps(LOGPIXELSY);

@@ -10,6 +10,8 @@
 #include "ui/Controls.h"
 #include "ui/Icons.h"
 
+#include <algorithm>
+
 namespace {
 
 enum : int {
@@ -100,8 +102,9 @@ INT_PTR CALLBACK ErrorMsgDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM 
             int cx = 32, cy = 32;
             VLGetIconSize(icon, &cx, &cy);
             const RECT& r = item->rcItem;
-            DrawIcon(item->hDC, r.left + (r.right - r.left - cx) / 2, r.top + (r.bottom - r.top - cy) / 2,
-                     icon);
+            // An icon larger than the control starts at its corner.
+            DrawIcon(item->hDC, r.left + std::max(0, (r.right - r.left - cx) / 2),
+                     r.top + std::max(0, (r.bottom - r.top - cy) / 2), icon);
         }
         return TRUE;
     }

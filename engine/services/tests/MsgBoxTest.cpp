@@ -141,3 +141,39 @@ TEST_F(MsgBoxTest, NoTemplateNoBox) {
     Settings().m_hResourceModule = nullptr;
     EXPECT_EQ(MsgBox(9300), -1);
 }
+
+namespace {
+
+struct Nested {
+    std::vector<DWORD> before, after;
+    int inner = 0;
+};
+
+void CloseInner(HWND hDlg, void*) {
+    SendMessage(GetDlgItem(hDlg, 1), BM_CLICK, 0, 0);
+}
+
+// The outer box raises a second one, as a repaint under it could, and is composed before and after.
+void OuterRaisesInner(HWND hDlg, void* context) {
+    auto* n = static_cast<Nested*>(context);
+    int cx = 0, cy = 0;
+    VLComposeWindowForTest(hDlg, n->before, cx, cy);
+    VLSetModalScript(686, CloseInner, nullptr);
+    n->inner = MsgBox(nullptr, 9401);
+    InvalidateRect(hDlg, nullptr, TRUE);
+    UpdateWindow(hDlg);
+    VLComposeWindowForTest(hDlg, n->after, cx, cy);
+    SendMessage(GetDlgItem(hDlg, 1), BM_CLICK, 0, 0);
+}
+
+} // namespace
+
+TEST_F(MsgBoxTest, ABoxRaisedUnderAnotherLeavesTheFirstAsItWas) {
+    g_messages = {{9400, "+Stopped"}, {9401, "*Noted"}};
+    Nested n;
+    VLSetModalScript(686, OuterRaisesInner, &n);
+    EXPECT_EQ(MsgBox(nullptr, 9400), 1);
+    EXPECT_EQ(n.inner, 1);
+    ASSERT_FALSE(n.before.empty());
+    EXPECT_TRUE(n.before == n.after) << "the first box still shows its own icon and text";
+}

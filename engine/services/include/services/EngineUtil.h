@@ -9,6 +9,9 @@
 #include "ui/WinUser.h"
 
 class CBorder;
+class CCalendar;
+class CRect;
+class VLDate;
 class CDC;
 struct CalendarDrawState;
 class CPaperStock;
@@ -81,11 +84,18 @@ void DrawRectangle(const CalendarDrawState& cal, CDC* pDC, RECT* r, WORD corner)
 // Half the event margins, at least 2.
 int GetHalfEventMarginX();
 int GetHalfEventMarginY();
+// The same under the names the drawing code knows them by.
+inline int GetHalfCellMarginWidth() {
+    return GetHalfEventMarginX();
+}
+inline int GetHalfCellMarginHeight() {
+    return GetHalfEventMarginY();
+}
 
 // Text in a framed box: a plain rectangle on display types 2 and 4, else a sunken frame; the text centred,
 // or from 5 pixels in when it is empty, ends in a blank or is as wide as the box.
 void TextInBox(CDC* pDC, CString& text, RECT* pRect);
-// The font's whole point size, measured on the display.
+// The font's whole point size, measured on the current calendar window, or on the display without one.
 int GetPointSize(LOGFONT* pLogFont);
 // The smallest pixel height whose point size reaches points; past 2000 pixels the last height tried.
 int PointToSize(LOGFONT* pLogFont, int points);
@@ -95,3 +105,15 @@ BOOL CreatePrinterDC(CDC* pDC, int n, CPaperStock& stock);
 // The key names of a profile section (of file when it is named, else of WIN.INI) as the profile call gives
 // them, NUL-separated, at most size characters; how many names there are (0 for an empty or absent section).
 WORD FetchProfileKeys(const CString& section, CString& keys, WORD size, const CString& file);
+
+// Sends message 0x416 (wParam id, lParam text) to the current calendar window and answers its result; 0
+// without a current calendar, 1 without sending while the view repaints after a message.
+int DisplayErrorMsgFromDLL(WORD id, const char* text);
+// The current calendar window's caption: the product title, ":" and the document's file name ("untitled"
+// while it has none). Nothing without a current calendar document.
+void SetCaptionFromWorkspaceName();
+// A tracker frame round the selection, in device units; nothing when printing, empty or not shown.
+void DisplaySelectionRect(CDC* pDC, CCalendar& calendar, CRect& rect, BOOL show);
+// Day numbers of the calendar's current event's start and end, or of the key date without one.
+DWORD GetEventJulianStartDate(CCalendar& calendar);
+DWORD GetEventJulianEndDate(CCalendar& calendar);
