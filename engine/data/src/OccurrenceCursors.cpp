@@ -1,0 +1,457 @@
+#include "data/OccurrenceCursors.h"
+
+#include "AppLinks.h"
+#include "data/OccurrenceEngine.h"
+
+namespace {
+
+enum : WORD { kSingles = 0, kMultiples = 1, kOneEvent = 2 };
+constexpr WORD kBlock = 2048;
+
+CCursorArray& Cursors() {
+    return *AppCursors();
+}
+CCursorItemArray& Items() {
+    return *AppCursorItems();
+}
+strCursorItem& Item(WORD i) {
+    return Items().At(i);
+}
+
+WORD NewItem(WORD kind) {
+    const WORD i = Items().NewSlot();
+    if (i) {
+        Item(i) = strCursorItem{};
+        Item(i).kind = kind;
+    }
+    return i;
+}
+
+void AppendItem(strCursor& c, WORD i) {
+    strCursorItem& it = Item(i);
+    it.next = 0;
+    it.prev = c.lastItem;
+    (c.lastItem ? Item(c.lastItem).next : c.firstItem) = i;
+    c.lastItem = i;
+}
+
+void PrependItem(strCursor& c, WORD i) {
+    strCursorItem& it = Item(i);
+    it.prev = 0;
+    it.next = c.firstItem;
+    (c.firstItem ? Item(c.firstItem).prev : c.lastItem) = i;
+    c.firstItem = i;
+}
+
+void RemoveItem(strCursor& c, WORD i) {
+    strCursorItem& it = Item(i);
+    (it.prev ? Item(it.prev).next : c.firstItem) = it.next;
+    (it.next ? Item(it.next).prev : c.lastItem) = it.prev;
+    if (c.multiplesItem == i) c.multiplesItem = 0;
+    Items().FreeSlot(i);
+}
+
+void FreeItems(strCursor& c) {
+    while (c.firstItem)
+        RemoveItem(c, c.firstItem);
+}
+
+// One move of the merge onto the next (or previous) occurrence, without the numbering.
+int MoveForward(CEventList& list, strCursor& c) {
+    WORD best = 0;
+    for (WORD i = c.firstItem; i; i = Item(i).next) {
+        const strCursorItem& it = Item(i);
+        if (!it.forwardDate) continue;
+        if (!best) {
+            best = i;
+            continue;
+        }
+        const strCursorItem& b = Item(best);
+        if (it.forwardDate < b.forwardDate ||
+            (it.forwardDate == b.forwardDate &&
+             EventOrder(list.EventAt(it.forwardEvent), list.EventAt(b.forwardEvent)) == 1))
+            best = i;
+    }
+    if (!best) return 0;
+    strCursorItem* it = &Item(best);
+    c.event = it->forwardEvent;
+    c.eventOccurrence = it->forwardOccurrence;
+    if (it->kind == kSingles) {
+        const VLEvent* e = list.EventAt(it->forwardEvent);
+        it->backwardEvent = it->forwardEvent;
+        it->backwardDate = c.date = e->firstDay;
+        it->backwardOccurrence = 1;
+        it->forwardEvent = e->nextByDate;
+        it->forwardDate = e->nextByDate ? list.EventAt(e->nextByDate)->firstDay : 0;
+        c.eventOccurrence = 1;
+        return 1;
+    }
+    if (it->kind == kMultiples) {
+        const WORD passed = it->forwardEvent;
+        const VLEvent* e = list.EventAt(passed);
+        it->forwardEvent = e->nextByDate;
+        it->forwardDate = e->nextByDate ? list.EventAt(e->nextByDate)->firstDay : 0;
+        it->forwardOccurrence = 1;
+        const WORD n = NewItem(kOneEvent);
+        if (!n) return 0;
+        AppendItem(c, n);
+        it = &Item(n);
+        it->forwardEvent = passed;
+        it->forwardDate = e->firstDay;
+        it->forwardOccurrence = 1;
+        best = n;
+    }
+    VLEvent* e = list.EventAt(it->forwardEvent);
+    c.date = it->forwardDate;
+    it->backwardEvent = it->forwardEvent;
+    it->backwardDate = it->forwardDate;
+    it->backwardOccurrence = it->forwardOccurrence;
+    it->forwardDate = FetchNextEventOccurrence(it->forwardDate, e);
+    if (it->forwardDate) {
+        ++it->forwardOccurrence;
+    } else {
+        // Used up going forward: the multiples stream takes it as its latest ended event.
+        if (c.multiplesItem) {
+            strCursorItem& m = Item(c.multiplesItem);
+            m.backwardEvent = it->backwardEvent;
+            m.backwardDate = e->lastDay;
+            m.backwardOccurrence = e->occurrenceCount;
+        }
+        RemoveItem(c, best);
+    }
+    return 1;
+}
+
+int MoveBackward(CEventList& list, strCursor& c) {
+    WORD best = 0;
+    for (WORD i = c.firstItem; i; i = Item(i).next) {
+        const strCursorItem& it = Item(i);
+        if (!it.backwardDate) continue;
+        if (!best) {
+            best = i;
+            continue;
+        }
+        const strCursorItem& b = Item(best);
+        if (it.backwardDate > b.backwardDate ||
+            (it.backwardDate == b.backwardDate &&
+             EventOrder(list.EventAt(it.backwardEvent), list.EventAt(b.backwardEvent)) == 2))
+            best = i;
+    }
+    if (!best) return 0;
+    strCursorItem* it = &Item(best);
+    c.event = it->backwardEvent;
+    c.eventOccurrence = it->backwardOccurrence;
+    if (it->kind == kSingles) {
+        const VLEvent* e = list.EventAt(it->backwardEvent);
+        it->forwardEvent = it->backwardEvent;
+        it->forwardDate = c.date = e->firstDay;
+        it->forwardOccurrence = 1;
+        it->backwardEvent = e->prevByDate;
+        it->backwardDate = e->prevByDate ? list.EventAt(e->prevByDate)->firstDay : 0;
+        c.eventOccurrence = 1;
+        return 1;
+    }
+    if (it->kind == kMultiples) {
+        const WORD passed = it->backwardEvent;
+        const VLEvent* e = list.EventAt(passed);
+        const VLEvent* prev = e->prevByDate ? list.EventAt(e->prevByDate) : nullptr;
+        it->backwardEvent = e->prevByDate;
+        it->backwardDate = prev ? prev->lastDay : 0;
+        it->backwardOccurrence = prev ? prev->occurrenceCount : 0;
+        const WORD n = NewItem(kOneEvent);
+        if (!n) return 0;
+        AppendItem(c, n);
+        it = &Item(n);
+        it->backwardEvent = passed;
+        it->backwardDate = e->lastDay;
+        it->backwardOccurrence = e->occurrenceCount;
+        c.eventOccurrence = e->occurrenceCount;
+        best = n;
+    }
+    VLEvent* e = list.EventAt(it->backwardEvent);
+    c.date = it->backwardDate;
+    it->forwardEvent = it->backwardEvent;
+    it->forwardDate = it->backwardDate;
+    it->forwardOccurrence = it->backwardOccurrence;
+    it->backwardDate = FetchPrevEventOccurrence(it->backwardDate, e);
+    if (it->backwardDate) {
+        --it->backwardOccurrence;
+    } else {
+        // Used up going backward: the multiples stream takes it as its earliest event not begun.
+        if (c.multiplesItem) {
+            strCursorItem& m = Item(c.multiplesItem);
+            m.forwardEvent = it->forwardEvent;
+            m.forwardDate = e->firstDay;
+            m.forwardOccurrence = 1;
+        }
+        RemoveItem(c, best);
+    }
+    return 1;
+}
+
+// Leaves a copy of the cursor at its block's mark, so that later walks start near here.
+void Checkpoint(WORD& cursor) {
+    strCursor& c = VLCursors::At(cursor);
+    const WORD mark = WORD(c.listOccurrence & ~(kBlock - 1));
+    WORD target = 0, last = 0;
+    for (WORD i = c.head; i; i = VLCursors::At(i).next) {
+        last = i;
+        if (VLCursors::At(i).blockMark == mark) {
+            target = i;
+            break;
+        }
+    }
+    if (target == cursor) return;
+    if (target) {
+        FreeItems(VLCursors::At(target));
+    } else {
+        target = Cursors().NewSlot();
+        if (!target) return;
+        strCursor& t = VLCursors::At(target);
+        t = strCursor{};
+        t.blockMark = mark;
+        t.head = c.head;
+        if (last) VLCursors::At(last).next = target;
+    }
+    strCursor& t = VLCursors::At(target);
+    t.date = c.date;
+    t.listOccurrence = c.listOccurrence;
+    t.event = c.event;
+    t.backward = c.backward;
+    t.eventOccurrence = c.eventOccurrence;
+    t.firstItem = t.lastItem = t.multiplesItem = 0;
+    for (WORD i = c.firstItem; i; i = Item(i).next) {
+        const WORD n = Items().NewSlot();
+        if (!n) break;
+        const strCursorItem& from = Item(i);
+        strCursorItem& to = Item(n);
+        to = from;
+        AppendItem(t, n);
+        if (i == c.multiplesItem) t.multiplesItem = n;
+    }
+    cursor = target;
+}
+
+} // namespace
+
+namespace VLCursors {
+
+strCursor& At(WORD cursor) {
+    return Cursors().At(cursor);
+}
+
+WORD BaseCursor(CEventList& list) {
+    if (list.GetCursor()) return list.GetCursor();
+    if (!AppCursors() || !AppCursorItems()) return 0;
+    if (!list.FirstMultiple() && !list.FirstSingle()) return 0;
+    const WORD first = Cursors().NewSlot();
+    if (!first) return 0;
+    At(first) = strCursor{};
+    At(first).head = first;
+    list.SetCursor(first);
+    if (const WORD m = list.FirstMultiple()) {
+        const WORD i = NewItem(kMultiples);
+        if (i) {
+            Item(i).forwardEvent = m;
+            Item(i).forwardDate = list.EventAt(m)->firstDay;
+            Item(i).forwardOccurrence = 1;
+            AppendItem(At(first), i);
+            At(first).multiplesItem = i;
+        }
+    }
+    if (const WORD s = list.FirstSingle()) {
+        const WORD i = NewItem(kSingles);
+        if (i) {
+            Item(i).forwardEvent = s;
+            Item(i).forwardDate = list.EventAt(s)->firstDay;
+            Item(i).forwardOccurrence = 1;
+            PrependItem(At(first), i);
+        }
+    }
+    const WORD count = list.GetOccurrenceCount();
+    if (count >= kBlock) {
+        const WORD end = Cursors().NewSlot();
+        if (end) {
+            strCursor& c = At(end);
+            c = strCursor{};
+            c.head = first;
+            c.blockMark = WORD(count & ~(kBlock - 1));
+            c.listOccurrence = WORD(count + 1);
+            c.backward = 1;
+            At(first).next = end;
+            if (const WORD m = list.LastMultiple()) {
+                const WORD i = NewItem(kMultiples);
+                if (i) {
+                    const VLEvent* e = list.EventAt(m);
+                    Item(i).backwardEvent = m;
+                    Item(i).backwardDate = e->lastDay;
+                    Item(i).backwardOccurrence = e->occurrenceCount;
+                    AppendItem(At(end), i);
+                    At(end).multiplesItem = i;
+                }
+            }
+            if (const WORD s = list.LastSingle()) {
+                const WORD i = NewItem(kSingles);
+                if (i) {
+                    Item(i).backwardEvent = s;
+                    Item(i).backwardDate = list.EventAt(s)->firstDay;
+                    Item(i).backwardOccurrence = 1;
+                    PrependItem(At(end), i);
+                }
+            }
+            WORD f = first, b = end;
+            StepForward(list, f);
+            StepBackward(list, b);
+        }
+    }
+    return first;
+}
+
+WORD NearestCursor(CEventList& list, WORD n, DWORD day) {
+    const WORD first = BaseCursor(list);
+    WORD best = 0;
+    DWORD bestDistance = 0;
+    for (WORD i = first; i; i = At(i).next) {
+        const strCursor& c = At(i);
+        const DWORD distance = n ? DWORD(WORD(c.listOccurrence > n ? c.listOccurrence - n : n - c.listOccurrence))
+                                 : (c.date > day ? c.date - day : day - c.date);
+        if (!best || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+int StepForward(CEventList& list, WORD& cursor) {
+    strCursor& c = At(cursor);
+    if (!MoveForward(list, c)) return 0;
+    if (c.backward) {
+        // The move only passed the occurrence the cursor stood on.
+        c.backward = 0;
+        return StepForward(list, cursor);
+    }
+    ++c.listOccurrence;
+    if (c.listOccurrence % kBlock == 0) Checkpoint(cursor);
+    return 1;
+}
+
+int StepBackward(CEventList& list, WORD& cursor) {
+    strCursor& c = At(cursor);
+    if (!MoveBackward(list, c)) return 0;
+    if (!c.backward) {
+        c.backward = 1;
+        return StepBackward(list, cursor);
+    }
+    const WORD before = c.listOccurrence--;
+    if (before % kBlock == kBlock - 1) Checkpoint(cursor);
+    return 1;
+}
+
+BOOL WalkToDay(CEventList& list, WORD& cursor, DWORD day) {
+    cursor = NearestCursor(list, 0, day);
+    if (!cursor) return FALSE;
+    while (At(cursor).date < day)
+        if (!StepForward(list, cursor)) break;
+    while (At(cursor).date > day)
+        if (!StepBackward(list, cursor)) break;
+    if (At(cursor).date != day) return FALSE;
+    while (At(cursor).date == day)
+        if (!StepBackward(list, cursor)) break;
+    if (At(cursor).date != day) StepForward(list, cursor);
+    return TRUE;
+}
+
+} // namespace VLCursors
+
+using namespace VLCursors;
+
+VLOccurrence* FetchOccurrence(WORD listIndex, DWORD index, WORD offset) {
+    static VLOccurrence shared;
+    CEventList* list = listIndex ? GetEventList(listIndex) : nullptr;
+    if (!list || !list->GetOccurrenceCount()) return nullptr;
+    const DWORD n = (index >> 16) + offset + 1;
+    if (n > list->GetOccurrenceCount()) return nullptr;
+    WORD c = NearestCursor(*list, WORD(n), 0);
+    if (!c) return nullptr;
+    while (At(c).listOccurrence < n)
+        if (!StepForward(*list, c)) break;
+    while (At(c).listOccurrence > n)
+        if (!StepBackward(*list, c)) break;
+    if (At(c).listOccurrence != n) return nullptr;
+    shared.date.SetDate(At(c).date);
+    shared.event = At(c).event;
+    shared.eventOccurrence = At(c).eventOccurrence;
+    return &shared;
+}
+
+WORD FetchOccurrenceNearDate(CEventList& list, DWORD day) {
+    if (!list.GetOccurrenceCount()) return 0;
+    WORD c = NearestCursor(list, 0, day);
+    if (!c) return 0;
+    if (At(c).date < day) {
+        while (At(c).date < day)
+            if (!StepForward(list, c)) break;
+        return At(c).listOccurrence;
+    }
+    WORD answer = 0;
+    while (At(c).date >= day) {
+        answer = At(c).listOccurrence;
+        if (!StepBackward(list, c)) break;
+    }
+    return answer;
+}
+
+namespace {
+// The open lists in their table order.
+template <class F> void ForEachOpenList(F&& f) {
+    CEventListArray* table = AppEventLists();
+    WORD* first = AppFirstEventList();
+    if (!table || !first || !AppCursors() || !AppCursorItems()) return;
+    int guard = 0;
+    for (WORD i = *first; i && guard < table->GetSize(); i = table->At(i).GetNext(), ++guard)
+        if (!f(table->At(i))) return;
+}
+} // namespace
+
+BOOL OccurrenceOnDate(VLDate& date) {
+    const DWORD day = date.JulianDate();
+    BOOL found = FALSE;
+    ForEachOpenList([&](CEventList& list) {
+        if (!list.GetOccurrenceCount()) return true;
+        WORD c = 0;
+        if (!WalkToDay(list, c, day)) return true;
+        while (At(c).date == day) {
+            if (!list.EventAt(At(c).event)->bannerData.hidden) {
+                found = TRUE;
+                return false;
+            }
+            if (!StepForward(list, c)) break;
+        }
+        return true;
+    });
+    return found;
+}
+
+DWORD FetchMonthOccurrences(WORD month) {
+    VLDate firstDate;
+    BMMONTH2DATE(month, 1, firstDate);
+    const DWORD first = firstDate.JulianDate();
+    const DWORD last = first + firstDate.DaysInMonth() - 1;
+    DWORD mask = 0;
+    ForEachOpenList([&](CEventList& list) {
+        if (!list.GetOccurrenceCount()) return true;
+        WORD c = NearestCursor(list, 0, first);
+        if (!c) return true;
+        while (At(c).date > first)
+            if (!StepBackward(list, c)) break;
+        while (At(c).date < first)
+            if (!StepForward(list, c)) break;
+        while (At(c).date >= first && At(c).date <= last) {
+            mask |= DWORD(1) << (At(c).date - first + 1);
+            if (!StepForward(list, c)) break;
+        }
+        return true;
+    });
+    return mask;
+}
