@@ -224,4 +224,61 @@ TEST_F(OccurrenceCursors, RandomListsAgreeWithDateutilInEveryWalkAndQuery) {
     }
 }
 
+TEST_F(OccurrenceCursors, ThreeThousandSinglesAnsweredFromTheEndCursorAndMetOnceGoingBack) {
+    const WORD l = NewList();
+    const DWORD first = Day("20000101");
+    for (int i = 0; i < 3000; ++i) {
+        VLEventRule r = Daily(Ymd(first + DWORD(i / 3)).c_str(), Ymd(first + DWORD(i / 3)).c_str());
+        const std::string text = "e" + std::to_string(1000 + i);
+        ASSERT_GT(L(l).AddEvent(r, text.c_str(), 1), 0);
+    }
+    CEventList& list = L(l);
+    ASSERT_EQ(list.GetOccurrenceCount(), 3000);
+    const WORD base = BaseCursor(list);
+    const WORD end = At(base).next;
+    ASSERT_NE(end, 0);
+    EXPECT_EQ(At(base).listOccurrence, 1);
+    EXPECT_EQ(At(end).listOccurrence, 3000);
+    EXPECT_EQ(At(end).blockMark, 2048);
+    EXPECT_EQ(At(end).head, base);
+    const VLOccurrence* o = FetchOccurrence(l, DWORD(2998) << 16, 0);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->date.JulianDate(), first + 999);
+    EXPECT_EQ(At(base).listOccurrence, 1) << "walked from the start";
+    EXPECT_EQ(At(end).listOccurrence, 2999);
+    // The middle one of the last day's three (later text first).
+    EXPECT_EQ(std::string(list.EventAt(o->event)->text), "e3998");
+
+    WORD c = end;
+    while (StepForward(list, c)) {
+    }
+    std::set<WORD> met;
+    int steps = 0;
+    DWORD previous = 0xFFFFFFFF;
+    do {
+        ++steps;
+        EXPECT_TRUE(met.insert(At(c).event).second) << "met twice: " << At(c).event;
+        EXPECT_LE(At(c).date, previous);
+        previous = At(c).date;
+    } while (StepBackward(list, c));
+    EXPECT_EQ(steps, 3000);
+    EXPECT_EQ(met.size(), 3000u);
+    // One cursor per block mark at most, whatever the walks left behind.
+    std::set<WORD> marks;
+    for (WORD i = base; i; i = At(i).next)
+        EXPECT_TRUE(marks.insert(At(i).blockMark).second) << At(i).blockMark;
+    // Any change of the list gives every cursor and item back.
+    auto freeCursors = [&] {
+        CCursorArray& pool = App().m_Cursors;
+        int n = 0;
+        for (WORD i = pool.GetFreeHead(); i && n < 100000; i = pool.At(i).next)
+            ++n;
+        return n;
+    };
+    const int freeCursorsBefore = freeCursors();
+    list.RemoveEvent(list.EventAt(1));
+    EXPECT_EQ(list.GetCursor(), 0);
+    EXPECT_EQ(freeCursors(), freeCursorsBefore + int(marks.size()));
+}
+
 } // namespace
