@@ -3,19 +3,85 @@
 #include "AppLinks.h"
 #include "data/OccurrenceEngine.h"
 
+#include "data/EngineLinks.h"
+#include "ui/CWinApp.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
 namespace {
 
 enum : WORD { kSingles = 0, kMultiples = 1, kOneEvent = 2 };
 constexpr WORD kBlock = 2048;
 
+// The pools are members of the application, so they stay where they are while it does; looked up once per
+// application rather than on every step.
+struct Pools {
+    CWinApp* app = nullptr;
+    CCursorArray* cursors = nullptr;
+    CCursorItemArray* items = nullptr;
+};
+Pools& CurrentPools() {
+    static Pools pools;
+    if (AfxGetApp() != pools.app) {
+        pools.app = AfxGetApp();
+        pools.cursors = AppCursors();
+        pools.items = AppCursorItems();
+    }
+    return pools;
+}
 CCursorArray& Cursors() {
-    return *AppCursors();
+    return *CurrentPools().cursors;
 }
 CCursorItemArray& Items() {
-    return *AppCursorItems();
+    return *CurrentPools().items;
 }
-strCursorItem& Item(WORD i) {
-    return Items().At(i);
+// Each event's place in the event order among the events of its list, so that a step compares two
+// integers where the order would compare texts. Made with a list's base cursor: every change of a list
+// frees its cursors, so a list that has a cursor has the ranks of its present events. Remade when the
+// layout's ordering flags differ from those it was made under.
+struct Ranks {
+    std::vector<WORD> rank;
+    BOOL flags[3] = {};
+};
+std::unordered_map<const CEventList*, Ranks>& RankTable() {
+    static std::unordered_map<const CEventList*, Ranks> table;
+    return table;
+}
+const WORD* g_rank = nullptr;
+
+void MakeRanks(CEventList& list, Ranks& r) {
+    EventOrderFlags(r.flags[0], r.flags[1], r.flags[2]);
+    std::vector<WORD> events;
+    for (WORD i = list.FirstSingle(); i; i = list.EventAt(i)->nextByDate)
+        events.push_back(i);
+    for (WORD i = list.FirstMultiple(); i; i = list.EventAt(i)->nextByDate)
+        events.push_back(i);
+    std::sort(events.begin(), events.end(), [&](WORD x, WORD y) {
+        return x != y && EventOrder(list.EventAt(x), list.EventAt(y)) == 1;
+    });
+    r.rank.assign(size_t(list.Events().GetSize()), 0);
+    for (size_t n = 0; n < events.size(); ++n)
+        r.rank[events[n]] = WORD(n + 1);
+}
+
+// The ranks for a walk on the list, remade when they are stale.
+const WORD* RanksOf(CEventList& list, bool fresh) {
+    Ranks& r = RankTable()[&list];
+    BOOL flags[3];
+    EventOrderFlags(flags[0], flags[1], flags[2]);
+    if (fresh || r.rank.size() != size_t(list.Events().GetSize()) || flags[0] != r.flags[0] ||
+        flags[1] != r.flags[1] || flags[2] != r.flags[2])
+        MakeRanks(list, r);
+    return r.rank.data();
+}
+
+// The item pool of the walk in progress, set by every entry point so that a step does not look it up
+// once per stream.
+CCursorItemArray* g_items = nullptr;
+inline strCursorItem& Item(WORD i) {
+    return g_items->At(i);
 }
 
 WORD NewItem(WORD kind) {
@@ -68,8 +134,7 @@ int MoveForward(CEventList& list, strCursor& c) {
         }
         const strCursorItem& b = Item(best);
         if (it.forwardDate < b.forwardDate ||
-            (it.forwardDate == b.forwardDate &&
-             EventOrder(list.EventAt(it.forwardEvent), list.EventAt(b.forwardEvent)) == 1))
+            (it.forwardDate == b.forwardDate && g_rank[it.forwardEvent] < g_rank[b.forwardEvent]))
             best = i;
     }
     if (!best) return 0;
@@ -133,8 +198,7 @@ int MoveBackward(CEventList& list, strCursor& c) {
         }
         const strCursorItem& b = Item(best);
         if (it.backwardDate > b.backwardDate ||
-            (it.backwardDate == b.backwardDate &&
-             EventOrder(list.EventAt(it.backwardEvent), list.EventAt(b.backwardEvent)) == 2))
+            (it.backwardDate == b.backwardDate && g_rank[it.backwardEvent] > g_rank[b.backwardEvent]))
             best = i;
     }
     if (!best) return 0;
@@ -242,7 +306,9 @@ strCursor& At(WORD cursor) {
 
 WORD BaseCursor(CEventList& list) {
     if (list.GetCursor()) return list.GetCursor();
-    if (!AppCursors() || !AppCursorItems()) return 0;
+    if (!CurrentPools().cursors || !CurrentPools().items) return 0;
+    g_items = CurrentPools().items;
+    g_rank = RanksOf(list, true);
     if (!list.FirstMultiple() && !list.FirstSingle()) return 0;
     const WORD first = Cursors().NewSlot();
     if (!first) return 0;
@@ -324,6 +390,8 @@ WORD NearestCursor(CEventList& list, WORD n, DWORD day) {
 }
 
 int StepForward(CEventList& list, WORD& cursor) {
+    g_items = &Items();
+    g_rank = RanksOf(list, false);
     strCursor& c = At(cursor);
     if (!MoveForward(list, c)) return 0;
     if (c.backward) {
@@ -337,6 +405,8 @@ int StepForward(CEventList& list, WORD& cursor) {
 }
 
 int StepBackward(CEventList& list, WORD& cursor) {
+    g_items = &Items();
+    g_rank = RanksOf(list, false);
     strCursor& c = At(cursor);
     if (!MoveBackward(list, c)) return 0;
     if (!c.backward) {
