@@ -44,6 +44,7 @@ CCursorItemArray& Items() {
 struct Ranks {
     std::vector<WORD> rank;
     BOOL flags[3] = {};
+    unsigned generation = 0;
 };
 std::unordered_map<const CEventList*, Ranks>& RankTable() {
     static std::unordered_map<const CEventList*, Ranks> table;
@@ -64,9 +65,12 @@ void MakeRanks(CEventList& list, Ranks& r) {
     r.rank.assign(size_t(list.Events().GetSize()), 0);
     for (size_t n = 0; n < events.size(); ++n)
         r.rank[events[n]] = WORD(n + 1);
+    static unsigned generations = 0;
+    r.generation = ++generations;
 }
 
 // The ranks for a walk on the list, remade when they are stale.
+unsigned g_generation = 0;
 const WORD* RanksOf(CEventList& list, bool fresh) {
     Ranks& r = RankTable()[&list];
     BOOL flags[3];
@@ -74,6 +78,7 @@ const WORD* RanksOf(CEventList& list, bool fresh) {
     if (fresh || r.rank.size() != size_t(list.Events().GetSize()) || flags[0] != r.flags[0] ||
         flags[1] != r.flags[1] || flags[2] != r.flags[2])
         MakeRanks(list, r);
+    g_generation = r.generation;
     return r.rank.data();
 }
 
@@ -82,6 +87,87 @@ const WORD* RanksOf(CEventList& list, bool fresh) {
 CCursorItemArray* g_items = nullptr;
 inline strCursorItem& Item(WORD i) {
     return g_items->At(i);
+}
+
+// Beside each cursor's linked items, their dates and ranks in one contiguous array, so that choosing the
+// next stream reads a few cache lines rather than one pool record per stream. Rebuilt from the items
+// whenever it was made for another list or under other ranks.
+struct Stream {
+    DWORD forwardDate;
+    DWORD backwardDate;
+    WORD forwardRank;
+    WORD backwardRank;
+    WORD item;
+};
+struct CursorStreams {
+    const CEventList* list = nullptr;
+    unsigned generation = 0;
+    std::vector<Stream> streams;
+};
+std::vector<CursorStreams>& StreamTable() {
+    static std::vector<CursorStreams> table;
+    return table;
+}
+std::vector<Stream>* g_streams = nullptr;
+// What the move in progress chose, added and removed.
+WORD g_chosen = 0, g_added = 0, g_removed = 0;
+
+Stream StreamOf(WORD i) {
+    const strCursorItem& it = Item(i);
+    return {it.forwardDate, it.backwardDate, g_rank[it.forwardEvent], g_rank[it.backwardEvent], i};
+}
+
+std::vector<Stream>& StreamsOf(const CEventList& list, WORD cursor, const strCursor& c) {
+    std::vector<CursorStreams>& table = StreamTable();
+    if (table.size() <= cursor) table.resize(size_t(cursor) + 1);
+    CursorStreams& cs = table[cursor];
+    if (cs.list != &list || cs.generation != g_generation) {
+        cs.list = &list;
+        cs.generation = g_generation;
+        cs.streams.clear();
+        for (WORD i = c.firstItem; i; i = Item(i).next)
+            cs.streams.push_back(StreamOf(i));
+    }
+    return cs.streams;
+}
+
+void ForgetStreams(WORD cursor) {
+    if (cursor < StreamTable().size()) StreamTable()[cursor].list = nullptr;
+}
+
+// After a move: the entries of the items it touched follow them (or go with them).
+void Refresh(WORD item, bool removed) {
+    if (!item || !g_streams) return;
+    std::vector<Stream>& v = *g_streams;
+    for (size_t k = 0; k < v.size(); ++k) {
+        if (v[k].item != item) continue;
+        if (removed) {
+            v[k] = v.back();
+            v.pop_back();
+        } else {
+            v[k] = StreamOf(item);
+        }
+        return;
+    }
+    if (!removed) v.push_back(StreamOf(item));
+}
+
+WORD SelectForward() {
+    const Stream* best = nullptr;
+    for (const Stream& s : *g_streams)
+        if (s.forwardDate && (!best || s.forwardDate < best->forwardDate ||
+                              (s.forwardDate == best->forwardDate && s.forwardRank < best->forwardRank)))
+            best = &s;
+    return best ? best->item : WORD(0);
+}
+
+WORD SelectBackward() {
+    const Stream* best = nullptr;
+    for (const Stream& s : *g_streams)
+        if (s.backwardDate && (!best || s.backwardDate > best->backwardDate ||
+                               (s.backwardDate == best->backwardDate && s.backwardRank > best->backwardRank)))
+            best = &s;
+    return best ? best->item : WORD(0);
 }
 
 WORD NewItem(WORD kind) {
@@ -123,21 +209,10 @@ void FreeItems(strCursor& c) {
 }
 
 // One move of the merge onto the next (or previous) occurrence, without the numbering.
-int MoveForward(CEventList& list, strCursor& c) {
-    WORD best = 0;
-    for (WORD i = c.firstItem; i; i = Item(i).next) {
-        const strCursorItem& it = Item(i);
-        if (!it.forwardDate) continue;
-        if (!best) {
-            best = i;
-            continue;
-        }
-        const strCursorItem& b = Item(best);
-        if (it.forwardDate < b.forwardDate ||
-            (it.forwardDate == b.forwardDate && g_rank[it.forwardEvent] < g_rank[b.forwardEvent]))
-            best = i;
-    }
+int MoveForwardItems(CEventList& list, strCursor& c) {
+    WORD best = SelectForward();
     if (!best) return 0;
+    g_chosen = best;
     strCursorItem* it = &Item(best);
     c.event = it->forwardEvent;
     c.eventOccurrence = it->forwardOccurrence;
@@ -160,6 +235,7 @@ int MoveForward(CEventList& list, strCursor& c) {
         const WORD n = NewItem(kOneEvent);
         if (!n) return 0;
         AppendItem(c, n);
+        g_added = n;
         it = &Item(n);
         it->forwardEvent = passed;
         it->forwardDate = e->firstDay;
@@ -183,25 +259,15 @@ int MoveForward(CEventList& list, strCursor& c) {
             m.backwardOccurrence = e->occurrenceCount;
         }
         RemoveItem(c, best);
+        g_removed = best;
     }
     return 1;
 }
 
-int MoveBackward(CEventList& list, strCursor& c) {
-    WORD best = 0;
-    for (WORD i = c.firstItem; i; i = Item(i).next) {
-        const strCursorItem& it = Item(i);
-        if (!it.backwardDate) continue;
-        if (!best) {
-            best = i;
-            continue;
-        }
-        const strCursorItem& b = Item(best);
-        if (it.backwardDate > b.backwardDate ||
-            (it.backwardDate == b.backwardDate && g_rank[it.backwardEvent] > g_rank[b.backwardEvent]))
-            best = i;
-    }
+int MoveBackwardItems(CEventList& list, strCursor& c) {
+    WORD best = SelectBackward();
     if (!best) return 0;
+    g_chosen = best;
     strCursorItem* it = &Item(best);
     c.event = it->backwardEvent;
     c.eventOccurrence = it->backwardOccurrence;
@@ -225,6 +291,7 @@ int MoveBackward(CEventList& list, strCursor& c) {
         const WORD n = NewItem(kOneEvent);
         if (!n) return 0;
         AppendItem(c, n);
+        g_added = n;
         it = &Item(n);
         it->backwardEvent = passed;
         it->backwardDate = e->lastDay;
@@ -249,8 +316,27 @@ int MoveBackward(CEventList& list, strCursor& c) {
             m.forwardOccurrence = 1;
         }
         RemoveItem(c, best);
+        g_removed = best;
     }
     return 1;
+}
+
+// A move, with the cursor's stream array following the items it touched.
+template <class Move> int Moved(CEventList& list, strCursor& c, Move move) {
+    g_chosen = g_added = g_removed = 0;
+    const WORD multiples = c.multiplesItem;
+    const int moved = move(list, c);
+    if (!moved) return 0;
+    Refresh(g_chosen, g_chosen == g_removed);
+    if (multiples && multiples != g_chosen) Refresh(multiples, false);
+    if (g_added && g_added != g_chosen) Refresh(g_added, g_added == g_removed);
+    return moved;
+}
+int MoveForward(CEventList& list, strCursor& c) {
+    return Moved(list, c, MoveForwardItems);
+}
+int MoveBackward(CEventList& list, strCursor& c) {
+    return Moved(list, c, MoveBackwardItems);
 }
 
 // Leaves a copy of the cursor at its block's mark, so that later walks start near here.
@@ -266,6 +352,7 @@ void Checkpoint(WORD& cursor) {
         }
     }
     if (target == cursor) return;
+    if (target) ForgetStreams(target);
     if (target) {
         FreeItems(VLCursors::At(target));
     } else {
@@ -273,6 +360,7 @@ void Checkpoint(WORD& cursor) {
         if (!target) return;
         strCursor& t = VLCursors::At(target);
         t = strCursor{};
+        ForgetStreams(target);
         t.blockMark = mark;
         t.head = c.head;
         if (last) VLCursors::At(last).next = target;
@@ -393,6 +481,7 @@ int StepForward(CEventList& list, WORD& cursor) {
     g_items = &Items();
     g_rank = RanksOf(list, false);
     strCursor& c = At(cursor);
+    g_streams = &StreamsOf(list, cursor, c);
     if (!MoveForward(list, c)) return 0;
     if (c.backward) {
         // The move only passed the occurrence the cursor stood on.
@@ -408,6 +497,7 @@ int StepBackward(CEventList& list, WORD& cursor) {
     g_items = &Items();
     g_rank = RanksOf(list, false);
     strCursor& c = At(cursor);
+    g_streams = &StreamsOf(list, cursor, c);
     if (!MoveBackward(list, c)) return 0;
     if (!c.backward) {
         c.backward = 1;
