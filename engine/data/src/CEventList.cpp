@@ -9,7 +9,10 @@
 #include "data/EventSetup.h"
 #include "data/OccurrenceEdits.h"
 #include "data/OccurrenceEngine.h"
+#include "data/VLCalDoc.h"
+#include "drawing/CCalendar.h"
 #include "drawing/TextChars.h"
+#include "services/CVelmainApp.h"
 #include "services/SerializeBool.h"
 #include "velbase/VLString.h"
 
@@ -250,8 +253,11 @@ int CEventList::OnEventChanged(WORD eventIndex, int) {
     return 1;
 }
 
-void CEventList::NotifyCalendar(WORD) {
-    // The current calendar is told when the calendars are wired to the lists.
+void CEventList::NotifyCalendar(WORD eventIndex) {
+    CVelmainApp* app = GetVelmainApp();
+    VLCalDoc* doc = app ? app->m_pCurrentCalDoc : nullptr;
+    if (CCalendar* calendar = doc ? doc->Calendar() : nullptr)
+        calendar->EventChanged(DWORD(m_nListIndex) << 16 | eventIndex);
 }
 
 void CEventList::SendToView(UINT message, WORD eventIndex) {

@@ -109,7 +109,7 @@ CEventListIndex::CEventListIndex(CEventList& list)
 
 CEventListIndex::Flags CEventListIndex::CurrentFlags() {
     Flags f;
-    if (auto get = EngineLinks().orderFlags) get(f.start, f.end, f.timedAfter);
+    EventOrderFlags(f.start, f.end, f.timedAfter);
     return f;
 }
 

@@ -511,7 +511,7 @@ int TimeStrategy(int, int) {
 
 int EventOrder(const VLEvent* x, const VLEvent* y) {
     BOOL showStart = FALSE, showEnd = FALSE, timedAfterUntimed = FALSE;
-    if (auto flags = EngineLinks().orderFlags) flags(showStart, showEnd, timedAfterUntimed);
+    EventOrderFlags(showStart, showEnd, timedAfterUntimed);
     const short none = VLTime::NO_TIME;
     if (showStart || showEnd) {
         const short xs = x->rule.startTime, ys = y->rule.startTime;

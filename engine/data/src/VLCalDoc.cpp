@@ -4,6 +4,7 @@
 
 #include "data/CEmbeddedObjList.h"
 #include "data/CStyleArray.h"
+#include "drawing/CCalendar.h"
 #include "services/CVelmainApp.h"
 #include "ui/CWinApp.h"
 #include "ui/OleApp.h"
@@ -130,7 +131,9 @@ void VLCalDoc::Serialize(CArchive& ar) {
     pictures.SerializeEmbeddedGraphics(ar);
     SerializeLayouts(ar);
     if (ar.IsStoring()) {
-        ar << m_strDesc << m_nLayoutType << m_nZoomPercent << m_nZoom;
+        // What is shown is what is kept: the calendar's type wins over the document's own.
+        const WORD type = m_pCalendar ? m_pCalendar->GetLayoutType() : m_nLayoutType;
+        ar << m_strDesc << type << m_nZoomPercent << m_nZoom;
     } else {
         WORD type = 0;
         int zoomPercent = 0;

@@ -26,6 +26,8 @@ struct EVENTSTYLE16 {
     static EVENTSTYLE16 FromBytes(const BYTE* p);
 };
 
+class CCalendar;
+
 class CEventStyle : public CTextStyle {
     DECLARE_SERIAL(CEventStyle)
 public:
@@ -69,6 +71,13 @@ public:
     void Style16ToStyle(const EVENTSTYLE16* record);
     // The event's category (StyleInTable), then the event's style override applied over it.
     void EventStyle(VLEvent* pEvent);
+    // The look of an occurrence (list << 16 | event) on that calendar: the layout's table category when
+    // it gives every occurrence one category, else the event's own style.
+    void OccurrenceStyle(CCalendar& calendar, DWORD event);
+    // The look of the notes on that calendar.
+    void NoteStyle(CCalendar& calendar);
+    // Same look: font, capitals, colour, alignment and picture. Cleans both face names first.
+    BOOL operator==(CEventStyle& other);
 
 private:
     CGraphicStyle m_GraphicStyle;

@@ -35,9 +35,16 @@ public:
     // Writes the linked categories; reading merges by name, the table's own look winning.
     void SerializeEmbeddedStyles(CArchive& ar);
 
+    // Removes a category other than the default one; its users take the default category.
+    void DeleteStyle(POSITION pos);
+
 private:
     void DeleteAllStyles();
 
     POSITION m_NormalStyle = nullptr;
     WORD m_nEmbedLinkCounter = 0;
 };
+
+// Every layout of the current document and every event of the open lists that uses the deleted category
+// (or none) takes the default one; the current calendar repaints what changed.
+void ReplaceCategoryReferences(POSITION deleted, POSITION normal);

@@ -5,13 +5,17 @@
 #include "base/Types.h"
 
 struct VLEngineLinks {
-    // Event order: the current layout record's show-start-time, show-end-time and timed-after-untimed
-    // flags; FALSE for all three when there is no current layout.
+    // Event order: the show-start-time, show-end-time and timed-after-untimed flags; when null, the
+    // current calendar's layout record answers.
     void (*orderFlags)(BOOL& showStart, BOOL& showEnd, BOOL& timedAfterUntimed) = nullptr;
 };
 
 // The process-wide links; members left null fall back to the defaults.
 VLEngineLinks& EngineLinks();
+
+// The event order's three flags: the link when it is set, else the layout record of the current
+// document's calendar, else FALSE for all three.
+void EventOrderFlags(BOOL& showStart, BOOL& showEnd, BOOL& timedAfterUntimed);
 
 // The last-year bound: the application's LastYear setting; 3000 (the engine's own bound) when there is
 // no application or its settings are not read yet (0).

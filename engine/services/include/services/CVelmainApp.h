@@ -54,6 +54,10 @@ public:
     CMultiDocTemplate* m_pEventList2Template = nullptr;
     // Layout types 0-10, then the default entry, which the calendar program's application fills.
     LayoutLibraryEntry m_LayoutLibraries[kLayoutLibraryTypes + 1];
+    // The entry used when a layout's plug-in is missing: the table's last one.
+    LayoutLibraryEntry& m_DefaultLayoutLibrary = m_LayoutLibraries[kDefaultLayoutEntry];
+    // Frees the plug-in of every layout type and clears its handle; the default entry stays.
+    void UnloadAllDLLs();
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -1,0 +1,166 @@
+// The occurrence records and banners of one calendar cell, from the occurrence walks of the open lists.
+
+#include "data/OccurrenceCursors.h"
+
+#include "AppLinks.h"
+#include "data/OccurrenceEngine.h"
+#include "data/VLLayout.h"
+#include "drawing/CCalendar.h"
+
+#include <algorithm>
+#include <vector>
+
+using namespace VLCursors;
+
+VLBannerTextLinks& BannerTextLinks() {
+    static VLBannerTextLinks links;
+    return links;
+}
+
+namespace {
+
+constexpr int kMaxCellOccurrences = 50;
+constexpr short kNone = VLTime::NO_TIME;
+
+struct Candidate {
+    DWORD event;
+    WORD eventOccurrence;
+    VLEvent* record;
+};
+
+struct Slot {
+    short start;      // T
+    int minutes;      // slot length, 0 whole day, -1 untimed and outside the hours
+    int dayStart;
+    int dayEnd;
+};
+
+bool Admits(const Slot& s, int pass, const VLEvent& e) {
+    const short S = e.rule.startTime, E = e.rule.endTime;
+    if (s.minutes == 0) return true;
+    if (s.minutes > 0) {
+        if (S != kNone && s.start <= S && S < s.start + s.minutes) return true;
+        // The first slot of the day also shows what began before the day and lasts into it.
+        return s.start == s.dayStart && S != kNone && S < s.dayStart && E != kNone && E >= s.dayStart;
+    }
+    if (pass == 1) {
+        if (S == kNone) return false;
+        if (E == kNone) return S < s.dayStart || S > s.dayEnd;
+        return (S < s.dayStart && E < s.dayStart) || (S > s.dayEnd && E > s.dayEnd);
+    }
+    return pass == 2 && S == kNone;
+}
+
+bool ShownAsBanner(const CCalendar& calendar, const VLEvent& e) {
+    if (e.bannerData.effect != 2) return false;
+    switch (calendar.GetLayoutType()) {
+    case 4:
+    case 6:
+    case 10:
+        return false;
+    case 5:
+    case 9:
+        return e.rule.startTime == kNone;
+    default:
+        return true;
+    }
+}
+
+// Extends a banner of the event in the cell's row, or starts a new one. FALSE when the row cannot keep
+// banners, so that the occurrence is placed in the cell.
+bool PlaceBanner(CCalendarCell& cell, CCalendar& calendar, const Candidate& c) {
+    const short row = cell.GetRow();
+    if (row < 0 || row >= CCalendar::kRows) return false;
+    VLCells& cells = calendar.Cells();
+    VLBanners& banners = calendar.Banners();
+    POSITION pos = calendar.GetFirstBannerInRow(WORD(row)), lastOfRow = nullptr;
+    for (WORD n = calendar.BannersInRow(WORD(row)); pos && n; --n) {
+        lastOfRow = pos;
+        VLBanner* b = banners.GetNextBanner(pos);
+        if (b->GetEvent() != c.event) continue;
+        const CCalendarCell* first = b->GetCellFirst() ? cells.GetCellAt(b->GetCellFirst()) : nullptr;
+        const CCalendarCell* last = b->GetCellLast() ? cells.GetCellAt(b->GetCellLast()) : nullptr;
+        const bool right = last && last->GetRow() == row && cell.GetCol() == last->GetCol() + 1;
+        const bool left = !right && first && first->GetRow() == row && cell.GetCol() == first->GetCol() - 1;
+        if (!right && !left) continue;
+        if (b->IsDateSensitive()) {
+            auto same = BannerTextLinks().sameText;
+            if (!same || !same(*b, calendar, cell, c.event, c.eventOccurrence)) continue;
+        }
+        (right ? b->SetCellLast(cell.GetPosition()) : b->SetCellFirst(cell.GetPosition()));
+        b->IncrementBannerLength();
+        return true;
+    }
+    auto* b = new VLBanner;
+    // Kept beside the row's other banners, so that a row's banners stay one run of the list.
+    const POSITION at = lastOfRow ? banners.InsertAfter(lastOfRow, b) : banners.AddTail(b);
+    if (!calendar.GetFirstBannerInRow(WORD(row))) calendar.SetFirstBannerInRow(WORD(row), at);
+    ++calendar.BannersInRow(WORD(row));
+    b->SetEvent(c.event);
+    b->SetOccurNum(c.eventOccurrence);
+    b->SetPosition(at);
+    b->SetCellFirst(cell.GetPosition());
+    b->SetCellLast(cell.GetPosition());
+    b->SetLen(1);
+    b->SetOverflow(TRUE);
+    b->SetLineCnt(0);
+    if (auto build = BannerTextLinks().buildText) build(*b, calendar, cell);
+    return true;
+}
+
+} // namespace
+
+void FetchCellOccurrences(CCalendarCell& cell, CCalendar& calendar, int minutes) {
+    const DWORD day = cell.Date().JulianDate();
+    const VLLayout* layout = calendar.GetLayout();
+    Slot slot;
+    slot.start = cell.Date().GetTime();
+    slot.minutes = minutes;
+    slot.dayStart = layout ? layout->dayStartHour * 60 : 0;
+    slot.dayEnd = layout ? layout->dayEndHour * 60 + 59 : 59;
+    cell.SetCellOccurCount(0);
+
+    CEventListArray* table = AppEventLists();
+    WORD* firstList = AppFirstEventList();
+    if (!table || !firstList || !AppCursors() || !AppCursorItems()) return;
+
+    std::vector<Candidate> candidates;
+    const int passes = minutes == -1 ? 3 : 1;
+    bool firstMade = false;
+    for (int pass = minutes == -1 ? 1 : 0; pass < passes; ++pass) {
+        // Every candidate of every list, so that which ones fit does not depend on the lists' order.
+        candidates.clear();
+        int guard = 0;
+        for (WORD l = *firstList; l && guard < table->GetSize(); l = table->At(l).GetNext(), ++guard) {
+            CEventList& list = table->At(l);
+            if (!list.GetOccurrenceCount()) continue;
+            WORD c = 0;
+            if (!WalkToDay(list, c, day)) continue;
+            while (At(c).date == day) {
+                VLEvent* e = list.EventAt(At(c).event);
+                if (Admits(slot, pass, *e))
+                    candidates.push_back({DWORD(l) << 16 | At(c).event, At(c).eventOccurrence, e});
+                if (!StepForward(list, c)) break;
+            }
+        }
+        std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
+            return x.record != y.record && EventOrder(x.record, y.record) == 1;
+        });
+        const size_t placeable = std::min(candidates.size(), size_t(kMaxCellOccurrences));
+        for (size_t i = 0; i < placeable && cell.GetCellOccurCount() < kMaxCellOccurrences; ++i) {
+            const Candidate& c = candidates[i];
+            if (ShownAsBanner(calendar, *c.record) && PlaceBanner(cell, calendar, c)) continue;
+            auto* o = new CCellOccurrence;
+            const POSITION at = calendar.CellOccurrences().AddTail(o);
+            o->SetEvent(c.event);
+            o->SetOccurNum(c.eventOccurrence);
+            o->SetPosition(at);
+            o->SetOverflow(FALSE);
+            if (!firstMade) {
+                cell.SetFirstCellOccur(at);
+                firstMade = true;
+            }
+            cell.IncrementCellOccurCount();
+        }
+    }
+}

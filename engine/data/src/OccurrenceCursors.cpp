@@ -1,0 +1,617 @@
+#include "data/OccurrenceCursors.h"
+
+#include "AppLinks.h"
+#include "data/OccurrenceEngine.h"
+
+#include "data/EngineLinks.h"
+#include "ui/CWinApp.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+enum : WORD { kSingles = 0, kMultiples = 1, kOneEvent = 2 };
+constexpr WORD kBlock = 2048;
+
+// The pools are members of the application, so they stay where they are while it does; looked up once per
+// application rather than on every step.
+struct Pools {
+    CWinApp* app = nullptr;
+    CCursorArray* cursors = nullptr;
+    CCursorItemArray* items = nullptr;
+};
+Pools& CurrentPools() {
+    static Pools pools;
+    if (AfxGetApp() != pools.app) {
+        pools.app = AfxGetApp();
+        pools.cursors = AppCursors();
+        pools.items = AppCursorItems();
+    }
+    return pools;
+}
+CCursorArray& Cursors() {
+    return *CurrentPools().cursors;
+}
+CCursorItemArray& Items() {
+    return *CurrentPools().items;
+}
+// Each event's place in the event order among the events of its list, so that a step compares two
+// integers where the order would compare texts. Made with a list's base cursor: every change of a list
+// frees its cursors, so a list that has a cursor has the ranks of its present events. Remade when the
+// layout's ordering flags differ from those it was made under.
+struct Ranks {
+    std::vector<WORD> rank;
+    BOOL flags[3] = {};
+    unsigned generation = 0;
+};
+std::unordered_map<const CEventList*, Ranks>& RankTable() {
+    static std::unordered_map<const CEventList*, Ranks> table;
+    return table;
+}
+const WORD* g_rank = nullptr;
+
+void MakeRanks(CEventList& list, Ranks& r) {
+    EventOrderFlags(r.flags[0], r.flags[1], r.flags[2]);
+    std::vector<WORD> events;
+    for (WORD i = list.FirstSingle(); i; i = list.EventAt(i)->nextByDate)
+        events.push_back(i);
+    for (WORD i = list.FirstMultiple(); i; i = list.EventAt(i)->nextByDate)
+        events.push_back(i);
+    std::sort(events.begin(), events.end(), [&](WORD x, WORD y) {
+        return x != y && EventOrder(list.EventAt(x), list.EventAt(y)) == 1;
+    });
+    r.rank.assign(size_t(list.Events().GetSize()), 0);
+    for (size_t n = 0; n < events.size(); ++n)
+        r.rank[events[n]] = WORD(n + 1);
+    static unsigned generations = 0;
+    r.generation = ++generations;
+}
+
+// The ranks for a walk on the list, remade when they are stale.
+unsigned g_generation = 0;
+const WORD* RanksOf(CEventList& list, bool fresh) {
+    Ranks& r = RankTable()[&list];
+    BOOL flags[3];
+    EventOrderFlags(flags[0], flags[1], flags[2]);
+    if (fresh || r.rank.size() != size_t(list.Events().GetSize()) || flags[0] != r.flags[0] ||
+        flags[1] != r.flags[1] || flags[2] != r.flags[2])
+        MakeRanks(list, r);
+    g_generation = r.generation;
+    return r.rank.data();
+}
+
+// The item pool of the walk in progress, set by every entry point so that a step does not look it up
+// once per stream.
+CCursorItemArray* g_items = nullptr;
+inline strCursorItem& Item(WORD i) {
+    return g_items->At(i);
+}
+
+// Beside each cursor's linked items, their dates and ranks in one contiguous array, so that choosing the
+// next stream reads a few cache lines rather than one pool record per stream. Rebuilt from the items
+// whenever it was made for another list or under other ranks.
+struct Stream {
+    DWORD forwardDate;
+    DWORD backwardDate;
+    WORD forwardRank;
+    WORD backwardRank;
+    WORD item;
+};
+struct CursorStreams {
+    const CEventList* list = nullptr;
+    unsigned generation = 0;
+    std::vector<Stream> streams;
+};
+std::vector<CursorStreams>& StreamTable() {
+    static std::vector<CursorStreams> table;
+    return table;
+}
+std::vector<Stream>* g_streams = nullptr;
+// What the move in progress chose, added and removed.
+WORD g_chosen = 0, g_added = 0, g_removed = 0;
+
+Stream StreamOf(WORD i) {
+    const strCursorItem& it = Item(i);
+    return {it.forwardDate, it.backwardDate, g_rank[it.forwardEvent], g_rank[it.backwardEvent], i};
+}
+
+std::vector<Stream>& StreamsOf(const CEventList& list, WORD cursor, const strCursor& c) {
+    std::vector<CursorStreams>& table = StreamTable();
+    if (table.size() <= cursor) table.resize(size_t(cursor) + 1);
+    CursorStreams& cs = table[cursor];
+    if (cs.list != &list || cs.generation != g_generation) {
+        cs.list = &list;
+        cs.generation = g_generation;
+        cs.streams.clear();
+        for (WORD i = c.firstItem; i; i = Item(i).next)
+            cs.streams.push_back(StreamOf(i));
+    }
+    return cs.streams;
+}
+
+void ForgetStreams(WORD cursor) {
+    if (cursor < StreamTable().size()) StreamTable()[cursor].list = nullptr;
+}
+
+// After a move: the entries of the items it touched follow them (or go with them).
+void Refresh(WORD item, bool removed) {
+    if (!item || !g_streams) return;
+    std::vector<Stream>& v = *g_streams;
+    for (size_t k = 0; k < v.size(); ++k) {
+        if (v[k].item != item) continue;
+        if (removed) {
+            v[k] = v.back();
+            v.pop_back();
+        } else {
+            v[k] = StreamOf(item);
+        }
+        return;
+    }
+    if (!removed) v.push_back(StreamOf(item));
+}
+
+WORD SelectForward() {
+    const Stream* best = nullptr;
+    for (const Stream& s : *g_streams)
+        if (s.forwardDate && (!best || s.forwardDate < best->forwardDate ||
+                              (s.forwardDate == best->forwardDate && s.forwardRank < best->forwardRank)))
+            best = &s;
+    return best ? best->item : WORD(0);
+}
+
+WORD SelectBackward() {
+    const Stream* best = nullptr;
+    for (const Stream& s : *g_streams)
+        if (s.backwardDate && (!best || s.backwardDate > best->backwardDate ||
+                               (s.backwardDate == best->backwardDate && s.backwardRank > best->backwardRank)))
+            best = &s;
+    return best ? best->item : WORD(0);
+}
+
+WORD NewItem(WORD kind) {
+    const WORD i = Items().NewSlot();
+    if (i) {
+        Item(i) = strCursorItem{};
+        Item(i).kind = kind;
+    }
+    return i;
+}
+
+void AppendItem(strCursor& c, WORD i) {
+    strCursorItem& it = Item(i);
+    it.next = 0;
+    it.prev = c.lastItem;
+    (c.lastItem ? Item(c.lastItem).next : c.firstItem) = i;
+    c.lastItem = i;
+}
+
+void PrependItem(strCursor& c, WORD i) {
+    strCursorItem& it = Item(i);
+    it.prev = 0;
+    it.next = c.firstItem;
+    (c.firstItem ? Item(c.firstItem).prev : c.lastItem) = i;
+    c.firstItem = i;
+}
+
+void RemoveItem(strCursor& c, WORD i) {
+    strCursorItem& it = Item(i);
+    (it.prev ? Item(it.prev).next : c.firstItem) = it.next;
+    (it.next ? Item(it.next).prev : c.lastItem) = it.prev;
+    if (c.multiplesItem == i) c.multiplesItem = 0;
+    Items().FreeSlot(i);
+}
+
+void FreeItems(strCursor& c) {
+    while (c.firstItem)
+        RemoveItem(c, c.firstItem);
+}
+
+// One move of the merge onto the next (or previous) occurrence, without the numbering.
+int MoveForwardItems(CEventList& list, strCursor& c) {
+    WORD best = SelectForward();
+    if (!best) return 0;
+    g_chosen = best;
+    strCursorItem* it = &Item(best);
+    c.event = it->forwardEvent;
+    c.eventOccurrence = it->forwardOccurrence;
+    if (it->kind == kSingles) {
+        const VLEvent* e = list.EventAt(it->forwardEvent);
+        it->backwardEvent = it->forwardEvent;
+        it->backwardDate = c.date = e->firstDay;
+        it->backwardOccurrence = 1;
+        it->forwardEvent = e->nextByDate;
+        it->forwardDate = e->nextByDate ? list.EventAt(e->nextByDate)->firstDay : 0;
+        c.eventOccurrence = 1;
+        return 1;
+    }
+    if (it->kind == kMultiples) {
+        const WORD passed = it->forwardEvent;
+        const VLEvent* e = list.EventAt(passed);
+        it->forwardEvent = e->nextByDate;
+        it->forwardDate = e->nextByDate ? list.EventAt(e->nextByDate)->firstDay : 0;
+        it->forwardOccurrence = 1;
+        const WORD n = NewItem(kOneEvent);
+        if (!n) return 0;
+        AppendItem(c, n);
+        g_added = n;
+        it = &Item(n);
+        it->forwardEvent = passed;
+        it->forwardDate = e->firstDay;
+        it->forwardOccurrence = 1;
+        best = n;
+    }
+    VLEvent* e = list.EventAt(it->forwardEvent);
+    c.date = it->forwardDate;
+    it->backwardEvent = it->forwardEvent;
+    it->backwardDate = it->forwardDate;
+    it->backwardOccurrence = it->forwardOccurrence;
+    it->forwardDate = FetchNextEventOccurrence(it->forwardDate, e);
+    if (it->forwardDate) {
+        ++it->forwardOccurrence;
+    } else {
+        // Used up going forward: the multiples stream takes it as its latest ended event.
+        if (c.multiplesItem) {
+            strCursorItem& m = Item(c.multiplesItem);
+            m.backwardEvent = it->backwardEvent;
+            m.backwardDate = e->lastDay;
+            m.backwardOccurrence = e->occurrenceCount;
+        }
+        RemoveItem(c, best);
+        g_removed = best;
+    }
+    return 1;
+}
+
+int MoveBackwardItems(CEventList& list, strCursor& c) {
+    WORD best = SelectBackward();
+    if (!best) return 0;
+    g_chosen = best;
+    strCursorItem* it = &Item(best);
+    c.event = it->backwardEvent;
+    c.eventOccurrence = it->backwardOccurrence;
+    if (it->kind == kSingles) {
+        const VLEvent* e = list.EventAt(it->backwardEvent);
+        it->forwardEvent = it->backwardEvent;
+        it->forwardDate = c.date = e->firstDay;
+        it->forwardOccurrence = 1;
+        it->backwardEvent = e->prevByDate;
+        it->backwardDate = e->prevByDate ? list.EventAt(e->prevByDate)->firstDay : 0;
+        c.eventOccurrence = 1;
+        return 1;
+    }
+    if (it->kind == kMultiples) {
+        const WORD passed = it->backwardEvent;
+        const VLEvent* e = list.EventAt(passed);
+        const VLEvent* prev = e->prevByDate ? list.EventAt(e->prevByDate) : nullptr;
+        it->backwardEvent = e->prevByDate;
+        it->backwardDate = prev ? prev->lastDay : 0;
+        it->backwardOccurrence = prev ? prev->occurrenceCount : 0;
+        const WORD n = NewItem(kOneEvent);
+        if (!n) return 0;
+        AppendItem(c, n);
+        g_added = n;
+        it = &Item(n);
+        it->backwardEvent = passed;
+        it->backwardDate = e->lastDay;
+        it->backwardOccurrence = e->occurrenceCount;
+        c.eventOccurrence = e->occurrenceCount;
+        best = n;
+    }
+    VLEvent* e = list.EventAt(it->backwardEvent);
+    c.date = it->backwardDate;
+    it->forwardEvent = it->backwardEvent;
+    it->forwardDate = it->backwardDate;
+    it->forwardOccurrence = it->backwardOccurrence;
+    it->backwardDate = FetchPrevEventOccurrence(it->backwardDate, e);
+    if (it->backwardDate) {
+        --it->backwardOccurrence;
+    } else {
+        // Used up going backward: the multiples stream takes it as its earliest event not begun.
+        if (c.multiplesItem) {
+            strCursorItem& m = Item(c.multiplesItem);
+            m.forwardEvent = it->forwardEvent;
+            m.forwardDate = e->firstDay;
+            m.forwardOccurrence = 1;
+        }
+        RemoveItem(c, best);
+        g_removed = best;
+    }
+    return 1;
+}
+
+// A move, with the cursor's stream array following the items it touched.
+template <class Move> int Moved(CEventList& list, strCursor& c, Move move) {
+    g_chosen = g_added = g_removed = 0;
+    const WORD multiples = c.multiplesItem;
+    const int moved = move(list, c);
+    if (!moved) return 0;
+    Refresh(g_chosen, g_chosen == g_removed);
+    if (multiples && multiples != g_chosen) Refresh(multiples, false);
+    if (g_added && g_added != g_chosen) Refresh(g_added, g_added == g_removed);
+    return moved;
+}
+int MoveForward(CEventList& list, strCursor& c) {
+    return Moved(list, c, MoveForwardItems);
+}
+int MoveBackward(CEventList& list, strCursor& c) {
+    return Moved(list, c, MoveBackwardItems);
+}
+
+// Leaves a copy of the cursor at its block's mark, so that later walks start near here.
+void Checkpoint(WORD& cursor) {
+    strCursor& c = VLCursors::At(cursor);
+    const WORD mark = WORD(c.listOccurrence & ~(kBlock - 1));
+    WORD target = 0, last = 0;
+    for (WORD i = c.head; i; i = VLCursors::At(i).next) {
+        last = i;
+        if (VLCursors::At(i).blockMark == mark) {
+            target = i;
+            break;
+        }
+    }
+    if (target == cursor) return;
+    if (target) ForgetStreams(target);
+    if (target) {
+        FreeItems(VLCursors::At(target));
+    } else {
+        target = Cursors().NewSlot();
+        if (!target) return;
+        strCursor& t = VLCursors::At(target);
+        t = strCursor{};
+        ForgetStreams(target);
+        t.blockMark = mark;
+        t.head = c.head;
+        if (last) VLCursors::At(last).next = target;
+    }
+    strCursor& t = VLCursors::At(target);
+    t.date = c.date;
+    t.listOccurrence = c.listOccurrence;
+    t.event = c.event;
+    t.backward = c.backward;
+    t.eventOccurrence = c.eventOccurrence;
+    t.firstItem = t.lastItem = t.multiplesItem = 0;
+    for (WORD i = c.firstItem; i; i = Item(i).next) {
+        const WORD n = Items().NewSlot();
+        if (!n) break;
+        const strCursorItem& from = Item(i);
+        strCursorItem& to = Item(n);
+        to = from;
+        AppendItem(t, n);
+        if (i == c.multiplesItem) t.multiplesItem = n;
+    }
+    cursor = target;
+}
+
+} // namespace
+
+namespace VLCursors {
+
+strCursor& At(WORD cursor) {
+    return Cursors().At(cursor);
+}
+
+WORD BaseCursor(CEventList& list) {
+    if (list.GetCursor()) return list.GetCursor();
+    if (!CurrentPools().cursors || !CurrentPools().items) return 0;
+    g_items = CurrentPools().items;
+    g_rank = RanksOf(list, true);
+    if (!list.FirstMultiple() && !list.FirstSingle()) return 0;
+    const WORD first = Cursors().NewSlot();
+    if (!first) return 0;
+    At(first) = strCursor{};
+    At(first).head = first;
+    list.SetCursor(first);
+    if (const WORD m = list.FirstMultiple()) {
+        const WORD i = NewItem(kMultiples);
+        if (i) {
+            Item(i).forwardEvent = m;
+            Item(i).forwardDate = list.EventAt(m)->firstDay;
+            Item(i).forwardOccurrence = 1;
+            AppendItem(At(first), i);
+            At(first).multiplesItem = i;
+        }
+    }
+    if (const WORD s = list.FirstSingle()) {
+        const WORD i = NewItem(kSingles);
+        if (i) {
+            Item(i).forwardEvent = s;
+            Item(i).forwardDate = list.EventAt(s)->firstDay;
+            Item(i).forwardOccurrence = 1;
+            PrependItem(At(first), i);
+        }
+    }
+    const WORD count = list.GetOccurrenceCount();
+    if (count >= kBlock) {
+        const WORD end = Cursors().NewSlot();
+        if (end) {
+            strCursor& c = At(end);
+            c = strCursor{};
+            c.head = first;
+            c.blockMark = WORD(count & ~(kBlock - 1));
+            c.listOccurrence = WORD(count + 1);
+            c.backward = 1;
+            At(first).next = end;
+            if (const WORD m = list.LastMultiple()) {
+                const WORD i = NewItem(kMultiples);
+                if (i) {
+                    const VLEvent* e = list.EventAt(m);
+                    Item(i).backwardEvent = m;
+                    Item(i).backwardDate = e->lastDay;
+                    Item(i).backwardOccurrence = e->occurrenceCount;
+                    AppendItem(At(end), i);
+                    At(end).multiplesItem = i;
+                }
+            }
+            if (const WORD s = list.LastSingle()) {
+                const WORD i = NewItem(kSingles);
+                if (i) {
+                    Item(i).backwardEvent = s;
+                    Item(i).backwardDate = list.EventAt(s)->firstDay;
+                    Item(i).backwardOccurrence = 1;
+                    PrependItem(At(end), i);
+                }
+            }
+            WORD f = first, b = end;
+            StepForward(list, f);
+            StepBackward(list, b);
+        }
+    }
+    return first;
+}
+
+WORD NearestCursor(CEventList& list, WORD n, DWORD day) {
+    const WORD first = BaseCursor(list);
+    WORD best = 0;
+    DWORD bestDistance = 0;
+    for (WORD i = first; i; i = At(i).next) {
+        const strCursor& c = At(i);
+        const DWORD distance = n ? DWORD(WORD(c.listOccurrence > n ? c.listOccurrence - n : n - c.listOccurrence))
+                                 : (c.date > day ? c.date - day : day - c.date);
+        if (!best || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+int StepForward(CEventList& list, WORD& cursor) {
+    g_items = &Items();
+    g_rank = RanksOf(list, false);
+    strCursor& c = At(cursor);
+    g_streams = &StreamsOf(list, cursor, c);
+    if (!MoveForward(list, c)) return 0;
+    if (c.backward) {
+        // The move only passed the occurrence the cursor stood on.
+        c.backward = 0;
+        return StepForward(list, cursor);
+    }
+    ++c.listOccurrence;
+    if (c.listOccurrence % kBlock == 0) Checkpoint(cursor);
+    return 1;
+}
+
+int StepBackward(CEventList& list, WORD& cursor) {
+    g_items = &Items();
+    g_rank = RanksOf(list, false);
+    strCursor& c = At(cursor);
+    g_streams = &StreamsOf(list, cursor, c);
+    if (!MoveBackward(list, c)) return 0;
+    if (!c.backward) {
+        c.backward = 1;
+        return StepBackward(list, cursor);
+    }
+    const WORD before = c.listOccurrence--;
+    if (before % kBlock == kBlock - 1) Checkpoint(cursor);
+    return 1;
+}
+
+BOOL WalkToDay(CEventList& list, WORD& cursor, DWORD day) {
+    cursor = NearestCursor(list, 0, day);
+    if (!cursor) return FALSE;
+    while (At(cursor).date < day)
+        if (!StepForward(list, cursor)) break;
+    while (At(cursor).date > day)
+        if (!StepBackward(list, cursor)) break;
+    if (At(cursor).date != day) return FALSE;
+    while (At(cursor).date == day)
+        if (!StepBackward(list, cursor)) break;
+    if (At(cursor).date != day) StepForward(list, cursor);
+    return TRUE;
+}
+
+} // namespace VLCursors
+
+using namespace VLCursors;
+
+VLOccurrence* FetchOccurrence(WORD listIndex, DWORD index, WORD offset) {
+    static VLOccurrence shared;
+    CEventList* list = listIndex ? GetEventList(listIndex) : nullptr;
+    if (!list || !list->GetOccurrenceCount()) return nullptr;
+    const DWORD n = (index >> 16) + offset + 1;
+    if (n > list->GetOccurrenceCount()) return nullptr;
+    WORD c = NearestCursor(*list, WORD(n), 0);
+    if (!c) return nullptr;
+    while (At(c).listOccurrence < n)
+        if (!StepForward(*list, c)) break;
+    while (At(c).listOccurrence > n)
+        if (!StepBackward(*list, c)) break;
+    if (At(c).listOccurrence != n) return nullptr;
+    shared.date.SetDate(At(c).date);
+    shared.event = At(c).event;
+    shared.eventOccurrence = At(c).eventOccurrence;
+    return &shared;
+}
+
+WORD FetchOccurrenceNearDate(CEventList& list, DWORD day) {
+    if (!list.GetOccurrenceCount()) return 0;
+    WORD c = NearestCursor(list, 0, day);
+    if (!c) return 0;
+    if (At(c).date < day) {
+        while (At(c).date < day)
+            if (!StepForward(list, c)) break;
+        return At(c).listOccurrence;
+    }
+    WORD answer = 0;
+    while (At(c).date >= day) {
+        answer = At(c).listOccurrence;
+        if (!StepBackward(list, c)) break;
+    }
+    return answer;
+}
+
+namespace {
+// The open lists in their table order.
+template <class F> void ForEachOpenList(F&& f) {
+    CEventListArray* table = AppEventLists();
+    WORD* first = AppFirstEventList();
+    if (!table || !first || !AppCursors() || !AppCursorItems()) return;
+    int guard = 0;
+    for (WORD i = *first; i && guard < table->GetSize(); i = table->At(i).GetNext(), ++guard)
+        if (!f(table->At(i))) return;
+}
+} // namespace
+
+BOOL OccurrenceOnDate(VLDate& date) {
+    const DWORD day = date.JulianDate();
+    BOOL found = FALSE;
+    ForEachOpenList([&](CEventList& list) {
+        if (!list.GetOccurrenceCount()) return true;
+        WORD c = 0;
+        if (!WalkToDay(list, c, day)) return true;
+        while (At(c).date == day) {
+            if (!list.EventAt(At(c).event)->bannerData.hidden) {
+                found = TRUE;
+                return false;
+            }
+            if (!StepForward(list, c)) break;
+        }
+        return true;
+    });
+    return found;
+}
+
+DWORD FetchMonthOccurrences(WORD month) {
+    VLDate firstDate;
+    BMMONTH2DATE(month, 1, firstDate);
+    const DWORD first = firstDate.JulianDate();
+    const DWORD last = first + firstDate.DaysInMonth() - 1;
+    DWORD mask = 0;
+    ForEachOpenList([&](CEventList& list) {
+        if (!list.GetOccurrenceCount()) return true;
+        WORD c = NearestCursor(list, 0, first);
+        if (!c) return true;
+        while (At(c).date > first)
+            if (!StepBackward(list, c)) break;
+        while (At(c).date < first)
+            if (!StepForward(list, c)) break;
+        while (At(c).date >= first && At(c).date <= last) {
+            mask |= DWORD(1) << (At(c).date - first + 1);
+            if (!StepForward(list, c)) break;
+        }
+        return true;
+    });
+    return mask;
+}

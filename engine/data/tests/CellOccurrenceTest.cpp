@@ -1,0 +1,206 @@
+// The occurrence records and banners a calendar cell receives from the open lists.
+
+#include "data/OccurrenceCursors.h"
+#include "data/VLLayout.h"
+#include "drawing/CCalendar.h"
+
+#include "EventListSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CellOccurrences : public EventListEnv {
+protected:
+    void SetUp() override {
+        EventListEnv::SetUp();
+        calendar = std::make_unique<CCalendar>();
+    }
+    void TearDown() override {
+        BannerTextLinks() = VLBannerTextLinks{};
+        calendar.reset();
+        EventListEnv::TearDown();
+    }
+    void UseLayout(WORD type, WORD startHour = 8, WORD endHour = 17) {
+        calendar->SetupLayoutLibraryLinks(type);
+        ASSERT_EQ(calendar->GetLayoutType(), type);
+        ASSERT_NE(calendar->GetLayout(), nullptr);
+        calendar->GetLayout()->dayStartHour = startHour;
+        calendar->GetLayout()->dayEndHour = endHour;
+    }
+    CCalendarCell& Cell(const char* ymd, short row = 0, short col = 0, short time = VLTime::NO_TIME) {
+        auto* cell = new CCalendarCell;
+        cell->Date() = VLDate(Day(ymd));
+        cell->Date().SetTime(time);
+        cell->SetRow(row);
+        cell->SetCol(col);
+        cell->SetPosition(calendar->Cells().AddTail(cell));
+        return *cell;
+    }
+    WORD Add(WORD list, const char* text, const char* from, const char* until, short start = VLTime::NO_TIME,
+             short end = VLTime::NO_TIME, BYTE priority = 0, bool banner = false) {
+        VLEventRule r = Daily(from, until);
+        r.startTime = start;
+        r.endTime = end;
+        r.priority = priority;
+        VLBannerData b;
+        if (banner) b.effect = 2;
+        const WORD e = L(list).AddEvent(r, text, "", L(list).GetDefaultStyle(), b, 1);
+        EXPECT_GT(e, 0);
+        return e;
+    }
+    // The texts of the cell's occurrence records, in list order.
+    std::vector<std::string> TextsOf(const CCalendarCell& cell) {
+        std::vector<std::string> out;
+        POSITION pos = cell.GetFirstCellOccur();
+        for (short n = cell.GetCellOccurCount(); pos && n; --n) {
+            const CCellOccurrence* o = calendar->CellOccurrences().GetNextOccurrence(pos);
+            EXPECT_EQ(o->IsOverflow(), FALSE);
+            out.push_back(std::string(GetEventById(o->GetEvent())->text));
+        }
+        return out;
+    }
+    std::unique_ptr<CCalendar> calendar;
+};
+
+using Texts = std::vector<std::string>;
+
+TEST_F(CellOccurrences, FirstDayOfTheListAndEqualEventsInTheEventOrder) {
+    UseLayout(2);
+    const WORD l = NewList();
+    Add(l, "a", "20240301", "20240301");
+    Add(l, "b", "20240301", "20240305");
+    Add(l, "c", "20240302", "20240302");
+    Add(l, "late", "20240301", "20240301", VLTime::NO_TIME, VLTime::NO_TIME, 3);
+    // Equal time and priority: the later text comes first.
+    CCalendarCell& first = Cell("20240301");
+    FetchCellOccurrences(first, *calendar, 0);
+    EXPECT_EQ(TextsOf(first), (Texts{"b", "a", "late"}));
+    CCalendarCell& second = Cell("20240302");
+    FetchCellOccurrences(second, *calendar, 0);
+    EXPECT_EQ(TextsOf(second), (Texts{"c", "b"}));
+    EXPECT_EQ(calendar->CellOccurrences().GetCount(), 5);
+    // The second occurrence of "b" carries its event occurrence number.
+    POSITION pos = second.GetFirstCellOccur();
+    calendar->CellOccurrences().GetNextOccurrence(pos);
+    EXPECT_EQ(calendar->CellOccurrences().GetNextOccurrence(pos)->GetOccurNum(), 2);
+    CCalendarCell& none = Cell("20240229");
+    FetchCellOccurrences(none, *calendar, 0);
+    EXPECT_EQ(none.GetCellOccurCount(), 0);
+    EXPECT_EQ(none.GetFirstCellOccur(), nullptr);
+}
+
+TEST_F(CellOccurrences, FiftyPlacedByTheEventOrderWhateverListTheyComeFrom) {
+    UseLayout(2);
+    // The newest list is walked first; its 50 events must not crowd out the older list's better one.
+    const WORD older = NewList();
+    Add(older, "urgent", "20240310", "20240310", VLTime::NO_TIME, VLTime::NO_TIME, 0);
+    const WORD newer = NewList();
+    for (int i = 0; i < 50; ++i) {
+        const std::string text = "t" + std::to_string(100 + i);
+        Add(newer, text.c_str(), "20240310", "20240310", VLTime::NO_TIME, VLTime::NO_TIME, 1);
+    }
+    CCalendarCell& cell = Cell("20240310");
+    FetchCellOccurrences(cell, *calendar, 0);
+    const Texts got = TextsOf(cell);
+    ASSERT_EQ(got.size(), 50u);
+    EXPECT_EQ(got.front(), "urgent");
+    // The 51st in the event order (the smallest text of the lower priority) is not placed.
+    EXPECT_EQ(got.back(), "t101");
+    EXPECT_EQ(std::count(got.begin(), got.end(), "t100"), 0);
+}
+
+TEST_F(CellOccurrences, TimedSlotsAndTheCellOfUntimedAndOutsideEvents) {
+    UseLayout(5, 8, 17);
+    const WORD l = NewList();
+    const char* d = "20240311";
+    Add(l, "into the day", d, d, 7 * 60, 8 * 60 + 30);
+    Add(l, "before the day", d, d, 6 * 60, 7 * 60);
+    Add(l, "at ten past", d, d, 8 * 60 + 10);
+    Add(l, "evening", d, d, 19 * 60);
+    Add(l, "untimed", d, d);
+    Add(l, "half past", d, d, 8 * 60 + 30);
+    struct Row {
+        short time;
+        int minutes;
+        Texts want;
+    } rows[] = {
+        {8 * 60, 30, {"into the day", "at ten past"}},
+        {8 * 60 + 30, 30, {"half past"}},
+        {9 * 60, 30, {}},
+        // Pass 1 (timed, wholly outside the hours) before pass 2 (untimed); the layout shows no times, so
+        // within a pass the texts order them.
+        {VLTime::NO_TIME, -1, {"evening", "before the day", "untimed"}},
+        {VLTime::NO_TIME, 0, {"untimed", "into the day", "half past", "evening", "before the day", "at ten past"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.time << " / " << r.minutes);
+        CCalendarCell& cell = Cell(d, 0, 0, r.time);
+        FetchCellOccurrences(cell, *calendar, r.minutes);
+        EXPECT_EQ(TextsOf(cell), r.want);
+    }
+}
+
+TEST_F(CellOccurrences, BannersJoinAcrossARowAndStayOffTheDayLayouts) {
+    const WORD l = NewList();
+    Add(l, "trip", "20240304", "20240306", VLTime::NO_TIME, VLTime::NO_TIME, 0, true);
+    Add(l, "timed trip", "20240304", "20240306", 9 * 60, VLTime::NO_TIME, 0, true);
+    struct Row {
+        WORD type;
+        int banners;
+        int occurrences;
+    } rows[] = {{2, 2, 0}, {5, 1, 3}, {9, 1, 3}, {4, 0, 6}, {6, 0, 6}, {10, 0, 6}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.type);
+        calendar = std::make_unique<CCalendar>();
+        UseLayout(r.type);
+        // The middle day first: the banner grows to the right and then to the left.
+        for (auto [ymd, col] : {std::pair{"20240305", 3}, {"20240306", 4}, {"20240304", 2}})
+            FetchCellOccurrences(Cell(ymd, 1, short(col)), *calendar, 0);
+        EXPECT_EQ(calendar->Banners().GetCount(), r.banners);
+        EXPECT_EQ(calendar->BannersInRow(1), r.banners);
+        EXPECT_EQ(calendar->CellOccurrences().GetCount(), r.occurrences);
+        if (r.banners) {
+            const VLBanner* b = calendar->Banners().GetBannerAt(calendar->GetFirstBannerInRow(1));
+            EXPECT_EQ(b->GetLen(), 3);
+            EXPECT_EQ(calendar->Cells().GetCellAt(b->GetCellFirst())->GetCol(), 2);
+            EXPECT_EQ(calendar->Cells().GetCellAt(b->GetCellLast())->GetCol(), 4);
+            EXPECT_EQ(b->GetOccurNum(), 2);
+            EXPECT_TRUE(b->IsOverflow());
+        }
+    }
+}
+
+TEST_F(CellOccurrences, DateSensitiveBannersJoinOnlyWhenTheirTextsAgree) {
+    UseLayout(2);
+    const WORD l = NewList();
+    Add(l, "day count", "20240304", "20240306", VLTime::NO_TIME, VLTime::NO_TIME, 0, true);
+    static int built;
+    built = 0;
+    BannerTextLinks().buildText = [](VLBanner& b, CCalendar&, CCalendarCell&) {
+        ++built;
+        b.SetDateSensitive(TRUE);
+    };
+    for (bool agree : {false, true}) {
+        SCOPED_TRACE(agree);
+        calendar = std::make_unique<CCalendar>();
+        UseLayout(2);
+        BannerTextLinks().sameText = agree ? [](VLBanner&, CCalendar&, CCalendarCell&, DWORD, WORD) { return TRUE; }
+                                           : [](VLBanner&, CCalendar&, CCalendarCell&, DWORD, WORD) { return FALSE; };
+        built = 0;
+        for (short col = 0; col < 3; ++col)
+            FetchCellOccurrences(Cell(col == 0 ? "20240304" : col == 1 ? "20240305" : "20240306", 0, col),
+                                 *calendar, 0);
+        EXPECT_EQ(calendar->Banners().GetCount(), agree ? 1 : 3);
+        EXPECT_EQ(built, agree ? 1 : 3);
+    }
+    // Without a way to build the texts a date-sensitive banner is never extended.
+    BannerTextLinks().sameText = nullptr;
+    calendar = std::make_unique<CCalendar>();
+    UseLayout(2);
+    FetchCellOccurrences(Cell("20240304", 0, 0), *calendar, 0);
+    FetchCellOccurrences(Cell("20240305", 0, 1), *calendar, 0);
+    EXPECT_EQ(calendar->Banners().GetCount(), 2);
+}
+
+} // namespace

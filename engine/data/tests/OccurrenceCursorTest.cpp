@@ -1,0 +1,284 @@
+// The occurrence walk over whole lists against dateutil's expansion of every event (rrule_reference.py),
+// sorted by date and the event order.
+
+#include "data/OccurrenceCursors.h"
+#include "data/OccurrenceEdits.h"
+
+#include "EventListSupport.h"
+#include "RunPython.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <set>
+
+using namespace VLCursors;
+
+namespace {
+
+struct Shape {
+    std::function<void(VLEventRule&)> rule;
+    const char* rrule;
+    bool weeklySeed = false;
+};
+
+const std::vector<Shape>& Shapes() {
+    static const std::vector<Shape> shapes = {
+        {[](VLEventRule&) {}, "FREQ=DAILY"},
+        {[](VLEventRule& r) { r.interval = 3; }, "FREQ=DAILY;INTERVAL=3"},
+        {[](VLEventRule& r) { r.dayOfMonth = 31; }, "FREQ=MONTHLY;BYMONTHDAY=31"},
+        {[](VLEventRule& r) { r.weekdays = Days({TUE}); }, "FREQ=WEEKLY;BYDAY=TU", true},
+        {[](VLEventRule& r) {
+             r.weekdays = Days({FRI});
+             r.positions = Positions({8});
+         },
+         "FREQ=MONTHLY;BYDAY=-1FR"},
+        {[](VLEventRule& r) { r.weekdays = Days({MON, TUE, WED, THU, FRI}); }, "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR",
+         true},
+    };
+    return shapes;
+}
+
+struct Expected {
+    DWORD date;
+    WORD event;
+    WORD eventOccurrence;
+};
+
+class OccurrenceCursors : public EventListEnv {
+protected:
+    // A random list: repeating events of the shapes, singles, added and deleted dates, hidden events,
+    // ties of time, priority and text. Fills the oracle's input lines, one per event in index order.
+    WORD RandomList(std::mt19937& rng, int repeating, int singles, std::string& input) {
+        const WORD l = NewList();
+        const DWORD base = Day("19990101");
+        auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+        const char* texts[] = {"a", "b", "B", "ab", "c"};
+        struct Made {
+            WORD index;
+            std::string line;
+        };
+        for (int i = 0; i < repeating + singles; ++i) {
+            const bool single = i >= repeating;
+            const Shape& s = Shapes()[size_t(pick(int(Shapes().size())))];
+            const DWORD start = base + DWORD(pick(700));
+            const DWORD until = single ? start : start + DWORD(20 + pick(400));
+            VLEventRule r;
+            SetDefaultEventRule(&r);
+            r.startDate.SetDate(start);
+            r.untilDate.SetDate(until);
+            if (!single) s.rule(r);
+            r.priority = BYTE(pick(2));
+            if (pick(2)) r.startTime = short(60 * (8 + pick(2)));
+            const WORD e = L(l).AddEvent(r, texts[pick(5)], 1);
+            // A rule with no date in its span is refused.
+            EXPECT_NE(e, 0xFFFF);
+            if (!e || e == 0xFFFF) continue;
+            VLEvent* ev = L(l).EventAt(e);
+            ev->bannerData.hidden = pick(5) == 0;
+            std::string added, deleted;
+            if (!single && pick(2)) {
+                const DWORD a = start + DWORD(pick(int(until - start) + 1));
+                VLDate d(a);
+                if (AddOccurrence(Id(l, e), d)) added = Ymd(a);
+            }
+            if (!single && ev->occurrenceCount > 2 && pick(2)) {
+                DWORD d = ev->firstDay;
+                for (int k = pick(ev->occurrenceCount - 1); k > 0; --k)
+                    d = FetchNextEventOccurrence(d, ev);
+                VLDate dd(d);
+                if (Ymd(d) != added && DeleteOccurrence(Id(l, e), dd)) deleted = Ymd(d);
+            }
+            const std::string rrule = single ? "FREQ=DAILY" : s.rrule;
+            input += rrule + "|" + (!single && s.weeklySeed ? "weekly" : "start") + "|" + Ymd(start) + "|" +
+                     Ymd(until) + "|0|" + added + "|" + deleted + "\n";
+            indexes.push_back(e);
+        }
+        return l;
+    }
+
+    // Every occurrence of the list in occurrence order, from dateutil's dates.
+    std::vector<Expected> Reference(WORD l, const std::string& input) {
+        const std::string scratch = Home() + "/cursors.txt";
+        std::ofstream(scratch) << input;
+        const auto lines = RunPython("rrule_reference.py", "< '" + scratch + "'");
+        EXPECT_EQ(lines.size(), indexes.size()) << "the rrule reference did not run (python3-dateutil?)";
+        std::vector<Expected> all;
+        for (size_t i = 0; i < lines.size() && i < indexes.size(); ++i) {
+            WORD n = 0;
+            for (const std::string& d : SplitWords(lines[i]))
+                all.push_back({Day(d), indexes[i], ++n});
+        }
+        CEventList& list = L(l);
+        std::stable_sort(all.begin(), all.end(), [&](const Expected& x, const Expected& y) {
+            if (x.date != y.date) return x.date < y.date;
+            return x.event != y.event && EventOrder(list.EventAt(x.event), list.EventAt(y.event)) == 1;
+        });
+        return all;
+    }
+
+    std::vector<WORD> indexes;
+};
+
+std::string Describe(const strCursor& c) {
+    return Ymd(c.date) + " event " + std::to_string(c.event) + " #" + std::to_string(c.eventOccurrence);
+}
+std::string Describe(const Expected& x) {
+    return Ymd(x.date) + " event " + std::to_string(x.event) + " #" + std::to_string(x.eventOccurrence);
+}
+
+TEST_F(OccurrenceCursors, RandomListsAgreeWithDateutilInEveryWalkAndQuery) {
+    std::mt19937 rng(20261217);
+    // (repeating, singles): tiny, mid-size, over one block of 2,048 and near 3,000 occurrences.
+    const std::pair<int, int> sizes[] = {{1, 0}, {0, 1}, {3, 4}, {12, 30}, {25, 200}, {30, 300}};
+    for (auto [repeating, singles] : sizes) {
+        SCOPED_TRACE(testing::Message() << repeating << " repeating, " << singles << " singles");
+        indexes.clear();
+        std::string input;
+        const WORD l = RandomList(rng, repeating, singles, input);
+        const std::vector<Expected> want = Reference(l, input);
+        CEventList& list = L(l);
+        ASSERT_EQ(list.GetOccurrenceCount(), want.size());
+        const WORD count = WORD(want.size());
+
+        // Forward from before the first occurrence, backward from after the last.
+        WORD c = NearestCursor(list, 1, 0);
+        ASSERT_NE(c, 0);
+        // A short list's first cursor stands before the first occurrence.
+        if (At(c).listOccurrence == 0) {
+            ASSERT_EQ(StepForward(list, c), 1);
+        }
+        while (StepBackward(list, c)) {
+        }
+        ASSERT_EQ(At(c).listOccurrence, 1);
+        for (WORD n = 2; n <= count; ++n) {
+            ASSERT_EQ(StepForward(list, c), 1) << n;
+            ASSERT_EQ(At(c).listOccurrence, n);
+            ASSERT_EQ(Describe(At(c)), Describe(want[n - 1])) << "forward at " << n;
+        }
+        EXPECT_EQ(StepForward(list, c), 0);
+        EXPECT_EQ(At(c).listOccurrence, count);
+        for (WORD n = WORD(count - 1); n >= 1; --n) {
+            ASSERT_EQ(StepBackward(list, c), 1) << n;
+            ASSERT_EQ(At(c).listOccurrence, n);
+            ASSERT_EQ(Describe(At(c)), Describe(want[n - 1])) << "backward at " << n;
+        }
+        EXPECT_EQ(StepBackward(list, c), 0);
+
+        // A fresh set of cursors: random numbers, random days, then a random mix of steps.
+        list.FreeCursors();
+        for (int k = 0; k < 300; ++k) {
+            const WORD n = WORD(rng() % count);
+            const VLOccurrence* o = FetchOccurrence(l, DWORD(n) << 16, 0);
+            ASSERT_NE(o, nullptr) << n;
+            const Expected& x = want[n];
+            ASSERT_EQ(Ymd(o->date.JulianDate()) + " " + std::to_string(o->event) + " #" +
+                          std::to_string(o->eventOccurrence),
+                      Ymd(x.date) + " " + std::to_string(x.event) + " #" + std::to_string(x.eventOccurrence))
+                << "number " << n + 1;
+        }
+        EXPECT_EQ(FetchOccurrence(l, DWORD(count) << 16, 0), nullptr);
+        EXPECT_EQ(FetchOccurrence(0, 0, 0), nullptr);
+        const DWORD lo = want.front().date - 5, hi = want.back().date + 5;
+        for (int k = 0; k < 300; ++k) {
+            const DWORD day = lo + rng() % (hi - lo + 1);
+            auto at = std::lower_bound(want.begin(), want.end(), day,
+                                       [](const Expected& x, DWORD d) { return x.date < d; });
+            const WORD expect = at == want.end() ? count : WORD(at - want.begin() + 1);
+            ASSERT_EQ(FetchOccurrenceNearDate(list, day), expect) << Ymd(day);
+        }
+        WORD m = NearestCursor(list, WORD(1 + rng() % count), 0);
+        for (int k = 0; k < 2000; ++k) {
+            const WORD before = At(m).listOccurrence;
+            const bool forward = rng() % 2;
+            const int moved = forward ? StepForward(list, m) : StepBackward(list, m);
+            const WORD now = At(m).listOccurrence;
+            if (moved) {
+                ASSERT_EQ(now, forward ? before + 1 : before - 1);
+                ASSERT_EQ(Describe(At(m)), Describe(want[now - 1])) << "mixed step " << k;
+            } else {
+                ASSERT_EQ(now, before);
+                ASSERT_TRUE(forward ? now == count : now <= 1);
+            }
+        }
+
+        // Day and month questions (this is the only open list).
+        std::set<DWORD> visibleDays;
+        std::map<WORD, DWORD> months;
+        for (const Expected& x : want) {
+            if (!list.EventAt(x.event)->bannerData.hidden) visibleDays.insert(x.date);
+            VLDate d(x.date);
+            months[DATE2BMMONTH(d)] |= DWORD(1) << d.GetDay();
+        }
+        for (DWORD day = lo; day <= hi; day += 1 + rng() % 7) {
+            VLDate d(day);
+            ASSERT_EQ(OccurrenceOnDate(d), visibleDays.count(day) ? TRUE : FALSE) << Ymd(day);
+        }
+        VLDate first(lo), last(hi);
+        for (WORD month = WORD(DATE2BMMONTH(first) - 1); month <= DATE2BMMONTH(last) + 1; ++month)
+            ASSERT_EQ(FetchMonthOccurrences(month), months.count(month) ? months[month] : 0) << month;
+        DestroyEventList(l);
+    }
+}
+
+TEST_F(OccurrenceCursors, ThreeThousandSinglesAnsweredFromTheEndCursorAndMetOnceGoingBack) {
+    const WORD l = NewList();
+    const DWORD first = Day("20000101");
+    for (int i = 0; i < 3000; ++i) {
+        VLEventRule r = Daily(Ymd(first + DWORD(i / 3)).c_str(), Ymd(first + DWORD(i / 3)).c_str());
+        const std::string text = "e" + std::to_string(1000 + i);
+        ASSERT_GT(L(l).AddEvent(r, text.c_str(), 1), 0);
+    }
+    CEventList& list = L(l);
+    ASSERT_EQ(list.GetOccurrenceCount(), 3000);
+    const WORD base = BaseCursor(list);
+    const WORD end = At(base).next;
+    ASSERT_NE(end, 0);
+    EXPECT_EQ(At(base).listOccurrence, 1);
+    EXPECT_EQ(At(end).listOccurrence, 3000);
+    EXPECT_EQ(At(end).blockMark, 2048);
+    EXPECT_EQ(At(end).head, base);
+    const VLOccurrence* o = FetchOccurrence(l, DWORD(2998) << 16, 0);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->date.JulianDate(), first + 999);
+    EXPECT_EQ(At(base).listOccurrence, 1) << "walked from the start";
+    EXPECT_EQ(At(end).listOccurrence, 2999);
+    // The middle one of the last day's three (later text first).
+    EXPECT_EQ(std::string(list.EventAt(o->event)->text), "e3998");
+
+    WORD c = end;
+    while (StepForward(list, c)) {
+    }
+    std::set<WORD> met;
+    int steps = 0;
+    DWORD previous = 0xFFFFFFFF;
+    do {
+        ++steps;
+        EXPECT_TRUE(met.insert(At(c).event).second) << "met twice: " << At(c).event;
+        EXPECT_LE(At(c).date, previous);
+        previous = At(c).date;
+    } while (StepBackward(list, c));
+    EXPECT_EQ(steps, 3000);
+    EXPECT_EQ(met.size(), 3000u);
+    // One cursor per block mark at most, whatever the walks left behind.
+    std::set<WORD> marks;
+    for (WORD i = base; i; i = At(i).next)
+        EXPECT_TRUE(marks.insert(At(i).blockMark).second) << At(i).blockMark;
+    // Any change of the list gives every cursor and item back.
+    auto freeCursors = [&] {
+        CCursorArray& pool = App().m_Cursors;
+        int n = 0;
+        for (WORD i = pool.GetFreeHead(); i && n < 100000; i = pool.At(i).next)
+            ++n;
+        return n;
+    };
+    const int freeCursorsBefore = freeCursors();
+    list.RemoveEvent(list.EventAt(1));
+    EXPECT_EQ(list.GetCursor(), 0);
+    EXPECT_EQ(freeCursors(), freeCursorsBefore + int(marks.size()));
+}
+
+} // namespace
