@@ -9,6 +9,7 @@
 #include "drawing/CCalendarHitTest.h"
 #include "drawing/CCalendarObj.h"
 #include "drawing/CCellOccurrence.h"
+#include "drawing/CalendarDrawState.h"
 #include "drawing/VLBanner.h"
 #include "gdi/GdiTypes.h"
 #include "resources/Handles.h"
@@ -75,6 +76,8 @@ public:
     BOOL IsVisible(CDC* dc, const RECT* r) const;
     BOOL IsVisible(CDC* dc, const RECT& r) const { return IsVisible(dc, &r); }
     COLORREF ColorOrBW(BOOL printing, COLORREF c) const;
+    // What the border, shade and rectangle drawing reads of the calendar.
+    operator CalendarDrawState() const { return {IsNoDisplay(), GetBlackAndWhite()}; }
     BOOL EventInRow(WORD row, DWORD key) const;
     void InitializeRowBanners(WORD row);
     int GetNumberOfColumns(int width, int total);
