@@ -8,6 +8,7 @@
 #include "data/Ver2Pictures.h"
 #include "gdi/GdiTypes.h"
 
+class CCalendar;
 class CGraphic;
 class VLEvent;
 
@@ -69,6 +70,12 @@ public:
     void Style16ToStyle(const EVENTSTYLE16* record);
     // The event's category (StyleInTable), then the event's style override applied over it.
     void EventStyle(VLEvent* pEvent);
+    // The style an occurrence of the event (list << 16 | index) is drawn in on the calendar's layout.
+    void OccurrenceStyle(CCalendar& calendar, DWORD event);
+    // The layout's note category (or its one category for all), scaled like the occurrences.
+    void NoteStyle(CCalendar& calendar);
+    // The layout's event font scaling; a shrink stops above the layout's minimum point size.
+    void ApplyGlobalFontScaling(CCalendar& calendar);
 
 private:
     CGraphicStyle m_GraphicStyle;
