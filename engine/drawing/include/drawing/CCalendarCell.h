@@ -7,6 +7,13 @@
 #include "data/OwnedCollections.h"
 #include "drawing/CCalendarObj.h"
 
+class CBorder;
+class CCalendar;
+class CCellHitTest;
+class CCellOccurrence;
+class CDC;
+class VLEvent;
+
 class CCalendarCell : public CObject {
     DECLARE_DYNAMIC(CCalendarCell)
 public:
@@ -136,6 +143,19 @@ public:
     short GetNumberOfLinesToTruncate() const { return m_LinesToTruncate; }
     void SetNumberOfLinesToTruncate(short n) { m_LinesToTruncate = n; }
     short IncrementNumberOfLinesToTruncate() { return ++m_LinesToTruncate; }
+
+    // Where the next occurrence of the column (0 counts as 1) goes: above the row's banners.
+    void SetCellLimits(CCalendar& calendar, short column);
+    // Clears the placement of the cell and its run; with takeDeleted the run follows the events' hidden flags.
+    void InitializeCellOccurrences(CCalendar& calendar, BOOL takeDeleted);
+    void DisplayOverflowSymbol(CCalendar& calendar, CDC* dc, BOOL highlighted);
+    void HighlightKeyDateCell(CDC* dc);
+    // The cell's border with the day shade and box its events ask for, then the key-date highlight.
+    void DrawCell(CDC* dc, CBorder& border, CCalendar& calendar);
+    CELL_LOCATION WithinCell(CPoint point, CCalendar& calendar, CCellHitTest& hit);
+    VLEvent* GetNextOverflowedEvent(CCalendar& calendar, VLEvent* after);
+    POSITION PreviousPositionedOccurrence(CCalendar& calendar, POSITION position);
+    CCellOccurrence* GetLastOccurPositionedInOverflowCell(CCalendar& calendar);
 
 private:
     VLDate m_Date;
