@@ -43,7 +43,86 @@ constexpr COLORREF kSymbolGrey = RGB(128, 128, 128);
 constexpr COLORREF kSymbolDark = RGB(64, 64, 64);
 constexpr COLORREF kSymbolWhite = RGB(255, 255, 255);
 
+// The column edges, top and bottom of what was drawn, for the dividers between columns.
+class ColumnDividers {
+public:
+    void Note(const CCellOccurrence& o) {
+        const int right = o.GetRightEdge();
+        if (m_count < kMaxEdges && (m_count == 0 || right > m_edges[m_count - 1])) m_edges[m_count++] = right;
+        m_top = m_any ? std::min(m_top, o.GetTop()) : o.GetTop();
+        m_bottom = m_any ? std::max(m_bottom, o.GetBottom()) : o.GetBottom();
+        m_any = TRUE;
+    }
+    void Draw(CDC* dc) const {
+        if (!m_any) return;
+        const CVelmainApp* app = GetVelmainApp();
+        const int margin = app ? app->m_Settings.m_nEventMarginX : 0;
+        CGdiObject* old = dc->SelectStockObject(BLACK_PEN);
+        for (int i = 0; i + 1 < m_count; ++i) {
+            dc->MoveTo(m_edges[i] + margin, m_top);
+            dc->LineTo(m_edges[i] + margin, m_bottom);
+        }
+        if (old) dc->SelectObject(old);
+    }
+
+private:
+    static constexpr int kMaxEdges = 6;
+    int m_edges[kMaxEdges] = {};
+    int m_count = 0;
+    int m_top = 0, m_bottom = 0;
+    BOOL m_any = FALSE;
+};
+
+BOOL ColumnDividersOn(CCalendar& calendar) {
+    const VLLayout* layout = calendar.GetLayout();
+    return layout && layout->columnSeparator;
+}
+
 } // namespace
+
+void CCalendarCell::DisplayCellOccurrences(CCalendar& calendar, CDC* dc, CCalendarCell* overflowCell) {
+    ++calendar.Measurement(kMeasureCellsDrawn);
+    if (m_OccurCount == 0) return;
+    if (calendar.GetRedoRects()) CalculateCellRects(calendar, dc, overflowCell);
+    if (calendar.IsNoDisplay() || !dc) return;
+    ColumnDividers own, moved;
+    const short form = calendar.GetFormIndex();
+    WalkRun(calendar, *this, [&](CCellOccurrence& o, POSITION) {
+        if (o.IsEventDeleted() || o.IsOverflow()) return true;
+        if (!o.IsInOverflowCell()) {
+            if (m_Form != form) return true;
+            o.Box(calendar, *this, dc);
+            o.DisplayOccurrence(calendar, dc, this, FALSE);
+            own.Note(o);
+        } else if (overflowCell && overflowCell->GetForm() == form) {
+            o.Box(calendar, *overflowCell, dc);
+            o.DisplayOccurrence(calendar, dc, overflowCell, FALSE);
+            moved.Note(o);
+        }
+        return true;
+    });
+    if (ColumnDividersOn(calendar)) {
+        own.Draw(dc);
+        moved.Draw(dc);
+    }
+}
+
+void CCalendarCell::DisplayOverflowCellOccurrences(CCalendar& calendar, CDC* dc, CCalendarCell* overflowCell) {
+    if (!dc || !overflowCell || !overflowCell->GetDisplay() || calendar.IsNoDisplay()) return;
+    ColumnDividers dividers;
+    VLCells& cells = calendar.Cells();
+    for (POSITION pos = cells.GetHeadPosition(); pos;) {
+        CCalendarCell* cell = cells.GetNextCell(pos);
+        if (cell->GetForm() != overflowCell->GetForm()) continue;
+        WalkRun(calendar, *cell, [&](CCellOccurrence& o, POSITION) {
+            if (!o.IsInOverflowCell() || !o.IsOverflow()) return true;
+            o.DisplayOccurrence(calendar, dc, overflowCell, FALSE);
+            dividers.Note(o);
+            return true;
+        });
+    }
+    if (ColumnDividersOn(calendar)) dividers.Draw(dc);
+}
 
 void CCalendarCell::SetCellLimits(CCalendar& calendar, short column) {
     if (m_OccurTop != 0) m_UpperLimit = m_OccurTop;

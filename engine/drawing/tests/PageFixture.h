@@ -1,6 +1,6 @@
 #pragma once
 // A calendar with cells, occurrences and banners built by hand over one open event list, and a recording
-// DC with the deterministic font (at height -20: letters 10 wide, lines 22 high).
+// DC with the deterministic font (events at height -20: letters 10 wide, lines 22 high).
 
 #include "CalendarTestEnv.h"
 
@@ -62,6 +62,8 @@ protected:
         rule.startTime = start;
         rule.endTime = end;
         const WORD index = GetEventList(m_list)->AddEvent(rule, CString(text), CString(note), TRUE);
+        // A font height that scales (the default category's 0 stays 0).
+        GetEventList(m_list)->EventAt(index)->styleOverride.pointSize = -20;
         return (DWORD(m_list) << 16) | index;
     }
     static VLEvent& Event(DWORD id) { return *GetEventById(id); }

@@ -148,6 +148,9 @@ public:
     void SetCellLimits(CCalendar& calendar, short column);
     // Clears the placement of the cell and its run; with takeDeleted the run follows the events' hidden flags.
     void InitializeCellOccurrences(CCalendar& calendar, BOOL takeDeleted);
+    // Places the run when the calendar asks for it, then draws it with its boxes and column dividers.
+    void DisplayCellOccurrences(CCalendar& calendar, CDC* dc, CCalendarCell* overflowCell);
+    void DisplayOverflowCellOccurrences(CCalendar& calendar, CDC* dc, CCalendarCell* overflowCell);
     void DisplayOverflowSymbol(CCalendar& calendar, CDC* dc, BOOL highlighted);
     void HighlightKeyDateCell(CDC* dc);
     // The cell's border with the day shade and box its events ask for, then the key-date highlight.
@@ -156,6 +159,16 @@ public:
     VLEvent* GetNextOverflowedEvent(CCalendar& calendar, VLEvent* after);
     POSITION PreviousPositionedOccurrence(CCalendar& calendar, POSITION position);
     CCellOccurrence* GetLastOccurPositionedInOverflowCell(CCalendar& calendar);
+
+    // Placement: stacks the run in the cell's columns, correcting and moving what does not fit into the
+    // overflow cell.
+    void CalculateCellRects(CCalendar& calendar, CDC* dc, CCalendarCell* overflowCell);
+    void CalculateCellRects_MultiColumn(CCalendar& calendar, CDC* dc, CCalendarCell* overflowCell);
+    // Places one occurrence below its predecessor in this cell; TRUE when it does not fit.
+    BOOL CalculateOccurrenceRects(CCalendar& calendar, CDC* dc, POSITION position, BOOL inOverflowCell);
+    // Corrects until the occurrence fits; with an overflow cell, moves it there. TRUE when it still does not.
+    BOOL OverflowOccurence(CCalendar& calendar, POSITION position, POSITION first, CDC* dc,
+                           CCalendarCell* overflowCell);
 
 private:
     VLDate m_Date;

@@ -9,7 +9,14 @@ class CCalendar;
 class CDC;
 
 // Measurement slots after the font cache's.
-enum : int { kMeasureOccurrencesDrawn = 3, kMeasureCellsDrawn = 4 };
+enum : int {
+    kMeasureOccurrencesDrawn = 3,
+    kMeasureCellsDrawn = 4,
+    kMeasureCellPlacements = 5,
+    kMeasurePlacementsTried = 6,
+    // One slot per correction rung, 7 to 13.
+    kMeasureCorrections = 7
+};
 
 // Dotted lines across a to-do area, as many as fit NoteLines at MinNoteHeight apart.
 void GridToDoArea(CCalendar& calendar, CDC* dc, DWORD color, RECT* rect);
