@@ -8,6 +8,7 @@
 #include "data/VLLayout.h"
 #include "drawing/CCalendar.h"
 #include "drawing/CCalendarCell.h"
+#include "drawing/OccurrencePictures.h"
 #include "drawing/Shades.h"
 #include "drawing/StockFonts.h"
 
@@ -257,7 +258,10 @@ void VLBanner::Calculate(CCalendar& calendar, CDC* dc, WORD row) {
         }
     }
     if (GetGrayGraphic())
-        ForEachSpannedCell(calendar, *this, row, [](CCalendarCell& c) { c.SetBannerGrayGraphic(TRUE); });
+        ForEachSpannedCell(calendar, *this, row, [&](CCalendarCell& c) {
+            c.SetBannerGrayGraphic(TRUE);
+            if (!calendar.IsNoDisplay()) DrawCellBackgroundPicture(calendar, dc, c, style);
+        });
     if (recompute) {
         TextRect().top = TextRect().bottom - barHeight;
         const LONG top = TextRect().top;

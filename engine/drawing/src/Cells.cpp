@@ -10,6 +10,8 @@
 #include "drawing/CCellHitTest.h"
 #include "drawing/CCellOccurrence.h"
 #include "drawing/CellDrawing.h"
+#include "drawing/OccurrencePictures.h"
+#include "data/CEventStyle.h"
 #include "drawing/VLBanner.h"
 #include "services/CVelmainApp.h"
 
@@ -85,6 +87,7 @@ void CCalendarCell::DisplayCellOccurrences(CCalendar& calendar, CDC* dc, CCalend
     if (m_OccurCount == 0) return;
     if (calendar.GetRedoRects()) CalculateCellRects(calendar, dc, overflowCell);
     if (calendar.IsNoDisplay() || !dc) return;
+    if (m_bDisplay && m_bGrayGraphic && !m_bBannerGrayGraphic) DisplayCellBackgroundPicture(calendar, dc, *this);
     ColumnDividers own, moved;
     const short form = calendar.GetFormIndex();
     WalkRun(calendar, *this, [&](CCellOccurrence& o, POSITION) {
@@ -111,6 +114,22 @@ void CCalendarCell::DisplayOverflowCellOccurrences(CCalendar& calendar, CDC* dc,
     if (!dc || !overflowCell || !overflowCell->GetDisplay() || calendar.IsNoDisplay()) return;
     ColumnDividers dividers;
     VLCells& cells = calendar.Cells();
+    const CVelmainApp* app = GetVelmainApp();
+    if (app && app->m_Settings.m_bShowPictures && overflowCell->GetGrayGraphic()) {
+        BOOL drawn = FALSE;
+        for (POSITION pos = cells.GetHeadPosition(); pos && !drawn;) {
+            CCalendarCell* cell = cells.GetNextCell(pos);
+            if (cell->GetForm() != overflowCell->GetForm()) continue;
+            WalkRun(calendar, *cell, [&](CCellOccurrence& o, POSITION) {
+                if (!o.IsInOverflowCell() || !o.IsOverflow() || !o.GetGrayGraphic()) return true;
+                CEventStyle style;
+                style.OccurrenceStyle(calendar, o.GetEvent());
+                DrawCellBackgroundPicture(calendar, dc, *overflowCell, style);
+                drawn = TRUE;
+                return false;
+            });
+        }
+    }
     for (POSITION pos = cells.GetHeadPosition(); pos;) {
         CCalendarCell* cell = cells.GetNextCell(pos);
         if (cell->GetForm() != overflowCell->GetForm()) continue;

@@ -10,6 +10,7 @@
 #include "drawing/CCalendar.h"
 #include "drawing/CCellOccurrence.h"
 #include "drawing/CellDrawing.h"
+#include "drawing/OccurrencePictures.h"
 #include "drawing/StockFonts.h"
 #include "services/CVelmainApp.h"
 #include "services/EngineUtil.h"
@@ -374,8 +375,13 @@ BOOL CCalendarCell::CalculateOccurrenceRects(CCalendar& calendar, CDC* dc, POSIT
         m_UpperLimit = savedUpper;
         return FALSE;
     }
-    // Pictures beside the text are laid out by the picture placement; here the text alone.
-    o.PositionText(calendar, dc, textStyle, noteStyle);
+    const CVelmainApp* app = GetVelmainApp();
+    const VLLayout* layout = calendar.GetLayout();
+    if (app && app->m_Settings.m_bShowPictures && layout && layout->showEventPictures && textStyle.GetGraphicPtr() &&
+        !(textStyle.GetGraphicStyle()->GetFormat() != 3 && m_bNoGraphic))
+        PlaceOccurrencePicture(calendar, dc, o, *this, textStyle, noteStyle);
+    else
+        o.PositionText(calendar, dc, textStyle, noteStyle);
 
     if (o.IsOverflow()) {
         if (inOverflowCell) o.SetInOverflowCell(FALSE);
