@@ -114,6 +114,41 @@ TEST_F(Placement, ReducedTextMakesACrowdedCellFitWhenItsSwitchIsOn) {
     EXPECT_TRUE(m_occ[2]->IsInOverflowCell());
 }
 
+TEST_F(Placement, EachRungMakesItsKindOfCrowdedCellFitOnlyWhenItsSwitchIsOn) {
+    struct Case {
+        const char* name;
+        BOOL VLLayout::*rung;
+        const char* text;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"hide notes", &VLLayout::overflowHideNotes, "Ev1", "Bring cake"},
+        {"truncate", &VLLayout::overflowTruncate, "Ev1 Ev2 Ev3 Ev4 Ev5 Ev6 Ev7 Ev8", ""},
+    };
+    for (const Case& c : cases) {
+        for (BOOL on : {FALSE, TRUE}) {
+            SCOPED_TRACE(std::string(c.name) + (on ? " on" : " off"));
+            m_cal.FreeCalendarDataStructures();
+            m_occ.clear();
+            m_cal.SetOverflowCorrections(FALSE);
+            Layout(2).*c.rung = on;
+            CCalendarCell& cell = Crowded(60, 1);
+            m_occ.push_back(&AddOccurrence(cell, AddEvent(c.text, c.note)));
+            Place(cell);
+            CCellOccurrence& crowded = *m_occ[1];
+            EXPECT_EQ(crowded.IsInOverflowCell(), !on);
+            EXPECT_FALSE(crowded.IsOverflow());
+            EXPECT_EQ(m_cal.GetOverflowCorrections(), on);
+            if (on) {
+                EXPECT_LE(crowded.GetBottom(), 70);
+                EXPECT_EQ(crowded.IsNoteRemoved(), c.rung == &VLLayout::overflowHideNotes);
+                EXPECT_EQ(crowded.GetTruncate() > 0, c.rung == &VLLayout::overflowTruncate);
+            }
+            Layout(2).*c.rung = FALSE;
+        }
+    }
+}
+
 TEST_F(Placement, ASecondColumnTakesWhatDoesNotFitOnlyWhenTheFirstHoldsSomething) {
     CCalendarCell& cell = Crowded(60, 3, 2, 200);
     Place(cell);
