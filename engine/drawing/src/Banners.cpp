@@ -89,7 +89,8 @@ VLEvent* MakeBannerCurrent(CCalendar& calendar, VLBanner& banner) {
 BOOL BuildBannerText(CCalendar& calendar, VLBanner& banner, CEventStyle& style) {
     VLEvent* event = MakeBannerCurrent(calendar, banner);
     style.OccurrenceStyle(calendar, banner.GetEvent());
-    CCalendarCell* first = banner.GetCellFirst() ? calendar.Cells().GetCellAt(banner.GetCellFirst()) : nullptr;
+    CCalendarCell* first =
+        banner.GetCellFirst() ? calendar.Cells().GetCellAt(banner.GetCellFirst()) : nullptr;
     banner.ConstructOccurrenceText(calendar, event, first, 1, 1, style.IsAllCaps(), style.IsAllCaps());
     return !banner.Text().IsEmpty();
 }
@@ -157,7 +158,8 @@ void VLBanner::SortBannerOccurrences(CCalendar& calendar) {
         BubbleRow(calendar, WORD(row), [](const VLBanner& b, const VLBanner& a) {
             return !b.GetEventPtr() || BannerPriority(b) < BannerPriority(a);
         });
-        BubbleRow(calendar, WORD(row), [](const VLBanner& b, const VLBanner& a) { return a.GetLen() < b.GetLen(); });
+        BubbleRow(calendar, WORD(row),
+                  [](const VLBanner& b, const VLBanner& a) { return a.GetLen() < b.GetLen(); });
     }
 }
 
@@ -301,8 +303,8 @@ BOOL VLBanner::Display(CCalendar& calendar, CDC* dc, WORD row) {
     CSize extent = dc->GetTextExtent(Text());
     const int barHeight = extent.cy + kBannerPad;
     if (extent.cx > TextRect().Width()) {
-        if (TruncateHorzBannerText(dc, WORD(std::max(0, int(TextRect().Width()))), Text(), Text().GetLength()) ==
-            0) {
+        if (TruncateHorzBannerText(dc, WORD(std::max(0, int(TextRect().Width()))), Text(),
+                                   Text().GetLength()) == 0) {
             MarkHorzBannerOverflow(calendar, row);
             return FALSE;
         }
@@ -310,13 +312,15 @@ BOOL VLBanner::Display(CCalendar& calendar, CDC* dc, WORD row) {
     }
     const CRect& t = TextRect();
     const CRect box(t.left, t.top, t.right, t.top + barHeight - kBannerPad);
-    const CRect below(t.left + kBannerShadow, box.bottom, t.right + kBannerShadow, box.bottom + kBannerShadow);
+    const CRect below(t.left + kBannerShadow, box.bottom, t.right + kBannerShadow,
+                      box.bottom + kBannerShadow);
     const CRect right(t.right, t.top + kBannerShadow, t.right + kBannerShadow, box.bottom + kBannerShadow);
 
     const VLEvent* event = GetEventPtr();
     const BOOL printing = dc->IsPrinting();
     const COLORREF textColor = calendar.ColorOrBW(printing, style.GetTextColor());
-    const COLORREF fill = calendar.ColorOrBW(printing, event ? event->bannerData.effectColor : RGB(255, 255, 255));
+    const COLORREF fill =
+        calendar.ColorOrBW(printing, event ? event->bannerData.effectColor : RGB(255, 255, 255));
     const WORD pattern = event ? event->bannerData.effectPattern : 0;
 
     const int oldMode = dc->SetBkMode(OPAQUE);

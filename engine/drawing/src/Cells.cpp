@@ -3,6 +3,7 @@
 
 #include "drawing/CCalendarCell.h"
 
+#include "data/CEventStyle.h"
 #include "data/VLEvent.h"
 #include "data/VLLayout.h"
 #include "drawing/CBorder.h"
@@ -11,7 +12,6 @@
 #include "drawing/CCellOccurrence.h"
 #include "drawing/CellDrawing.h"
 #include "drawing/OccurrencePictures.h"
-#include "data/CEventStyle.h"
 #include "drawing/VLBanner.h"
 #include "services/CVelmainApp.h"
 
@@ -87,7 +87,8 @@ void CCalendarCell::DisplayCellOccurrences(CCalendar& calendar, CDC* dc, CCalend
     if (m_OccurCount == 0) return;
     if (calendar.GetRedoRects()) CalculateCellRects(calendar, dc, overflowCell);
     if (calendar.IsNoDisplay() || !dc) return;
-    if (m_bDisplay && m_bGrayGraphic && !m_bBannerGrayGraphic) DisplayCellBackgroundPicture(calendar, dc, *this);
+    if (m_bDisplay && m_bGrayGraphic && !m_bBannerGrayGraphic)
+        DisplayCellBackgroundPicture(calendar, dc, *this);
     ColumnDividers own, moved;
     const short form = calendar.GetFormIndex();
     WalkRun(calendar, *this, [&](CCellOccurrence& o, POSITION) {
@@ -110,7 +111,8 @@ void CCalendarCell::DisplayCellOccurrences(CCalendar& calendar, CDC* dc, CCalend
     }
 }
 
-void CCalendarCell::DisplayOverflowCellOccurrences(CCalendar& calendar, CDC* dc, CCalendarCell* overflowCell) {
+void CCalendarCell::DisplayOverflowCellOccurrences(CCalendar& calendar, CDC* dc,
+                                                   CCalendarCell* overflowCell) {
     if (!dc || !overflowCell || !overflowCell->GetDisplay() || calendar.IsNoDisplay()) return;
     ColumnDividers dividers;
     VLCells& cells = calendar.Cells();
@@ -287,11 +289,13 @@ CCalendarCell::CELL_LOCATION CCalendarCell::WithinCell(CPoint point, CCalendar& 
     hit.Reset();
     if (!m_CellRect.PtInRect(point)) return CL_OUTSIDE;
     if (m_TagRect.PtInRect(point)) {
-        if (VLLayout* layout = calendar.GetLayout()) hit.SetTextStyle(&layout->textStyles[VLLayout::kDateStyle]);
+        if (VLLayout* layout = calendar.GetLayout())
+            hit.SetTextStyle(&layout->textStyles[VLLayout::kDateStyle]);
         return CL_DATE_TAG;
     }
     if (m_OverflowTagRect.PtInRect(point)) return CL_OVERFLOW_SYMBOL;
-    if (m_Header.WithinCalendarObject(point, hit.TextLocation()) != CCalendarObj::OL_OUTSIDE) return CL_HEADER;
+    if (m_Header.WithinCalendarObject(point, hit.TextLocation()) != CCalendarObj::OL_OUTSIDE)
+        return CL_HEADER;
     BOOL found = FALSE;
     WalkRun(calendar, *this, [&](CCellOccurrence& o, POSITION) {
         CTextLoc::TEXT_LOCATION where = CTextLoc::TL_NOWHERE;

@@ -82,8 +82,8 @@ int MinimumTextWidth(CCalendar& calendar, CDC* dc, CCellOccurrence& o, CEventSty
     return int(width) + 2 * PictureBorder();
 }
 
-void PlaceSmallPicture(CCalendar& calendar, CDC* dc, CCellOccurrence& o, CCalendarCell& cell, CEventStyle& textStyle,
-                       CEventStyle& noteStyle) {
+void PlaceSmallPicture(CCalendar& calendar, CDC* dc, CCellOccurrence& o, CCalendarCell& cell,
+                       CEventStyle& textStyle, CEventStyle& noteStyle) {
     const CGraphic* g = LoadedPicture(textStyle);
     if (!g) return;
     int w = 0, h = 0;
@@ -98,7 +98,8 @@ void PlaceSmallPicture(CCalendar& calendar, CDC* dc, CCellOccurrence& o, CCalend
         }
     }
     const int pb = PictureBorder();
-    const int L = cell.GetLeftLimit(), R = cell.GetRightLimit(), T = cell.GetUpperLimit(), B = cell.GetLowerLimit();
+    const int L = cell.GetLeftLimit(), R = cell.GetRightLimit(), T = cell.GetUpperLimit(),
+              B = cell.GetLowerLimit();
     const int tw = MinimumTextWidth(calendar, dc, o, textStyle, noteStyle);
     const int bw = R - L - 2 * pb, bh = B - T - 2 * pb;
     if (w > bw || h > bh) {
@@ -139,7 +140,8 @@ void PlaceScalablePicture(CCalendar& calendar, CDC* dc, CCellOccurrence& o, CCal
     const CGraphic* g = LoadedPicture(textStyle);
     if (!g) return;
     const int pb = PictureBorder();
-    const int L = cell.GetLeftLimit(), R = cell.GetRightLimit(), T = cell.GetUpperLimit(), B = cell.GetLowerLimit();
+    const int L = cell.GetLeftLimit(), R = cell.GetRightLimit(), T = cell.GetUpperLimit(),
+              B = cell.GetLowerLimit();
     const int tw = MinimumTextWidth(calendar, dc, o, textStyle, noteStyle);
     int w0 = 0, h0 = 0;
     PictureSize(*g, w0, h0);
@@ -158,7 +160,8 @@ void PlaceScalablePicture(CCalendar& calendar, CDC* dc, CCellOccurrence& o, CCal
             p.left = right ? R - pb - w : L + pb;
             p.right = p.left + w;
             if (tw == 0) return TRUE;
-            o.TextRect() = right ? CRect(L + pb, T + pb, p.left - pb, B - pb) : CRect(p.right + pb, T + pb, R - pb, B - pb);
+            o.TextRect() = right ? CRect(L + pb, T + pb, p.left - pb, B - pb)
+                                 : CRect(p.right + pb, T + pb, R - pb, B - pb);
             const CRect picture = p;
             o.SetOverflow(FALSE);
             o.PositionText(calendar, dc, textStyle, noteStyle);
@@ -204,7 +207,8 @@ void PlaceOccurrencePicture(CCalendar& calendar, CDC* dc, CCellOccurrence& o, CC
     o.SetGraphicOverflow(FALSE);
     // A picture that cannot be loaded leaves the text alone.
     const WORD format = LoadedPicture(textStyle) ? textStyle.GetGraphicStyle()->GetFormat() : WORD(0);
-    if (format == kSmallFormat || format == kDraftFormat || (format == kScalableFormat && o.IsGraphicReduced())) {
+    if (format == kSmallFormat || format == kDraftFormat ||
+        (format == kScalableFormat && o.IsGraphicReduced())) {
         PlaceSmallPicture(calendar, dc, o, cell, textStyle, noteStyle);
         if (!o.IsOverflow()) {
             const CRect picture = o.GraphicRect();

@@ -105,7 +105,8 @@ public:
     Ladder(CCalendar& calendar, CCalendarCell& cell, POSITION x, POSITION first, BOOL overflowMode)
         : m_cal(calendar), m_cell(cell), m_x(x), m_overflow(overflowMode) {
         m_order = overflowMode ? OverflowOrder(calendar, &cell) : RunOf(calendar, cell);
-        if (overflowMode && std::find(m_order.begin(), m_order.end(), x) == m_order.end()) m_order.push_back(x);
+        if (overflowMode && std::find(m_order.begin(), m_order.end(), x) == m_order.end())
+            m_order.push_back(x);
         m_first = overflowMode ? (m_order.empty() ? x : m_order.front()) : first;
     }
 
@@ -131,13 +132,17 @@ private:
 
     POSITION Rung(int rung, POSITION start) {
         switch (rung) {
-        case 3: return ReduceText(start);
-        case 6: return Truncate(start);
-        default: break;
+        case 3:
+            return ReduceText(start);
+        case 6:
+            return Truncate(start);
+        default:
+            break;
         }
         BOOL* flag = nullptr;
-        BOOL reduce = m_cell.IsGraphicReduced(), none = m_cell.IsGraphicRemoved(), notes = m_cell.IsNoteRemoved(),
-             leading = m_cell.IsLeadingReduced(), hyphen = m_cell.IsHyphenationRelaxed();
+        BOOL reduce = m_cell.IsGraphicReduced(), none = m_cell.IsGraphicRemoved(),
+             notes = m_cell.IsNoteRemoved(), leading = m_cell.IsLeadingReduced(),
+             hyphen = m_cell.IsHyphenationRelaxed();
         flag = rung == 0 ? &reduce : rung == 1 ? &none : rung == 2 ? &notes : rung == 4 ? &leading : &hyphen;
         if (!*flag) {
             *flag = TRUE;
@@ -289,7 +294,8 @@ private:
 
 } // namespace
 
-BOOL CCalendarCell::CalculateOccurrenceRects(CCalendar& calendar, CDC* dc, POSITION position, BOOL inOverflowCell) {
+BOOL CCalendarCell::CalculateOccurrenceRects(CCalendar& calendar, CDC* dc, POSITION position,
+                                             BOOL inOverflowCell) {
     CCellOccurrence& o = OccAt(calendar, position);
     VLEvent* event = o.GetEventPtr();
     if (o.IsEventDeleted() || !event || event->bannerData.hidden) {
@@ -377,8 +383,8 @@ BOOL CCalendarCell::CalculateOccurrenceRects(CCalendar& calendar, CDC* dc, POSIT
     }
     const CVelmainApp* app = GetVelmainApp();
     const VLLayout* layout = calendar.GetLayout();
-    if (app && app->m_Settings.m_bShowPictures && layout && layout->showEventPictures && textStyle.GetGraphicPtr() &&
-        !(textStyle.GetGraphicStyle()->GetFormat() != 3 && m_bNoGraphic))
+    if (app && app->m_Settings.m_bShowPictures && layout && layout->showEventPictures &&
+        textStyle.GetGraphicPtr() && !(textStyle.GetGraphicStyle()->GetFormat() != 3 && m_bNoGraphic))
         PlaceOccurrencePicture(calendar, dc, o, *this, textStyle, noteStyle);
     else
         o.PositionText(calendar, dc, textStyle, noteStyle);
@@ -509,7 +515,8 @@ void CCalendarCell::CalculateCellRects(CCalendar& calendar, CDC* dc, CCalendarCe
                 const CCellOccurrence& last = OccAt(calendar, placed.back());
                 o.SetColInCell(last.GetColInCell());
                 m_OccurTop = m_UpperLimit = last.GetBottom();
-            } else if (CCellOccurrence* own = GetLastOccurPositionedInOverflowCell(calendar); own && own != &o) {
+            } else if (CCellOccurrence* own = GetLastOccurPositionedInOverflowCell(calendar);
+                       own && own != &o) {
                 o.SetColInCell(own->GetColInCell());
                 if (CalculateOccurrenceRects(calendar, dc, pos, FALSE)) {
                     if (o.GetColInCell() < WORD(m_NumberOfCols)) {
@@ -524,7 +531,8 @@ void CCalendarCell::CalculateCellRects(CCalendar& calendar, CDC* dc, CCalendarCe
             }
         }
         if (CalculateOccurrenceRects(calendar, dc, pos, FALSE) &&
-            OverflowOccurence(calendar, pos, m_FirstOccur, dc, nullptr) && overflowCell && overflowCell != this)
+            OverflowOccurence(calendar, pos, m_FirstOccur, dc, nullptr) && overflowCell &&
+            overflowCell != this)
             OverflowOccurence(calendar, pos, m_FirstOccur, dc, overflowCell);
         if (o.IsOverflow() || o.IsInOverflowCell()) {
             m_bOverflow = TRUE;
@@ -534,7 +542,8 @@ void CCalendarCell::CalculateCellRects(CCalendar& calendar, CDC* dc, CCalendarCe
     }
 }
 
-void CCalendarCell::CalculateCellRects_MultiColumn(CCalendar& calendar, CDC* dc, CCalendarCell* overflowCell) {
+void CCalendarCell::CalculateCellRects_MultiColumn(CCalendar& calendar, CDC* dc,
+                                                   CCalendarCell* overflowCell) {
     short c = 1;
     const CCalendarCell* ov = overflowCell && overflowCell != this ? overflowCell : nullptr;
     for (const POSITION pos : RunOf(calendar, *this)) {

@@ -86,8 +86,9 @@ TEST_F(Cells, OverflowSymbolSitsAboveTheLowerLimitRaisedPressedOrPrinted) {
         ASSERT_EQ(polys.size(), 1u);
         const CRect& t = c.tag;
         const int s = c.shift;
-        EXPECT_EQ(polys[0].args, (std::vector<int>{t.left + 4 + s, t.top + 4 + s, t.right - 4 + s, t.top + 4 + s,
-                                                   t.left + t.Width() / 2 + s, t.bottom - 4 + s}));
+        EXPECT_EQ(polys[0].args,
+                  (std::vector<int>{t.left + 4 + s, t.top + 4 + s, t.right - 4 + s, t.top + 4 + s,
+                                    t.left + t.Width() / 2 + s, t.bottom - 4 + s}));
         EXPECT_EQ(polys[0].brush.lbColor, RGB(0, 0, 0));
     }
     // Not printed unless asked for, and nothing while measuring.

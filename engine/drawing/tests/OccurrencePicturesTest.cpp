@@ -131,7 +131,8 @@ TEST_F(OccurrencePictures, GreyPictureOfTheFirstGreyOccurrenceIsCentredBehindThe
         EXPECT_TRUE(cell.GetGrayGraphic());
         std::vector<CRect> pictures;
         for (const VLRecordedCall& call : Calls())
-            if (call.name == "StretchDIBits" || call.name == "SetDIBitsToDevice") pictures.push_back(call.device);
+            if (call.name == "StretchDIBits" || call.name == "SetDIBitsToDevice")
+                pictures.push_back(call.device);
         ASSERT_EQ(pictures.size(), 1u);
         EXPECT_EQ(pictures[0], c.drawn);
     }

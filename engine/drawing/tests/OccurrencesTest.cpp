@@ -86,8 +86,9 @@ TEST_F(Occurrences, DroppedNotesLeaveAnAsteriskOnlyWhenMarkedAndThereIsText) {
         CCalendarCell& cell = AddCell(0, 0, CRect(0, 0, 100, 100));
         CCellOccurrence& o = AddOccurrence(cell, id);
         o.SetNoNotes(c.noNotes);
-        EXPECT_EQ(o.ConstructOccurrenceText(m_cal, &Event(id), c.withCell ? &cell : nullptr, 0, 1, FALSE, FALSE),
-                  c.result);
+        EXPECT_EQ(
+            o.ConstructOccurrenceText(m_cal, &Event(id), c.withCell ? &cell : nullptr, 0, 1, FALSE, FALSE),
+            c.result);
         EXPECT_EQ(std::string(o.Text()), c.text_);
         EXPECT_EQ(std::string(o.Note()), c.note);
     }
@@ -165,7 +166,8 @@ TEST_F(Occurrences, BoxGrowsByHalfMarginsWithinTheCellAndRestoresTheDC) {
         const auto rects = Named("Rectangle");
         ASSERT_EQ(rects.size(), 1u);
         // The rectangle call is one unit wider to reach the right and bottom edges.
-        EXPECT_EQ(rects[0].args, (std::vector<int>{c.drawn.left, c.drawn.top, c.drawn.right + 1, c.drawn.bottom + 1}));
+        EXPECT_EQ(rects[0].args,
+                  (std::vector<int>{c.drawn.left, c.drawn.top, c.drawn.right + 1, c.drawn.bottom + 1}));
         EXPECT_EQ(rects[0].textColor, c.color);
         EXPECT_EQ(rects[0].bkMode, OPAQUE);
         EXPECT_EQ(rects[0].pen.lopnColor, RGB(0, 0, 0));

@@ -89,7 +89,8 @@ TEST_F(PagePicture, MonthOfCellsRendersToPng) {
         CCalendarCell& c = *cells[i];
         const int n = i == 8 ? 7 : i % 4;
         for (int k = 0; k < n; ++k) {
-            const DWORD id = event(k == 0 && i % 3 == 0 ? "Staff meeting in room 4" : "Call", short(k == 1 ? 540 : -2));
+            const DWORD id =
+                event(k == 0 && i % 3 == 0 ? "Staff meeting in room 4" : "Call", short(k == 1 ? 540 : -2));
             if (i == 5 && k == 0) {
                 Event(id).bannerData.effect = 1;
                 Event(id).bannerData.effectColor = RGB(255, 200, 200);
@@ -97,10 +98,14 @@ TEST_F(PagePicture, MonthOfCellsRendersToPng) {
             }
             if ((i == 13 || i == 14 || i == 2) && k == 0) {
                 const char* file = i == 13 ? "grey.bmp" : i == 14 ? "small.bmp" : "wide.bmp";
-                WriteNativeFile(Home() + "/" + file, DiscBmp(i == 13 ? 80 : i == 14 ? 30 : 60, i == 2 ? 30 : 60));
+                WriteNativeFile(Home() + "/" + file, DiscBmp(i == 13   ? 80
+                                                             : i == 14 ? 30
+                                                                       : 60,
+                                                             i == 2 ? 30 : 60));
                 VLStyleOvride& o = Event(id).styleOverride;
                 o.pictureSet = TRUE;
-                o.picture = App().m_EmbeddedPictures.AddGraphicFromFilename(VLPath((std::string("C:\\") + file).c_str()));
+                o.picture = App().m_EmbeddedPictures.AddGraphicFromFilename(
+                    VLPath((std::string("C:\\") + file).c_str()));
                 o.graphicStyle.SetFormat(WORD(i == 13 ? 3 : i == 14 ? 4 : 2));
             }
             if (i == 10 && k == 0) {

@@ -17,7 +17,8 @@ protected:
         Settings().m_nEventMarginY = 2;
         VLLayout& l = Layout(2);
         l.overflowSmallPictures = l.overflowNoPictures = l.overflowHideNotes = FALSE;
-        l.overflowReduceText = l.overflowReduceLeading = l.overflowRelaxHyphenation = l.overflowTruncate = FALSE;
+        l.overflowReduceText = l.overflowReduceLeading = l.overflowRelaxHyphenation = l.overflowTruncate =
+            FALSE;
         l.columnSeparator = FALSE;
     }
     // A cell of the given height holding one-line occurrences, and the page's overflow cell; stacking

@@ -146,7 +146,8 @@ public:
 
     // Where the next occurrence of the column (0 counts as 1) goes: above the row's banners.
     void SetCellLimits(CCalendar& calendar, short column);
-    // Clears the placement of the cell and its run; with takeDeleted the run follows the events' hidden flags.
+    // Clears the placement of the cell and its run; with takeDeleted the run follows the events' hidden
+    // flags.
     void InitializeCellOccurrences(CCalendar& calendar, BOOL takeDeleted);
     // Places the run when the calendar asks for it, then draws it with its boxes and column dividers.
     void DisplayCellOccurrences(CCalendar& calendar, CDC* dc, CCalendarCell* overflowCell);
