@@ -26,13 +26,13 @@ protected:
 
 TEST_F(Banners, RowIsSortedLongestFirstThenByPriority) {
     Row();
-    struct Spec {
+    struct Entry {
         short len;
         BYTE priority;
         const char* text;
     };
-    const Spec specs[] = {{2, 3, "short"}, {5, 7, "long late"}, {5, 1, "long early"}};
-    for (const Spec& s : specs) {
+    const Entry entries[] = {{2, 3, "short"}, {5, 7, "long late"}, {5, 1, "long early"}};
+    for (const Entry& s : entries) {
         const DWORD id = AddEvent(s.text);
         Event(id).rule.priority = s.priority;
         AddBanner(0, *m_cells[0], *m_cells[1], id, s.len);
