@@ -15,28 +15,6 @@
 
 #include <cstring>
 
-void CEventStyle::OccurrenceStyle(CCalendar& calendar, DWORD event) {
-    const VLLayout* layout = calendar.GetLayout();
-    if (layout && layout->overrideCategory && layout->tableCategory) {
-        StyleInTable(layout->tableCategory);
-    } else {
-        CEventList* list = GetEventList(WORD(event >> 16));
-        const WORD index = WORD(event);
-        VLEvent* e = list && index && index < list->Events().GetSize() ? list->EventAt(index) : nullptr;
-        EventStyle(e);
-    }
-    // The layout's font scaling is applied here once the font arithmetic offers percent scaling.
-}
-
-void CEventStyle::NoteStyle(CCalendar& calendar) {
-    const VLLayout* layout = calendar.GetLayout();
-    if (layout && layout->overrideCategory && layout->tableCategory)
-        StyleInTable(layout->tableCategory);
-    else
-        StyleInTable(layout ? layout->noteCategory : nullptr);
-    // As above: the layout's font scaling belongs here.
-}
-
 BOOL CEventStyle::operator==(CEventStyle& other) {
     LOGFONT& a = *GetLogFont();
     LOGFONT& b = *other.GetLogFont();

@@ -23,6 +23,10 @@ CEventList* GetEventList(WORD list) {
     return l && l->GetListIndex() == list ? l : nullptr;
 }
 
+CEventListPointer GetEventListPointer(WORD list) {
+    return GetEventList(list) ? CEventListPointer(AppEventLists(), list) : CEventListPointer();
+}
+
 VLEvent* GetEventById(DWORD id) {
     CEventList* l = GetEventList(WORD(id >> 16));
     const WORD index = WORD(id);

@@ -8,6 +8,7 @@
 #include "data/Ver2Pictures.h"
 #include "gdi/GdiTypes.h"
 
+class CCalendar;
 class CGraphic;
 class VLEvent;
 
@@ -72,10 +73,12 @@ public:
     // The event's category (StyleInTable), then the event's style override applied over it.
     void EventStyle(VLEvent* pEvent);
     // The look of an occurrence (list << 16 | event) on that calendar: the layout's table category when
-    // it gives every occurrence one category, else the event's own style.
+    // it gives every occurrence one category, else the event's own style; scaled by the layout.
     void OccurrenceStyle(CCalendar& calendar, DWORD event);
-    // The look of the notes on that calendar.
+    // The layout's note category (or its one category for all), scaled like the occurrences.
     void NoteStyle(CCalendar& calendar);
+    // The layout's event font scaling; a shrink stops above the layout's minimum point size.
+    void ApplyGlobalFontScaling(CCalendar& calendar);
     // Same look: font, capitals, colour, alignment and picture. Cleans both face names first.
     BOOL operator==(CEventStyle& other);
 

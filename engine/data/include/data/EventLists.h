@@ -70,6 +70,8 @@ void RechainAllLists();
 
 // The open list with that index, null for 0, for a free record or without an application.
 CEventList* GetEventList(WORD list);
+// A tracked reference to an open list; a null one when the index names none.
+CEventListPointer GetEventListPointer(WORD list);
 // The event of an event id (list << 16 | event), null when the list is not open.
 VLEvent* GetEventById(DWORD id);
 

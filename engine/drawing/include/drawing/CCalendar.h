@@ -85,6 +85,8 @@ public:
     BOOL IsVisible(CDC* dc, const RECT* r) const;
     BOOL IsVisible(CDC* dc, const RECT& r) const { return IsVisible(dc, &r); }
     COLORREF ColorOrBW(BOOL printing, COLORREF c) const;
+    // What the border, shade and rectangle drawing reads of the calendar.
+    operator CalendarDrawState() const { return {IsNoDisplay(), GetBlackAndWhite()}; }
     BOOL EventInRow(WORD row, DWORD key) const;
     void InitializeRowBanners(WORD row);
     int GetNumberOfColumns(int width, int total);
@@ -375,8 +377,6 @@ public:
     BOOL GetNoPictures() const { return m_bNoPictures; }
     void SetNoPictures(BOOL b) { m_bNoPictures = b; }
     BOOL GetBlackAndWhite() const { return m_bBlackAndWhite; }
-    // What the border and rectangle drawing reads of the calendar.
-    operator CalendarDrawState() const { return {IsNoDisplay(), GetBlackAndWhite()}; }
     void SetBlackAndWhite(BOOL b) { m_bBlackAndWhite = b; }
     BOOL GetOverflowCorrections() const { return m_bOverflowCorrections; }
     void SetOverflowCorrections(BOOL b) { m_bOverflowCorrections = b; }

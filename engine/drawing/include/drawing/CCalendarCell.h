@@ -7,6 +7,13 @@
 #include "data/OwnedCollections.h"
 #include "drawing/CCalendarObj.h"
 
+class CBorder;
+class CCalendar;
+class CCellHitTest;
+class CCellOccurrence;
+class CDC;
+class VLEvent;
+
 class CCalendarCell : public CObject {
     DECLARE_DYNAMIC(CCalendarCell)
 public:
@@ -136,6 +143,33 @@ public:
     short GetNumberOfLinesToTruncate() const { return m_LinesToTruncate; }
     void SetNumberOfLinesToTruncate(short n) { m_LinesToTruncate = n; }
     short IncrementNumberOfLinesToTruncate() { return ++m_LinesToTruncate; }
+
+    // Where the next occurrence of the column (0 counts as 1) goes: above the row's banners.
+    void SetCellLimits(CCalendar& calendar, short column);
+    // Clears the placement of the cell and its run; with takeDeleted the run follows the events' hidden
+    // flags.
+    void InitializeCellOccurrences(CCalendar& calendar, BOOL takeDeleted);
+    // Places the run when the calendar asks for it, then draws it with its boxes and column dividers.
+    void DisplayCellOccurrences(CCalendar& calendar, CDC* dc, CCalendarCell* overflowCell);
+    void DisplayOverflowCellOccurrences(CCalendar& calendar, CDC* dc, CCalendarCell* overflowCell);
+    void DisplayOverflowSymbol(CCalendar& calendar, CDC* dc, BOOL highlighted);
+    void HighlightKeyDateCell(CDC* dc);
+    // The cell's border with the day shade and box its events ask for, then the key-date highlight.
+    void DrawCell(CDC* dc, CBorder& border, CCalendar& calendar);
+    CELL_LOCATION WithinCell(CPoint point, CCalendar& calendar, CCellHitTest& hit);
+    VLEvent* GetNextOverflowedEvent(CCalendar& calendar, VLEvent* after);
+    POSITION PreviousPositionedOccurrence(CCalendar& calendar, POSITION position);
+    CCellOccurrence* GetLastOccurPositionedInOverflowCell(CCalendar& calendar);
+
+    // Placement: stacks the run in the cell's columns, correcting and moving what does not fit into the
+    // overflow cell.
+    void CalculateCellRects(CCalendar& calendar, CDC* dc, CCalendarCell* overflowCell);
+    void CalculateCellRects_MultiColumn(CCalendar& calendar, CDC* dc, CCalendarCell* overflowCell);
+    // Places one occurrence below its predecessor in this cell; TRUE when it does not fit.
+    BOOL CalculateOccurrenceRects(CCalendar& calendar, CDC* dc, POSITION position, BOOL inOverflowCell);
+    // Corrects until the occurrence fits; with an overflow cell, moves it there. TRUE when it still does not.
+    BOOL OverflowOccurence(CCalendar& calendar, POSITION position, POSITION first, CDC* dc,
+                           CCalendarCell* overflowCell);
 
 private:
     VLDate m_Date;

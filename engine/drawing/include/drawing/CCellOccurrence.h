@@ -4,6 +4,9 @@
 #include "data/OwnedCollections.h"
 #include "drawing/CCalendarObj.h"
 
+class CCalendarCell;
+class VLEvent;
+
 class CCellOccurrence : public CCalendarObj {
     DECLARE_DYNAMIC(CCellOccurrence)
 public:
@@ -30,6 +33,17 @@ public:
     void SetEventDeleted(BOOL b) { m_bEventDeleted = b; }
     BOOL IsInOverflowCell() const { return m_bInOverflowCell; }
     void SetInOverflowCell(BOOL b) { m_bInOverflowCell = b; }
+
+    // The event in the open event-list table, null when its list is not open.
+    VLEvent* GetEventPtr() const;
+    BOOL IsBoxed() const;
+    // The cell whose run holds this occurrence, null when none does.
+    POSITION CellFromOccurrence(CCalendar& calendar) const;
+    // Text and note of the event with the time or day prefix; FALSE when both are empty.
+    BOOL ConstructOccurrenceText(CCalendar& calendar, VLEvent* event, CCalendarCell* cell, int a, int b,
+                                 BOOL upperText, BOOL upperNote);
+    void Box(CCalendar& calendar, CCalendarCell& cell, CDC* dc);
+    void DisplayOccurrence(CCalendar& calendar, CDC* dc, CCalendarCell* cell, BOOL skipOverflowCell);
 
     BOOL IsPositionedInCell() const {
         return !IsOverflow() && !m_bInOverflowCell && !m_bEventDeleted && HasText();

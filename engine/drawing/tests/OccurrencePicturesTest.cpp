@@ -1,0 +1,141 @@
+// Occurrence pictures in cells: small pictures beside or above the text, and the grey picture behind a cell.
+
+#include "PageFixture.h"
+
+#include "data/CEmbeddedObjList.h"
+#include "drawing/OccurrencePictures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A white 24-bit bitmap file of w x h pixels at 100 pixels per inch (one pixel per page unit).
+std::string BmpFile(int w, int h) {
+    const int stride = (w * 3 + 3) & ~3;
+    std::string b = "BM";
+    auto put = [&b](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            b += char((v >> (8 * i)) & 0xFF);
+    };
+    put(uint32_t(54 + stride * h), 4), put(0, 4), put(54, 4);
+    put(40, 4), put(uint32_t(w), 4), put(uint32_t(h), 4), put(1, 2), put(24, 2), put(0, 4);
+    put(uint32_t(stride * h), 4), put(3938, 4), put(3938, 4), put(0, 4), put(0, 4);
+    b += std::string(size_t(stride * h), '\xff');
+    return b;
+}
+
+class OccurrencePictures : public PageFixture {
+protected:
+    void SetUp() override {
+        PageFixture::SetUp();
+        Settings().m_nPictureBorder = 4;
+        Settings().m_strColumnWidthTest = "MMMM";
+        Settings().m_nEventMarginX = 2;
+        Settings().m_nEventMarginY = 2;
+    }
+    // An event whose style shows a picture of the format.
+    DWORD PictureEvent(const char* text, int w, int h, WORD format) {
+        const std::string name = "p" + std::to_string(w) + "x" + std::to_string(h) + ".bmp";
+        WriteNativeFile(Home() + "/" + name, BmpFile(w, h));
+        const DWORD id = AddEvent(text);
+        VLStyleOvride& o = Event(id).styleOverride;
+        o.pictureSet = TRUE;
+        o.picture = App().m_EmbeddedPictures.AddGraphicFromFilename(VLPath(("C:\\" + name).c_str()));
+        o.graphicStyle.SetFormat(format);
+        return id;
+    }
+    void Limits(CCalendarCell& cell) {
+        cell.SetOccurTop(cell.CellRect().top);
+        cell.SetCellLimits(m_cal, 1);
+    }
+};
+
+TEST_F(OccurrencePictures, SmallPicturesAreCutTo38AndGoBesideOrBelowTheText) {
+    struct Case {
+        int w, h, cellWidth;
+        CSize placed;
+        BOOL below;
+    };
+    // "MMMM" is 40 wide, so the text needs 48 beside a picture.
+    const Case cases[] = {
+        {50, 25, 200, CSize(38, 19), FALSE},
+        {30, 20, 200, CSize(30, 20), FALSE},
+        {30, 20, 80, CSize(30, 20), TRUE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " in " + std::to_string(c.cellWidth));
+        m_cal.FreeCalendarDataStructures();
+        const DWORD id = PictureEvent("Lunch at noon", c.w, c.h, 4);
+        CCalendarCell& cell = AddCell(0, 0, CRect(0, 10, c.cellWidth, 210));
+        CCellOccurrence& o = AddOccurrence(cell, id);
+        Limits(cell);
+        CEventStyle text, note;
+        text.OccurrenceStyle(m_cal, id);
+        note.NoteStyle(m_cal);
+        ASSERT_NE(text.GetGraphicPtr(), nullptr);
+        o.Text() = "Lunch at noon";
+        PlaceSmallPicture(m_cal, &m_dc, o, cell, text, note);
+        ASSERT_FALSE(o.IsOverflow());
+        EXPECT_EQ(o.GraphicRect(), CRect(CPoint(4, 14), c.placed));
+        if (c.below)
+            EXPECT_EQ(o.TextRect(), CRect(4, 14 + c.placed.cy + 4, c.cellWidth - 4, 205));
+        else
+            EXPECT_EQ(o.TextRect(), CRect(4 + c.placed.cx + 4, 14, c.cellWidth - 4, 205));
+    }
+}
+
+TEST_F(OccurrencePictures, PlacementLaysThePictureOutAndTooSmallACellOverflowsIt) {
+    const DWORD id = PictureEvent("Tea", 30, 20, 4);
+    CCalendarCell& cell = AddCell(0, 0, CRect(0, 10, 200, 210));
+    cell.SetOccurTop(10);
+    CCellOccurrence& o = AddOccurrence(cell, id);
+    cell.InitializeCellOccurrences(m_cal, TRUE);
+    EXPECT_FALSE(cell.CalculateOccurrenceRects(m_cal, &m_dc, o.GetPosition(), FALSE));
+    EXPECT_EQ(o.GraphicRect().Size(), CSize(30, 20));
+    EXPECT_GE(o.TextRect().left, o.GraphicRect().right);
+    EXPECT_EQ(cell.GetUpperLimit(), o.GetBottom());
+
+    CCalendarCell& small = AddCell(0, 1, CRect(200, 10, 230, 40));
+    small.SetOccurTop(10);
+    CCellOccurrence& p = AddOccurrence(small, id);
+    small.InitializeCellOccurrences(m_cal, TRUE);
+    EXPECT_TRUE(small.CalculateOccurrenceRects(m_cal, &m_dc, p.GetPosition(), FALSE));
+    EXPECT_TRUE(p.IsGraphicOverflow());
+    EXPECT_TRUE(p.GraphicRect().IsRectEmpty());
+}
+
+TEST_F(OccurrencePictures, GreyPictureOfTheFirstGreyOccurrenceIsCentredBehindTheCell) {
+    const DWORD plain = AddEvent("Plain");
+    const DWORD grey = PictureEvent("Grey", 40, 20, 3);
+    CCalendarCell& cell = AddCell(0, 0, CRect(0, 0, 100, 100));
+    AddOccurrence(cell, plain);
+    CCellOccurrence& second = AddOccurrence(cell, grey);
+
+    struct Case {
+        CRect tag;
+        CRect drawn;
+    };
+    // Box 96 x 96 (a side above 10 loses the picture border); the picture grows to 96 x 48.
+    const Case cases[] = {
+        {CRect(), CRect(2, 26, 98, 74)},
+        // Below a tag 20 high: box 96 x 76.
+        {CRect(70, 0, 100, 20), CRect(2, 36, 98, 84)},
+    };
+    for (const Case& c : cases) {
+        cell.TagRect() = c.tag;
+        cell.SetGrayGraphic(FALSE);
+        second.SetGrayGraphic(FALSE);
+        Clear();
+        DisplayCellBackgroundPicture(m_cal, &m_dc, cell);
+        EXPECT_TRUE(second.GetGrayGraphic());
+        EXPECT_TRUE(cell.GetGrayGraphic());
+        std::vector<CRect> pictures;
+        for (const VLRecordedCall& call : Calls())
+            if (call.name == "StretchDIBits" || call.name == "SetDIBitsToDevice")
+                pictures.push_back(call.device);
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_EQ(pictures[0], c.drawn);
+    }
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+// Placement of a cell's occurrences: stacking, columns, the correction ladder and the overflow cell, and
+// the drawing of what was placed.
+
+#include "PageFixture.h"
+
+#include "drawing/CellDrawing.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Placement : public PageFixture {
+protected:
+    void SetUp() override {
+        PageFixture::SetUp();
+        Settings().m_nEventMarginX = 2;
+        Settings().m_nEventMarginY = 2;
+        VLLayout& l = Layout(2);
+        l.overflowSmallPictures = l.overflowNoPictures = l.overflowHideNotes = FALSE;
+        l.overflowReduceText = l.overflowReduceLeading = l.overflowRelaxHyphenation = l.overflowTruncate =
+            FALSE;
+        l.columnSeparator = FALSE;
+    }
+    // A cell of the given height holding one-line occurrences, and the page's overflow cell; stacking
+    // starts at their tops.
+    CCalendarCell& Crowded(int height, int count, short columns = 1, int width = 100) {
+        CCalendarCell& cell = AddCell(0, 0, CRect(0, 10, width, 10 + height));
+        cell.SetOccurTop(10);
+        cell.SetNumberOfCellCols(columns);
+        cell.SetColWidth(width / columns);
+        for (int i = 0; i < count; ++i)
+            m_occ.push_back(&AddOccurrence(cell, AddEvent(("Ev" + std::to_string(i)).c_str())));
+        m_ov = &AddCell(1, 0, CRect(0, 200, 300, 400), 28);
+        m_ov->SetOverflowCell(TRUE);
+        m_ov->SetOccurTop(200);
+        m_ov->SetDisplay(TRUE);
+        return cell;
+    }
+    void Place(CCalendarCell& cell) {
+        cell.InitializeCellOccurrences(m_cal, TRUE);
+        m_ov->InitializeCellOccurrences(m_cal, TRUE);
+        m_ov->SetDisplay(TRUE);
+        cell.CalculateCellRects(m_cal, &m_dc, m_ov);
+    }
+    std::vector<CCellOccurrence*> m_occ;
+    CCalendarCell* m_ov = nullptr;
+};
+
+TEST_F(Placement, OccurrencesThatFitStackBelowEachOtherAndChangeNoFlag) {
+    CCalendarCell& cell = Crowded(200, 3);
+    Place(cell);
+    for (size_t i = 0; i < m_occ.size(); ++i) {
+        SCOPED_TRACE(i);
+        const CCellOccurrence& o = *m_occ[i];
+        EXPECT_FALSE(o.IsOverflow() || o.IsInOverflowCell() || o.IsNoteRemoved() || o.IsTextSizeLocked());
+        EXPECT_EQ(o.GetFontPercentReduction(), 0);
+        EXPECT_EQ(o.TextRect().left, 2);
+        EXPECT_EQ(o.TextRect().right, 98);
+        EXPECT_EQ(o.TextRect().top, i == 0 ? 12 : m_occ[i - 1]->GetBottom() + 2);
+        EXPECT_EQ(o.GetColInCell(), 1);
+    }
+    EXPECT_FALSE(cell.IsOverflow());
+    EXPECT_FALSE(m_cal.GetOverflow());
+    EXPECT_FALSE(m_cal.GetOverflowCorrections());
+}
+
+TEST_F(Placement, WhatDoesNotFitMovesIntoTheOverflowCellWithItsDay) {
+    CCalendarCell& cell = Crowded(60, 4);
+    Place(cell);
+    EXPECT_FALSE(m_occ[0]->IsInOverflowCell());
+    EXPECT_FALSE(m_occ[1]->IsInOverflowCell());
+    for (int i : {2, 3}) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(m_occ[i]->IsInOverflowCell());
+        EXPECT_FALSE(m_occ[i]->IsOverflow());
+        EXPECT_TRUE(m_ov->CellRect().PtInRect(m_occ[i]->TextRect().TopLeft()));
+    }
+    EXPECT_EQ(m_occ[2]->TextRect().top, 202);
+    EXPECT_EQ(m_occ[3]->TextRect().top, m_occ[2]->GetBottom() + 2);
+    EXPECT_EQ(m_ov->Date().GetDay(), 3);
+    EXPECT_TRUE(cell.IsOverflow());
+    EXPECT_TRUE(m_cal.GetOverflow());
+    EXPECT_TRUE(m_cal.IsOverflowOnForm(cell.GetForm()));
+
+    // Drawn once each: the cell's own and those it moved into the overflow cell.
+    Clear();
+    cell.DisplayCellOccurrences(m_cal, &m_dc, m_ov);
+    cell.DisplayOverflowCellOccurrences(m_cal, &m_dc, m_ov);
+    std::vector<std::string> drawn;
+    for (const VLRecordedCall& c : Named("ExtTextOut"))
+        drawn.push_back(c.text);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"Ev0", "Ev1", "Ev2", "Ev3"}));
+}
+
+TEST_F(Placement, ReducedTextMakesACrowdedCellFitWhenItsSwitchIsOn) {
+    Layout(2).overflowReduceText = TRUE;
+    CCalendarCell& cell = Crowded(60, 3);
+    Place(cell);
+    for (CCellOccurrence* o : m_occ) {
+        EXPECT_FALSE(o->IsInOverflowCell());
+        EXPECT_FALSE(o->IsOverflow());
+        EXPECT_LE(o->GetBottom(), 70);
+    }
+    EXPECT_GT(m_occ[2]->GetFontPercentReduction(), 0);
+    EXPECT_EQ(cell.GetFontPercentReduction() % 15, 0);
+    EXPECT_TRUE(m_cal.GetOverflowCorrections());
+
+    // A font that would fall below the minimum size is not reduced: the occurrence moves instead.
+    m_cal.FreeCalendarDataStructures();
+    m_occ.clear();
+    Layout(2).overflowMinimumSize = 6; // no window here, so every scaled size reads 0
+    CCalendarCell& again = Crowded(60, 3);
+    Place(again);
+    EXPECT_EQ(m_occ[2]->GetFontPercentReduction(), 0);
+    EXPECT_TRUE(m_occ[2]->IsInOverflowCell());
+}
+
+TEST_F(Placement, EachRungMakesItsKindOfCrowdedCellFitOnlyWhenItsSwitchIsOn) {
+    struct Case {
+        const char* name;
+        BOOL VLLayout::*rung;
+        const char* text;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"hide notes", &VLLayout::overflowHideNotes, "Ev1", "Bring cake"},
+        {"truncate", &VLLayout::overflowTruncate, "Ev1 Ev2 Ev3 Ev4 Ev5 Ev6 Ev7 Ev8", ""},
+    };
+    for (const Case& c : cases) {
+        for (BOOL on : {FALSE, TRUE}) {
+            SCOPED_TRACE(std::string(c.name) + (on ? " on" : " off"));
+            m_cal.FreeCalendarDataStructures();
+            m_occ.clear();
+            m_cal.SetOverflowCorrections(FALSE);
+            Layout(2).*c.rung = on;
+            CCalendarCell& cell = Crowded(60, 1);
+            m_occ.push_back(&AddOccurrence(cell, AddEvent(c.text, c.note)));
+            Place(cell);
+            CCellOccurrence& crowded = *m_occ[1];
+            EXPECT_EQ(crowded.IsInOverflowCell(), !on);
+            EXPECT_FALSE(crowded.IsOverflow());
+            EXPECT_EQ(m_cal.GetOverflowCorrections(), on);
+            if (on) {
+                EXPECT_LE(crowded.GetBottom(), 70);
+                EXPECT_EQ(crowded.IsNoteRemoved(), c.rung == &VLLayout::overflowHideNotes);
+                EXPECT_EQ(crowded.GetTruncate() > 0, c.rung == &VLLayout::overflowTruncate);
+            }
+            Layout(2).*c.rung = FALSE;
+        }
+    }
+}
+
+TEST_F(Placement, ASecondColumnTakesWhatDoesNotFitOnlyWhenTheFirstHoldsSomething) {
+    CCalendarCell& cell = Crowded(60, 3, 2, 200);
+    Place(cell);
+    EXPECT_EQ(m_occ[0]->GetColInCell(), 1);
+    EXPECT_EQ(m_occ[1]->GetColInCell(), 1);
+    EXPECT_EQ(m_occ[2]->GetColInCell(), 2);
+    EXPECT_FALSE(m_occ[2]->IsInOverflowCell());
+    EXPECT_EQ(m_occ[2]->TextRect().left, 102);
+    EXPECT_EQ(m_occ[2]->TextRect().top, 12);
+
+    // Column dividers between the columns, never after the last.
+    Layout(2).columnSeparator = TRUE;
+    Clear();
+    cell.DisplayCellOccurrences(m_cal, &m_dc, m_ov);
+    const auto lines = Named("LineTo");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].args[0], m_occ[0]->GetRightEdge() + 2);
+
+    // Too tall for an empty first column: it goes to the overflow cell, not to the second column.
+    m_cal.FreeCalendarDataStructures();
+    m_occ.clear();
+    CCalendarCell& low = Crowded(20, 1, 2, 200);
+    Place(low);
+    EXPECT_TRUE(m_occ[0]->IsInOverflowCell());
+    EXPECT_EQ(m_occ[0]->GetColInCell(), 1);
+}
+
+} // namespace
