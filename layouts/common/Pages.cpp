@@ -21,9 +21,13 @@
 namespace layout {
 namespace {
 
-// Half-points to hundredths of an inch, with a little leading.
-int LineHeight(const CTextStyle& style) {
-    return std::max(10, style.GetPointSize() * 100 / 144 + 4);
+// The height of one line in the style's font as the DC measures it, with a little leading.
+int LineHeight(CCalendar& c, CDC* dc, CTextStyle& style) {
+    LOGFONT font = *style.GetLogFont();
+    CString probe("0Xg");
+    int w = 0, h = 0;
+    GetLogFontExtents(c, dc, &font, probe, w, h);
+    return std::max(10, h + 4);
 }
 
 // Small calendar 0 at the left of the band, the others side by side at its right end.
@@ -123,8 +127,8 @@ void ComputeGridRects(CCalendar& c, CDC* dc, const GridPage& page, short form) {
     const FormGrid g = ScanForm(c, form, page.monthBlocks);
     const int rows = std::max(1, g.lastRow - g.firstRow + 1);
     const int columns = std::max(1, page.columns);
-    const int headH = page.weekdayHeads ? LineHeight(c.DayHeadTextStyle()) : 0;
-    const int nameH = LineHeight(c.ColumnHeaderTextStyle());
+    const int headH = page.weekdayHeads ? LineHeight(c, dc, c.DayHeadTextStyle()) : 0;
+    const int nameH = LineHeight(c, dc, c.ColumnHeaderTextStyle());
     const int blocks = int(g.blockStarts.size());
     const int cellW = v.Width() / columns;
     const int cellH = std::max(0, (bottom - top - headH - blocks * nameH) / rows);
@@ -172,7 +176,7 @@ void ComputeGridRects(CCalendar& c, CDC* dc, const GridPage& page, short form) {
     }
     rowTop[size_t(rows)] = y;
 
-    const int tagH = LineHeight(c.DateTimeTextStyle());
+    const int tagH = LineHeight(c, dc, c.DateTimeTextStyle());
     POSITION pos = c.Cells().GetHeadPosition();
     while (pos) {
         CCalendarCell* cell = c.Cells().GetNextCell(pos);

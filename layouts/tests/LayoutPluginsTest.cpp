@@ -385,3 +385,67 @@ TEST_F(LayoutPlugins, OverflowListingHoldsOnlyWhatOverflowedInTheParent) {
 }
 
 } // namespace
+
+namespace {
+
+// Dark enough to be ink on white.
+bool Ink(COLORREF c) {
+    return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 160;
+}
+
+TEST_F(LayoutPlugins, MonthPageShowsGridTagsHeadsAndSmallCalendarsOnARasterPage) {
+    VLSetDeterministicFont(FALSE);
+    VLLayout& l = Layout(2);
+    *l.title.GetTextStringPtr() = "Monthly";
+    l.cellBorder.SetBorderType(1);
+    l.calendarBorder.SetBorderType(1);
+    CCalendar c;
+    Bind(c, 2, VLDate(14, 2, 2026), 1);
+    CDC screen;
+    screen.CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&screen, 850, 1100);
+    CGdiObject* old = dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, 850, 1100, RGB(255, 255, 255));
+    c.SetRedoRects(TRUE);
+    c.DrawCalendar(&dc);
+    if (const char* dir = std::getenv("VL_LOOK_DIR"))
+        VLSaveDCAsPng(dc.GetSafeHdc(), (std::string(dir) + "/month_page.png").c_str());
+
+    const auto cells = CellsOf(c);
+    // 14 February 2026 with weeks from Monday: a Saturday in the third row.
+    CCalendarCell* day14 = cells[13];
+    ASSERT_EQ(day14->GetRow(), 2);
+    ASSERT_EQ(day14->GetCol(), 5);
+    const CRect& r = day14->CellRect();
+    // The cell's border runs along its edges; its middle stays blank.
+    bool edge = false;
+    for (int x = r.left; x < r.left + 3; ++x)
+        edge = edge || Ink(dc.GetPixel(x, r.CenterPoint().y));
+    EXPECT_TRUE(edge);
+    EXPECT_FALSE(Ink(dc.GetPixel(r.CenterPoint().x, r.CenterPoint().y)));
+    // The day number inks its tag at the top right.
+    const CRect& t = day14->TagRect();
+    int inked = 0;
+    for (int y = t.top; y < t.bottom; ++y)
+        for (int x = t.left; x < t.right; ++x)
+            inked += Ink(dc.GetPixel(x, y));
+    EXPECT_GT(inked, 5);
+    // Small calendars of January and March at both ends of the band, above the weekday heads.
+    for (int i : {0, 1}) {
+        const CRect& s = c.SmallCalendarRect(i);
+        ASSERT_FALSE(s.IsRectEmpty());
+        EXPECT_LE(s.bottom, c.DayHead(0).TextRect().top);
+    }
+    EXPECT_EQ(c.SmallCalendarRect(0).left, c.ViewRect().left);
+    EXPECT_EQ(c.SmallCalendarRect(1).right, c.ViewRect().right);
+    // The title keeps clear of the right small calendar.
+    const CRect& title = c.StockObj(CCalendar::Title).TextRect();
+    ASSERT_FALSE(title.IsRectEmpty());
+    EXPECT_LE(title.right, c.SmallCalendarRect(1).left);
+    dc.SelectObject(old);
+}
+
+} // namespace
