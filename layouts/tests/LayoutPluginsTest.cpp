@@ -449,3 +449,55 @@ TEST_F(LayoutPlugins, MonthPageShowsGridTagsHeadsAndSmallCalendarsOnARasterPage)
 }
 
 } // namespace
+
+namespace {
+
+// Every grid type's cells of the shown form lie in the body and do not overlap.
+TEST_F(LayoutPlugins, GridCellsOfEachFormTileTheBody) {
+    VLSetDeterministicFont(FALSE);
+    Layout(1).periodsPerLayout = 5;
+    Layout(3).periodsPerLayout = 4;
+    for (WORD type : {1, 2, 3, 4, 8}) {
+        SCOPED_TRACE(type);
+        CCalendar c;
+        Bind(c, type, VLDate(14, 2, 2026), 1);
+        Layout(type).cellBorder.SetBorderType(1);
+        for (short form = 1; form <= short(c.NumberOfCalendarForms()); ++form) {
+            SCOPED_TRACE(form);
+            CDC screen;
+            screen.CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+            CDC dc;
+            dc.CreateCompatibleDC(&screen);
+            CBitmap bitmap;
+            bitmap.CreateCompatibleBitmap(&screen, 850, 1100);
+            CGdiObject* old = dc.SelectObject(&bitmap);
+            dc.FillSolidRect(0, 0, 850, 1100, RGB(255, 255, 255));
+            c.SetFormIndex(form);
+            c.SetRedoRects(TRUE);
+            c.DrawCalendar(&dc);
+            if (const char* dir = std::getenv("VL_LOOK_DIR"))
+                VLSaveDCAsPng(dc.GetSafeHdc(), (std::string(dir) + "/grid_" + std::to_string(type) + "_" +
+                                                std::to_string(form) + ".png")
+                                                   .c_str());
+            dc.SelectObject(old);
+            std::vector<CRect> shown;
+            for (CCalendarCell* cell : CellsOf(c)) {
+                if (cell->GetForm() != form) continue;
+                const CRect& r = cell->CellRect();
+                ASSERT_FALSE(r.IsRectEmpty());
+                EXPECT_GE(r.top, c.GetUpperBound());
+                EXPECT_LE(r.bottom, c.GetLowerBound());
+                EXPECT_GE(r.left, c.ViewRect().left);
+                EXPECT_LE(r.right, c.ViewRect().right);
+                for (const CRect& other : shown) {
+                    CRect both;
+                    EXPECT_FALSE(both.IntersectRect(&r, &other)) << int(cell->Date().GetDay());
+                }
+                shown.push_back(r);
+            }
+            EXPECT_FALSE(shown.empty());
+        }
+    }
+}
+
+} // namespace
