@@ -62,7 +62,13 @@ protected:
         Layout(type).weekStart = MakeDayOfWeek(weekStart + 1);
         c.SetupLayoutLibraryLinks(type);
         ASSERT_EQ(c.GetLayoutType(), type);
-        ASSERT_NE(App().m_LayoutLibraries[type].module, nullptr);
+        // Bound from the plug-in's four ordinals, none from the defaults.
+        const LayoutLibraryEntry& entry = App().m_LayoutLibraries[type];
+        ASSERT_NE(entry.module, nullptr);
+        ASSERT_NE(entry.DrawCalendar, &DefaultDrawCalendar);
+        ASSERT_NE(entry.BuildCalendarOccurrenceTable, &DefaultBuildOccurTable);
+        ASSERT_NE(entry.BuildCalendarCellTable, &DefaultBuildCellTable);
+        ASSERT_NE(entry.OffCalendar, &DefaultOffCalendar);
         VLDate d = date;
         c.SetStartDateInLayouts(d);
         c.SetKeyDate(d);
@@ -150,7 +156,7 @@ TEST_F(LayoutPlugins, MonthAnswersOffCalendarOutsideItsMonth) {
 TEST_F(LayoutPlugins, TwoFormsSplitTheRowsAndTheViewerStaysOnOne) {
     Layout(2).facingPages = TRUE;
     CCalendar c;
-    Bind(c, 2, VLDate(1, 8, 2026)); // six week rows from Sunday
+    Bind(c, 2, VLDate(1, 3, 2026)); // five week rows from Sunday: three on the first form
     ASSERT_EQ(c.GetTotalFormsReq(), 2);
     for (CCalendarCell* cell : CellsOf(c))
         EXPECT_EQ(cell->GetForm(), cell->GetRow() < 3 ? 1 : 2) << cell->GetRow();
