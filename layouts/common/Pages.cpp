@@ -331,7 +331,7 @@ int DrawListingCalendar(CCalendar& c, CDC* dc, BOOL yearSmallCalendars) {
         if (twelve) {
             // Two columns of six at the left of the first form.
             const int h = std::max(0, (int(c.GetLowerBound()) - top) / 6 - 4);
-            const int w = std::min(v.Width() / 6, h * 4 / 3);
+            const int w = std::min(v.Width() / 4, h * 4 / 3);
             for (int i = 0; i < CCalendar::kSmallCalendars; ++i) {
                 const int x = v.left + (i / 6) * (w + 4);
                 const int y = top + (i % 6) * (h + 4);

@@ -507,3 +507,43 @@ TEST_F(LayoutPlugins, GridCellsOfEachFormTileTheBody) {
 }
 
 } // namespace
+
+namespace {
+
+// Year shows its twelve small calendars in two columns of six at the left; the listing takes the rest.
+TEST_F(LayoutPlugins, YearPutsTwelveSmallCalendarsBesideTheListing) {
+    VLSetDeterministicFont(FALSE);
+    Layout(0).yearOnOnePage = TRUE;
+    CCalendar c;
+    Bind(c, 0, VLDate(1, 1, 2026));
+    CDC screen;
+    screen.CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&screen, 850, 1100);
+    CGdiObject* old = dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, 850, 1100, RGB(255, 255, 255));
+    c.SetRedoRects(TRUE);
+    c.DrawCalendar(&dc);
+    if (const char* dir = std::getenv("VL_LOOK_DIR"))
+        VLSaveDCAsPng(dc.GetSafeHdc(), (std::string(dir) + "/year_page.png").c_str());
+    dc.SelectObject(old);
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        const CRect& s = c.SmallCalendarRect(i);
+        ASSERT_FALSE(s.IsRectEmpty());
+        EXPECT_EQ(s.left, c.SmallCalendarRect(i / 6 * 6).left); // one column per six months
+        EXPECT_EQ(s.top, c.SmallCalendarRect(i % 6).top);       // months side by side across the columns
+        if (i % 6) {
+            EXPECT_GT(s.top, c.SmallCalendarRect(i - 1).bottom - 1);
+        }
+        EXPECT_GE(s.top, c.GetUpperBound());
+        EXPECT_LE(s.bottom, c.GetLowerBound());
+    }
+    EXPECT_GT(c.SmallCalendarRect(6).left, c.SmallCalendarRect(0).right);
+    EXPECT_EQ(c.GetSmallCalLeft(), c.SmallCalendarRect(11).right + 10);
+    EXPECT_EQ(c.GetSmallCalRight(), c.ViewRect().right);
+}
+
+} // namespace
