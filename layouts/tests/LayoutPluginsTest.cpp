@@ -1,0 +1,549 @@
+// The layout plug-ins as the engine binds them: cell tables against Python's calendar module, the period
+// test, and drawing passes on a recording DC.
+
+#include "CalendarTestEnv.h"
+
+#include "data/VLEventRule.h"
+#include "drawing/LayoutLibraryEntry.h"
+
+#include "gdi/CDC.h"
+#include "gdi/Gdi.h"
+#include "gdi/GdiTestHooks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+const char* kFiles[] = {"VELYEAR.DLL",      "VELMULTIMONTH.DLL", "VELMONTH.DLL",
+                        "VELMULTIWEEK.DLL", "VELWEEK.DLL",       "VELTEXT.DLL"};
+
+// Weekday numbers from Sunday = 0 to Python's (Monday = 0).
+int PythonWeekday(int sunday0) {
+    return (sunday0 + 6) % 7;
+}
+
+// (day, row, col) of each day of a month, rows from 0, from Python's calendar module.
+std::vector<std::tuple<int, int, int>> PythonMonthGrid(int year, int month, int weekStartSunday0) {
+    std::ostringstream cmd;
+    cmd << (std::getenv("VL_PYTHON") ? std::getenv("VL_PYTHON") : "python3") << " -c \"import calendar\n"
+        << "for r, week in enumerate(calendar.Calendar(" << PythonWeekday(weekStartSunday0)
+        << ").monthdayscalendar(" << year << ", " << month << ")):\n"
+        << "  for c, d in enumerate(week):\n"
+        << "    d and print(d, r, c)\"";
+    std::vector<std::tuple<int, int, int>> out;
+    FILE* p = popen(cmd.str().c_str(), "r");
+    if (!p) return out;
+    int d, r, c;
+    while (fscanf(p, "%d %d %d", &d, &r, &c) == 3)
+        out.emplace_back(d, r, c);
+    pclose(p);
+    return out;
+}
+
+class LayoutPlugins : public CalendarTestEnv {
+protected:
+    void SetUp() override {
+        CalendarTestEnv::SetUp();
+        const char* bin = std::getenv("VL_BIN_DIR");
+        ASSERT_NE(bin, nullptr);
+        for (const char* f : kFiles)
+            WriteNativeFile(m_prog + "/" + f, ReadNativeFile(std::string(bin) + "/" + f));
+    }
+    // A calendar of a type showing the period that holds date, weeks starting on weekStart (Sunday = 0).
+    void Bind(CCalendar& c, WORD type, const VLDate& date, int weekStart = 0) {
+        Layout(type).weekStart = MakeDayOfWeek(weekStart + 1);
+        c.SetupLayoutLibraryLinks(type);
+        ASSERT_EQ(c.GetLayoutType(), type);
+        // Bound from the plug-in's four ordinals, none from the defaults.
+        const LayoutLibraryEntry& entry = App().m_LayoutLibraries[type];
+        ASSERT_NE(entry.module, nullptr);
+        ASSERT_NE(entry.DrawCalendar, &DefaultDrawCalendar);
+        ASSERT_NE(entry.BuildCalendarOccurrenceTable, &DefaultBuildOccurTable);
+        ASSERT_NE(entry.BuildCalendarCellTable, &DefaultBuildCellTable);
+        ASSERT_NE(entry.OffCalendar, &DefaultOffCalendar);
+        VLDate d = date;
+        c.SetStartDateInLayouts(d);
+        c.SetKeyDate(d);
+        c.SetViewX(850);
+        c.SetViewY(1100);
+        c.ViewRect().SetRect(25, 25, 825, 1075);
+        c.BuildCellTable();
+        c.BuildOccurrenceTable();
+    }
+    static std::vector<CCalendarCell*> CellsOf(CCalendar& c) {
+        std::vector<CCalendarCell*> cells;
+        POSITION pos = c.Cells().GetHeadPosition();
+        while (pos)
+            cells.push_back(c.Cells().GetNextCell(pos));
+        return cells;
+    }
+    static CCalendarCell* OverflowCell(CCalendar& c) {
+        for (CCalendarCell* cell : CellsOf(c))
+            if (cell->IsAnOverflowCell()) return cell;
+        return nullptr;
+    }
+};
+
+TEST_F(LayoutPlugins, MonthGridMatchesPythonsCalendarWithOneOverflowCellInTheFreePlaces) {
+    struct Case {
+        int year, month, weekStart, rows;
+        bool overflow;
+    };
+    const Case cases[] = {
+        {2026, 2, 0, 4, false}, // 28 days from a Sunday: no free place
+        {2026, 2, 1, 5, true},  // day 1 in the last column
+        {2015, 2, 0, 4, false}, {2024, 2, 4, 5, true},  {2026, 8, 0, 6, true},
+        {2026, 3, 0, 5, true},  {2027, 2, 1, 4, false}, // 28 days from a Monday
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.year << "-" << k.month << " week from " << k.weekStart);
+        CCalendar c;
+        Bind(c, 2, VLDate(10, BYTE(k.month), WORD(k.year)), k.weekStart);
+        std::map<int, std::pair<int, int>> place;
+        int maxRow = 0;
+        for (CCalendarCell* cell : CellsOf(c)) {
+            EXPECT_EQ(cell->GetForm(), 1);
+            EXPECT_LT(cell->GetRow(), 31);
+            if (cell->IsAnOverflowCell()) continue;
+            EXPECT_EQ(cell->Date().GetMonth(), k.month);
+            place[cell->Date().GetDay()] = {cell->GetRow(), cell->GetCol()};
+            maxRow = std::max<int>(maxRow, cell->GetRow());
+        }
+        const auto expected = PythonMonthGrid(k.year, k.month, k.weekStart);
+        ASSERT_FALSE(expected.empty());
+        ASSERT_EQ(place.size(), expected.size());
+        for (auto [d, r, col] : expected)
+            EXPECT_EQ(place[d], std::make_pair(r, col)) << "day " << d;
+        EXPECT_EQ(maxRow + 1, k.rows);
+        CCalendarCell* over = OverflowCell(c);
+        EXPECT_EQ(over != nullptr, k.overflow);
+        if (over) {
+            // In the last row when it has free places, else in the first.
+            const int lastDayCol = place[int(expected.size())].second;
+            if (place[int(expected.size())].first == k.rows - 1 && lastDayCol < 6) {
+                EXPECT_EQ(over->GetRow(), k.rows - 1);
+                EXPECT_EQ(over->GetCol(), lastDayCol + 1);
+            } else {
+                EXPECT_EQ(over->GetRow(), 0);
+                EXPECT_EQ(over->GetCol(), 0);
+            }
+            EXPECT_FALSE(over->Date().IsValidDate());
+        }
+    }
+}
+
+TEST_F(LayoutPlugins, MonthAnswersOffCalendarOutsideItsMonth) {
+    CCalendar c;
+    Bind(c, 2, VLDate(14, 2, 2026), 1);
+    const std::pair<VLDate, BOOL> cases[] = {{VLDate(31, 1, 2026), TRUE},
+                                             {VLDate(1, 3, 2026), TRUE},
+                                             {VLDate(1, 2, 2026), FALSE},
+                                             {VLDate(28, 2, 2026), FALSE}};
+    for (auto [date, off] : cases) {
+        VLDate d = date;
+        EXPECT_EQ(c.OffCalendar(d), off) << int(d.GetDay()) << "/" << int(d.GetMonth());
+    }
+}
+
+TEST_F(LayoutPlugins, TwoFormsSplitTheRowsAndTheViewerStaysOnOne) {
+    Layout(2).facingPages = TRUE;
+    CCalendar c;
+    Bind(c, 2, VLDate(1, 3, 2026)); // five week rows from Sunday: three on the first form
+    ASSERT_EQ(c.GetTotalFormsReq(), 2);
+    for (CCalendarCell* cell : CellsOf(c))
+        EXPECT_EQ(cell->GetForm(), cell->GetRow() < 3 ? 1 : 2) << cell->GetRow();
+
+    CCalendar v;
+    Bind(v, 8, VLDate(1, 8, 2026));
+    for (CCalendarCell* cell : CellsOf(v))
+        EXPECT_EQ(cell->GetForm(), 1);
+    EXPECT_EQ(CellsOf(v).size(), 32u); // 31 days and the overflow cell
+}
+
+TEST_F(LayoutPlugins, WeekIsTwoColumnsByFourRowsInWeekOrder) {
+    for (BOOL two : {FALSE, TRUE}) {
+        SCOPED_TRACE(two);
+        Layout(4).facingPages = two;
+        CCalendar c;
+        Bind(c, 4, VLDate(19, 2, 2026), 1); // a Thursday: the week from Monday 16 February
+        const auto cells = CellsOf(c);
+        ASSERT_EQ(cells.size(), 8u);
+        for (int p = 0; p < 8; ++p) {
+            EXPECT_EQ(cells[size_t(p)]->GetRow(), p / 2);
+            EXPECT_EQ(cells[size_t(p)]->GetCol(), p % 2);
+            EXPECT_EQ(cells[size_t(p)]->GetForm(), two && p >= 4 ? 2 : 1);
+            EXPECT_EQ(cells[size_t(p)]->IsAnOverflowCell(), p == 7);
+            if (p < 7) {
+                EXPECT_EQ(cells[size_t(p)]->Date().JulianDate(), VLDate(16, 2, 2026).JulianDate() + p);
+            }
+        }
+        VLDate sunday(22, 2, 2026), monday(23, 2, 2026);
+        EXPECT_FALSE(c.OffCalendar(sunday));
+        EXPECT_TRUE(c.OffCalendar(monday));
+    }
+}
+
+TEST_F(LayoutPlugins, MultiWeekHasOneRowPerWeekAndNoOverflowCell) {
+    Layout(3).periodsPerLayout = 3;
+    CCalendar c;
+    Bind(c, 3, VLDate(4, 3, 2026), 0);
+    const auto cells = CellsOf(c);
+    ASSERT_EQ(cells.size(), 21u);
+    EXPECT_EQ(cells.front()->Date().JulianDate(), VLDate(1, 3, 2026).JulianDate());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_EQ(cells[i]->GetRow(), int(i / 7));
+        EXPECT_EQ(cells[i]->GetCol(), int(i % 7));
+        EXPECT_FALSE(cells[i]->IsAnOverflowCell());
+    }
+}
+
+TEST_F(LayoutPlugins, MultiMonthSpreadsItsMonthsOverThreeFormsWithOffsetColumns) {
+    struct Case {
+        int months;
+        std::vector<std::vector<int>> monthsOnForm;
+    };
+    const Case cases[] = {{1, {{1}, {}, {}}},
+                          {3, {{1}, {2}, {3}}},
+                          {4, {{1, 2}, {3}, {4}}},
+                          {13, {{1, 2, 3, 4, 5}, {6, 7, 8, 9}, {10, 11, 12, 1}}}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.months);
+        Layout(1).periodsPerLayout = WORD(k.months);
+        CCalendar c;
+        Bind(c, 1, VLDate(15, 1, 2026), 0);
+        for (int f = 1; f <= 3; ++f) {
+            std::vector<int> months;
+            int lastRow = -1;
+            for (CCalendarCell* cell : CellsOf(c)) {
+                if (cell->GetForm() != f) continue;
+                EXPECT_GE(cell->GetCol(), 8 * (f - 1));
+                EXPECT_LT(cell->GetCol(), 8 * (f - 1) + 7);
+                EXPECT_GE(cell->GetRow(), lastRow); // rows run on through a form's months
+                lastRow = cell->GetRow();
+                if (months.empty() || months.back() != cell->Date().GetMonth())
+                    months.push_back(cell->Date().GetMonth());
+            }
+            EXPECT_EQ(months, k.monthsOnForm[size_t(f - 1)]) << "form " << f;
+            EXPECT_LT(lastRow, 31);
+        }
+    }
+}
+
+TEST_F(LayoutPlugins, YearAndTextHaveOneUnplacedCellPerDayInARunningColumn) {
+    struct Case {
+        WORD type;
+        VLDate date;
+        size_t days;
+    };
+    Layout(7).textPeriod = 2; // a month
+    // A year runs twelve months from the start month: March 2023 to February 2024 holds 29 February.
+    const Case cases[] = {{0, VLDate(5, 3, 2023), 366},
+                          {0, VLDate(5, 3, 2024), 365},
+                          {0, VLDate(1, 1, 2026), 365},
+                          {7, VLDate(9, 2, 2026), 28}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.type);
+        CCalendar c;
+        Bind(c, k.type, k.date);
+        const auto cells = CellsOf(c);
+        ASSERT_EQ(cells.size(), k.days);
+        const DWORD first = GetLayoutJulianStartDate(c);
+        for (size_t i = 0; i < cells.size(); ++i) {
+            EXPECT_EQ(cells[i]->GetForm(), 0);
+            EXPECT_EQ(cells[i]->GetRow(), 1);
+            EXPECT_EQ(cells[i]->GetCol(), int(i));
+            EXPECT_EQ(cells[i]->Date().JulianDate(), first + i);
+        }
+    }
+}
+
+TEST_F(LayoutPlugins, YearCountsOneFormOnOnePageAndMeasuresOtherwise) {
+    Layout(0).yearOnOnePage = TRUE;
+    CCalendar one;
+    Bind(one, 0, VLDate(1, 1, 2026));
+    EXPECT_EQ(one.GetTotalFormsReq(), 1);
+    HDC rec = VLCreateRecordingDC(850, 1100);
+    CDC dc;
+    dc.Attach(rec);
+    EXPECT_EQ(one.MaximumForm(&dc), 1);
+    EXPECT_TRUE(VLRecordedCalls(rec).empty()); // no measuring draw
+
+    Layout(0).yearOnOnePage = FALSE;
+    CCalendar many;
+    Bind(many, 0, VLDate(1, 1, 2026));
+    EXPECT_EQ(many.GetTotalFormsReq(), CCalendar::kMeasureForms);
+    EXPECT_GE(many.MaximumForm(&dc), 1);
+    dc.Detach();
+    DeleteDC(rec);
+}
+
+// A new calendar is a Month: it now draws a page, not the missing-layout message; a measuring pass of any
+// type paints nothing.
+TEST_F(LayoutPlugins, NewCalendarDrawsAMonthAndMeasuringPassesPaintNothing) {
+    CCalendar c;
+    Bind(c, 2, VLDate(14, 2, 2026));
+    HDC rec = VLCreateRecordingDC(850, 1100);
+    CDC dc;
+    dc.Attach(rec);
+    c.SetRedoRects(TRUE);
+    c.DrawCalendar(&dc);
+    bool message = false, painted = false;
+    for (const VLRecordedCall& call : VLRecordedCalls(rec)) {
+        message = message || call.text == "Unimplemented or missing calendar layout.";
+        painted = painted || !IsRectEmpty(&call.device);
+    }
+    EXPECT_FALSE(message);
+    EXPECT_TRUE(painted);
+    EXPECT_FALSE(c.GetRedoRects());
+    // The grid fills the body: seven columns, rows of one height, day tags at the top right.
+    const auto cells = CellsOf(c);
+    CCalendarCell* day1 = cells.front();
+    EXPECT_EQ(day1->CellRect().left, 25);
+    EXPECT_GE(day1->CellRect().top, c.GetUpperBound());
+    EXPECT_EQ(day1->TagRect().right, day1->CellRect().right - c.GetDateMarginX());
+    EXPECT_EQ(day1->GetOccurTop(), day1->TagRect().bottom);
+    EXPECT_LE(cells[27]->CellRect().bottom, c.GetLowerBound());
+    EXPECT_FALSE(c.DayHead(0).Text().IsEmpty());
+    EXPECT_TRUE(c.DayHead(0).TextRect().bottom <= day1->CellRect().top);
+
+    for (WORD type : {0, 1, 2, 3, 4, 7, 8}) {
+        SCOPED_TRACE(type);
+        CCalendar m;
+        Bind(m, type, VLDate(14, 2, 2026));
+        m.SetNoDisplay(TRUE);
+        m.SetRedoRects(TRUE);
+        VLClearRecordedCalls(rec);
+        m.DrawCalendar(&dc);
+        for (const VLRecordedCall& call : VLRecordedCalls(rec))
+            EXPECT_TRUE(IsRectEmpty(&call.device)) << call.name;
+        EXPECT_FALSE(m.GetRedoRects());
+    }
+    dc.Detach();
+    DeleteDC(rec);
+}
+
+// The overflow listing keeps only what did not fit in the parent's cells.
+TEST_F(LayoutPlugins, OverflowListingHoldsOnlyWhatOverflowedInTheParent) {
+    CCalendar parent;
+    Bind(parent, 2, VLDate(14, 2, 2026));
+    const auto cells = CellsOf(parent);
+    auto addOccurrence = [&](CCalendar& cal, CCalendarCell* cell, DWORD event, BOOL overflow, BOOL deleted) {
+        auto* o = new CCellOccurrence;
+        o->SetEvent(event);
+        o->SetOverflow(overflow);
+        o->SetEventDeleted(deleted);
+        POSITION p = cal.CellOccurrences().AddTail(o);
+        if (!cell->GetFirstCellOccur()) cell->SetFirstCellOccur(p);
+        cell->SetCellLast(p);
+        cell->SetCellOccurCount(short(cell->GetCellOccurCount() + 1));
+    };
+    addOccurrence(parent, cells[2], 0x10001, TRUE, FALSE);
+    addOccurrence(parent, cells[2], 0x10002, FALSE, FALSE);
+    addOccurrence(parent, cells[4], 0x10003, TRUE, TRUE); // deleted: not listed
+    addOccurrence(parent, cells[9], 0x10004, FALSE, FALSE);
+    addOccurrence(parent, cells[9], 0x10005, TRUE, FALSE);
+    auto* banner = new VLBanner;
+    banner->SetEvent(0x10006);
+    banner->SetOverflow(TRUE);
+    banner->SetCellFirst(cells[20]->GetPosition());
+    parent.Banners().AddTail(banner);
+
+    CCalendar text;
+    text.SetParent(&parent);
+    text.SetupLayoutLibraryLinks(7);
+    text.BuildCellTable();
+    auto listed = CellsOf(text);
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0]->Date().GetDay(), 3);
+    EXPECT_EQ(listed[1]->Date().GetDay(), 10);
+    EXPECT_EQ(listed[2]->Date().GetDay(), 21);
+    for (size_t i = 0; i < listed.size(); ++i)
+        EXPECT_EQ(listed[i]->GetCol(), int(i));
+
+    // What fetching brings into the listing's cells: everything of those days.
+    addOccurrence(text, listed[0], 0x10001, FALSE, FALSE);
+    addOccurrence(text, listed[0], 0x10002, FALSE, FALSE);
+    addOccurrence(text, listed[1], 0x10004, FALSE, FALSE);
+    addOccurrence(text, listed[1], 0x10005, FALSE, FALSE);
+    auto* b = new VLBanner;
+    b->SetEvent(0x10006);
+    b->SetCellFirst(listed[2]->GetPosition());
+    text.Banners().AddTail(b);
+    text.BuildOccurrenceTable();
+    std::vector<std::pair<DWORD, BOOL>> seen;
+    POSITION pos = text.CellOccurrences().GetHeadPosition();
+    while (pos) {
+        CCellOccurrence* o = text.CellOccurrences().GetNextOccurrence(pos);
+        seen.emplace_back(o->GetEvent(), o->IsEventDeleted());
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<DWORD, BOOL>>{
+                        {0x10001, FALSE}, {0x10002, TRUE}, {0x10004, TRUE}, {0x10005, FALSE}}));
+    EXPECT_FALSE(b->IsEventDeleted());
+    text.SetParent(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Dark enough to be ink on white.
+bool Ink(COLORREF c) {
+    return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 160;
+}
+
+TEST_F(LayoutPlugins, MonthPageShowsGridTagsHeadsAndSmallCalendarsOnARasterPage) {
+    VLSetDeterministicFont(FALSE);
+    VLLayout& l = Layout(2);
+    *l.title.GetTextStringPtr() = "Monthly";
+    l.cellBorder.SetBorderType(1);
+    l.calendarBorder.SetBorderType(1);
+    CCalendar c;
+    Bind(c, 2, VLDate(14, 2, 2026), 1);
+    CDC screen;
+    screen.CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&screen, 850, 1100);
+    CGdiObject* old = dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, 850, 1100, RGB(255, 255, 255));
+    c.SetRedoRects(TRUE);
+    c.DrawCalendar(&dc);
+    if (const char* dir = std::getenv("VL_LOOK_DIR"))
+        VLSaveDCAsPng(dc.GetSafeHdc(), (std::string(dir) + "/month_page.png").c_str());
+
+    const auto cells = CellsOf(c);
+    // 14 February 2026 with weeks from Monday: a Saturday in the third row.
+    CCalendarCell* day14 = cells[13];
+    ASSERT_EQ(day14->GetRow(), 2);
+    ASSERT_EQ(day14->GetCol(), 5);
+    const CRect& r = day14->CellRect();
+    // The cell's border runs along its edges; its middle stays blank.
+    bool edge = false;
+    for (int x = r.left; x < r.left + 3; ++x)
+        edge = edge || Ink(dc.GetPixel(x, r.CenterPoint().y));
+    EXPECT_TRUE(edge);
+    EXPECT_FALSE(Ink(dc.GetPixel(r.CenterPoint().x, r.CenterPoint().y)));
+    // The day number inks its tag at the top right.
+    const CRect& t = day14->TagRect();
+    int inked = 0;
+    for (int y = t.top; y < t.bottom; ++y)
+        for (int x = t.left; x < t.right; ++x)
+            inked += Ink(dc.GetPixel(x, y));
+    EXPECT_GT(inked, 5);
+    // Small calendars of January and March at both ends of the band, above the weekday heads.
+    for (int i : {0, 1}) {
+        const CRect& s = c.SmallCalendarRect(i);
+        ASSERT_FALSE(s.IsRectEmpty());
+        EXPECT_LE(s.bottom, c.DayHead(0).TextRect().top);
+    }
+    EXPECT_EQ(c.SmallCalendarRect(0).left, c.ViewRect().left);
+    EXPECT_EQ(c.SmallCalendarRect(1).right, c.ViewRect().right);
+    // The title keeps clear of the right small calendar.
+    const CRect& title = c.StockObj(CCalendar::Title).TextRect();
+    ASSERT_FALSE(title.IsRectEmpty());
+    EXPECT_LE(title.right, c.SmallCalendarRect(1).left);
+    dc.SelectObject(old);
+}
+
+} // namespace
+
+namespace {
+
+// Every grid type's cells of the shown form lie in the body and do not overlap.
+TEST_F(LayoutPlugins, GridCellsOfEachFormTileTheBody) {
+    VLSetDeterministicFont(FALSE);
+    Layout(1).periodsPerLayout = 5;
+    Layout(3).periodsPerLayout = 4;
+    for (WORD type : {1, 2, 3, 4, 8}) {
+        SCOPED_TRACE(type);
+        CCalendar c;
+        Bind(c, type, VLDate(14, 2, 2026), 1);
+        Layout(type).cellBorder.SetBorderType(1);
+        for (short form = 1; form <= short(c.NumberOfCalendarForms()); ++form) {
+            SCOPED_TRACE(form);
+            CDC screen;
+            screen.CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+            CDC dc;
+            dc.CreateCompatibleDC(&screen);
+            CBitmap bitmap;
+            bitmap.CreateCompatibleBitmap(&screen, 850, 1100);
+            CGdiObject* old = dc.SelectObject(&bitmap);
+            dc.FillSolidRect(0, 0, 850, 1100, RGB(255, 255, 255));
+            c.SetFormIndex(form);
+            c.SetRedoRects(TRUE);
+            c.DrawCalendar(&dc);
+            if (const char* dir = std::getenv("VL_LOOK_DIR"))
+                VLSaveDCAsPng(dc.GetSafeHdc(), (std::string(dir) + "/grid_" + std::to_string(type) + "_" +
+                                                std::to_string(form) + ".png")
+                                                   .c_str());
+            dc.SelectObject(old);
+            std::vector<CRect> shown;
+            for (CCalendarCell* cell : CellsOf(c)) {
+                if (cell->GetForm() != form) continue;
+                const CRect& r = cell->CellRect();
+                ASSERT_FALSE(r.IsRectEmpty());
+                EXPECT_GE(r.top, c.GetUpperBound());
+                EXPECT_LE(r.bottom, c.GetLowerBound());
+                EXPECT_GE(r.left, c.ViewRect().left);
+                EXPECT_LE(r.right, c.ViewRect().right);
+                for (const CRect& other : shown) {
+                    CRect both;
+                    EXPECT_FALSE(both.IntersectRect(&r, &other)) << int(cell->Date().GetDay());
+                }
+                shown.push_back(r);
+            }
+            EXPECT_FALSE(shown.empty());
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Year shows its twelve small calendars in two columns of six at the left; the listing takes the rest.
+TEST_F(LayoutPlugins, YearPutsTwelveSmallCalendarsBesideTheListing) {
+    VLSetDeterministicFont(FALSE);
+    Layout(0).yearOnOnePage = TRUE;
+    CCalendar c;
+    Bind(c, 0, VLDate(1, 1, 2026));
+    CDC screen;
+    screen.CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&screen, 850, 1100);
+    CGdiObject* old = dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, 850, 1100, RGB(255, 255, 255));
+    c.SetRedoRects(TRUE);
+    c.DrawCalendar(&dc);
+    if (const char* dir = std::getenv("VL_LOOK_DIR"))
+        VLSaveDCAsPng(dc.GetSafeHdc(), (std::string(dir) + "/year_page.png").c_str());
+    dc.SelectObject(old);
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        const CRect& s = c.SmallCalendarRect(i);
+        ASSERT_FALSE(s.IsRectEmpty());
+        EXPECT_EQ(s.left, c.SmallCalendarRect(i / 6 * 6).left); // one column per six months
+        EXPECT_EQ(s.top, c.SmallCalendarRect(i % 6).top);       // months side by side across the columns
+        if (i % 6) {
+            EXPECT_GT(s.top, c.SmallCalendarRect(i - 1).bottom - 1);
+        }
+        EXPECT_GE(s.top, c.GetUpperBound());
+        EXPECT_LE(s.bottom, c.GetLowerBound());
+    }
+    EXPECT_GT(c.SmallCalendarRect(6).left, c.SmallCalendarRect(0).right);
+    EXPECT_EQ(c.GetSmallCalLeft(), c.SmallCalendarRect(11).right + 10);
+    EXPECT_EQ(c.GetSmallCalRight(), c.ViewRect().right);
+}
+
+} // namespace
