@@ -4,6 +4,9 @@
 #include "data/VLLayout.h"
 #include "drawing/CCalendar.h"
 
+#include "base/DosPath.h"
+#include "modules/Modules.h"
+
 #include "EventListSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +17,11 @@ class CellOccurrences : public EventListEnv {
 protected:
     void SetUp() override {
         EventListEnv::SetUp();
+        // No layout plug-in can be found: every type binds to the engine's defaults, so switching is free.
+        const std::string empty = Scratch("no-plugins");
+        WriteNativeFile(empty + "/.keep", "");
+        Settings().m_ProgramDir = CString(VLNativeToDos(empty)) + "\\";
+        VLSetProgramFolder(empty.c_str());
         calendar = std::make_unique<CCalendar>();
     }
     void TearDown() override {
