@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "MenuInternal.h"
 #include "WindowTable.h"
@@ -223,6 +224,19 @@ void VLWidget::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 void VLWidget::mouseMoveEvent(QMouseEvent* e) {
     Mouse(e, WM_MOUSEMOVE);
+}
+
+// The wheel goes to the window under the mouse, in whole notches.
+void VLWidget::wheelEvent(QWheelEvent* e) {
+    if (!VLFindWindow(m_hwnd, false)) return;
+    m_wheel += e->angleDelta().y();
+    const int notches = m_wheel / WHEEL_DELTA;
+    if (!notches) return;
+    m_wheel -= notches * WHEEL_DELTA;
+    POINT screen{LONG(e->globalPosition().x()), LONG(e->globalPosition().y())};
+    MSG m{m_hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(short(notches * WHEEL_DELTA))),
+          MAKELPARAM(WORD(screen.x), WORD(screen.y)), GetTickCount(), screen};
+    VLQueueInput(m);
 }
 
 void VLWidget::keyPressEvent(QKeyEvent* e) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 
 #include "ControlClasses.h"
@@ -454,6 +455,18 @@ LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_ERASEBKGND:
         return 1;
+    case WM_MOUSEWHEEL: {
+        // A window with a vertical bar scrolls three lines a notch; others leave the wheel to their parent.
+        if (w->style & (WS_VSCROLL | WS_HSCROLL)) {
+            const int notches = short(HIWORD(wp)) / WHEEL_DELTA;
+            const UINT scrollMsg = (w->style & WS_VSCROLL) ? WM_VSCROLL : WM_HSCROLL;
+            for (int i = 0; i < 3 * std::abs(notches) && IsWindow(hWnd); ++i)
+                SendMessage(hWnd, scrollMsg, notches > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+            return 0;
+        }
+        if ((w->style & WS_CHILD) && w->parent) return SendMessage(w->parent, msg, wp, lp);
+        return 0;
+    }
     case WM_NCACTIVATE:
         w->captionActive = wp != 0;
         if (w->widget) w->widget->update();
