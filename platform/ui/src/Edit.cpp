@@ -263,7 +263,7 @@ void UpdateBars(HWND h, const Layout& l, const EditState& st) {
     }
     if (Style(h) & WS_HSCROLL) {
         const int width = int(l.text.right - l.text.left);
-        SCROLLINFO si{sizeof si, SIF_ALL | SIF_DISABLENOSCROLL, 0, std::max(l.widest, width), UINT(width),
+        SCROLLINFO si{sizeof si, SIF_ALL | SIF_DISABLENOSCROLL, 0, l.widest >= width ? l.widest : width - 1, UINT(width),
                       st.xOffset, 0};
         SetScrollInfo(h, SB_HORZ, &si, TRUE);
     }

@@ -455,6 +455,9 @@ LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_ERASEBKGND:
         return 1;
+    case WM_SYSCOMMAND:
+        if ((wp & 0xFFF0) == SC_CLOSE) SendMessage(hWnd, WM_CLOSE, 0, 0);
+        return 0;
     case WM_MOUSEWHEEL: {
         // A window with a vertical bar scrolls three lines a notch; others leave the wheel to their parent.
         if (w->style & (WS_VSCROLL | WS_HSCROLL)) {
