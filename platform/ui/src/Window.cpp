@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <strings.h>
 
 #include "ControlClasses.h"
 #include "MenuInternal.h"
@@ -676,9 +677,22 @@ BOOL IsWindowEnabled(HWND hWnd) {
 namespace {
 
 // A child's place among its siblings (the list is top first), on the screen too.
+void PlaceInList(VLWindow* p, VLWindow* w, HWND after);
+
+// A tab strip is the ground its pages lie on: on the screen it stays under its siblings whatever their
+// order in the list, which is the Tab order.
 void Restack(VLWindow* w, HWND after) {
     VLWindow* p = VLFindWindow(w->parent, false);
     if (!p) return;
+    PlaceInList(p, w, after);
+    for (HWND k : p->children)
+        if (VLWindow* c = VLFindWindow(k, false);
+            c && c->widget &&
+            (strcasecmp(c->className.c_str(), "SysTabControl32") == 0 || c->className == "VLSheetTabs"))
+            c->widget->lower();
+}
+
+void PlaceInList(VLWindow* p, VLWindow* w, HWND after) {
     auto& kids = p->children;
     kids.erase(std::remove(kids.begin(), kids.end(), w->hwnd), kids.end());
     const auto bottom = reinterpret_cast<HWND>(uintptr_t(1));
