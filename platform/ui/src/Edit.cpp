@@ -4,12 +4,15 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ControlClasses.h"
 #include "base/GlobalMemory.h"
 #include "gdi/Gdi.h"
 #include "gdi/SystemMetrics.h"
 #include "ui/Controls.h"
+#include "ui/Dialogs.h"
+#include "ui/ListControls.h"
 #include "ui/WinClipboard.h"
 
 namespace {
@@ -24,6 +27,11 @@ struct EditState {
     bool canUndo = false;
     std::string undoText;
     size_t undoStart = 0, undoEnd = 0;
+    // A multi-line edit's view of its text: the top line and how far it is pushed left, in pixels.
+    int firstLine = 0;
+    int xOffset = 0;
+    // A drag with the left button extends the selection from where it was pressed.
+    bool selecting = false;
 };
 
 std::map<HWND, EditState>& States() {
@@ -145,6 +153,297 @@ void Type(HWND h, char c) {
     Notify(h, EN_CHANGE);
 }
 
+
+DWORD Style(HWND h) {
+    return DWORD(GetWindowLong(h, GWL_STYLE));
+}
+
+// A multi-line edit without horizontal scrolling breaks its lines at the window's width.
+bool Wraps(HWND h) {
+    return !(Style(h) & (WS_HSCROLL | ES_AUTOHSCROLL));
+}
+
+// One line as shown: where it starts in the text and how many characters it shows (its break not counted).
+struct Line {
+    size_t start, len;
+};
+
+// The text's lines and the pixels needed to show them, measured with the edit's own DC.
+struct Layout {
+    std::vector<Line> lines;
+    int lineHeight = 1, charWidth = 1, widest = 0;
+    RECT text{};  // where the lines are drawn, inside the client area
+    int visible = 1;
+};
+
+int Extent(HDC dc, const std::string& s, size_t start, size_t n) {
+    SIZE sz{};
+    if (n) GetTextExtentPoint32(dc, s.c_str() + start, int(n), &sz);
+    return int(sz.cx);
+}
+
+void AddWrapped(HDC dc, const std::string& s, size_t start, size_t len, int width, std::vector<Line>& out) {
+    while (len > 0) {
+        int fit = 0;
+        SIZE sz{};
+        GetTextExtentExPoint(dc, s.c_str() + start, int(len), width, &fit, nullptr, &sz);
+        size_t n = size_t(std::clamp(fit, 1, int(len)));
+        if (n < len) {
+            // Break after the last space that fits; a word wider than the window is cut where it must be.
+            size_t sp = s.rfind(' ', start + n);
+            if (sp != std::string::npos && sp >= start && sp < start + len) n = std::max<size_t>(sp - start + 1, 1);
+        }
+        out.push_back(Line{start, n});
+        start += n, len -= n;
+        if (!len) return;
+    }
+    out.push_back(Line{start, 0});
+}
+
+Layout Lay(HWND h, HDC dc, const std::string& s) {
+    Layout l;
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    l.lineHeight = std::max<int>(1, tm.tmHeight);
+    l.charWidth = std::max<int>(1, tm.tmAveCharWidth);
+    RECT rc;
+    GetClientRect(h, &rc);
+    l.text = RECT{rc.left + 2, rc.top + 1, std::max(rc.left + 2, rc.right - 2), std::max(rc.top + 1, rc.bottom - 1)};
+    l.visible = std::max(1, int(l.text.bottom - l.text.top) / l.lineHeight);
+    const bool wrap = Wraps(h);
+    const int width = std::max(1, int(l.text.right - l.text.left));
+    size_t at = 0;
+    for (;;) {
+        size_t br = s.find_first_of("\r\n", at);
+        size_t end = br == std::string::npos ? s.size() : br;
+        if (wrap && end > at)
+            AddWrapped(dc, s, at, end - at, width, l.lines);
+        else
+            l.lines.push_back(Line{at, end - at});
+        if (!wrap) l.widest = std::max(l.widest, Extent(dc, s, at, end - at));
+        if (br == std::string::npos) break;
+        at = br + (s.compare(br, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return l;
+}
+
+// The line holding a text position: the last one starting at or before it.
+int LineOf(const Layout& l, size_t pos) {
+    auto it = std::upper_bound(l.lines.begin(), l.lines.end(), pos,
+                               [](size_t p, const Line& ln) { return p < ln.start; });
+    return std::max(0, int(it - l.lines.begin()) - 1);
+}
+
+// The text position nearest to an x (relative to the line's left edge) on a line.
+size_t PosOnLine(HDC dc, const std::string& s, const Line& ln, int x) {
+    size_t best = ln.start;
+    for (size_t n = 0; n <= ln.len; ++n) {
+        int w = Extent(dc, s, ln.start, n);
+        if (n > 0 && w - (w - Extent(dc, s, ln.start, n - 1)) / 2 > x) break;
+        best = ln.start + n;
+    }
+    return best;
+}
+
+int TopLimit(const Layout& l) {
+    return std::max(0, int(l.lines.size()) - l.visible);
+}
+
+int LeftLimit(const Layout& l) {
+    return std::max(0, l.widest - int(l.text.right - l.text.left) + 1);
+}
+
+// The bars show the top line among the lines, and the left edge among the pixels of the widest line; they
+// stay shown, greyed, while everything fits.
+void UpdateBars(HWND h, const Layout& l, const EditState& st) {
+    if (Style(h) & WS_VSCROLL) {
+        SCROLLINFO si{sizeof si, SIF_ALL | SIF_DISABLENOSCROLL, 0, int(l.lines.size()) - 1, UINT(l.visible),
+                      st.firstLine, 0};
+        SetScrollInfo(h, SB_VERT, &si, TRUE);
+    }
+    if (Style(h) & WS_HSCROLL) {
+        const int width = int(l.text.right - l.text.left);
+        SCROLLINFO si{sizeof si, SIF_ALL | SIF_DISABLENOSCROLL, 0, l.widest >= width ? l.widest : width - 1, UINT(width),
+                      st.xOffset, 0};
+        SetScrollInfo(h, SB_HORZ, &si, TRUE);
+    }
+}
+
+// Moves the view to a top line and left edge within the text, and repaints when it moved.
+void ScrollTo(HWND h, HDC dc, const std::string& s, int first, int xoff) {
+    EditState& st = States()[h];
+    Layout l = Lay(h, dc, s);
+    first = std::clamp(first, 0, TopLimit(l));
+    xoff = Wraps(h) ? 0 : std::clamp(xoff, 0, LeftLimit(l));
+    if (first != st.firstLine || xoff != st.xOffset) InvalidateRect(h, nullptr, TRUE);
+    st.firstLine = first;
+    st.xOffset = xoff;
+    UpdateBars(h, l, st);
+}
+
+// The edit's own DC for measuring: its text lays out as it is painted.
+struct EditDC {
+    explicit EditDC(HWND h) : h(h), dc(GetDC(h)) {}
+    ~EditDC() { ReleaseDC(h, dc); }
+    EditDC(const EditDC&) = delete;
+    EditDC& operator=(const EditDC&) = delete;
+    HWND h;
+    HDC dc;
+};
+
+void Rescroll(HWND h, int dLines, int dx) {
+    if (!Multi(h)) return;
+    EditDC d(h);
+    const EditState& st = States()[h];
+    ScrollTo(h, d.dc, Text(h), st.firstLine + dLines, st.xOffset + dx);
+}
+
+// Brings the caret (the selection's moving end) into view, as far as the edit may scroll each way.
+void ShowCaret(HWND h) {
+    if (!Multi(h)) return;
+    EditDC d(h);
+    const std::string s = Text(h);
+    EditState& st = States()[h];
+    Layout l = Lay(h, d.dc, s);
+    const size_t pos = std::min(st.selEnd, s.size());
+    const int line = LineOf(l, pos);
+    int first = st.firstLine, xoff = st.xOffset;
+    if (Style(h) & (WS_VSCROLL | ES_AUTOVSCROLL)) {
+        if (line < first) first = line;
+        if (line >= first + l.visible) first = line - l.visible + 1;
+    }
+    if (!Wraps(h)) {
+        const Line& ln = l.lines[size_t(line)];
+        const int x = Extent(d.dc, s, ln.start, pos - ln.start);
+        const int width = int(l.text.right - l.text.left);
+        // Past either edge, the view jumps a quarter of its width beyond the caret, as typing runs on.
+        if (x < xoff) xoff = std::max(0, x - width / 4);
+        if (x >= xoff + width) xoff = x - width + width / 4;
+    }
+    ScrollTo(h, d.dc, s, first, xoff);
+}
+
+// The text position under a client point of a multi-line edit.
+size_t PosAt(HWND h, POINT pt) {
+    EditDC d(h);
+    const std::string s = Text(h);
+    const EditState& st = States()[h];
+    Layout l = Lay(h, d.dc, s);
+    int line = st.firstLine + (int(pt.y) - int(l.text.top)) / l.lineHeight;
+    if (pt.y < l.text.top) line = st.firstLine - 1;
+    line = std::clamp(line, 0, int(l.lines.size()) - 1);
+    return PosOnLine(d.dc, s, l.lines[size_t(line)], int(pt.x) - int(l.text.left) + st.xOffset);
+}
+
+// Arrow, Home, End and page keys move the caret; with Shift they move the selection's moving end.
+bool Navigate(HWND h, int vk) {
+    const std::string s = Text(h);
+    EditState& st = States()[h];
+    size_t pos = std::min(st.selEnd, s.size());
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    EditDC d(h);
+    Layout l = Lay(h, d.dc, s);
+    const int line = LineOf(l, pos);
+    const Line& ln = l.lines[size_t(line)];
+    auto toLine = [&](int to) {
+        to = std::clamp(to, 0, int(l.lines.size()) - 1);
+        return PosOnLine(d.dc, s, l.lines[size_t(to)], Extent(d.dc, s, ln.start, pos - ln.start));
+    };
+    switch (vk) {
+    case VK_LEFT:
+        if (pos > 0) pos -= (pos >= 2 && s.compare(pos - 2, 2, "\r\n") == 0) ? 2 : 1;
+        break;
+    case VK_RIGHT:
+        if (pos < s.size()) pos += s.compare(pos, 2, "\r\n") == 0 ? 2 : 1;
+        break;
+    case VK_UP:
+        if (!Multi(h)) return false;
+        pos = toLine(line - 1);
+        break;
+    case VK_DOWN:
+        if (!Multi(h)) return false;
+        pos = toLine(line + 1);
+        break;
+    case VK_PRIOR:
+    case VK_NEXT:
+        if (!Multi(h)) return false;
+        pos = toLine(line + (vk == VK_NEXT ? 1 : -1) * std::max(1, l.visible - 1));
+        break;
+    case VK_HOME:
+        pos = ctrl || !Multi(h) ? 0 : ln.start;
+        break;
+    case VK_END:
+        pos = ctrl || !Multi(h) ? s.size() : ln.start + ln.len;
+        break;
+    default:
+        return false;
+    }
+    st.selEnd = pos;
+    if (GetKeyState(VK_SHIFT) >= 0) st.selStart = pos;
+    InvalidateRect(h, nullptr, TRUE);
+    return true;
+}
+
+// Draws the lines from the top one, the selection in the highlight colours and, with the focus, the caret.
+void PaintLines(HWND h, HDC dc, const RECT& rc) {
+    const std::string s = Text(h);
+    const EditState& st = States()[h];
+    Layout l = Lay(h, dc, s);
+    const size_t a = std::min({st.selStart, st.selEnd, s.size()}),
+                 b = std::min(std::max(st.selStart, st.selEnd), s.size());
+    const bool focused = GetFocus() == h;
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, l.text.left, l.text.top, l.text.right, rc.bottom);
+    for (int i = st.firstLine; i < int(l.lines.size()); ++i) {
+        const int y = int(l.text.top) + (i - st.firstLine) * l.lineHeight;
+        if (y >= rc.bottom) break;
+        const Line& ln = l.lines[size_t(i)];
+        const int x0 = int(l.text.left) - st.xOffset;
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        TextOut(dc, x0, y, s.c_str() + ln.start, int(ln.len));
+        const size_t sa = std::max(a, ln.start), sb = std::min(b, ln.start + ln.len);
+        if (focused && sa < sb) {
+            RECT hr{x0 + Extent(dc, s, ln.start, sa - ln.start), y, x0 + Extent(dc, s, ln.start, sb - ln.start),
+                    y + l.lineHeight};
+            FillRect(dc, &hr, GetSysColorBrush(COLOR_HIGHLIGHT));
+            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+            TextOut(dc, hr.left, y, s.c_str() + sa, int(sb - sa));
+        }
+        if (focused && a == b && i == LineOf(l, st.selEnd)) {
+            RECT cr{x0 + Extent(dc, s, ln.start, std::min(st.selEnd, s.size()) - ln.start), y, 0, y + l.lineHeight};
+            cr.right = cr.left + 1;
+            FillRect(dc, &cr, GetSysColorBrush(COLOR_WINDOWTEXT));
+        }
+    }
+    RestoreDC(dc, saved);
+}
+
+// WM_VSCROLL and WM_HSCROLL from the edit's bars: lines and pages of lines; characters and widths across.
+void BarScroll(HWND h, int nBar, UINT code) {
+    EditDC d(h);
+    const std::string s = Text(h);
+    const EditState& st = States()[h];
+    Layout l = Lay(h, d.dc, s);
+    const bool v = nBar == SB_VERT;
+    const int line = v ? 1 : l.charWidth, page = v ? std::max(1, l.visible - 1) : int(l.text.right - l.text.left);
+    int at = v ? st.firstLine : st.xOffset;
+    SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+    switch (code) {
+    case SB_LINEUP: at -= line; break;
+    case SB_LINEDOWN: at += line; break;
+    case SB_PAGEUP: at -= page; break;
+    case SB_PAGEDOWN: at += page; break;
+    case SB_TOP: at = 0; break;
+    case SB_BOTTOM: at = v ? TopLimit(l) : LeftLimit(l); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        if (GetScrollInfo(h, nBar, &si)) at = si.nTrackPos;
+        break;
+    default: return;
+    }
+    ScrollTo(h, d.dc, s, v ? at : st.firstLine, v ? st.xOffset : at);
+}
+
 void Paint(HWND h) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);
@@ -155,7 +454,10 @@ void Paint(HWND h) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     RECT tr{rc.left + 2, rc.top + 1, rc.right - 2, rc.bottom - 1};
-    DrawText(dc, s.c_str(), int(s.size()), &tr, Multi(h) ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER);
+    if (Multi(h))
+        PaintLines(h, dc, rc);
+    else
+        DrawText(dc, s.c_str(), int(s.size()), &tr, DT_SINGLELINE | DT_VCENTER);
     EndPaint(h, &ps);
 }
 
@@ -172,6 +474,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         InvalidateRect(h, nullptr, TRUE);
         States()[h].selStart = States()[h].selEnd = 0;
         States()[h].canUndo = false;
+        States()[h].firstLine = States()[h].xOffset = 0;
+        Rescroll(h, 0, 0);
         // A single-line edit tells its parent about code's changes too; a multi-line edit does not.
         if (!Multi(h)) {
             Notify(h, EN_UPDATE);
@@ -186,16 +490,76 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         Type(h, char(wp));
+        ShowCaret(h);
+        return 0;
+    case WM_KEYDOWN:
+        if (Navigate(h, int(wp))) {
+            ShowCaret(h);
+        } else if (wp == VK_DELETE && !ReadOnly(h)) {
+            EditState& st = States()[h];
+            const std::string s = Text(h);
+            if (st.selStart == st.selEnd && st.selEnd < s.size())
+                st.selEnd += s.compare(st.selEnd, 2, "\r\n") == 0 ? 2 : 1;
+            if (st.selStart != st.selEnd) Replace(h, "", true);
+            ShowCaret(h);
+        }
         return 0;
     case WM_LBUTTONDOWN:
         SetFocus(h);
+        if (Multi(h)) {
+            EditState& st = States()[h];
+            st.selEnd = PosAt(h, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            if (!(wp & MK_SHIFT)) st.selStart = st.selEnd;
+            st.selecting = true;
+            SetCapture(h);
+            InvalidateRect(h, nullptr, TRUE);
+            ShowCaret(h);
+        }
+        return 0;
+    case WM_MOUSEMOVE:
+        if (States()[h].selecting && GetCapture() == h) {
+            States()[h].selEnd = PosAt(h, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            InvalidateRect(h, nullptr, TRUE);
+            ShowCaret(h);
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (States()[h].selecting) {
+            States()[h].selecting = false;
+            if (GetCapture() == h) ReleaseCapture();
+        }
         return 0;
     case WM_SETFOCUS:
+        InvalidateRect(h, nullptr, TRUE);
         Notify(h, EN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
+        InvalidateRect(h, nullptr, TRUE);
         Notify(h, EN_KILLFOCUS);
         return 0;
+    case WM_SIZE:
+        Rescroll(h, 0, 0);
+        return 0;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+        if (Multi(h)) BarScroll(h, msg == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wp));
+        return 0;
+    case EM_LINESCROLL: {
+        // Characters across, lines down; a single-line edit does not take it.
+        if (!Multi(h)) return FALSE;
+        TEXTMETRIC tm{};
+        {
+            EditDC d(h);
+            GetTextMetrics(d.dc, &tm);
+        }
+        Rescroll(h, int(lp), int(wp) * std::max<int>(1, tm.tmAveCharWidth));
+        return TRUE;
+    }
+    case EM_GETFIRSTVISIBLELINE:
+        return Multi(h) ? States()[h].firstLine : 0;
+    case EM_SCROLLCARET:
+        ShowCaret(h);
+        return TRUE;
     case EM_LIMITTEXT:
         States()[h].limit = wp ? size_t(wp) : 0x7FFFFFFE;
         return 0;
@@ -213,6 +577,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             st.selEnd = clamp(LONG_PTR(int(lp)));
         }
         InvalidateRect(h, nullptr, TRUE);
+        // A found word must come into view.
+        ShowCaret(h);
         return 0;
     }
     case EM_GETSEL: {
@@ -224,6 +590,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case EM_REPLACESEL:
         Replace(h, lp ? reinterpret_cast<LPCSTR>(lp) : "", wp != 0);
+        ShowCaret(h);
         return 0;
     case WM_COPY:
         CopyToClipboard(h);
@@ -233,9 +600,11 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (ReadOnly(h) || Selected(h).empty()) return 0;
         if (msg == WM_CUT && !CopyToClipboard(h)) return 0;
         Replace(h, "", true);
+        ShowCaret(h);
         return 0;
     case WM_PASTE:
         if (!ReadOnly(h)) Paste(h);
+        ShowCaret(h);
         return 0;
     case EM_CANUNDO:
         return States()[h].canUndo;
@@ -255,6 +624,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         InvalidateRect(h, nullptr, TRUE);
         Notify(h, EN_UPDATE);
         Notify(h, EN_CHANGE);
+        ShowCaret(h);
         return TRUE;
     }
     case EM_EMPTYUNDOBUFFER:

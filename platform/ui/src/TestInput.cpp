@@ -54,9 +54,14 @@ void Compose(HWND h, QPainter& p, QPoint origin) {
         QImage img(reinterpret_cast<const uchar*>(px), cx, cy, cx * 4, QImage::Format_RGB32);
         p.drawImage(origin, img);
     }
-    std::vector<HWND> kids = w->children;
-    // Children are kept top first; the bottom one is drawn first.
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+    // Children are drawn as the screen stacks them, the bottom one first.
+    std::vector<HWND> kids;
+    if (w->widget)
+        for (QObject* o : w->widget->children())
+            if (auto* vw = dynamic_cast<VLWidget*>(o); vw && vw->Handle() && VLFindWindow(vw->Handle(), false) &&
+                                                      VLFindWindow(vw->Handle(), false)->parent == h)
+                kids.push_back(vw->Handle());
+    for (auto it = kids.begin(); it != kids.end(); ++it) {
         VLWindow* c = VLFindWindow(*it, false);
         if (!c) continue;
         int l, t, r, b;

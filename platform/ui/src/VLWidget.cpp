@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
+#include <vector>
 
 #include "MenuInternal.h"
 #include "WindowTable.h"
@@ -68,6 +70,68 @@ QColor SysColor(int index) {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
+// A child window's title-bar boxes, right to left: close, then maximise (restore when maximised) and minimise
+// (restore when minimised) when its style has them. Rectangles are in window coordinates.
+struct CaptionBox {
+    QRect rc;
+    WPARAM cmd;
+};
+
+std::vector<CaptionBox> CaptionBoxes(const VLWindow& w) {
+    std::vector<CaptionBox> boxes;
+    if (!(w.style & WS_CHILD) || (w.style & WS_CAPTION) != WS_CAPTION || !(w.style & WS_SYSMENU)) return boxes;
+    int l, t, r, b;
+    VLNonClient(w, l, t, r, b);
+    const int edge = l ? l : 1, cx = w.rc.right - w.rc.left;
+    constexpr int bw = 16, bh = 14;
+    int x = cx - edge - 2 - bw;
+    const int y = edge + 2;
+    boxes.push_back({QRect(x, y, bw, bh), SC_CLOSE});
+    x -= bw + 2;
+    if (w.style & WS_MAXIMIZEBOX) {
+        boxes.push_back({QRect(x, y, bw, bh), (w.style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE});
+        x -= bw;
+    }
+    if (w.style & WS_MINIMIZEBOX) boxes.push_back({QRect(x, y, bw, bh), (w.style & WS_MINIMIZE) ? SC_RESTORE : SC_MINIMIZE});
+    return boxes;
+}
+
+void PaintCaptionBox(QPainter& p, const CaptionBox& box) {
+    const QRect r = box.rc;
+    p.fillRect(r, SysColor(COLOR_BTNFACE));
+    p.setPen(SysColor(COLOR_BTNHIGHLIGHT));
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(SysColor(COLOR_BTNSHADOW));
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+    QPen pen(SysColor(COLOR_BTNTEXT));
+    pen.setWidth(1);
+    p.setPen(pen);
+    const int x = r.left() + 4, y = r.top() + 3, gw = 8, gh = 7;
+    switch (box.cmd) {
+    case SC_CLOSE:
+        for (int d = 0; d < 2; ++d) {
+            p.drawLine(x + d, y, x + gw - 1 + d - 1, y + gh - 1);
+            p.drawLine(x + d, y + gh - 1, x + gw - 1 + d - 1, y);
+        }
+        break;
+    case SC_MAXIMIZE:
+        p.drawRect(x, y, gw, gh);
+        p.drawLine(x, y + 1, x + gw, y + 1);
+        break;
+    case SC_MINIMIZE:
+        p.fillRect(x + 1, y + gh - 1, gw - 2, 2, SysColor(COLOR_BTNTEXT));
+        break;
+    default:  // restore: two overlapping windows
+        p.drawRect(x + 2, y - 1, gw - 3, gh - 3);
+        p.fillRect(x, y + 2, gw - 2, gh - 2, SysColor(COLOR_BTNFACE));
+        p.drawRect(x, y + 2, gw - 3, gh - 3);
+        p.drawLine(x, y + 3, x + gw - 3, y + 3);
+        break;
+    }
+}
+
 // The frame and caption the fixed metrics set aside, so a window on a display shows them.
 void PaintFrame(const VLWindow& w, QPainter& p, int l, int t, int r, int b) {
     if (!l && !t && !r && !b) return;
@@ -90,8 +154,12 @@ void PaintFrame(const VLWindow& w, QPainter& p, int l, int t, int r, int b) {
         f.setBold(true);
         p.setFont(f);
         p.setPen(SysColor(w.captionActive ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-        p.drawText(cap.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
+        const std::vector<CaptionBox> boxes = CaptionBoxes(w);
+        const int textRight = boxes.empty() ? 4 : cap.right() - boxes.back().rc.left() + 4;
+        p.drawText(cap.adjusted(4, 0, -textRight, 0), Qt::AlignVCenter | Qt::AlignLeft,
                    QString::fromStdString(VLAnsiToUtf8(w.text)));
+        for (const CaptionBox& box : boxes)
+            PaintCaptionBox(p, box);
     }
 }
 
@@ -177,6 +245,13 @@ bool VLWidget::CaptionDrag(QMouseEvent* e, UINT msg, POINT pt) {
 void VLWidget::Mouse(QMouseEvent* e, UINT msg) {
     VLWindow* w = VLFindWindow(m_hwnd, false);
     if (!w) return;
+    // A press on a title-bar box is the box's command, as the window's WM_SYSCOMMAND.
+    if (msg == WM_LBUTTONDOWN && e->button() == Qt::LeftButton)
+        for (const CaptionBox& box : CaptionBoxes(*w))
+            if (box.rc.contains(e->position().toPoint())) {
+                VLQueueInput(MSG{m_hwnd, WM_SYSCOMMAND, box.cmd, 0, GetTickCount(), POINT{}});
+                return;
+            }
     if (CaptionDrag(e, msg, POINT{LONG(e->position().x()), LONG(e->position().y())})) return;
     int l, t, r, b;
     VLNonClient(*w, l, t, r, b);
@@ -223,6 +298,19 @@ void VLWidget::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 void VLWidget::mouseMoveEvent(QMouseEvent* e) {
     Mouse(e, WM_MOUSEMOVE);
+}
+
+// The wheel goes to the window under the mouse, in whole notches.
+void VLWidget::wheelEvent(QWheelEvent* e) {
+    if (!VLFindWindow(m_hwnd, false)) return;
+    m_wheel += e->angleDelta().y();
+    const int notches = m_wheel / WHEEL_DELTA;
+    if (!notches) return;
+    m_wheel -= notches * WHEEL_DELTA;
+    POINT screen{LONG(e->globalPosition().x()), LONG(e->globalPosition().y())};
+    MSG m{m_hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(short(notches * WHEEL_DELTA))),
+          MAKELPARAM(WORD(screen.x), WORD(screen.y)), GetTickCount(), screen};
+    VLQueueInput(m);
 }
 
 void VLWidget::keyPressEvent(QKeyEvent* e) {

@@ -19,6 +19,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
 
 private:
@@ -29,6 +30,7 @@ private:
     bool m_dragging = false;
     QPointF m_dragFrom;
     POINT m_dragOrigin{};
+    int m_wheel = 0;  // a touchpad's part of a notch, kept for the next event
 };
 
 class QPainter;

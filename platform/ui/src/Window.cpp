@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
+#include <strings.h>
 
 #include "ControlClasses.h"
 #include "MenuInternal.h"
@@ -454,6 +456,21 @@ LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_ERASEBKGND:
         return 1;
+    case WM_SYSCOMMAND:
+        if ((wp & 0xFFF0) == SC_CLOSE) SendMessage(hWnd, WM_CLOSE, 0, 0);
+        return 0;
+    case WM_MOUSEWHEEL: {
+        // A window with a vertical bar scrolls three lines a notch; others leave the wheel to their parent.
+        if (w->style & (WS_VSCROLL | WS_HSCROLL)) {
+            const int notches = short(HIWORD(wp)) / WHEEL_DELTA;
+            const UINT scrollMsg = (w->style & WS_VSCROLL) ? WM_VSCROLL : WM_HSCROLL;
+            for (int i = 0; i < 3 * std::abs(notches) && IsWindow(hWnd); ++i)
+                SendMessage(hWnd, scrollMsg, notches > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+            return 0;
+        }
+        if ((w->style & WS_CHILD) && w->parent) return SendMessage(w->parent, msg, wp, lp);
+        return 0;
+    }
     case WM_NCACTIVATE:
         w->captionActive = wp != 0;
         if (w->widget) w->widget->update();
@@ -660,9 +677,22 @@ BOOL IsWindowEnabled(HWND hWnd) {
 namespace {
 
 // A child's place among its siblings (the list is top first), on the screen too.
+void PlaceInList(VLWindow* p, VLWindow* w, HWND after);
+
+// A tab strip is the ground its pages lie on: on the screen it stays under its siblings whatever their
+// order in the list, which is the Tab order.
 void Restack(VLWindow* w, HWND after) {
     VLWindow* p = VLFindWindow(w->parent, false);
     if (!p) return;
+    PlaceInList(p, w, after);
+    for (HWND k : p->children)
+        if (VLWindow* c = VLFindWindow(k, false);
+            c && c->widget &&
+            (strcasecmp(c->className.c_str(), "SysTabControl32") == 0 || c->className == "VLSheetTabs"))
+            c->widget->lower();
+}
+
+void PlaceInList(VLWindow* p, VLWindow* w, HWND after) {
     auto& kids = p->children;
     kids.erase(std::remove(kids.begin(), kids.end(), w->hwnd), kids.end());
     const auto bottom = reinterpret_cast<HWND>(uintptr_t(1));

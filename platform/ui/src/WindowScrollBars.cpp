@@ -13,9 +13,9 @@
 
 namespace {
 
-// The layer's list, combo and edit controls draw their own bars inside the client area.
+// The layer's list and combo controls draw their own bars inside the client area.
 bool DrawsOwnBars(const VLWindow& w) {
-    static const char* const own[] = {"ListBox", "ComboBox", "ComboLBox", "Edit", "ScrollBar"};
+    static const char* const own[] = {"ListBox", "ComboBox", "ComboLBox", "ScrollBar"};
     for (const char* n : own)
         if (strcasecmp(w.className.c_str(), n) == 0) return true;
     return false;

@@ -213,6 +213,8 @@ BOOL VLTabSheet::MakePageWindow(int nPage) {
                     LONG((p->GetStyle() | WS_CHILD) & ~(WS_POPUP | WS_CAPTION | WS_VISIBLE)));
     if (::GetParent(p->m_hWnd) != m_hWnd) ::SetParent(p->m_hWnd, m_hWnd);
     p->MoveWindow(&m_rectPage, FALSE);
+    // In Tab order the page's controls come right after the tab control, before the sheet's buttons.
+    ::SetWindowPos(p->m_hWnd, m_tab.m_hWnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return TRUE;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -135,6 +137,15 @@ TEST_F(TabSheetTest, PagesAreMadeWhenFirstShownAndARefusingPageKeepsTheSheetOpen
         RECT page = Rect(h, style.m_hWnd), area = Rect(h, tabs);
         EXPECT_GT(page.top, area.top + 15);
         EXPECT_LE(page.bottom, area.bottom);
+        // Tab goes from the sheet's own field into the page before it reaches the sheet's buttons.
+        std::vector<int> walk;
+        for (HWND c = ::GetDlgItem(h, 1001); walk.size() < 3;)
+            walk.push_back(::GetDlgCtrlID(c = ::GetNextDlgTabItem(h, c, FALSE)));
+        auto at = [&](int id) { return std::find(walk.begin(), walk.end(), id) - walk.begin(); };
+        EXPECT_LT(at(1101), at(IDOK)) << ::testing::PrintToString(walk);
+        EXPECT_LT(at(1101), 3) << ::testing::PrintToString(walk);
+        if (const char* dir = std::getenv("VL_PNG_DIR"))
+            VLSaveWindowAsPng(h, (std::string(dir) + "/tabsheet-first-page.png").c_str());
 
         // A click on the second tab leaves the first page and makes the second.
         g_log.clear();

@@ -36,6 +36,9 @@ public:
 protected:
     void OnDestroy();
     void OnLButtonDown(UINT nFlags, CPoint point);
+    // The title bar's boxes: close goes on to WM_CLOSE, maximise and restore to the MDI frame.
+    LRESULT OnSysCommandMsg(WPARAM wParam, LPARAM lParam);
+    void Minimize();
     CMDIFrameWnd* m_pMDIFrame = nullptr;
     BOOL m_bMaximized = FALSE;
     CRect m_rectRestore{0, 0, 0, 0};

@@ -125,7 +125,7 @@ CEditView::~CEditView() {
 
 BOOL CEditView::PreCreateWindow(CREATESTRUCT& cs) {
     cs.lpszClass = "Edit";
-    cs.style |= ES_MULTILINE | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL;
+    cs.style |= ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL | WS_VSCROLL | WS_HSCROLL;
     return CView::PreCreateWindow(cs);
 }
 

@@ -23,6 +23,15 @@ public:
 
 constexpr int kCascadeStep = 24;
 
+// The maximised and minimised states show in the child's style, which its title-bar boxes follow.
+void SetStyleBits(HWND h, DWORD bits, bool on) {
+    DWORD style = DWORD(::GetWindowLong(h, GWL_STYLE));
+    DWORD want = on ? (style | bits) : (style & ~bits);
+    if (want == style) return;
+    ::SetWindowLong(h, GWL_STYLE, LONG(want));
+    ::InvalidateRect(h, nullptr, TRUE);
+}
+
 } // namespace
 
 IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
@@ -204,6 +213,7 @@ void CMDIFrameWnd::MDICascade() {
     for (POSITION pos = m_children.GetTailPosition(); pos;) {
         auto* c = static_cast<CMDIChildWnd*>(m_children.GetPrev(pos));
         c->m_bMaximized = FALSE;
+        SetStyleBits(c->m_hWnd, WS_MAXIMIZE | WS_MINIMIZE, false);
         int off = kCascadeStep * n++;
         c->MoveWindow(off, off, client.Width() * 2 / 3, client.Height() * 2 / 3);
     }
@@ -220,6 +230,7 @@ void CMDIFrameWnd::MDITile(int nType) {
     for (POSITION pos = m_children.GetHeadPosition(); pos; ++i) {
         auto* c = static_cast<CMDIChildWnd*>(m_children.GetNext(pos));
         c->m_bMaximized = FALSE;
+        SetStyleBits(c->m_hWnd, WS_MAXIMIZE | WS_MINIMIZE, false);
         if (nType & MDITILE_HORIZONTAL) {
             int h = client.Height() / n;
             c->MoveWindow(0, i * h, client.Width(), i == n - 1 ? client.Height() - i * h : h);
@@ -232,6 +243,7 @@ void CMDIFrameWnd::MDITile(int nType) {
 
 void CMDIFrameWnd::MDIIconArrange() {}
 
+
 void CMDIFrameWnd::MDIMaximize(CWnd* pWnd) {
     auto* c = dynamic_cast<CMDIChildWnd*>(pWnd);
     if (!c) return;
@@ -242,6 +254,7 @@ void CMDIFrameWnd::MDIMaximize(CWnd* pWnd) {
         c->m_rectRestore = CRect(tl, c->m_rectRestore.Size());
     }
     c->m_bMaximized = TRUE;
+    SetStyleBits(c->m_hWnd, WS_MAXIMIZE, true);
     CRect client;
     ::GetClientRect(m_hWndMDIClient, &client);
     c->MoveWindow(0, 0, client.Width(), client.Height());
@@ -252,6 +265,7 @@ void CMDIFrameWnd::MDIRestore(CWnd* pWnd) {
     auto* c = dynamic_cast<CMDIChildWnd*>(pWnd);
     if (!c || !c->m_bMaximized) return;
     c->m_bMaximized = FALSE;
+    SetStyleBits(c->m_hWnd, WS_MAXIMIZE, false);
     c->MoveWindow(&c->m_rectRestore);
     OnUpdateFrameTitle(TRUE);
 }
@@ -328,6 +342,7 @@ IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
 ON_WM_DESTROY()
 ON_WM_LBUTTONDOWN()
+ON_MESSAGE(WM_SYSCOMMAND, OnSysCommandMsg)
 END_MESSAGE_MAP()
 
 CMDIChildWnd::CMDIChildWnd() = default;
@@ -422,4 +437,52 @@ void CMDIChildWnd::OnDestroy() {
 
 void CMDIChildWnd::OnLButtonDown(UINT, CPoint) {
     MDIActivate();
+}
+
+LRESULT CMDIChildWnd::OnSysCommandMsg(WPARAM wParam, LPARAM lParam) {
+    const bool minimized = (GetStyle() & WS_MINIMIZE) != 0;
+    switch (wParam & 0xFFF0) {
+    case SC_MAXIMIZE:
+        if (minimized) OnSysCommandMsg(SC_RESTORE, 0);
+        MDIMaximize();
+        MDIActivate();
+        return 0;
+    case SC_RESTORE:
+        if (minimized) {
+            SetStyleBits(m_hWnd, WS_MINIMIZE, false);
+            MoveWindow(&m_rectRestore);
+        } else {
+            MDIRestore();
+        }
+        MDIActivate();
+        return 0;
+    case SC_MINIMIZE:
+        Minimize();
+        return 0;
+    default:
+        return CFrameWnd::DefWindowProc(WM_SYSCOMMAND, wParam, lParam);
+    }
+}
+
+// A minimised child keeps only its title bar, in a row along the bottom of the MDI client.
+void CMDIChildWnd::Minimize() {
+    if (!m_pMDIFrame || (GetStyle() & WS_MINIMIZE)) return;
+    if (m_bMaximized) MDIRestore();
+    CRect r;
+    ::GetWindowRect(m_hWnd, &r);
+    POINT tl{r.left, r.top};
+    ::ScreenToClient(m_pMDIFrame->m_hWndMDIClient, &tl);
+    m_rectRestore = CRect(tl, r.Size());
+    int slot = 0;
+    for (int i = 0; CMDIChildWnd* c = m_pMDIFrame->GetChild(i); ++i)
+        if (c != this && (c->GetStyle() & WS_MINIMIZE)) ++slot;
+    SetStyleBits(m_hWnd, WS_MINIMIZE, true);
+    CRect client, window, inside;
+    ::GetClientRect(m_pMDIFrame->m_hWndMDIClient, &client);
+    // The strip is the frame around an empty client area.
+    ::GetWindowRect(m_hWnd, &window);
+    ::GetClientRect(m_hWnd, &inside);
+    const int height = window.Height() - inside.Height();
+    constexpr int kWidth = 160;
+    MoveWindow(slot * kWidth, client.Height() - height, kWidth, height);
 }

@@ -279,8 +279,8 @@ TEST_F(Mdi, ChildTitleBarsShowTheActiveChildAndMoveTheirChild) {
             c->GetWindowRect(&rc);
             POINT tl{rc.left, rc.top};
             ::ScreenToClient(main->m_hWndMDIClient, &tl);
-            // Near the right end of the bar, away from the title's text.
-            out.push_back(PixelAt(px, cx, tl.x + rc.Width() - 12, tl.y + 12));
+            // Near the right end of the bar, left of its boxes and away from the title's text.
+            out.push_back(PixelAt(px, cx, tl.x + rc.Width() - 70, tl.y + 12));
         }
         return out;
     };
@@ -300,6 +300,61 @@ TEST_F(Mdi, ChildTitleBarsShowTheActiveChildAndMoveTheirChild) {
     EXPECT_EQ(::GetWindow(main->m_hWndMDIClient, GW_CHILD), first->m_hWnd);
     EXPECT_EQ(captionPixels(),
               (std::vector<COLORREF>{GetSysColor(COLOR_ACTIVECAPTION), GetSysColor(COLOR_INACTIVECAPTION)}));
+}
+
+// The title bar's boxes, clicked as a person would: maximise fills the client and turns into restore,
+// minimise leaves a title strip at the client's bottom, restore brings the old place back, and close
+// closes the child (and its unmodified document) through WM_CLOSE.
+TEST_F(Mdi, TitleBarBoxesMaximiseMinimiseRestoreAndClose) {
+    ASSERT_TRUE(tmpl->OpenDocumentFile(nullptr));
+    ASSERT_TRUE(tmpl->OpenDocumentFile(nullptr));
+    CMDIChildWnd* child = main->GetChild(0);
+    ASSERT_EQ(main->MDIGetActive(), child);
+    auto place = [&] {
+        CRect rc;
+        child->GetWindowRect(&rc);
+        POINT tl{rc.left, rc.top};
+        ::ScreenToClient(main->m_hWndMDIClient, &tl);
+        return CRect(CPoint(tl), rc.Size());
+    };
+    // A box's centre in the child's client coordinates; boxes count from the right: 0 close, 1 max, 2 min.
+    auto clickBox = [&](int box) {
+        CRect window, client;
+        child->GetWindowRect(&window);
+        child->GetClientRect(&client);
+        const int side = (window.Width() - client.Width()) / 2, top = window.Height() - client.Height() - side;
+        VLClickForTest(child->m_hWnd, window.Width() - side - 2 - 8 - box * 18 + (box == 2 ? 2 : 0) - side,
+                       side + 2 + 7 - top);
+        VLPumpMessages();
+    };
+    CRect clientArea;
+    ::GetClientRect(main->m_hWndMDIClient, &clientArea);
+    const CRect normal = place();
+    ASSERT_NE(normal, clientArea);
+
+    clickBox(1);
+    EXPECT_TRUE(child->IsMaximized());
+    EXPECT_EQ(place(), clientArea);
+    EXPECT_TRUE(child->GetStyle() & WS_MAXIMIZE);
+    clickBox(1); // now the restore box
+    EXPECT_FALSE(child->IsMaximized());
+    EXPECT_EQ(place(), normal);
+
+    clickBox(2);
+    EXPECT_TRUE(child->GetStyle() & WS_MINIMIZE);
+    CRect strip = place();
+    CRect inside;
+    child->GetClientRect(&inside);
+    EXPECT_EQ(inside.Height(), 0);
+    EXPECT_EQ(strip.bottom, clientArea.bottom);
+    EXPECT_EQ(strip.left, 0);
+    clickBox(2); // restore
+    EXPECT_FALSE(child->GetStyle() & WS_MINIMIZE);
+    EXPECT_EQ(place(), normal);
+
+    clickBox(0);
+    EXPECT_EQ(main->GetChildCount(), 1);
+    EXPECT_EQ(main->MDIGetActive(), main->GetChild(0));
 }
 
 } // namespace
