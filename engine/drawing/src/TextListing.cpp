@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,6 +45,8 @@ struct ListingState {
     int tagLeading = kUnmeasured;
     int tagHeight = 0;
     std::set<POSITION> bannerCells;
+    // The first and last dates of the banners, taken before empty dates (perhaps their last) are dropped.
+    std::map<const VLBanner*, std::pair<VLDate, VLDate>> bannerDates;
 };
 ListingState g;
 
@@ -294,6 +297,8 @@ enum class PartEnd { Done, NewColumn, Below };
 
 double Text_StockHeightRatio() { return g.ratio; }
 
+void ResetTextListingState() { g = ListingState(); }
+
 BOOL Text_DayHasEntries(CCalendar& c, CCalendarCell& cell) {
     if (g.bannerCells.count(cell.GetPosition())) return TRUE;
     for (CCellOccurrence* o : OccurrencesOf(c, cell))
@@ -324,9 +329,15 @@ CString Text_TimeText(CCalendar& c, const VLEvent& event) {
 
 CString Text_DateRange(CCalendar& c, const VLBanner& banner, const CCalendarCell& cell) {
     CString out;
-    if (!banner.GetCellFirst() || !banner.GetCellLast()) return out;
-    const VLDate first = c.Cells().GetCellAt(banner.GetCellFirst())->Date();
-    const VLDate last = c.Cells().GetCellAt(banner.GetCellLast())->Date();
+    VLDate first, last;
+    if (auto known = g.bannerDates.find(&banner); known != g.bannerDates.end()) {
+        first = known->second.first;
+        last = known->second.second;
+    } else {
+        if (!banner.GetCellFirst() || !banner.GetCellLast()) return out;
+        first = c.Cells().GetCellAt(banner.GetCellFirst())->Date();
+        last = c.Cells().GetCellAt(banner.GetCellLast())->Date();
+    }
     if (first.GetDay() == last.GetDay() && first.GetMonth() == last.GetMonth() && first.GetYear() == last.GetYear())
         return out;
     auto year = [&](const VLDate& d) {
@@ -454,6 +465,8 @@ CCalendarCell* Text_ContinueDay(CCalendar& c, CCalendarCell* cell, int firstUnpl
                 // The rest of a split entry is a new object right after it.
                 if (isBanner) {
                     auto* b = new VLBanner(*banners[size_t(i)]);
+                    if (auto known = g.bannerDates.find(banners[size_t(i)]); known != g.bannerDates.end())
+                        g.bannerDates[b] = known->second;
                     const POSITION pos = c.Banners().InsertAfter(entry->GetPosition(), b);
                     b->SetPosition(pos);
                     ++c.BannersInRow(1);
@@ -600,6 +613,12 @@ void Text_ComputeCellRects(CCalendar& c, CDC* dc) {
     g.y = c.GetUpperBound();
     g.placedInColumn = g.placedInPart = 0;
     g.tagLeading = kUnmeasured;
+    g.bannerDates.clear();
+    for (POSITION pos = c.Banners().GetHeadPosition(); pos;) {
+        const VLBanner* b = c.Banners().GetNextBanner(pos);
+        if (b->GetCellFirst() && b->GetCellLast())
+            g.bannerDates[b] = {cells.GetCellAt(b->GetCellFirst())->Date(), cells.GetCellAt(b->GetCellLast())->Date()};
+    }
     MarkBannerDays(c);
 
     BOOL finished = TRUE;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -16,6 +17,7 @@ class Listing : public PageFixture {
 protected:
     void SetUp() override {
         PageFixture::SetUp();
+        ResetTextListingState();
         UseLayout(7);
         Settings().m_nEventMarginX = 2;
         Settings().m_nEventMarginY = 2;
@@ -155,6 +157,43 @@ TEST_F(Listing, DateRangePrefixOfBanners) {
                                                           : b),
                      k.want);
     }
+}
+
+TEST_F(Listing, BannerEntriesComeFirstWithTheirRangeEvenWhenItsLastDateIsDropped) {
+    CCalendarCell& first = Day(3, {"Dinner"});
+    Day(4, {});
+    CCalendarCell& last = Day(5, {});
+    VLBanner& banner = AddBanner(1, first, last, AddEvent("Trip"));
+    Columns(800);
+    Text_ComputeCellRects(m_cal, &m_dc);
+    ASSERT_EQ(m_cal.Cells().GetCount(), 1);
+    EXPECT_GT(banner.GetLineCnt(), 0);
+    CCellOccurrence& dinner = *m_cal.CellOccurrences().GetOccurrenceAt(first.GetFirstCellOccur());
+    EXPECT_EQ(dinner.TextRect().top, banner.TextRect().bottom);
+    m_cal.SetFormIndex(1);
+    Clear();
+    Text_DrawCells(m_cal, &m_dc);
+    std::vector<std::string> texts;
+    for (const auto& c : Named("ExtTextOut")) texts.push_back(c.text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Feb 3 - Feb 5 Trip"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Dinner"), texts.end());
+}
+
+TEST_F(Listing, AnOverflowCalendarListsByMonthWithDayNumbersOnly) {
+    TestCalendar parent;
+    parent.SetupLayoutLibraryLinks(2);
+    m_cal.SetParent(&parent);
+    Layout(7).textShowDayOfWeek = TRUE;
+    CCalendarCell& cell = Day(3, {"x"});
+    Columns(800);
+    EXPECT_EQ(m_cal.GetColForm(3), 30);
+    EXPECT_STREQ(Text_DateLabel(m_cal, cell), "3");
+    // Laid out even beyond the form shown: it is always measured whole.
+    m_cal.SetFormIndex(1);
+    Text_ComputeCellRects(m_cal, &m_dc);
+    EXPECT_EQ(cell.GetForm(), 1);
+    EXPECT_FALSE(cell.CellHeader().Text().IsEmpty());
+    m_cal.SetParent(nullptr);
 }
 
 TEST_F(Listing, DatesFlowThroughColumnsAndFormsAndEmptyDatesGo) {

@@ -35,3 +35,5 @@ CString Text_DateRange(CCalendar& calendar, const VLBanner& banner, const CCalen
 CString Text_DateLabel(CCalendar& calendar, const CCalendarCell& cell);
 // The stock height ratio in force for the last layout (0 unless an overflow calendar).
 double Text_StockHeightRatio();
+// Forgets what the last layout kept (banner dates, measurements), for tests.
+void ResetTextListingState();
