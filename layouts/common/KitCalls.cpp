@@ -7,6 +7,7 @@
 #include "drawing/CBorder.h"
 #include "drawing/CCalendar.h"
 #include "drawing/PageAreas.h"
+#include "drawing/TextListing.h"
 
 namespace kit {
 
@@ -65,18 +66,18 @@ void DrawStockTexts(CCalendar& calendar, CDC* dc) {
     }
 }
 
-int ListingColumns(CCalendar& calendar, CDC*, int width) {
-    // Stand-in for Text_GetNumberOfColumns.
-    return calendar.GetNumberOfColumns(width, width);
+int ListingColumns(CCalendar& calendar, CDC* dc, int width) {
+    const WORD columns = Text_GetNumberOfColumns(calendar, dc, width);
+    calendar.SetColCnt(columns);
+    return columns;
 }
 
-void ListingCellRects(CCalendar& calendar, CDC*, int) {
-    // Stand-in for Text_ComputeCellRects, which counts the forms while measuring: one form.
-    if (calendar.GetFormIndex() == CCalendar::kMeasureForms) calendar.SetTotalFormsCal(1);
+void ListingCellRects(CCalendar& calendar, CDC* dc, int) {
+    Text_ComputeCellRects(calendar, dc);
 }
 
-void ListingDrawCells(CCalendar&, CDC*, int) {
-    // Stand-in until Text_DrawCells exists.
+void ListingDrawCells(CCalendar& calendar, CDC* dc, int) {
+    Text_DrawCells(calendar, dc);
 }
 
 } // namespace kit
