@@ -1,12 +1,16 @@
 #include "data/OccurrenceCursors.h"
 
 #include "AppLinks.h"
+#include "OccurrenceOrder.h"
+#include "base/CollationKey.h"
 #include "data/OccurrenceEngine.h"
 
 #include "data/EngineLinks.h"
 #include "ui/CWinApp.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -43,6 +47,8 @@ CCursorItemArray& Items() {
 // layout's ordering flags differ from those it was made under.
 struct Ranks {
     std::vector<WORD> rank;
+    // Texts' order keys, made on first use; each stays where it is while the ranks do.
+    std::vector<std::unique_ptr<std::string>> textKey;
     BOOL flags[3] = {};
     unsigned generation = 0;
 };
@@ -52,6 +58,15 @@ std::unordered_map<const CEventList*, Ranks>& RankTable() {
 }
 const WORD* g_rank = nullptr;
 
+std::string TextKeyOf(const VLEvent& e) {
+    std::string key;
+    const char letter[2] = {e.firstLetter, 0};
+    AppendCollationKey(key, letter, true);
+    AppendCollationKey(key, e.text, true);
+    AppendCollationKey(key, e.text, false);
+    return key;
+}
+
 void MakeRanks(CEventList& list, Ranks& r) {
     EventOrderFlags(r.flags[0], r.flags[1], r.flags[2]);
     std::vector<WORD> events;
@@ -59,10 +74,15 @@ void MakeRanks(CEventList& list, Ranks& r) {
         events.push_back(i);
     for (WORD i = list.FirstMultiple(); i; i = list.EventAt(i)->nextByDate)
         events.push_back(i);
-    std::sort(events.begin(), events.end(), [&](WORD x, WORD y) {
-        return x != y && EventOrder(list.EventAt(x), list.EventAt(y)) == 1;
-    });
     r.rank.assign(size_t(list.Events().GetSize()), 0);
+    r.textKey.clear();
+    r.textKey.resize(size_t(list.Events().GetSize()));
+    for (WORD i : events)
+        r.textKey[i] = std::make_unique<std::string>(TextKeyOf(*list.EventAt(i)));
+    std::sort(events.begin(), events.end(), [&](WORD x, WORD y) {
+        return x != y && KeyedOrderFirst(list.EventAt(x), *r.textKey[x], list.EventAt(y), *r.textKey[y],
+                                         r.flags[0], r.flags[1], r.flags[2]);
+    });
     for (size_t n = 0; n < events.size(); ++n)
         r.rank[events[n]] = WORD(n + 1);
     static unsigned generations = 0;
@@ -72,7 +92,14 @@ void MakeRanks(CEventList& list, Ranks& r) {
 // The ranks for a walk on the list, remade when they are stale.
 unsigned g_generation = 0;
 const WORD* RanksOf(CEventList& list, bool fresh) {
-    Ranks& r = RankTable()[&list];
+    // Steps come in runs on one list; the table's entries stay where they are.
+    static const CEventList* lastList = nullptr;
+    static Ranks* lastRanks = nullptr;
+    if (lastList != &list) {
+        lastRanks = &RankTable()[&list];
+        lastList = &list;
+    }
+    Ranks& r = *lastRanks;
     BOOL flags[3];
     EventOrderFlags(flags[0], flags[1], flags[2]);
     if (fresh || r.rank.size() != size_t(list.Events().GetSize()) || flags[0] != r.flags[0] ||
@@ -103,6 +130,10 @@ struct CursorStreams {
     const CEventList* list = nullptr;
     unsigned generation = 0;
     std::vector<Stream> streams;
+    // The date of the occurrence before the one the cursor faces forward on, when its last step was one
+    // forward (0 before the first occurrence).
+    DWORD before = 0;
+    bool haveBefore = false;
 };
 std::vector<CursorStreams>& StreamTable() {
     static std::vector<CursorStreams> table;
@@ -124,6 +155,7 @@ std::vector<Stream>& StreamsOf(const CEventList& list, WORD cursor, const strCur
     if (cs.list != &list || cs.generation != g_generation) {
         cs.list = &list;
         cs.generation = g_generation;
+        cs.haveBefore = false;
         cs.streams.clear();
         for (WORD i = c.firstItem; i; i = Item(i).next)
             cs.streams.push_back(StreamOf(i));
@@ -481,7 +513,11 @@ int StepForward(CEventList& list, WORD& cursor) {
     g_items = &Items();
     g_rank = RanksOf(list, false);
     strCursor& c = At(cursor);
-    g_streams = &StreamsOf(list, cursor, c);
+    StreamsOf(list, cursor, c);
+    CursorStreams& cs = StreamTable()[cursor];
+    g_streams = &cs.streams;
+    cs.haveBefore = false;
+    const DWORD from = c.date;
     if (!MoveForward(list, c)) return 0;
     if (c.backward) {
         // The move only passed the occurrence the cursor stood on.
@@ -490,6 +526,12 @@ int StepForward(CEventList& list, WORD& cursor) {
     }
     ++c.listOccurrence;
     if (c.listOccurrence % kBlock == 0) Checkpoint(cursor);
+    // A checkpoint's copy has no streams yet; it learns its own on its next step.
+    CursorStreams& now = StreamTable()[cursor];
+    if (now.list == &list && now.generation == g_generation) {
+        now.before = from;
+        now.haveBefore = true;
+    }
     return 1;
 }
 
@@ -497,7 +539,10 @@ int StepBackward(CEventList& list, WORD& cursor) {
     g_items = &Items();
     g_rank = RanksOf(list, false);
     strCursor& c = At(cursor);
-    g_streams = &StreamsOf(list, cursor, c);
+    StreamsOf(list, cursor, c);
+    CursorStreams& cs = StreamTable()[cursor];
+    g_streams = &cs.streams;
+    cs.haveBefore = false;
     if (!MoveBackward(list, c)) return 0;
     if (!c.backward) {
         c.backward = 1;
@@ -506,6 +551,21 @@ int StepBackward(CEventList& list, WORD& cursor) {
     const WORD before = c.listOccurrence--;
     if (before % kBlock == kBlock - 1) Checkpoint(cursor);
     return 1;
+}
+
+BOOL OnFirstFrom(CEventList& list, WORD cursor, DWORD day) {
+    if (!cursor || cursor >= StreamTable().size()) return FALSE;
+    RanksOf(list, false);
+    const CursorStreams& cs = StreamTable()[cursor];
+    const strCursor& c = At(cursor);
+    return cs.list == &list && cs.generation == g_generation && cs.haveBefore && !c.backward && cs.before < day && c.date >= day;
+}
+
+const std::string& TextOrderKey(CEventList& list, WORD event) {
+    Ranks& r = RankTable()[&list];
+    if (event >= r.textKey.size()) r.textKey.resize(size_t(event) + 1);
+    if (!r.textKey[event]) r.textKey[event] = std::make_unique<std::string>(TextKeyOf(*list.EventAt(event)));
+    return *r.textKey[event];
 }
 
 BOOL WalkToDay(CEventList& list, WORD& cursor, DWORD day) {
