@@ -143,6 +143,17 @@ std::vector<Stream>* g_streams = nullptr;
 // What the move in progress chose, added and removed.
 WORD g_chosen = 0, g_added = 0, g_removed = 0;
 
+// Where each item's entry sits in its cursor's array; checked before use, since an entry can be stale.
+std::vector<WORD>& SlotOf() {
+    static std::vector<WORD> slots;
+    return slots;
+}
+void NoteSlot(WORD item, size_t k) {
+    std::vector<WORD>& slots = SlotOf();
+    if (slots.size() <= item) slots.resize(size_t(item) + 1);
+    slots[item] = WORD(k);
+}
+
 Stream StreamOf(WORD i) {
     const strCursorItem& it = Item(i);
     return {it.forwardDate, it.backwardDate, g_rank[it.forwardEvent], g_rank[it.backwardEvent], i};
@@ -157,8 +168,10 @@ std::vector<Stream>& StreamsOf(const CEventList& list, WORD cursor, const strCur
         cs.generation = g_generation;
         cs.haveBefore = false;
         cs.streams.clear();
-        for (WORD i = c.firstItem; i; i = Item(i).next)
+        for (WORD i = c.firstItem; i; i = Item(i).next) {
+            NoteSlot(i, cs.streams.size());
             cs.streams.push_back(StreamOf(i));
+        }
     }
     return cs.streams;
 }
@@ -171,17 +184,24 @@ void ForgetStreams(WORD cursor) {
 void Refresh(WORD item, bool removed) {
     if (!item || !g_streams) return;
     std::vector<Stream>& v = *g_streams;
-    for (size_t k = 0; k < v.size(); ++k) {
-        if (v[k].item != item) continue;
+    size_t k = item < SlotOf().size() ? SlotOf()[item] : v.size();
+    if (k >= v.size() || v[k].item != item)
+        for (k = 0; k < v.size() && v[k].item != item; ++k) {
+        }
+    if (k < v.size()) {
         if (removed) {
             v[k] = v.back();
             v.pop_back();
+            if (k < v.size()) NoteSlot(v[k].item, k);
         } else {
             v[k] = StreamOf(item);
         }
         return;
     }
-    if (!removed) v.push_back(StreamOf(item));
+    if (!removed) {
+        NoteSlot(item, v.size());
+        v.push_back(StreamOf(item));
+    }
 }
 
 WORD SelectForward() {
