@@ -9,6 +9,7 @@
 #include "ui/CWinApp.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -119,13 +120,14 @@ inline strCursorItem& Item(WORD i) {
 // Beside each cursor's linked items, their dates and ranks in one contiguous array, so that choosing the
 // next stream reads a few cache lines rather than one pool record per stream. Rebuilt from the items
 // whenever it was made for another list or under other ranks.
+// Date and rank in one integer each way, so that choosing is one comparison per stream; a stream with no
+// occurrence that way has a key no other key passes.
 struct Stream {
-    DWORD forwardDate;
-    DWORD backwardDate;
-    WORD forwardRank;
-    WORD backwardRank;
+    uint64_t forwardKey;
+    uint64_t backwardKey;
     WORD item;
 };
+constexpr uint64_t kNoForward = ~uint64_t(0), kNoBackward = 0;
 struct CursorStreams {
     const CEventList* list = nullptr;
     unsigned generation = 0;
@@ -156,7 +158,8 @@ void NoteSlot(WORD item, size_t k) {
 
 Stream StreamOf(WORD i) {
     const strCursorItem& it = Item(i);
-    return {it.forwardDate, it.backwardDate, g_rank[it.forwardEvent], g_rank[it.backwardEvent], i};
+    return {it.forwardDate ? uint64_t(it.forwardDate) << 16 | g_rank[it.forwardEvent] : kNoForward,
+            it.backwardDate ? uint64_t(it.backwardDate) << 16 | g_rank[it.backwardEvent] : kNoBackward, i};
 }
 
 std::vector<Stream>& StreamsOf(const CEventList& list, WORD cursor, const strCursor& c) {
@@ -205,21 +208,25 @@ void Refresh(WORD item, bool removed) {
 }
 
 WORD SelectForward() {
-    const Stream* best = nullptr;
+    uint64_t best = kNoForward;
+    WORD item = 0;
     for (const Stream& s : *g_streams)
-        if (s.forwardDate && (!best || s.forwardDate < best->forwardDate ||
-                              (s.forwardDate == best->forwardDate && s.forwardRank < best->forwardRank)))
-            best = &s;
-    return best ? best->item : WORD(0);
+        if (s.forwardKey < best) {
+            best = s.forwardKey;
+            item = s.item;
+        }
+    return item;
 }
 
 WORD SelectBackward() {
-    const Stream* best = nullptr;
+    uint64_t best = kNoBackward;
+    WORD item = 0;
     for (const Stream& s : *g_streams)
-        if (s.backwardDate && (!best || s.backwardDate > best->backwardDate ||
-                               (s.backwardDate == best->backwardDate && s.backwardRank > best->backwardRank)))
-            best = &s;
-    return best ? best->item : WORD(0);
+        if (s.backwardKey > best) {
+            best = s.backwardKey;
+            item = s.item;
+        }
+    return item;
 }
 
 WORD NewItem(WORD kind) {
@@ -582,7 +589,13 @@ BOOL OnFirstFrom(CEventList& list, WORD cursor, DWORD day) {
 }
 
 const std::string& TextOrderKey(CEventList& list, WORD event) {
-    Ranks& r = RankTable()[&list];
+    static const CEventList* lastList = nullptr;
+    static Ranks* lastRanks = nullptr;
+    if (lastList != &list) {
+        lastRanks = &RankTable()[&list];
+        lastList = &list;
+    }
+    Ranks& r = *lastRanks;
     if (event >= r.textKey.size()) r.textKey.resize(size_t(event) + 1);
     if (!r.textKey[event]) r.textKey[event] = std::make_unique<std::string>(TextKeyOf(*list.EventAt(event)));
     return *r.textKey[event];
