@@ -3,6 +3,8 @@
 #include "data/OccurrenceCursors.h"
 
 #include "AppLinks.h"
+#include "OccurrenceOrder.h"
+#include "data/EngineLinks.h"
 #include "data/OccurrenceEngine.h"
 #include "data/VLLayout.h"
 #include "drawing/CCalendar.h"
@@ -26,6 +28,7 @@ struct Candidate {
     DWORD event;
     WORD eventOccurrence;
     VLEvent* record;
+    const std::string* textKey;
 };
 
 struct Slot {
@@ -134,19 +137,31 @@ void FetchCellOccurrences(CCalendarCell& cell, CCalendar& calendar, int minutes)
         for (WORD l = *firstList; l && guard < table->GetSize(); l = table->At(l).GetNext(), ++guard) {
             CEventList& list = table->At(l);
             if (!list.GetOccurrenceCount()) continue;
-            WORD c = 0;
-            if (!WalkToDay(list, c, day)) continue;
+            // Cells of consecutive days find the cursor already on the day: no steps back and forth.
+            WORD c = NearestCursor(list, 0, day);
+            if (OnFirstFrom(list, c, day)) {
+                if (At(c).date != day) continue;
+            } else if (!WalkToDay(list, c, day)) {
+                continue;
+            }
             while (At(c).date == day) {
                 VLEvent* e = list.EventAt(At(c).event);
                 if (Admits(slot, pass, *e))
-                    candidates.push_back({DWORD(l) << 16 | At(c).event, At(c).eventOccurrence, e});
+                    candidates.push_back(
+                        {DWORD(l) << 16 | At(c).event, At(c).eventOccurrence, e, &TextOrderKey(list, At(c).event)});
                 if (!StepForward(list, c)) break;
             }
         }
-        std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
-            return x.record != y.record && EventOrder(x.record, y.record) == 1;
-        });
+        // The event order, with the texts compared by their keys rather than one collation per comparison.
+        BOOL showStart = FALSE, showEnd = FALSE, timedAfterUntimed = FALSE;
+        EventOrderFlags(showStart, showEnd, timedAfterUntimed);
         const size_t placeable = std::min(candidates.size(), size_t(kMaxCellOccurrences));
+        std::partial_sort(candidates.begin(), candidates.begin() + std::ptrdiff_t(placeable), candidates.end(),
+                          [&](const Candidate& x, const Candidate& y) {
+                              return x.record != y.record &&
+                                     KeyedOrderFirst(x.record, *x.textKey, y.record, *y.textKey, showStart,
+                                                     showEnd, timedAfterUntimed);
+                          });
         for (size_t i = 0; i < placeable && cell.GetCellOccurCount() < kMaxCellOccurrences; ++i) {
             const Candidate& c = candidates[i];
             if (ShownAsBanner(calendar, *c.record) && PlaceBanner(cell, calendar, c)) continue;

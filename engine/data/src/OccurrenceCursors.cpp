@@ -1,12 +1,17 @@
 #include "data/OccurrenceCursors.h"
 
 #include "AppLinks.h"
+#include "OccurrenceOrder.h"
+#include "base/CollationKey.h"
 #include "data/OccurrenceEngine.h"
 
 #include "data/EngineLinks.h"
 #include "ui/CWinApp.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -43,6 +48,8 @@ CCursorItemArray& Items() {
 // layout's ordering flags differ from those it was made under.
 struct Ranks {
     std::vector<WORD> rank;
+    // Texts' order keys, made on first use; each stays where it is while the ranks do.
+    std::vector<std::unique_ptr<std::string>> textKey;
     BOOL flags[3] = {};
     unsigned generation = 0;
 };
@@ -52,6 +59,15 @@ std::unordered_map<const CEventList*, Ranks>& RankTable() {
 }
 const WORD* g_rank = nullptr;
 
+std::string TextKeyOf(const VLEvent& e) {
+    std::string key;
+    const char letter[2] = {e.firstLetter, 0};
+    AppendCollationKey(key, letter, true);
+    AppendCollationKey(key, e.text, true);
+    AppendCollationKey(key, e.text, false);
+    return key;
+}
+
 void MakeRanks(CEventList& list, Ranks& r) {
     EventOrderFlags(r.flags[0], r.flags[1], r.flags[2]);
     std::vector<WORD> events;
@@ -59,10 +75,15 @@ void MakeRanks(CEventList& list, Ranks& r) {
         events.push_back(i);
     for (WORD i = list.FirstMultiple(); i; i = list.EventAt(i)->nextByDate)
         events.push_back(i);
-    std::sort(events.begin(), events.end(), [&](WORD x, WORD y) {
-        return x != y && EventOrder(list.EventAt(x), list.EventAt(y)) == 1;
-    });
     r.rank.assign(size_t(list.Events().GetSize()), 0);
+    r.textKey.clear();
+    r.textKey.resize(size_t(list.Events().GetSize()));
+    for (WORD i : events)
+        r.textKey[i] = std::make_unique<std::string>(TextKeyOf(*list.EventAt(i)));
+    std::sort(events.begin(), events.end(), [&](WORD x, WORD y) {
+        return x != y && KeyedOrderFirst(list.EventAt(x), *r.textKey[x], list.EventAt(y), *r.textKey[y],
+                                         r.flags[0], r.flags[1], r.flags[2]);
+    });
     for (size_t n = 0; n < events.size(); ++n)
         r.rank[events[n]] = WORD(n + 1);
     static unsigned generations = 0;
@@ -72,7 +93,14 @@ void MakeRanks(CEventList& list, Ranks& r) {
 // The ranks for a walk on the list, remade when they are stale.
 unsigned g_generation = 0;
 const WORD* RanksOf(CEventList& list, bool fresh) {
-    Ranks& r = RankTable()[&list];
+    // Steps come in runs on one list; the table's entries stay where they are.
+    static const CEventList* lastList = nullptr;
+    static Ranks* lastRanks = nullptr;
+    if (lastList != &list) {
+        lastRanks = &RankTable()[&list];
+        lastList = &list;
+    }
+    Ranks& r = *lastRanks;
     BOOL flags[3];
     EventOrderFlags(flags[0], flags[1], flags[2]);
     if (fresh || r.rank.size() != size_t(list.Events().GetSize()) || flags[0] != r.flags[0] ||
@@ -92,17 +120,22 @@ inline strCursorItem& Item(WORD i) {
 // Beside each cursor's linked items, their dates and ranks in one contiguous array, so that choosing the
 // next stream reads a few cache lines rather than one pool record per stream. Rebuilt from the items
 // whenever it was made for another list or under other ranks.
+// Date and rank in one integer each way, so that choosing is one comparison per stream; a stream with no
+// occurrence that way has a key no other key passes.
 struct Stream {
-    DWORD forwardDate;
-    DWORD backwardDate;
-    WORD forwardRank;
-    WORD backwardRank;
+    uint64_t forwardKey;
+    uint64_t backwardKey;
     WORD item;
 };
+constexpr uint64_t kNoForward = ~uint64_t(0), kNoBackward = 0;
 struct CursorStreams {
     const CEventList* list = nullptr;
     unsigned generation = 0;
     std::vector<Stream> streams;
+    // The date of the occurrence before the one the cursor faces forward on, when its last step was one
+    // forward (0 before the first occurrence).
+    DWORD before = 0;
+    bool haveBefore = false;
 };
 std::vector<CursorStreams>& StreamTable() {
     static std::vector<CursorStreams> table;
@@ -112,9 +145,21 @@ std::vector<Stream>* g_streams = nullptr;
 // What the move in progress chose, added and removed.
 WORD g_chosen = 0, g_added = 0, g_removed = 0;
 
+// Where each item's entry sits in its cursor's array; checked before use, since an entry can be stale.
+std::vector<WORD>& SlotOf() {
+    static std::vector<WORD> slots;
+    return slots;
+}
+void NoteSlot(WORD item, size_t k) {
+    std::vector<WORD>& slots = SlotOf();
+    if (slots.size() <= item) slots.resize(size_t(item) + 1);
+    slots[item] = WORD(k);
+}
+
 Stream StreamOf(WORD i) {
     const strCursorItem& it = Item(i);
-    return {it.forwardDate, it.backwardDate, g_rank[it.forwardEvent], g_rank[it.backwardEvent], i};
+    return {it.forwardDate ? uint64_t(it.forwardDate) << 16 | g_rank[it.forwardEvent] : kNoForward,
+            it.backwardDate ? uint64_t(it.backwardDate) << 16 | g_rank[it.backwardEvent] : kNoBackward, i};
 }
 
 std::vector<Stream>& StreamsOf(const CEventList& list, WORD cursor, const strCursor& c) {
@@ -124,9 +169,12 @@ std::vector<Stream>& StreamsOf(const CEventList& list, WORD cursor, const strCur
     if (cs.list != &list || cs.generation != g_generation) {
         cs.list = &list;
         cs.generation = g_generation;
+        cs.haveBefore = false;
         cs.streams.clear();
-        for (WORD i = c.firstItem; i; i = Item(i).next)
+        for (WORD i = c.firstItem; i; i = Item(i).next) {
+            NoteSlot(i, cs.streams.size());
             cs.streams.push_back(StreamOf(i));
+        }
     }
     return cs.streams;
 }
@@ -139,35 +187,46 @@ void ForgetStreams(WORD cursor) {
 void Refresh(WORD item, bool removed) {
     if (!item || !g_streams) return;
     std::vector<Stream>& v = *g_streams;
-    for (size_t k = 0; k < v.size(); ++k) {
-        if (v[k].item != item) continue;
+    size_t k = item < SlotOf().size() ? SlotOf()[item] : v.size();
+    if (k >= v.size() || v[k].item != item)
+        for (k = 0; k < v.size() && v[k].item != item; ++k) {
+        }
+    if (k < v.size()) {
         if (removed) {
             v[k] = v.back();
             v.pop_back();
+            if (k < v.size()) NoteSlot(v[k].item, k);
         } else {
             v[k] = StreamOf(item);
         }
         return;
     }
-    if (!removed) v.push_back(StreamOf(item));
+    if (!removed) {
+        NoteSlot(item, v.size());
+        v.push_back(StreamOf(item));
+    }
 }
 
 WORD SelectForward() {
-    const Stream* best = nullptr;
+    uint64_t best = kNoForward;
+    WORD item = 0;
     for (const Stream& s : *g_streams)
-        if (s.forwardDate && (!best || s.forwardDate < best->forwardDate ||
-                              (s.forwardDate == best->forwardDate && s.forwardRank < best->forwardRank)))
-            best = &s;
-    return best ? best->item : WORD(0);
+        if (s.forwardKey < best) {
+            best = s.forwardKey;
+            item = s.item;
+        }
+    return item;
 }
 
 WORD SelectBackward() {
-    const Stream* best = nullptr;
+    uint64_t best = kNoBackward;
+    WORD item = 0;
     for (const Stream& s : *g_streams)
-        if (s.backwardDate && (!best || s.backwardDate > best->backwardDate ||
-                               (s.backwardDate == best->backwardDate && s.backwardRank > best->backwardRank)))
-            best = &s;
-    return best ? best->item : WORD(0);
+        if (s.backwardKey > best) {
+            best = s.backwardKey;
+            item = s.item;
+        }
+    return item;
 }
 
 WORD NewItem(WORD kind) {
@@ -481,7 +540,11 @@ int StepForward(CEventList& list, WORD& cursor) {
     g_items = &Items();
     g_rank = RanksOf(list, false);
     strCursor& c = At(cursor);
-    g_streams = &StreamsOf(list, cursor, c);
+    StreamsOf(list, cursor, c);
+    CursorStreams& cs = StreamTable()[cursor];
+    g_streams = &cs.streams;
+    cs.haveBefore = false;
+    const DWORD from = c.date;
     if (!MoveForward(list, c)) return 0;
     if (c.backward) {
         // The move only passed the occurrence the cursor stood on.
@@ -490,6 +553,12 @@ int StepForward(CEventList& list, WORD& cursor) {
     }
     ++c.listOccurrence;
     if (c.listOccurrence % kBlock == 0) Checkpoint(cursor);
+    // A checkpoint's copy has no streams yet; it learns its own on its next step.
+    CursorStreams& now = StreamTable()[cursor];
+    if (now.list == &list && now.generation == g_generation) {
+        now.before = from;
+        now.haveBefore = true;
+    }
     return 1;
 }
 
@@ -497,7 +566,10 @@ int StepBackward(CEventList& list, WORD& cursor) {
     g_items = &Items();
     g_rank = RanksOf(list, false);
     strCursor& c = At(cursor);
-    g_streams = &StreamsOf(list, cursor, c);
+    StreamsOf(list, cursor, c);
+    CursorStreams& cs = StreamTable()[cursor];
+    g_streams = &cs.streams;
+    cs.haveBefore = false;
     if (!MoveBackward(list, c)) return 0;
     if (!c.backward) {
         c.backward = 1;
@@ -506,6 +578,27 @@ int StepBackward(CEventList& list, WORD& cursor) {
     const WORD before = c.listOccurrence--;
     if (before % kBlock == kBlock - 1) Checkpoint(cursor);
     return 1;
+}
+
+BOOL OnFirstFrom(CEventList& list, WORD cursor, DWORD day) {
+    if (!cursor || cursor >= StreamTable().size()) return FALSE;
+    RanksOf(list, false);
+    const CursorStreams& cs = StreamTable()[cursor];
+    const strCursor& c = At(cursor);
+    return cs.list == &list && cs.generation == g_generation && cs.haveBefore && !c.backward && cs.before < day && c.date >= day;
+}
+
+const std::string& TextOrderKey(CEventList& list, WORD event) {
+    static const CEventList* lastList = nullptr;
+    static Ranks* lastRanks = nullptr;
+    if (lastList != &list) {
+        lastRanks = &RankTable()[&list];
+        lastList = &list;
+    }
+    Ranks& r = *lastRanks;
+    if (event >= r.textKey.size()) r.textKey.resize(size_t(event) + 1);
+    if (!r.textKey[event]) r.textKey[event] = std::make_unique<std::string>(TextKeyOf(*list.EventAt(event)));
+    return *r.textKey[event];
 }
 
 BOOL WalkToDay(CEventList& list, WORD& cursor, DWORD day) {

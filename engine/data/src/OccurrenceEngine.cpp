@@ -1,5 +1,6 @@
 #include "data/OccurrenceEngine.h"
 
+#include "OccurrenceOrder.h"
 #include "OccurrenceSteps.h"
 #include "data/EngineLinks.h"
 #include "data/EventSetup.h"
@@ -509,9 +510,8 @@ int TimeStrategy(int, int) {
     return 0;
 }
 
-int EventOrder(const VLEvent* x, const VLEvent* y) {
-    BOOL showStart = FALSE, showEnd = FALSE, timedAfterUntimed = FALSE;
-    EventOrderFlags(showStart, showEnd, timedAfterUntimed);
+int EventOrderBeforeTexts(const VLEvent* x, const VLEvent* y, BOOL showStart, BOOL showEnd,
+                          BOOL timedAfterUntimed) {
     const short none = VLTime::NO_TIME;
     if (showStart || showEnd) {
         const short xs = x->rule.startTime, ys = y->rule.startTime;
@@ -528,6 +528,13 @@ int EventOrder(const VLEvent* x, const VLEvent* y) {
         }
     }
     if (x->rule.priority != y->rule.priority) return x->rule.priority < y->rule.priority ? 1 : 2;
+    return 0;
+}
+
+int EventOrder(const VLEvent* x, const VLEvent* y) {
+    BOOL showStart = FALSE, showEnd = FALSE, timedAfterUntimed = FALSE;
+    EventOrderFlags(showStart, showEnd, timedAfterUntimed);
+    if (const int r = EventOrderBeforeTexts(x, y, showStart, showEnd, timedAfterUntimed)) return r;
     const char xl[2] = {x->firstLetter, 0}, yl[2] = {y->firstLetter, 0};
     int c = lstrcmpi(xl, yl);
     if (c == 0) c = lstrcmpi(x->text, y->text);

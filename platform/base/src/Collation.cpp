@@ -1,5 +1,6 @@
 #include "base/CString.h"
 #include "base/CodePage.h"
+#include "base/CollationKey.h"
 
 namespace {
 
@@ -82,4 +83,34 @@ int CString::Collate(const char* psz) const {
 }
 int CString::CollateNoCase(const char* psz) const {
     return lstrcmpi(m_s.c_str(), psz ? psz : "");
+}
+
+// The passes of WordSortCompare laid end to end: primaries (then a zero, below every weight, so that the
+// shorter string comes first), accents and cases (equal lengths once the primaries agree), then each mark
+// as a present byte, its position and its weight, ended by a zero byte (fewer marks first).
+void AppendCollationKey(std::string& key, LPCSTR str, bool fold) {
+    const BYTE* s = reinterpret_cast<const BYTE*>(str ? str : "");
+    auto at = [fold](const BYTE* t, size_t i) { return fold ? VLUpperByte(t[i]) : t[i]; };
+    auto counts = [&](size_t i) { return !IsWordSortMark(s[i]) && kWeights[at(s, i)].primary != 0; };
+    for (size_t i = 0; s[i]; ++i)
+        if (counts(i)) {
+            const WORD w = kWeights[at(s, i)].primary;
+            key.push_back(char(w >> 8));
+            key.push_back(char(w & 0xFF));
+        }
+    key.append(2, '\0');
+    for (size_t i = 0; s[i]; ++i)
+        if (counts(i)) key.push_back(char(kWeights[at(s, i)].accent));
+    for (size_t i = 0; s[i]; ++i)
+        if (counts(i)) key.push_back(char(kWeights[at(s, i)].caseWeight));
+    for (size_t p = 0; s[p]; ++p)
+        if (IsWordSortMark(s[p])) {
+            key.push_back('\1');
+            for (int shift = 24; shift >= 0; shift -= 8)
+                key.push_back(char((p >> shift) & 0xFF));
+            const WORD w = kWeights[s[p]].primary;
+            key.push_back(char(w >> 8));
+            key.push_back(char(w & 0xFF));
+        }
+    key.push_back('\0');
 }

@@ -1,8 +1,11 @@
 #include "base/CString.h"
 #include "base/CodePage.h"
+#include "base/CollationKey.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -68,4 +71,32 @@ TEST(Collation, CStringCollateUsesTheWordSort) {
     EXPECT_LT(s.Compare("coop"), 0); // byte order disagrees
     EXPECT_EQ(CString("R\xc9SUM\xc9").CollateNoCase("r\xe9sum\xe9"), 0);
     EXPECT_GT(CString("R\xc9SUM\xc9").Collate("r\xe9sum\xe9"), 0);
+}
+
+TEST(Collation, KeysOrderAsTheComparisons) {
+    // Letters in both cases, accents, marks, weightless bytes and digits: every pass of the word sort.
+    const char alphabet[] = "aAbe\xe9\xc9-'\xad\x01 z1";
+    std::mt19937 rng(7);
+    auto randomText = [&] {
+        std::string s(rng() % 7, ' ');
+        for (char& ch : s)
+            ch = alphabet[rng() % (sizeof alphabet - 1)];
+        return s;
+    };
+    auto sign = [](int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; };
+    for (int n = 0; n < 20000; ++n) {
+        const std::string a = randomText(), b = randomText(), c = randomText(), d = randomText();
+        for (bool fold : {false, true}) {
+            std::string ka, kb;
+            AppendCollationKey(ka, a.c_str(), fold);
+            AppendCollationKey(kb, b.c_str(), fold);
+            const int want = fold ? lstrcmpi(a.c_str(), b.c_str()) : lstrcmp(a.c_str(), b.c_str());
+            ASSERT_EQ(sign(ka.compare(kb)), sign(want)) << a << " / " << b << " fold " << fold;
+            // Keys laid end to end compare string by string.
+            AppendCollationKey(ka, c.c_str(), fold);
+            AppendCollationKey(kb, d.c_str(), fold);
+            const int then = fold ? lstrcmpi(c.c_str(), d.c_str()) : lstrcmp(c.c_str(), d.c_str());
+            ASSERT_EQ(sign(ka.compare(kb)), sign(want ? want : then)) << a << c << " / " << b << d;
+        }
+    }
 }
