@@ -2,6 +2,8 @@
 
 #include "data/CPaperStock.h"
 #include "data/CTextStyle.h"
+#include "data/PaperStocks.h"
+#include "data/VLLayout.h"
 #include "drawing/FontArithmetic.h"
 #include "drawing/StockFontDC.h"
 #include "drawing/StockFonts.h"
@@ -198,6 +200,39 @@ TEST_F(StockFonts, FontAdjustedToStockGrowsTowardTheMinimumAndAlwaysStops) {
             EXPECT_EQ(lf.lfWidth, 0);
         }
     }
+}
+
+// A taller form scales the texts of the page; the small calendars and notes keep theirs.
+TEST_F(StockFonts, LayoutFontsFollowANewFormHeight) {
+    GiveCalendarAWindow();
+    Settings().m_bFormSizeScale = 1;
+    VLLayout layout;
+    layout.overflowMinimumSize = 1;
+    layout.paperStock.calendarWidth = 800;
+    layout.paperStock.calendarHeight = 1000;
+    const LONG before = -40;
+    layout.title.GetTextStyle()->GetLogFont()->lfHeight = before;
+    layout.footer.GetTextStyle()->GetLogFont()->lfHeight = before;
+    for (CTextStyle& style : layout.textStyles)
+        style.GetLogFont()->lfHeight = before;
+    CPaperStock taller;
+    taller.calendarHeight = 2000;
+    AdjustLayoutFontsToForm(&layout, taller);
+    EXPECT_EQ(layout.title.GetTextStyle()->GetLogFont()->lfHeight, -80);
+    EXPECT_EQ(layout.footer.GetTextStyle()->GetLogFont()->lfHeight, -80);
+    EXPECT_EQ(layout.textStyles[VLLayout::kDateStyle].GetLogFont()->lfHeight, -80);
+    EXPECT_EQ(layout.textStyles[VLLayout::kIncrementStyle].GetLogFont()->lfHeight, -80);
+    EXPECT_EQ(layout.textStyles[VLLayout::kSmallCalStyle].GetLogFont()->lfHeight, before);
+    EXPECT_EQ(layout.textStyles[VLLayout::kNoteStyle].GetLogFont()->lfHeight, before);
+
+    // Within a fifth of the height, or without a calendar size of its own, nothing changes.
+    CPaperStock alike;
+    alike.calendarHeight = 1100;
+    AdjustLayoutFontsToForm(&layout, alike);
+    EXPECT_EQ(layout.title.GetTextStyle()->GetLogFont()->lfHeight, -80);
+    layout.paperStock.calendarWidth = 0;
+    AdjustLayoutFontsToForm(&layout, CPaperStock());
+    EXPECT_EQ(layout.title.GetTextStyle()->GetLogFont()->lfHeight, -80);
 }
 
 } // namespace

@@ -41,3 +41,6 @@ void InitPaperStockConversion();
 // The layout of that type (0-10) in the current calendar document.
 void InitLayoutPaperStock(int layoutType);
 void InitAllLayoutPaperStocks();
+// Scales the layout's title, subtitle, footer and six of its text styles to the calendar height of a new
+// stock; nothing when the heights give no ratio.
+void AdjustLayoutFontsToForm(VLLayout* layout, const CPaperStock& newStock);
