@@ -3,67 +3,74 @@
 
 #include "KitCalls.h"
 
-#include "data/CTextStyle.h"
+#include "data/OccurrenceCursors.h"
 #include "drawing/CBorder.h"
 #include "drawing/CCalendar.h"
+#include "drawing/CCalendarCell.h"
 #include "drawing/PageAreas.h"
 #include "drawing/TextListing.h"
+#include "drawing/VLBanner.h"
 
 namespace kit {
 
-void FetchOccurrencesOfCell(CCalendarCell&, CCalendar&) {
-    // Stand-in until FetchCellOccurrences(cell, calendar, 0) is exported: the cell stays empty.
+namespace {
+
+// First and last cell of the form, in list order; null when the form has none.
+void FormRange(CCalendar& calendar, short form, POSITION& first, POSITION& last) {
+    first = last = nullptr;
+    VLCells& cells = calendar.Cells();
+    for (POSITION pos = cells.GetHeadPosition(); pos;) {
+        const POSITION at = pos;
+        if (cells.GetNextCell(pos)->GetForm() != form) continue;
+        if (!first) first = at;
+        last = at;
+    }
 }
 
-void SortBanners(CCalendar&) {
-    // Stand-in until VLBanner::SortBannerOccurrences(calendar) exists: no banners are fetched yet.
+} // namespace
+
+void FetchOccurrencesOfCell(CCalendarCell& cell, CCalendar& calendar) {
+    FetchCellOccurrences(cell, calendar, 0);
 }
 
-void LayOutBanners(CCalendar&, CDC*, short) {
-    // Stand-in until CalculateHorzBanners(calendar, dc, form) exists.
+void SortBanners(CCalendar& calendar) {
+    VLBanner::SortBannerOccurrences(calendar);
 }
 
-void PlaceCellOccurrences(CCalendarCell&, CCalendar&, CDC*, CCalendarCell*) {
-    // Stand-in until CCalendarCell::DisplayCellOccurrences(calendar, dc, overflowCell) exists; it places
-    // under no-display too and marks overflow through SetOverflow.
+void LayOutBanners(CCalendar& calendar, CDC* dc, short form) {
+    POSITION first, last;
+    FormRange(calendar, form, first, last);
+    VLBanner::CalculateHorzBanners(calendar, dc, first, last);
+}
+
+void PlaceCellOccurrences(CCalendarCell& cell, CCalendar& calendar, CDC* dc, CCalendarCell* overflowCell) {
+    cell.DisplayCellOccurrences(calendar, dc, overflowCell);
 }
 
 void DrawCellBox(CCalendarCell& cell, CCalendar& calendar, CDC* dc) {
-    // Stand-in for CCalendarCell::DrawCell: the cell border with its shade.
-    CRect r = cell.CellRect();
-    calendar.CellBorder().DrawBorder(dc, calendar, &r, 0);
+    cell.DrawCell(dc, calendar.CellBorder(), calendar);
 }
 
-void DrawOverflowSymbol(CCalendarCell&, CCalendar&, CDC*) {
-    // Stand-in until CCalendarCell::DisplayOverflowSymbol exists.
+void DrawOverflowSymbol(CCalendarCell& cell, CCalendar& calendar, CDC* dc) {
+    cell.DisplayOverflowSymbol(calendar, dc, FALSE);
 }
 
-void HighlightKeyDate(CCalendarCell&, CCalendar&, CDC*) {
-    // Stand-in until CCalendarCell::HighlightKeyDateCell exists.
+void HighlightKeyDate(CCalendarCell& cell, CCalendar&, CDC* dc) {
+    cell.HighlightKeyDateCell(dc);
 }
 
-void DrawBanners(CCalendar&, CDC*) {
-    // Stand-in until OutputHorzBanners(calendar, dc) exists.
+void DrawBanners(CCalendar& calendar, CDC* dc, short form) {
+    POSITION first, last;
+    FormRange(calendar, form, first, last);
+    VLBanner::OutputHorzBanners(calendar, dc, first, last);
 }
 
-void DrawOverflowCellOccurrences(CCalendar&, CDC*) {
-    // Stand-in until DisplayOverflowCellOccurrences(calendar, dc) exists.
+void DrawOverflowCellOccurrences(CCalendar& calendar, CDC* dc, CCalendarCell* overflowCell) {
+    if (overflowCell) overflowCell->DisplayOverflowCellOccurrences(calendar, dc, overflowCell);
 }
 
 void DrawStockTexts(CCalendar& calendar, CDC* dc) {
-    // Stand-in for DrawStockTextItem: each laid-out text as one fitted line.
-    const int items[] = {CCalendar::Title, CCalendar::Subtitle, CCalendar::Footer};
-    CTextStyle* styles[] = {&calendar.TitleTextStyle(), &calendar.SubtitleTextStyle(),
-                            &calendar.FooterTextStyle()};
-    for (int i = 0; i < 3; ++i) {
-        CCalendarObj& obj = calendar.StockObj(items[i]);
-        if (obj.Text().IsEmpty() || obj.TextRect().IsRectEmpty()) continue;
-        CRect r = obj.TextRect();
-        styles[i]->GetBorder()->DrawBorder(dc, calendar, &r, 0);
-        styles[i]->GetBorder()->ShrinkRectByBorderWidth(&r);
-        LOGFONT font = *styles[i]->GetLogFont();
-        FitTextInRect(calendar, dc, &font, obj.Text(), r, styles[i]->GetAlignment(), FALSE);
-    }
+    for (WORD which = 0; which < 3; ++which) DrawStockTextItem(calendar, dc, which);
 }
 
 int ListingColumns(CCalendar& calendar, CDC* dc, int width) {

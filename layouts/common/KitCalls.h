@@ -20,8 +20,8 @@ void PlaceCellOccurrences(CCalendarCell& cell, CCalendar& calendar, CDC* dc, CCa
 void DrawCellBox(CCalendarCell& cell, CCalendar& calendar, CDC* dc);
 void DrawOverflowSymbol(CCalendarCell& cell, CCalendar& calendar, CDC* dc);
 void HighlightKeyDate(CCalendarCell& cell, CCalendar& calendar, CDC* dc);
-void DrawBanners(CCalendar& calendar, CDC* dc);
-void DrawOverflowCellOccurrences(CCalendar& calendar, CDC* dc);
+void DrawBanners(CCalendar& calendar, CDC* dc, short form);
+void DrawOverflowCellOccurrences(CCalendar& calendar, CDC* dc, CCalendarCell* overflowCell);
 void DrawStockTexts(CCalendar& calendar, CDC* dc);
 
 // Listing pages (Year and Text).

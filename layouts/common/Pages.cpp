@@ -304,8 +304,8 @@ int DrawGridCalendar(CCalendar& c, CDC* dc, const GridPage& page) {
         }
     }
     if (draw) {
-        kit::DrawBanners(c, dc);
-        kit::DrawOverflowCellOccurrences(c, dc);
+        kit::DrawBanners(c, dc, form);
+        kit::DrawOverflowCellOccurrences(c, dc, overflowCell);
         if (!all.IsRectEmpty()) c.CalendarBorder().DrawBorder(dc, c, &all, 0);
     }
     c.SetRedoRects(FALSE);

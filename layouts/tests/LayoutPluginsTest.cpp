@@ -3,6 +3,9 @@
 
 #include "CalendarTestEnv.h"
 
+#include "data/CEventList.h"
+#include "data/EventLists.h"
+#include "data/EventSetup.h"
 #include "data/VLEventRule.h"
 #include "drawing/LayoutLibraryEntry.h"
 
@@ -332,26 +335,31 @@ TEST_F(LayoutPlugins, NewCalendarDrawsAMonthAndMeasuringPassesPaintNothing) {
 
 // The overflow listing keeps only what did not fit in the parent's cells.
 TEST_F(LayoutPlugins, OverflowListingHoldsOnlyWhatOverflowedInTheParent) {
+    const WORD list = CreateEventList("Listing", "C:\\LISTING.VE3", 7);
+    auto addEvent = [&](const char* text, BYTE day) {
+        VLEventRule rule;
+        SetDefaultEventRule(&rule);
+        rule.dayOfMonth = day;
+        rule.months = MakeMonthSet(2);
+        rule.year = 2026;
+        const WORD index = GetEventList(list)->AddEvent(rule, CString(text), CString(""), TRUE);
+        return (DWORD(list) << 16) | index;
+    };
+    const DWORD a = addEvent("A", 3), b = addEvent("B", 3), c = addEvent("C", 5), d = addEvent("D", 10),
+                e = addEvent("E", 10);
     CCalendar parent;
     Bind(parent, 2, VLDate(14, 2, 2026));
     const auto cells = CellsOf(parent);
-    auto addOccurrence = [&](CCalendar& cal, CCalendarCell* cell, DWORD event, BOOL overflow, BOOL deleted) {
-        auto* o = new CCellOccurrence;
-        o->SetEvent(event);
-        o->SetOverflow(overflow);
-        o->SetEventDeleted(deleted);
-        POSITION p = cal.CellOccurrences().AddTail(o);
-        if (!cell->GetFirstCellOccur()) cell->SetFirstCellOccur(p);
-        cell->SetCellLast(p);
-        cell->SetCellOccurCount(short(cell->GetCellOccurCount() + 1));
-    };
-    addOccurrence(parent, cells[2], 0x10001, TRUE, FALSE);
-    addOccurrence(parent, cells[2], 0x10002, FALSE, FALSE);
-    addOccurrence(parent, cells[4], 0x10003, TRUE, TRUE); // deleted: not listed
-    addOccurrence(parent, cells[9], 0x10004, FALSE, FALSE);
-    addOccurrence(parent, cells[9], 0x10005, TRUE, FALSE);
+    // As placement would leave them: A and E overflowed, C overflowed but deleted.
+    POSITION pos = parent.CellOccurrences().GetHeadPosition();
+    while (pos) {
+        CCellOccurrence* o = parent.CellOccurrences().GetNextOccurrence(pos);
+        const DWORD ev = o->GetEvent();
+        o->SetOverflow(ev == a || ev == c || ev == e);
+        if (ev == c) o->SetEventDeleted(TRUE);
+    }
     auto* banner = new VLBanner;
-    banner->SetEvent(0x10006);
+    banner->SetEvent(0x7F0006);
     banner->SetOverflow(TRUE);
     banner->SetCellFirst(cells[20]->GetPosition());
     parent.Banners().AddTail(banner);
@@ -368,26 +376,19 @@ TEST_F(LayoutPlugins, OverflowListingHoldsOnlyWhatOverflowedInTheParent) {
     for (size_t i = 0; i < listed.size(); ++i)
         EXPECT_EQ(listed[i]->GetCol(), int(i));
 
-    // What fetching brings into the listing's cells: everything of those days.
-    addOccurrence(text, listed[0], 0x10001, FALSE, FALSE);
-    addOccurrence(text, listed[0], 0x10002, FALSE, FALSE);
-    addOccurrence(text, listed[1], 0x10004, FALSE, FALSE);
-    addOccurrence(text, listed[1], 0x10005, FALSE, FALSE);
-    auto* b = new VLBanner;
-    b->SetEvent(0x10006);
-    b->SetCellFirst(listed[2]->GetPosition());
-    text.Banners().AddTail(b);
+    // Fetching brings everything of those days; what did not overflow in the parent is marked deleted.
     text.BuildOccurrenceTable();
-    std::vector<std::pair<DWORD, BOOL>> seen;
-    POSITION pos = text.CellOccurrences().GetHeadPosition();
+    std::map<DWORD, BOOL> seen;
+    pos = text.CellOccurrences().GetHeadPosition();
     while (pos) {
         CCellOccurrence* o = text.CellOccurrences().GetNextOccurrence(pos);
-        seen.emplace_back(o->GetEvent(), o->IsEventDeleted());
+        seen[o->GetEvent()] = o->IsEventDeleted();
     }
-    EXPECT_EQ(seen, (std::vector<std::pair<DWORD, BOOL>>{
-                        {0x10001, FALSE}, {0x10002, TRUE}, {0x10004, TRUE}, {0x10005, FALSE}}));
-    EXPECT_FALSE(b->IsEventDeleted());
+    EXPECT_EQ(seen, (std::map<DWORD, BOOL>{{a, FALSE}, {b, TRUE}, {d, TRUE}, {e, FALSE}}));
     text.SetParent(nullptr);
+    text.FreeCalendarDataStructures();
+    parent.FreeCalendarDataStructures();
+    DestroyEventList(list);
 }
 
 } // namespace
@@ -544,6 +545,70 @@ TEST_F(LayoutPlugins, YearPutsTwelveSmallCalendarsBesideTheListing) {
     EXPECT_GT(c.SmallCalendarRect(6).left, c.SmallCalendarRect(0).right);
     EXPECT_EQ(c.GetSmallCalLeft(), c.SmallCalendarRect(11).right + 10);
     EXPECT_EQ(c.GetSmallCalRight(), c.ViewRect().right);
+}
+
+// A Month page with events: a crowded day overflows already in the measuring pass, and the page shows
+// occurrences, a banner and the overflow symbol.
+TEST_F(LayoutPlugins, CrowdedMonthPageMarksOverflowWhileMeasuringAndDrawsItsEvents) {
+    VLSetDeterministicFont(FALSE);
+    const WORD list = CreateEventList("Crowd", "C:\\CROWD.VE3", 7);
+    auto addEvent = [&](const CString& text, VLDate from, VLDate until) {
+        VLEventRule rule;
+        SetDefaultEventRule(&rule);
+        rule.startDate = from;
+        rule.untilDate = until;
+        return GetEventList(list)->AddEvent(rule, text, CString(""), TRUE);
+    };
+    for (int i = 0; i < 20; ++i) {
+        CString t;
+        t.Format("Meeting %d", i + 1);
+        addEvent(t, VLDate(11, 2, 2026), VLDate(11, 2, 2026));
+    }
+    addEvent("Dentist", VLDate(3, 2, 2026), VLDate(3, 2, 2026));
+    addEvent("Lunch", VLDate(3, 2, 2026), VLDate(3, 2, 2026));
+    const WORD trip = addEvent("Trip", VLDate(16, 2, 2026), VLDate(19, 2, 2026));
+    GetEventList(list)->EventAt(trip)->bannerData.effect = 2;
+
+    Layout(2).cellBorder.SetBorderType(1);
+    CCalendar c;
+    Bind(c, 2, VLDate(14, 2, 2026), 1); // builds the cell and occurrence tables
+    ASSERT_EQ(c.Banners().GetCount(), 1);
+    EXPECT_EQ(c.Banners().GetBannerAt(c.Banners().GetHeadPosition())->GetLen(), 4);
+    const auto cells = CellsOf(c);
+    CCalendarCell* day11 = cells[10];
+    ASSERT_EQ(day11->Date().GetDay(), 11);
+
+    HDC rec = VLCreateRecordingDC(850, 1100);
+    CDC measure;
+    measure.Attach(rec);
+    c.SetNoDisplay(TRUE);
+    c.SetRedoRects(TRUE);
+    c.DrawCalendar(&measure);
+    for (const VLRecordedCall& call : VLRecordedCalls(rec))
+        EXPECT_TRUE(IsRectEmpty(&call.device)) << call.name;
+    EXPECT_TRUE(day11->IsOverflow());
+    EXPECT_FALSE(cells[2]->IsOverflow()); // 3 February: two events fit
+    measure.Detach();
+    DeleteDC(rec);
+
+    CDC screen;
+    screen.CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&screen, 850, 1100);
+    CGdiObject* old = dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, 850, 1100, RGB(255, 255, 255));
+    c.SetNoDisplay(FALSE);
+    c.SetRedoRects(TRUE);
+    c.DrawCalendar(&dc);
+    if (const char* dir = std::getenv("VL_LOOK_DIR"))
+        VLSaveDCAsPng(dc.GetSafeHdc(), (std::string(dir) + "/month_events.png").c_str());
+    EXPECT_TRUE(day11->IsOverflow());
+    EXPECT_FALSE(day11->OverflowTagRect().IsRectEmpty());
+    dc.SelectObject(old);
+    c.FreeCalendarDataStructures();
+    DestroyEventList(list);
 }
 
 } // namespace

@@ -5,19 +5,18 @@
 #include "AppLinks.h"
 #include "OccurrenceOrder.h"
 #include "data/EngineLinks.h"
+#include "data/CEventList.h"
+#include "data/CEventStyle.h"
+#include "data/EventLists.h"
 #include "data/OccurrenceEngine.h"
 #include "data/VLLayout.h"
 #include "drawing/CCalendar.h"
+#include "drawing/VLBanner.h"
 
 #include <algorithm>
 #include <vector>
 
 using namespace VLCursors;
-
-VLBannerTextLinks& BannerTextLinks() {
-    static VLBannerTextLinks links;
-    return links;
-}
 
 namespace {
 
@@ -69,6 +68,41 @@ bool ShownAsBanner(const CCalendar& calendar, const VLEvent& e) {
     }
 }
 
+// The banner's text as it would read from the cell with the given occurrence number; the banner is made
+// the calendar's current banner, as the field codes read it from there.
+void BuildBannerTextIn(VLBanner& b, CCalendar& calendar, POSITION cell, WORD occurrence) {
+    VLEvent* event = b.GetEventPtr();
+    const POSITION first = b.GetCellFirst();
+    const WORD own = b.GetOccurNum();
+    b.SetCellFirst(cell);
+    b.SetOccurNum(occurrence);
+    calendar.SetCurrentCell(cell);
+    calendar.SetCurrentEvent(event);
+    calendar.SetCurrentOccur(nullptr);
+    calendar.SetCurrentBanner(b.GetPosition());
+    calendar.SetEventHeader(GetEventListPointer(b.GetEventListIndex()));
+    CEventStyle style;
+    style.OccurrenceStyle(calendar, b.GetEvent());
+    b.ConstructOccurrenceText(calendar, event, cell ? calendar.Cells().GetCellAt(cell) : nullptr, 1, 1,
+                              style.IsAllCaps(), style.IsAllCaps());
+    b.SetCellFirst(first);
+    b.SetOccurNum(own);
+}
+
+// A date-sensitive banner joins the cell only when its text there reads as in its first cell.
+bool SameBannerText(VLBanner& b, CCalendar& calendar, CCalendarCell& cell, WORD occurrence) {
+    const CString text = b.Text(), note = b.Note();
+    const BOOL sensitive = b.IsDateSensitive();
+    BuildBannerTextIn(b, calendar, b.GetCellFirst(), b.GetOccurNum());
+    const CString own = b.Text();
+    BuildBannerTextIn(b, calendar, cell.GetPosition(), occurrence);
+    const bool same = !own.IsEmpty() && own.CompareNoCase(b.Text()) == 0;
+    b.Text() = text;
+    b.Note() = note;
+    b.SetDateSensitive(sensitive);
+    return same;
+}
+
 // Extends a banner of the event in the cell's row, or starts a new one. FALSE when the row cannot keep
 // banners, so that the occurrence is placed in the cell.
 bool PlaceBanner(CCalendarCell& cell, CCalendar& calendar, const Candidate& c) {
@@ -86,10 +120,7 @@ bool PlaceBanner(CCalendarCell& cell, CCalendar& calendar, const Candidate& c) {
         const bool right = last && last->GetRow() == row && cell.GetCol() == last->GetCol() + 1;
         const bool left = !right && first && first->GetRow() == row && cell.GetCol() == first->GetCol() - 1;
         if (!right && !left) continue;
-        if (b->IsDateSensitive()) {
-            auto same = BannerTextLinks().sameText;
-            if (!same || !same(*b, calendar, cell, c.event, c.eventOccurrence)) continue;
-        }
+        if (b->IsDateSensitive() && !SameBannerText(*b, calendar, cell, c.eventOccurrence)) continue;
         (right ? b->SetCellLast(cell.GetPosition()) : b->SetCellFirst(cell.GetPosition()));
         b->IncrementBannerLength();
         return true;
@@ -107,7 +138,7 @@ bool PlaceBanner(CCalendarCell& cell, CCalendar& calendar, const Candidate& c) {
     b->SetLen(1);
     b->SetOverflow(TRUE);
     b->SetLineCnt(0);
-    if (auto build = BannerTextLinks().buildText) build(*b, calendar, cell);
+    BuildBannerTextIn(*b, calendar, cell.GetPosition(), c.eventOccurrence);
     return true;
 }
 

@@ -25,7 +25,6 @@ protected:
         calendar = std::make_unique<CCalendar>();
     }
     void TearDown() override {
-        BannerTextLinks() = VLBannerTextLinks{};
         calendar.reset();
         EventListEnv::TearDown();
     }
@@ -179,36 +178,42 @@ TEST_F(CellOccurrences, BannersJoinAcrossARowAndStayOffTheDayLayouts) {
     }
 }
 
-TEST_F(CellOccurrences, DateSensitiveBannersJoinOnlyWhenTheirTextsAgree) {
-    UseLayout(2);
-    const WORD l = NewList();
-    Add(l, "day count", "20240304", "20240306", VLTime::NO_TIME, VLTime::NO_TIME, 0, true);
-    static int built;
-    built = 0;
-    BannerTextLinks().buildText = [](VLBanner& b, CCalendar&, CCalendarCell&) {
-        ++built;
-        b.SetDateSensitive(TRUE);
+// A new banner gets its text; a date-sensitive one joins the next day only when its text reads the same
+// there.
+TEST_F(CellOccurrences, BannerTextsAndDateSensitiveJoins) {
+    const struct {
+        const char* text;
+        std::vector<std::string> banners; // text of each banner, in list order
+        bool sensitive;
+    } cases[] = {
+        {"Trip", {"Trip"}, false},
+        // The occurrence number changes from day to day.
+        {"Day &count", {"Day 1st", "Day 2nd", "Day 3rd"}, true},
+        // Date sensitive, but the same in every cell of the row.
+        {"Week &weeknumber", {"Week 1"}, true},
     };
-    for (bool agree : {false, true}) {
-        SCOPED_TRACE(agree);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         calendar = std::make_unique<CCalendar>();
         UseLayout(2);
-        BannerTextLinks().sameText = agree ? [](VLBanner&, CCalendar&, CCalendarCell&, DWORD, WORD) { return TRUE; }
-                                           : [](VLBanner&, CCalendar&, CCalendarCell&, DWORD, WORD) { return FALSE; };
-        built = 0;
+        const WORD l = NewList();
+        Add(l, c.text, "20240304", "20240306", VLTime::NO_TIME, VLTime::NO_TIME, 0, true);
         for (short col = 0; col < 3; ++col)
             FetchCellOccurrences(Cell(col == 0 ? "20240304" : col == 1 ? "20240305" : "20240306", 0, col),
                                  *calendar, 0);
-        EXPECT_EQ(calendar->Banners().GetCount(), agree ? 1 : 3);
-        EXPECT_EQ(built, agree ? 1 : 3);
+        std::vector<std::string> texts;
+        int days = 0;
+        for (POSITION pos = calendar->Banners().GetHeadPosition(); pos;) {
+            VLBanner* b = calendar->Banners().GetNextBanner(pos);
+            texts.push_back(std::string(b->Text()));
+            days += b->GetLen();
+            EXPECT_EQ(bool(b->IsDateSensitive()), c.sensitive);
+        }
+        EXPECT_EQ(texts, c.banners);
+        EXPECT_EQ(days, 3);
+        calendar.reset();
+        DestroyEventList(l);
     }
-    // Without a way to build the texts a date-sensitive banner is never extended.
-    BannerTextLinks().sameText = nullptr;
-    calendar = std::make_unique<CCalendar>();
-    UseLayout(2);
-    FetchCellOccurrences(Cell("20240304", 0, 0), *calendar, 0);
-    FetchCellOccurrences(Cell("20240305", 0, 1), *calendar, 0);
-    EXPECT_EQ(calendar->Banners().GetCount(), 2);
 }
 
 } // namespace

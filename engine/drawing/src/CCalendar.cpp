@@ -508,8 +508,8 @@ BOOL CCalendar::IsLargePictureNotToBeDisplayed() {
     return m_pLayout ? LargePictureSet().IsNoDisplay() : TRUE;
 }
 
-void CCalendar::InitializeCell(CCalendarCell*, BOOL) {
-    // The cell's occurrences are laid out again at its next draw; nothing to keep here.
+void CCalendar::InitializeCell(CCalendarCell* cell, BOOL all) {
+    if (cell) cell->InitializeCellOccurrences(*this, all);
 }
 
 void CCalendar::InvalidateCellRect(CCalendarCell* cell) {

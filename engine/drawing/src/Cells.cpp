@@ -294,15 +294,29 @@ CCalendarCell::CELL_LOCATION CCalendarCell::WithinCell(CPoint point, CCalendar& 
         return CL_DATE_TAG;
     }
     if (m_OverflowTagRect.PtInRect(point)) return CL_OVERFLOW_SYMBOL;
-    if (m_Header.WithinCalendarObject(point, hit.TextLocation()) != CCalendarObj::OL_OUTSIDE)
-        return CL_HEADER;
+    // The object tests leave what they found in the hit test: where in the object, and the event's category.
+    auto record = [&hit](CCellOccurrence* o, CCalendarObj::OBJECT_LOCATION loc, CTextLoc::TEXT_LOCATION where) {
+        hit.SetObjectLocation(loc);
+        hit.SetTextLocation(where);
+        if (!o) return;
+        hit.SetOccurrence(o);
+        if (const VLEvent* e = o->GetEventPtr()) hit.SetCategory(DWORD(e->GetStyleReference()));
+        hit.SetHit(TRUE);
+    };
+    {
+        CTextLoc::TEXT_LOCATION where = CTextLoc::TL_NOWHERE;
+        const CCalendarObj::OBJECT_LOCATION loc = m_Header.WithinCalendarObject(point, where);
+        if (loc != CCalendarObj::OL_OUTSIDE) {
+            record(nullptr, loc, where);
+            return CL_HEADER;
+        }
+    }
     BOOL found = FALSE;
     WalkRun(calendar, *this, [&](CCellOccurrence& o, POSITION) {
         CTextLoc::TEXT_LOCATION where = CTextLoc::TL_NOWHERE;
-        if (o.WithinCalendarObject(point, where) == CCalendarObj::OL_OUTSIDE) return true;
-        hit.SetOccurrence(&o);
-        hit.SetTextLocation(where);
-        hit.SetHit(TRUE);
+        const CCalendarObj::OBJECT_LOCATION loc = o.WithinCalendarObject(point, where);
+        if (loc == CCalendarObj::OL_OUTSIDE) return true;
+        record(&o, loc, where);
         found = TRUE;
         return false;
     });
@@ -314,10 +328,9 @@ CCalendarCell::CELL_LOCATION CCalendarCell::WithinCell(CPoint point, CCalendar& 
         for (WORD i = 0; pos && i < count; ++i) {
             VLBanner* b = calendar.Banners().GetNextBanner(pos);
             CTextLoc::TEXT_LOCATION where = CTextLoc::TL_NOWHERE;
-            if (b->WithinCalendarObject(point, where) == CCalendarObj::OL_OUTSIDE) continue;
-            hit.SetOccurrence(b);
-            hit.SetTextLocation(where);
-            hit.SetHit(TRUE);
+            const CCalendarObj::OBJECT_LOCATION loc = b->WithinCalendarObject(point, where);
+            if (loc == CCalendarObj::OL_OUTSIDE) continue;
+            record(b, loc, where);
             return CL_BANNER;
         }
     }

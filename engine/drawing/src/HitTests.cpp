@@ -8,32 +8,6 @@
 
 namespace {
 
-// Stand-in for the cell's own test: the date tag, the cell's occurrences, the overflow symbol, then the
-// cell's rectangle.
-CCalendarCell::CELL_LOCATION HitCellByRects(CCalendar& calendar, CCalendarCell& cell, CPoint point,
-                                            CCalendarHitTest& test) {
-    test.CCellHitTest::Reset();
-    if (!cell.CellRect().PtInRect(point)) return CCalendarCell::CL_OUTSIDE;
-    if (cell.TagRect().PtInRect(point)) {
-        test.SetTextStyle(&calendar.DateTimeTextStyle());
-        return CCalendarCell::CL_DATE_TAG;
-    }
-    POSITION pos = cell.GetFirstCellOccur();
-    for (short n = cell.GetCellOccurCount(); pos && n > 0; --n) {
-        CCellOccurrence* o = calendar.CellOccurrences().GetNextOccurrence(pos);
-        CTextLoc::TEXT_LOCATION where = CTextLoc::TL_NOWHERE;
-        CCalendarObj::OBJECT_LOCATION loc = o->WithinCalendarObject(point, where);
-        if (loc != CCalendarObj::OL_OUTSIDE) {
-            test.SetObjectLocation(loc);
-            test.SetTextLocation(where);
-            test.SetOccurrence(o);
-            return CCalendarCell::CL_OCCURRENCE;
-        }
-    }
-    if (cell.OverflowTagRect().PtInRect(point)) return CCalendarCell::CL_OVERFLOW_SYMBOL;
-    return CCalendarCell::CL_INSIDE;
-}
-
 void InvalidateStored(CCalendar& calendar, const CRect& r, BOOL erase) {
     if (calendar.m_hWnd && !r.IsRectEmpty()) ::InvalidateRect(calendar.m_hWnd, &r, erase);
 }
@@ -57,7 +31,7 @@ BOOL CCalendar::CheckCalendarObjectsForHit(CPoint& point, CCalendarHitTest& test
         CCalendarCell* cell = m_Cells.GetNextCell(pos);
         if (cell->GetForm() != m_nFormIndex) continue;
         test.SetCell(cell);
-        CCalendarCell::CELL_LOCATION loc = HitCellByRects(*this, *cell, point, test);
+        CCalendarCell::CELL_LOCATION loc = cell->WithinCell(point, *this, test);
         test.SetCellLocation(loc);
         if (loc != CCalendarCell::CL_OUTSIDE) {
             test.SetObjectKind(loc == CCalendarCell::CL_DATE_TAG ? CCalendarHitTest::OK_DATE_TAG

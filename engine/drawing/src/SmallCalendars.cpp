@@ -4,6 +4,7 @@
 #include "drawing/CCalendar.h"
 
 #include "data/CTextStyle.h"
+#include "data/OccurrenceCursors.h"
 #include "data/VLEventRule.h"
 #include "data/VLLayout.h"
 
@@ -266,6 +267,7 @@ void PrintSmallCalendar(CCalendar& calendar, CDC* dc, int index) {
     if (days && digitFont.GetSafeHandle()) {
         dc->SelectObject(&digitFont);
         dc->SelectStockObject(HOLLOW_BRUSH);
+        const BOOL busy = calendar.GetLayout() && calendar.GetLayout()->circleBusyDays;
         LONG top = y2;
         for (int row = 0; row < rows; ++row) {
             LONG bottom = top + g_small.rowHeight;
@@ -280,7 +282,11 @@ void PrintSmallCalendar(CCalendar& calendar, CDC* dc, int index) {
                 LONG x = right - std::min<LONG>(e.cx, g_small.columnWidth);
                 LONG y = std::max<LONG>(top, top + (g_small.rowHeight - e.cy) / 2);
                 dc->ExtTextOut(x, y, 0, nullptr, buf, UINT(n), nullptr);
-                // Busy-day circles: OccurrenceOnDate(month date) decides, once the event lists exist.
+                if (busy && OccurrenceOnDate(g_small.month)) {
+                    const LONG mid = right - e.cx / 2;
+                    const LONG k = std::min<LONG>(g_small.columnWidth / 2, e.cx);
+                    dc->Ellipse(mid - k, top, mid + k, bottom);
+                }
             }
             top = bottom;
         }

@@ -257,4 +257,41 @@ TEST_F(CalendarObject, EventChangesUpdateTheWholeViewOnlyOnTextTypes) {
     }
 }
 
+// Re-initialising a cell clears its placement: the event's cells and the overflow cell, not the others.
+TEST_F(CalendarObject, InvalidatedCellsLoseTheirPlacement) {
+    const DWORD key = (2u << 16) | 5u, other = (2u << 16) | 6u;
+    CCalendar c;
+    c.SetupLayoutLibraryLinks(2);
+    auto addCell = [&](DWORD event, BOOL overflowCell) {
+        auto* cell = new CCalendarCell;
+        if (!overflowCell) cell->Date().SetDate(3, 1, 1995);
+        cell->SetOverflowCell(overflowCell);
+        auto* o = new CCellOccurrence;
+        o->SetEvent(event);
+        o->SetOverflow(TRUE);
+        o->SetInOverflowCell(TRUE);
+        cell->SetFirstCellOccur(c.CellOccurrences().AddTail(o));
+        cell->SetCellLast(cell->GetFirstCellOccur());
+        cell->SetCellOccurCount(1);
+        c.Cells().AddTail(cell);
+        return o;
+    };
+    CCellOccurrence* changed = addCell(key, FALSE);
+    CCellOccurrence* untouched = addCell(other, FALSE);
+    CCellOccurrence* inOverflowCell = addCell(other, TRUE);
+    c.SetRedoRects(FALSE);
+    VLDate any;
+    c.InvalidateEventCells(key, FALSE, TRUE, any);
+    EXPECT_TRUE(c.GetRedoRects());
+    EXPECT_FALSE(changed->IsOverflow());
+    EXPECT_FALSE(changed->IsInOverflowCell());
+    EXPECT_TRUE(untouched->IsOverflow());
+    EXPECT_FALSE(inOverflowCell->IsOverflow());
+
+    // Every cell, and an occurrence whose event is not open any more is dropped.
+    c.InvalidateCalendarCells();
+    EXPECT_FALSE(untouched->IsOverflow());
+    EXPECT_TRUE(untouched->IsEventDeleted());
+}
+
 } // namespace

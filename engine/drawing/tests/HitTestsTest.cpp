@@ -4,7 +4,14 @@
 #include "CalendarTestEnv.h"
 #include "RectPrinter.h"
 
+#include "data/CEventList.h"
+#include "data/EventLists.h"
+#include "data/EventSetup.h"
+#include "data/VLEvent.h"
+
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -25,6 +32,13 @@ protected:
         m_occurrence = o;
         cell->SetFirstCellOccur(c.CellOccurrences().AddTail(o));
         cell->SetCellOccurCount(1);
+        cell->SetRow(0);
+        cell->CellHeader().TextRect().SetRect(105, 100, 170, 115);
+        auto* banner = new VLBanner;
+        banner->TextRect().SetRect(105, 150, 195, 165);
+        m_banner = banner;
+        c.SetFirstBannerInRow(0, c.Banners().AddTail(banner));
+        c.BannersInRow(0) = 1;
         auto* other = new CCalendarCell;
         other->SetForm(2);
         other->CellRect().SetRect(300, 100, 400, 200);
@@ -36,6 +50,7 @@ protected:
     }
     CCalendarCell* m_cell = nullptr;
     CCellOccurrence* m_occurrence = nullptr;
+    VLBanner* m_banner = nullptr;
 };
 
 TEST_F(HitTests, EachKindOfThingUnderThePoint) {
@@ -52,7 +67,7 @@ TEST_F(HitTests, EachKindOfThingUnderThePoint) {
         {{190, 105}, 3, 4, &c.DateTimeTextStyle(), 0, 0, FALSE},
         {{150, 130}, 4, 0, nullptr, 0, 0, TRUE},
         {{190, 190}, 6, 0, nullptr, 0, 0, FALSE},
-        {{150, 160}, 1, 0, nullptr, 0, 0, FALSE},
+        {{150, 175}, 1, 0, nullptr, 0, 0, FALSE},
         {{300, 20}, 0, 1, &c.TitleTextStyle(), 0, 0, FALSE},
         {{150, 70}, 0, 5, &c.ColumnHeaderTextStyle(), 0, 0, FALSE},
         {{20, 50}, 0, 0, &c.SmallCalTextStyle(), 3, 0, FALSE},
@@ -75,6 +90,37 @@ TEST_F(HitTests, EachKindOfThingUnderThePoint) {
         if (k.cellLocation) {
             EXPECT_EQ(t.GetCell(), m_cell);
         }
+    }
+    // The banner of the cell's row and the cell's own header.
+    for (const auto& [p, location, occurrence] :
+         {std::tuple{CPoint(150, 158), 5, static_cast<CCellOccurrence*>(m_banner)},
+          std::tuple{CPoint(120, 108), 7, static_cast<CCellOccurrence*>(nullptr)}}) {
+        SCOPED_TRACE(location);
+        CCalendarHitTest t;
+        CPoint q = p;
+        EXPECT_TRUE(c.CheckCalendarObjectsForHit(q, t));
+        EXPECT_EQ(int(t.GetCellLocation()), location);
+        EXPECT_EQ(t.GetCell(), m_cell);
+        EXPECT_EQ(t.GetOccurrence(), occurrence);
+        EXPECT_EQ(t.GetObjectKind(), 0u);
+        EXPECT_TRUE(t.WithinOccur());
+    }
+    // An occurrence hit carries its event's category.
+    {
+        const WORD list = CreateEventList("Hit", "C:\\HIT.VE3", 7);
+        VLEventRule rule;
+        SetDefaultEventRule(&rule);
+        rule.startDate = rule.untilDate = VLDate(3, 1, 1995);
+        const WORD e = GetEventList(list)->AddEvent(rule, CString("x"), CString(""), TRUE);
+        ASSERT_GT(e, 0);
+        GetEventList(list)->EventAt(e)->SetStyleReference(3);
+        m_occurrence->SetEvent((DWORD(list) << 16) | e);
+        CCalendarHitTest t;
+        CPoint q(150, 130);
+        EXPECT_TRUE(c.CheckCalendarObjectsForHit(q, t));
+        EXPECT_EQ(t.GetCategory(), 3u);
+        m_occurrence->SetEvent(0);
+        DestroyEventList(list);
     }
     // Outside everything: nothing but the last cell tested.
     c.BackgroundRect().SetRectEmpty();

@@ -7,6 +7,10 @@
 #include "drawing/SmallCalendars.h"
 
 #include "base/GlobalMemory.h"
+#include "data/CEventList.h"
+#include "data/EventLists.h"
+#include "data/EventSetup.h"
+#include "data/VLEvent.h"
 #include "data/VLEventRule.h"
 #include "gdi/CDC.h"
 #include "gdi/GdiTestHooks.h"
@@ -279,6 +283,68 @@ TEST_F(SmallCalendars, TwelveMonthsOfAYearLookRight) {
     if (const char* dir = std::getenv("VL_LOOK_DIR"))
         VLSaveDCAsPng(dc.GetSafeHdc(), (std::string(dir) + "/small_calendars_year.png").c_str());
     dc.SelectObject(old);
+}
+
+// Days with a visible event are circled around their number, on the screen and in the picture.
+TEST_F(SmallCalendars, BusyDaysOfAYearAreCircled) {
+    const WORD list = CreateEventList("Busy", "C:\\BUSY.VE3", 7);
+    auto add = [&](VLDate from, VLDate until, BOOL hidden = FALSE) {
+        VLEventRule rule;
+        SetDefaultEventRule(&rule);
+        rule.startDate = from;
+        rule.untilDate = until;
+        const WORD e = GetEventList(list)->AddEvent(rule, CString("x"), CString(""), TRUE);
+        GetEventList(list)->EventAt(e)->bannerData.hidden = hidden;
+    };
+    add(VLDate(14, 2, 1995), VLDate(14, 2, 1995));
+    add(VLDate(10, 5, 1995), VLDate(12, 5, 1995));
+    add(VLDate(25, 12, 1995), VLDate(25, 12, 1995));
+    add(VLDate(4, 7, 1995), VLDate(4, 7, 1995), TRUE); // hidden: not busy
+    CCalendar c;
+    Use(c, 0, 1, 1, 1995);
+    VLLayout& l = Layout(0);
+    for (int i = 0; i < 12; ++i)
+        c.SmallCalendarRect(i).SetRect(25 + (i % 3) * 270, 25 + (i / 3) * 265, 25 + (i % 3) * 270 + 250,
+                                       25 + (i / 3) * 265 + 245);
+    HDC rec = VLCreateRecordingDC(850, 1100);
+    CDC dc;
+    dc.Attach(rec);
+    for (BOOL circle : {FALSE, TRUE}) {
+        l.circleBusyDays = circle;
+        VLClearRecordedCalls(rec);
+        for (int i = 0; i < 12; ++i)
+            PrintSmallCalendar(c, &dc, i);
+        std::vector<RECT> ellipses;
+        for (const VLRecordedCall& call : VLRecordedCalls(rec))
+            if (call.name == "Ellipse") ellipses.push_back(call.device);
+        ASSERT_EQ(ellipses.size(), circle ? 5u : 0u);
+        if (!circle) continue;
+        // Each circle lies in its month's calendar, February's first.
+        EXPECT_TRUE(c.SmallCalendarRect(1).PtInRect(CPoint(ellipses[0].left, ellipses[0].top)));
+        EXPECT_TRUE(c.SmallCalendarRect(4).PtInRect(CPoint(ellipses[1].left, ellipses[1].top)));
+        EXPECT_TRUE(c.SmallCalendarRect(11).PtInRect(CPoint(ellipses[4].right, ellipses[4].bottom)));
+        // 10 and 11 May side by side in one week row.
+        EXPECT_EQ(ellipses[1].top, ellipses[2].top);
+        EXPECT_LT(ellipses[1].right, ellipses[2].right);
+    }
+    dc.Detach();
+    DeleteDC(rec);
+
+    VLSetDeterministicFont(FALSE);
+    CDC screen;
+    screen.CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+    CDC raster;
+    raster.CreateCompatibleDC(&screen);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&screen, 850, 1100);
+    CGdiObject* old = raster.SelectObject(&bitmap);
+    raster.FillSolidRect(0, 0, 850, 1100, RGB(255, 255, 255));
+    for (int i = 0; i < 12; ++i)
+        PrintSmallCalendar(c, &raster, i);
+    if (const char* dir = std::getenv("VL_LOOK_DIR"))
+        VLSaveDCAsPng(raster.GetSafeHdc(), (std::string(dir) + "/small_calendars_busy.png").c_str());
+    raster.SelectObject(old);
+    DestroyEventList(list);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "data/VLCalDoc.h"
 #include "data/VLEvent.h"
 #include "drawing/CCalendar.h"
+#include "drawing/CCalendarCell.h"
+#include "drawing/VLBanner.h"
 #include "services/CVelmainApp.h"
 
 #include "gdi/CDC.h"
@@ -55,6 +57,21 @@ void DisplaySelectionRect(CDC* pDC, CCalendar&, CRect& rect, BOOL show) {
 DWORD GetEventJulianStartDate(CCalendar& calendar) {
     if (const VLEvent* e = calendar.GetCurrentEvent()) return e->rule.startDate.JulianDate();
     return calendar.GetKeyDate().JulianDate();
+}
+
+DWORD GetOccurrenceJulianDate(CCalendar& calendar) {
+    const DWORD key = calendar.GetKeyDate().JulianDate();
+    const CCalendarCell* cell = calendar.GetCurrentCellPtr();
+    if (!cell) return key;
+    // A copy, so that a date held only as a day number is rebuilt without touching the cell.
+    VLDate date = cell->Date();
+    if (date.IsValidDate()) return date.JulianDate();
+    const CCellOccurrence* occurrence =
+        calendar.GetCurrentOccur() ? calendar.CurrentOccur() : static_cast<CCellOccurrence*>(calendar.CurrentBanner());
+    if (occurrence)
+        if (const POSITION pos = occurrence->CellFromOccurrence(calendar))
+            return calendar.Cells().GetCellAt(pos)->Date().JulianDate();
+    return key;
 }
 
 DWORD GetEventJulianEndDate(CCalendar& calendar) {

@@ -11,6 +11,7 @@
 #include "data/VLCalDoc.h"
 #include "data/VLEvent.h"
 #include "drawing/CCalendar.h"
+#include "drawing/CCalendarCell.h"
 
 #include "gdi/CDC.h"
 #include "gdi/GdiTestHooks.h"
@@ -213,6 +214,41 @@ TEST_F(CalendarWindow, SelectionFrameOnTheScreenOnly) {
         WriteNativeFile(std::string(dir) + "/selection.png", ReadNativeFile(png));
     SelectObject(dc, oldBm);
     DeleteObject(bm);
+}
+
+// The date an occurrence is shown on: its cell's, the cell holding it for a cell without a date (the
+// overflow cell), else the key date.
+TEST_F(CalendarWindow, OccurrenceDateFollowsTheCurrentCell) {
+    CCalendar& c = m_calendar;
+    const VLDate keyDate(BYTE(9), BYTE(3), WORD(1998));
+    c.SetKeyDate(keyDate);
+    EXPECT_EQ(GetOccurrenceJulianDate(c), keyDate.JulianDate());
+
+    auto* day = new CCalendarCell;
+    const VLDate fifth(BYTE(5), BYTE(3), WORD(1998));
+    day->Date() = VLDate(fifth.JulianDate()); // held only as a day number
+    const POSITION dayPos = c.Cells().AddTail(day);
+    day->SetPosition(dayPos);
+    auto* o = new CCellOccurrence;
+    const POSITION occurPos = c.CellOccurrences().AddTail(o);
+    o->SetPosition(occurPos);
+    day->SetFirstCellOccur(occurPos);
+    day->SetCellLast(occurPos);
+    day->SetCellOccurCount(1);
+    auto* overflow = new CCalendarCell;
+    overflow->SetOverflowCell(TRUE);
+    const POSITION overflowPos = c.Cells().AddTail(overflow);
+    overflow->SetPosition(overflowPos);
+
+    c.SetCurrentCell(dayPos);
+    EXPECT_EQ(GetOccurrenceJulianDate(c), fifth.JulianDate());
+    c.SetCurrentCell(overflowPos);
+    EXPECT_EQ(GetOccurrenceJulianDate(c), keyDate.JulianDate()); // no occurrence to follow
+    c.SetCurrentOccur(occurPos);
+    EXPECT_EQ(GetOccurrenceJulianDate(c), fifth.JulianDate());
+    c.SetCurrentOccur(nullptr);
+    c.SetCurrentCell(nullptr);
+    c.FreeCalendarDataStructures();
 }
 
 TEST_F(CalendarWindow, EventDatesOrTheKeyDate) {

@@ -27,18 +27,6 @@ DWORD FetchMonthOccurrences(WORD month);
 // the cell of untimed events and events outside the day's hours.
 void FetchCellOccurrences(CCalendarCell& cell, CCalendar& calendar, int minutes);
 
-// The banner texts of a cell are built by the cell-occurrence drawing code. Until it is linked here, a
-// date-sensitive banner is never extended (its text cannot be built) and a new banner gets no text.
-class VLBanner;
-struct VLBannerTextLinks {
-    // The banner's text in its first cell and the occurrence's text in the cell are equal ignoring case.
-    BOOL (*sameText)(VLBanner& banner, CCalendar& calendar, CCalendarCell& cell, DWORD event,
-                     WORD eventOccurrence) = nullptr;
-    // Builds a new banner's text for the cell.
-    void (*buildText)(VLBanner& banner, CCalendar& calendar, CCalendarCell& cell) = nullptr;
-};
-VLBannerTextLinks& BannerTextLinks();
-
 // The walk itself, for the calendar-facing functions and the tests. Cursors are pool indexes; a step
 // may continue on another cursor (a checkpoint), so the index is updated.
 namespace VLCursors {

@@ -117,3 +117,6 @@ void DisplaySelectionRect(CDC* pDC, CCalendar& calendar, CRect& rect, BOOL show)
 // Day numbers of the calendar's current event's start and end, or of the key date without one.
 DWORD GetEventJulianStartDate(CCalendar& calendar);
 DWORD GetEventJulianEndDate(CCalendar& calendar);
+// Day number of the date the current occurrence is shown on: the current cell's date, else the date of the
+// cell holding the current occurrence (or banner), else the key date.
+DWORD GetOccurrenceJulianDate(CCalendar& calendar);
