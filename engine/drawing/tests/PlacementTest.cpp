@@ -178,3 +178,84 @@ TEST_F(Placement, ASecondColumnTakesWhatDoesNotFitOnlyWhenTheFirstHoldsSomething
 }
 
 } // namespace
+
+namespace {
+
+// Rungs that have nothing to change on one-line, picture-less occurrences still start (their cell flag is
+// set and counted) and leave the occurrence to the overflow cell; reduce leading changes each candidate
+// in turn, from the overflowing one backward, before the ladder gives up.
+TEST_F(Placement, FlagRungsStartOnlyWithTheirSwitchAndWalkBackward) {
+    struct Case {
+        const char* name;
+        BOOL VLLayout::*rung;
+        BOOL (CCalendarCell::*cellFlag)() const;
+        int slot;  // measurement slot of the rung
+        int count; // start, plus each change
+        BOOL leading;
+    };
+    const Case cases[] = {
+        {"small pictures", &VLLayout::overflowSmallPictures, &CCalendarCell::IsGraphicReduced, 0, 1, FALSE},
+        {"no pictures", &VLLayout::overflowNoPictures, &CCalendarCell::IsGraphicRemoved, 1, 1, FALSE},
+        {"reduce leading", &VLLayout::overflowReduceLeading, &CCalendarCell::IsLeadingReduced, 4, 4, TRUE},
+        {"relax hyphenation", &VLLayout::overflowRelaxHyphenation, &CCalendarCell::IsHyphenationRelaxed, 5, 1,
+         FALSE},
+    };
+    BOOL (CCalendarCell::*const all[])() const = {&CCalendarCell::IsGraphicReduced,
+                                                  &CCalendarCell::IsGraphicRemoved, &CCalendarCell::IsNoteRemoved,
+                                                  &CCalendarCell::IsLeadingReduced,
+                                                  &CCalendarCell::IsHyphenationRelaxed};
+    for (BOOL pictures : {FALSE, TRUE})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (pictures ? " pictures shown" : ""));
+            m_cal.FreeCalendarDataStructures();
+            m_occ.clear();
+            m_cal.ResetMeasurements();
+            m_cal.SetOverflowCorrections(FALSE);
+            Layout(2).showEventPictures = pictures;
+            Layout(2).*c.rung = TRUE;
+            CCalendarCell& cell = Crowded(60, 3);
+            Place(cell);
+            Layout(2).*c.rung = FALSE;
+            for (auto flag : all)
+                EXPECT_EQ((cell.*flag)(), flag == c.cellFlag);
+            EXPECT_TRUE(m_cal.GetOverflowCorrections());
+            EXPECT_EQ(int(m_cal.Measurement(kMeasureCorrections + c.slot)), c.count);
+            EXPECT_TRUE(m_occ[2]->IsInOverflowCell());
+            EXPECT_FALSE(m_occ[0]->IsInOverflowCell() || m_occ[1]->IsInOverflowCell());
+            for (CCellOccurrence* o : m_occ)
+                EXPECT_EQ(o->IsLeadingReduced(), c.leading);
+            // What moved was placed anew in the overflow cell, which has no corrections.
+            EXPECT_FALSE(m_occ[2]->IsGraphicReduced() || m_occ[2]->IsHyphenationRelaxed());
+        }
+}
+
+// The overflow cell runs the ladder on its own: a two-line occurrence that does not fit below what is
+// already there is truncated there, with the overflow cell's own truncation.
+TEST_F(Placement, TheOverflowCellCorrectsWhatDoesNotFitInIt) {
+    for (BOOL on : {FALSE, TRUE}) {
+        SCOPED_TRACE(on ? "truncate on" : "truncate off");
+        m_cal.FreeCalendarDataStructures();
+        m_occ.clear();
+        Layout(2).overflowTruncate = on;
+        CCalendarCell& cell = Crowded(30, 3);
+        m_occ.push_back(&AddOccurrence(cell, AddEvent("Ev3 Ev3 Ev3 Ev3 Ev3 Ev3 Ev3 Ev3 Ev3 Ev3")));
+        m_ov->CellRect().bottom = 275; // room for three lines; this text takes two there
+        Place(cell);
+        for (int i : {1, 2})
+            EXPECT_TRUE(m_occ[i]->IsInOverflowCell());
+        CCellOccurrence& last = *m_occ[3];
+        EXPECT_EQ(last.IsInOverflowCell(), on);
+        EXPECT_EQ(last.IsOverflow(), !on);
+        EXPECT_EQ(m_ov->IsOverflow(), !on);
+        if (on) {
+            EXPECT_EQ(m_ov->GetNumberOfLinesToTruncate(), 1);
+            EXPECT_EQ(last.GetTruncate(), 1);
+            EXPECT_EQ(last.GetLineCnt(), 1);
+            EXPECT_EQ(last.TextRect().top, m_occ[2]->GetBottom() + 2);
+            EXPECT_LE(last.GetBottom(), 275);
+        }
+        Layout(2).overflowTruncate = FALSE;
+    }
+}
+
+} // namespace
