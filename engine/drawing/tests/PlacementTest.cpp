@@ -258,4 +258,37 @@ TEST_F(Placement, TheOverflowCellCorrectsWhatDoesNotFitInIt) {
     }
 }
 
+// In the timed layouts the overflow cell stacks each day on its own: what a cell of another day put there
+// is no predecessor. Elsewhere the whole page's overflow stacks as one.
+TEST_F(Placement, TimedLayoutsStackTheOverflowCellByDay) {
+    struct Case {
+        WORD layout;
+        BOOL belowTheOtherDay;
+    };
+    for (const Case c : {Case{2, TRUE}, Case{5, FALSE}, Case{9, FALSE}}) {
+        SCOPED_TRACE(c.layout);
+        m_cal.FreeCalendarDataStructures();
+        m_occ.clear();
+        UseLayout(c.layout);
+        VLLayout& l = Layout(c.layout);
+        l.overflowSmallPictures = l.overflowNoPictures = l.overflowHideNotes = l.overflowReduceText =
+            l.overflowReduceLeading = l.overflowRelaxHyphenation = l.overflowTruncate = FALSE;
+        CCalendarCell& third = Crowded(30, 2);
+        CCalendarCell& fourth = AddCell(0, 1, CRect(100, 10, 200, 40), 4);
+        fourth.SetOccurTop(10);
+        AddOccurrence(fourth, AddEvent("Dn0"));
+        CCellOccurrence& moved = AddOccurrence(fourth, AddEvent("Dn1"));
+        for (CCalendarCell* cell : {&third, m_ov, &fourth})
+            cell->InitializeCellOccurrences(m_cal, TRUE);
+        m_ov->SetDisplay(TRUE);
+        third.CalculateCellRects(m_cal, &m_dc, m_ov);
+        ASSERT_TRUE(m_occ[1]->IsInOverflowCell());
+        m_ov->SetOccurTop(200); // a new day's overflow starts at the top
+        fourth.CalculateCellRects(m_cal, &m_dc, m_ov);
+        ASSERT_TRUE(moved.IsInOverflowCell());
+        EXPECT_EQ(m_ov->Date().GetDay(), 4);
+        EXPECT_EQ(moved.TextRect().top, c.belowTheOtherDay ? m_occ[1]->GetBottom() + 2 : 202);
+    }
+}
+
 } // namespace
