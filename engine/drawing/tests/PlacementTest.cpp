@@ -258,6 +258,20 @@ TEST_F(Placement, TheOverflowCellCorrectsWhatDoesNotFitInIt) {
     }
 }
 
+// Relaxed hyphenation changes only occurrences of two lines or more: here the one above.
+TEST_F(Placement, RelaxedHyphenationTakesOnlyATwoLineCandidate) {
+    Layout(2).overflowRelaxHyphenation = TRUE;
+    m_cal.ResetMeasurements();
+    CCalendarCell& cell = Crowded(70, 0);
+    CCellOccurrence& two = AddOccurrence(cell, AddEvent("Ev0 Ev0 Ev0 Ev0"));
+    CCellOccurrence& one = AddOccurrence(cell, AddEvent("Ev1"));
+    Place(cell);
+    EXPECT_EQ(two.GetLineCnt(), 2);
+    EXPECT_TRUE(two.IsHyphenationRelaxed());
+    EXPECT_TRUE(one.IsInOverflowCell());
+    EXPECT_EQ(int(m_cal.Measurement(kMeasureCorrections + 5)), 2); // started, one change
+}
+
 // In the timed layouts the overflow cell stacks each day on its own: what a cell of another day put there
 // is no predecessor. Elsewhere the whole page's overflow stacks as one.
 TEST_F(Placement, TimedLayoutsStackTheOverflowCellByDay) {
