@@ -191,4 +191,45 @@ TEST_F(OccurrencePictures, ScalablePicturesGoBesideAboveOrOverflow) {
     }
 }
 
+// Under a one-line occurrence there is room for the text but not for its small picture: only dropping
+// pictures makes it fit; smaller pictures change only scalable ones, so it still moves.
+TEST_F(OccurrencePictures, DroppingPicturesMakesRoomForTheTextOnly) {
+    struct Case {
+        const char* name;
+        BOOL VLLayout::*rung;
+        BOOL moves;
+    };
+    const Case cases[] = {
+        {"no correction", nullptr, TRUE},
+        {"small pictures", &VLLayout::overflowSmallPictures, TRUE},
+        {"no pictures", &VLLayout::overflowNoPictures, FALSE},
+    };
+    Settings().m_bShowPictures = TRUE;
+    VLLayout& l = Layout(2);
+    l.showEventPictures = TRUE;
+    l.overflowSmallPictures = l.overflowNoPictures = l.overflowHideNotes = l.overflowReduceText =
+        l.overflowReduceLeading = l.overflowRelaxHyphenation = l.overflowTruncate = FALSE;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_cal.FreeCalendarDataStructures();
+        if (c.rung) l.*c.rung = TRUE;
+        CCalendarCell& cell = AddCell(0, 0, CRect(0, 10, 200, 62));
+        cell.SetOccurTop(10);
+        AddOccurrence(cell, AddEvent("Tea"));
+        CCellOccurrence& pictured = AddOccurrence(cell, PictureEvent("Cake", 30, 20, 4));
+        CCalendarCell& ov = AddCell(1, 0, CRect(0, 200, 300, 400), 28);
+        ov.SetOverflowCell(TRUE);
+        ov.SetOccurTop(200);
+        cell.InitializeCellOccurrences(m_cal, TRUE);
+        ov.InitializeCellOccurrences(m_cal, TRUE);
+        ov.SetDisplay(TRUE);
+        cell.CalculateCellRects(m_cal, &m_dc, &ov);
+        if (c.rung) l.*c.rung = FALSE;
+        EXPECT_EQ(pictured.IsInOverflowCell(), c.moves);
+        EXPECT_FALSE(pictured.IsOverflow());
+        EXPECT_EQ(pictured.GraphicRect().IsRectEmpty(), !c.moves);
+        EXPECT_EQ(cell.IsGraphicRemoved(), c.rung == &VLLayout::overflowNoPictures);
+    }
+}
+
 } // namespace
