@@ -191,18 +191,23 @@ TEST_F(OccurrencePictures, ScalablePicturesGoBesideAboveOrOverflow) {
     }
 }
 
-// Under a one-line occurrence there is room for the text but not for its small picture: only dropping
-// pictures makes it fit; smaller pictures change only scalable ones, so it still moves.
-TEST_F(OccurrencePictures, DroppingPicturesMakesRoomForTheTextOnly) {
+// Under a one-line occurrence there is room for the text but not for its 20 x 20 picture, small or
+// scalable (no side can reach 38): dropping pictures makes room for the text alone; smaller pictures
+// change only scalable ones, which then fit as small pictures.
+TEST_F(OccurrencePictures, PictureCorrectionsMakeRoomInACrowdedCell) {
     struct Case {
         const char* name;
         BOOL VLLayout::*rung;
+        WORD format;
+        int bottom;
         BOOL moves;
     };
     const Case cases[] = {
-        {"no correction", nullptr, TRUE},
-        {"small pictures", &VLLayout::overflowSmallPictures, TRUE},
-        {"no pictures", &VLLayout::overflowNoPictures, FALSE},
+        {"small, no correction", nullptr, 4, 62, TRUE},
+        {"small, small pictures", &VLLayout::overflowSmallPictures, 4, 62, TRUE},
+        {"small, no pictures", &VLLayout::overflowNoPictures, 4, 62, FALSE},
+        {"scalable, no correction", nullptr, 2, 65, TRUE},
+        {"scalable, small pictures", &VLLayout::overflowSmallPictures, 2, 65, FALSE},
     };
     Settings().m_bShowPictures = TRUE;
     VLLayout& l = Layout(2);
@@ -213,10 +218,10 @@ TEST_F(OccurrencePictures, DroppingPicturesMakesRoomForTheTextOnly) {
         SCOPED_TRACE(c.name);
         m_cal.FreeCalendarDataStructures();
         if (c.rung) l.*c.rung = TRUE;
-        CCalendarCell& cell = AddCell(0, 0, CRect(0, 10, 200, 62));
+        CCalendarCell& cell = AddCell(0, 0, CRect(0, 10, 200, c.bottom));
         cell.SetOccurTop(10);
         AddOccurrence(cell, AddEvent("Tea"));
-        CCellOccurrence& pictured = AddOccurrence(cell, PictureEvent("Cake", 30, 20, 4));
+        CCellOccurrence& pictured = AddOccurrence(cell, PictureEvent("Cake", 20, 20, c.format));
         CCalendarCell& ov = AddCell(1, 0, CRect(0, 200, 300, 400), 28);
         ov.SetOverflowCell(TRUE);
         ov.SetOccurTop(200);
@@ -227,8 +232,12 @@ TEST_F(OccurrencePictures, DroppingPicturesMakesRoomForTheTextOnly) {
         if (c.rung) l.*c.rung = FALSE;
         EXPECT_EQ(pictured.IsInOverflowCell(), c.moves);
         EXPECT_FALSE(pictured.IsOverflow());
-        EXPECT_EQ(pictured.GraphicRect().IsRectEmpty(), !c.moves);
+        EXPECT_EQ(pictured.GraphicRect().IsRectEmpty(), c.rung == &VLLayout::overflowNoPictures);
+        if (!c.moves && !pictured.GraphicRect().IsRectEmpty()) {
+            EXPECT_EQ(pictured.GraphicRect().Size(), CSize(20, 20));
+        }
         EXPECT_EQ(cell.IsGraphicRemoved(), c.rung == &VLLayout::overflowNoPictures);
+        EXPECT_EQ(cell.IsGraphicReduced(), c.rung == &VLLayout::overflowSmallPictures);
     }
 }
 
