@@ -178,3 +178,131 @@ TEST_F(Placement, ASecondColumnTakesWhatDoesNotFitOnlyWhenTheFirstHoldsSomething
 }
 
 } // namespace
+
+namespace {
+
+// Rungs that have nothing to change on one-line, picture-less occurrences still start (their cell flag is
+// set and counted) and leave the occurrence to the overflow cell; reduce leading changes each candidate
+// in turn, from the overflowing one backward, before the ladder gives up.
+TEST_F(Placement, FlagRungsStartOnlyWithTheirSwitchAndWalkBackward) {
+    struct Case {
+        const char* name;
+        BOOL VLLayout::*rung;
+        BOOL (CCalendarCell::*cellFlag)() const;
+        int slot;  // measurement slot of the rung
+        int count; // start, plus each change
+        BOOL leading;
+    };
+    const Case cases[] = {
+        {"small pictures", &VLLayout::overflowSmallPictures, &CCalendarCell::IsGraphicReduced, 0, 1, FALSE},
+        {"no pictures", &VLLayout::overflowNoPictures, &CCalendarCell::IsGraphicRemoved, 1, 1, FALSE},
+        {"reduce leading", &VLLayout::overflowReduceLeading, &CCalendarCell::IsLeadingReduced, 4, 4, TRUE},
+        {"relax hyphenation", &VLLayout::overflowRelaxHyphenation, &CCalendarCell::IsHyphenationRelaxed, 5, 1,
+         FALSE},
+    };
+    BOOL (CCalendarCell::*const all[])() const = {&CCalendarCell::IsGraphicReduced,
+                                                  &CCalendarCell::IsGraphicRemoved, &CCalendarCell::IsNoteRemoved,
+                                                  &CCalendarCell::IsLeadingReduced,
+                                                  &CCalendarCell::IsHyphenationRelaxed};
+    for (BOOL pictures : {FALSE, TRUE})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (pictures ? " pictures shown" : ""));
+            m_cal.FreeCalendarDataStructures();
+            m_occ.clear();
+            m_cal.ResetMeasurements();
+            m_cal.SetOverflowCorrections(FALSE);
+            Layout(2).showEventPictures = pictures;
+            Layout(2).*c.rung = TRUE;
+            CCalendarCell& cell = Crowded(60, 3);
+            Place(cell);
+            Layout(2).*c.rung = FALSE;
+            for (auto flag : all)
+                EXPECT_EQ((cell.*flag)(), flag == c.cellFlag);
+            EXPECT_TRUE(m_cal.GetOverflowCorrections());
+            EXPECT_EQ(int(m_cal.Measurement(kMeasureCorrections + c.slot)), c.count);
+            EXPECT_TRUE(m_occ[2]->IsInOverflowCell());
+            EXPECT_FALSE(m_occ[0]->IsInOverflowCell() || m_occ[1]->IsInOverflowCell());
+            for (CCellOccurrence* o : m_occ)
+                EXPECT_EQ(o->IsLeadingReduced(), c.leading);
+            // What moved was placed anew in the overflow cell, which has no corrections.
+            EXPECT_FALSE(m_occ[2]->IsGraphicReduced() || m_occ[2]->IsHyphenationRelaxed());
+        }
+}
+
+// The overflow cell runs the ladder on its own: a two-line occurrence that does not fit below what is
+// already there is truncated there, with the overflow cell's own truncation.
+TEST_F(Placement, TheOverflowCellCorrectsWhatDoesNotFitInIt) {
+    for (BOOL on : {FALSE, TRUE}) {
+        SCOPED_TRACE(on ? "truncate on" : "truncate off");
+        m_cal.FreeCalendarDataStructures();
+        m_occ.clear();
+        Layout(2).overflowTruncate = on;
+        CCalendarCell& cell = Crowded(30, 3);
+        m_occ.push_back(&AddOccurrence(cell, AddEvent("Ev3 Ev3 Ev3 Ev3 Ev3 Ev3 Ev3 Ev3 Ev3 Ev3")));
+        m_ov->CellRect().bottom = 275; // room for three lines; this text takes two there
+        Place(cell);
+        for (int i : {1, 2})
+            EXPECT_TRUE(m_occ[i]->IsInOverflowCell());
+        CCellOccurrence& last = *m_occ[3];
+        EXPECT_EQ(last.IsInOverflowCell(), on);
+        EXPECT_EQ(last.IsOverflow(), !on);
+        EXPECT_EQ(m_ov->IsOverflow(), !on);
+        if (on) {
+            EXPECT_EQ(m_ov->GetNumberOfLinesToTruncate(), 1);
+            EXPECT_EQ(last.GetTruncate(), 1);
+            EXPECT_EQ(last.GetLineCnt(), 1);
+            EXPECT_EQ(last.TextRect().top, m_occ[2]->GetBottom() + 2);
+            EXPECT_LE(last.GetBottom(), 275);
+        }
+        Layout(2).overflowTruncate = FALSE;
+    }
+}
+
+// Relaxed hyphenation changes only occurrences of two lines or more: here the one above.
+TEST_F(Placement, RelaxedHyphenationTakesOnlyATwoLineCandidate) {
+    Layout(2).overflowRelaxHyphenation = TRUE;
+    m_cal.ResetMeasurements();
+    CCalendarCell& cell = Crowded(70, 0);
+    CCellOccurrence& two = AddOccurrence(cell, AddEvent("Ev0 Ev0 Ev0 Ev0"));
+    CCellOccurrence& one = AddOccurrence(cell, AddEvent("Ev1"));
+    Place(cell);
+    EXPECT_EQ(two.GetLineCnt(), 2);
+    EXPECT_TRUE(two.IsHyphenationRelaxed());
+    EXPECT_TRUE(one.IsInOverflowCell());
+    EXPECT_EQ(int(m_cal.Measurement(kMeasureCorrections + 5)), 2); // started, one change
+}
+
+// In the timed layouts the overflow cell stacks each day on its own: what a cell of another day put there
+// is no predecessor. Elsewhere the whole page's overflow stacks as one.
+TEST_F(Placement, TimedLayoutsStackTheOverflowCellByDay) {
+    struct Case {
+        WORD layout;
+        BOOL belowTheOtherDay;
+    };
+    for (const Case c : {Case{2, TRUE}, Case{5, FALSE}, Case{9, FALSE}}) {
+        SCOPED_TRACE(c.layout);
+        m_cal.FreeCalendarDataStructures();
+        m_occ.clear();
+        UseLayout(c.layout);
+        VLLayout& l = Layout(c.layout);
+        l.overflowSmallPictures = l.overflowNoPictures = l.overflowHideNotes = l.overflowReduceText =
+            l.overflowReduceLeading = l.overflowRelaxHyphenation = l.overflowTruncate = FALSE;
+        CCalendarCell& third = Crowded(30, 2);
+        CCalendarCell& fourth = AddCell(0, 1, CRect(100, 10, 200, 40), 4);
+        fourth.SetOccurTop(10);
+        AddOccurrence(fourth, AddEvent("Dn0"));
+        CCellOccurrence& moved = AddOccurrence(fourth, AddEvent("Dn1"));
+        for (CCalendarCell* cell : {&third, m_ov, &fourth})
+            cell->InitializeCellOccurrences(m_cal, TRUE);
+        m_ov->SetDisplay(TRUE);
+        third.CalculateCellRects(m_cal, &m_dc, m_ov);
+        ASSERT_TRUE(m_occ[1]->IsInOverflowCell());
+        m_ov->SetOccurTop(200); // a new day's overflow starts at the top
+        fourth.CalculateCellRects(m_cal, &m_dc, m_ov);
+        ASSERT_TRUE(moved.IsInOverflowCell());
+        EXPECT_EQ(m_ov->Date().GetDay(), 4);
+        EXPECT_EQ(moved.TextRect().top, c.belowTheOtherDay ? m_occ[1]->GetBottom() + 2 : 202);
+    }
+}
+
+} // namespace
