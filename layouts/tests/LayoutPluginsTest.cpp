@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <new>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -608,6 +610,114 @@ TEST_F(LayoutPlugins, CrowdedMonthPageMarksOverflowWhileMeasuringAndDrawsItsEven
     EXPECT_FALSE(day11->OverflowTagRect().IsRectEmpty());
     dc.SelectObject(old);
     c.FreeCalendarDataStructures();
+    DestroyEventList(list);
+}
+
+} // namespace
+
+namespace {
+
+class PrintedMonth : public LayoutPlugins {};
+
+// Events left overflowing on a page: not placed in their day, not moved into the overflow cell, not deleted.
+std::multiset<DWORD> LeftOverflowing(CCalendar& c) {
+    std::multiset<DWORD> out;
+    POSITION pos = c.CellOccurrences().GetHeadPosition();
+    while (pos) {
+        CCellOccurrence* o = c.CellOccurrences().GetNextOccurrence(pos);
+        if (o->IsOverflow() && !o->IsInOverflowCell() && !o->IsEventDeleted()) out.insert(o->GetEvent());
+    }
+    return out;
+}
+
+std::multiset<DWORD> Listed(CCalendar& c) {
+    std::multiset<DWORD> out;
+    POSITION pos = c.CellOccurrences().GetHeadPosition();
+    while (pos) {
+        CCellOccurrence* o = c.CellOccurrences().GetNextOccurrence(pos);
+        if (!o->IsEventDeleted()) out.insert(o->GetEvent());
+    }
+    return out;
+}
+
+// The print engine's order on a crowded Month: a copy of the view built in place, zapped, built through the
+// table, measured for overflow, and what did not fit listed by an overflow calendar.
+TEST_F(PrintedMonth, CrowdedPageListsExactlyWhatWasLeftOverflowing) {
+    VLSetDeterministicFont(FALSE);
+    const WORD list = CreateEventList("Crowd", "C:\\CROWD.VE3", 7);
+    auto addEvent = [&](const CString& text, BYTE day) {
+        VLEventRule rule;
+        SetDefaultEventRule(&rule);
+        rule.startDate = VLDate(day, 2, 2026);
+        rule.untilDate = rule.startDate;
+        return (DWORD(list) << 16) | GetEventList(list)->AddEvent(rule, text, CString(""), TRUE);
+    };
+    std::set<DWORD> crowded;
+    for (int i = 0; i < 40; ++i) {
+        CString t;
+        t.Format("Meeting %d", i + 1);
+        crowded.insert(addEvent(t, 11));
+    }
+    addEvent("Dentist", 3);
+    addEvent("Lunch", 3);
+
+    TestCalendar view;
+    ASSERT_TRUE(view.MakeWindow(800, 600));
+    Bind(view, 2, VLDate(14, 2, 2026), 1);
+    const LayoutLibraryEntry& month = App().m_LayoutLibraries[2];
+
+    // A raster page stands in for the printer, so that the pictures below show what was measured.
+    CDC screen;
+    screen.CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&screen, 850, 1100);
+    CGdiObject* old = dc.SelectObject(&bitmap);
+    alignas(CCalendar) unsigned char place[sizeof(CCalendar)];
+    CCalendar::Construct(place);
+    CCalendar& copy = *std::launder(reinterpret_cast<CCalendar*>(place));
+    copy = view;
+    VLDate key = view.GetKeyDate();
+    copy.SetKeyDate(key);
+    copy.SetStartDateInLayouts(key);
+    copy.ModifyDate(copy.GetStartDate(2), 0);
+    copy.ZapCalendar(1);
+    // The page set-up gives the zapped copy its paper again.
+    copy.SetViewX(850);
+    copy.SetViewY(1100);
+    copy.ViewRect().SetRect(25, 25, 825, 1075);
+    month.BuildCalendarCellTable(copy);
+    month.BuildCalendarOccurrenceTable(copy);
+    ASSERT_TRUE(copy.LookForOverflow(&dc));
+    EXPECT_GE(copy.CreateOverflowCalendar(&dc), 1);
+    CCalendar* overflow = copy.GetOverflowCalendar();
+    ASSERT_NE(overflow, nullptr);
+
+    const std::multiset<DWORD> left = LeftOverflowing(copy);
+    ASSERT_FALSE(left.empty());
+    EXPECT_LT(left.size(), crowded.size()); // some of the 11th did fit
+    for (DWORD e : left)
+        EXPECT_TRUE(crowded.count(e)) << std::hex << e;
+
+    // Measuring its forms built its tables.
+    EXPECT_EQ(Listed(*overflow), left);
+    for (CCalendarCell* cell : CellsOf(*overflow))
+        EXPECT_EQ(cell->Date().GetDay(), 11);
+
+    if (const char* dir = std::getenv("VL_LOOK_DIR")) {
+        CDC& raster = dc;
+        for (auto [cal, name] : {std::pair{&copy, "printed_month.png"}, {overflow, "printed_overflow.png"}}) {
+            raster.FillSolidRect(0, 0, 850, 1100, RGB(255, 255, 255));
+            cal->SetFormIndex(1);
+            cal->SetRedoRects(TRUE);
+            cal->DrawCalendar(&raster);
+            VLSaveDCAsPng(raster.GetSafeHdc(), (std::string(dir) + "/" + name).c_str());
+        }
+    }
+    dc.SelectObject(old);
+    copy.~CCalendar();
+    view.FreeCalendarDataStructures();
     DestroyEventList(list);
 }
 

@@ -8,10 +8,6 @@
 
 namespace {
 
-int DrawCalendar(CCalendar& c, CDC* dc) {
-    return layout::DrawListingCalendar(c, dc, FALSE);
-}
-
 // Only what overflowed in the parent's cell stays listed.
 void KeepParentOverflow(CCalendar& c) {
     CCalendar& parent = *c.GetParent();
@@ -51,6 +47,15 @@ void BuildCalendarCellTable(CCalendar& c) {
     }
     if (!c.GetLayout() || !c.GetLayoutStartDate().IsValidDate()) return;
     layout::AppendRunningDays(c, GetLayoutJulianStartDate(c), GetLayoutJulianEndDate(c, c.GetLayout(), 7));
+}
+
+// A new overflow calendar is measured for its forms before anything has built its tables.
+int DrawCalendar(CCalendar& c, CDC* dc) {
+    if (c.IsAnOverflowCalendar() && c.Cells().GetCount() == 0) {
+        BuildCalendarCellTable(c);
+        BuildCalendarOccurrenceTable(c);
+    }
+    return layout::DrawListingCalendar(c, dc, FALSE);
 }
 
 BOOL OffCalendar(CCalendar& c, VLDate& date) {
