@@ -282,6 +282,13 @@ int DrawGridCalendar(CCalendar& c, CDC* dc, const GridPage& page) {
     }
 
     CCalendarCell* overflowCell = OverflowCellOfForm(c, form);
+    if (c.GetRedoRects()) {
+        // A redo pass starts from no overflow: the last pass's flags would steer where events go.
+        for (POSITION p = c.Cells().GetHeadPosition(); p;) {
+            CCalendarCell* cell = c.Cells().GetNextCell(p);
+            if (OnForm(*cell, form)) cell->InitializeCellOccurrences(c, FALSE);
+        }
+    }
     CRect all;
     POSITION pos = c.Cells().GetHeadPosition();
     while (pos) {

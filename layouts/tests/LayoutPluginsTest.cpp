@@ -721,4 +721,52 @@ TEST_F(PrintedMonth, CrowdedPageListsExactlyWhatWasLeftOverflowing) {
     DestroyEventList(list);
 }
 
+
+std::multiset<DWORD> InOverflowCell(CCalendar& c) {
+    std::multiset<DWORD> out;
+    POSITION pos = c.CellOccurrences().GetHeadPosition();
+    while (pos) {
+        CCellOccurrence* o = c.CellOccurrences().GetNextOccurrence(pos);
+        if (o->IsInOverflowCell() && !o->IsEventDeleted()) out.insert(o->GetEvent());
+    }
+    return out;
+}
+
+// A second redo pass on the same page must place the same events where the first one did.
+TEST_F(PrintedMonth, RedrawingACrowdedPageOverflowsTheSameEvents) {
+    VLSetDeterministicFont(FALSE);
+    const WORD list = CreateEventList("Crowd", "C:\\CROWD.VE3", 7);
+    for (int i = 0; i < 40; ++i) {
+        VLEventRule rule;
+        SetDefaultEventRule(&rule);
+        rule.startDate = rule.untilDate = VLDate(11, 2, 2026);
+        CString t;
+        t.Format("Meeting %d", i + 1);
+        GetEventList(list)->AddEvent(rule, t, CString(""), TRUE);
+    }
+    CCalendar c;
+    Bind(c, 2, VLDate(14, 2, 2026), 1);
+    CDC screen;
+    screen.CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&screen, 850, 1100);
+    CGdiObject* old = dc.SelectObject(&bitmap);
+    std::multiset<DWORD> moved[2], left[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        c.SetRedoRects(TRUE);
+        c.DrawCalendar(&dc);
+        moved[pass] = InOverflowCell(c);
+        left[pass] = LeftOverflowing(c);
+    }
+    EXPECT_FALSE(moved[0].empty());
+    EXPECT_FALSE(left[0].empty());
+    EXPECT_EQ(moved[1], moved[0]);
+    EXPECT_EQ(left[1], left[0]);
+    dc.SelectObject(old);
+    c.FreeCalendarDataStructures();
+    DestroyEventList(list);
+}
+
 } // namespace
