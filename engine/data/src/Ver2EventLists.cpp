@@ -1,6 +1,7 @@
 #include "data/Ver2Files.h"
 
 #include "AppLinks.h"
+#include "Ver2Fields.h"
 #include "data/CEmbeddedObjList.h"
 #include "data/CStyleArray.h"
 #include "data/CategoryFile.h"
@@ -46,13 +47,6 @@ enum : UINT {
     kMsgNoMemory = 10080,
     kMsgTooManyOccurrences = 10390,
 };
-
-CString FieldText(const BYTE* p, UINT size) {
-    if (size == 0) return CString();
-    const void* nul = std::memchr(p, 0, size);
-    const UINT n = nul ? UINT(static_cast<const BYTE*>(nul) - p) : size;
-    return CString(reinterpret_cast<const char*>(p), int(n));
-}
 
 BOOL ReadWhole(CFile* f, BYTE* buf, UINT n) {
     return n == 0 || f->Read(buf, n) == n;

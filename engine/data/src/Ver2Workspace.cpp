@@ -1,6 +1,7 @@
 #include "data/Ver2Files.h"
 
 #include "AppLinks.h"
+#include "Ver2Fields.h"
 #include "data/CEmbeddedObjList.h"
 #include "data/CStyleArray.h"
 #include "data/PaperStocks.h"
@@ -60,14 +61,6 @@ constexpr UINT kSetBlocks = 711;
 constexpr UINT kSetBlockSize = 801;
 constexpr UINT kDescLengths = 740;
 constexpr UINT kTextBorders[3] = {3214, 3234, 3254};
-
-// The text of a fixed field: up to its first NUL or the field's end.
-CString FieldText(const BYTE* p, UINT size) {
-    if (size == 0) return CString();
-    const void* nul = std::memchr(p, 0, size);
-    const UINT n = nul ? UINT(static_cast<const BYTE*>(nul) - p) : size;
-    return CString(reinterpret_cast<const char*>(p), int(n));
-}
 
 tagLOGFONT16 LogFont16At(const BYTE* p) {
     tagLOGFONT16 f{};
