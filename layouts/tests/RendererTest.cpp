@@ -1,0 +1,98 @@
+// The sample document and the test renderer: the committed files are what the generator writes, and every
+// layout type of the sample draws to PNG and prints to a PDF that poppler reads with the expected pages.
+
+#include "CalendarTestEnv.h"
+#include "Render.h"
+
+#include "data/DataTestHooks.h"
+#include "data/EventLists.h"
+
+#include "gdi/GdiTestHooks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* kPlugins[] = {"VELYEAR.DLL",      "VELMULTIMONTH.DLL", "VELMONTH.DLL",
+                          "VELMULTIWEEK.DLL", "VELWEEK.DLL",       "VELTEXT.DLL"};
+
+class SampleRender : public CalendarTestEnv {
+protected:
+    void SetUp() override {
+        CalendarTestEnv::SetUp();
+        const char* bin = std::getenv("VL_BIN_DIR");
+        ASSERT_NE(bin, nullptr);
+        for (const char* f : kPlugins)
+            WriteNativeFile(m_prog + "/" + f, ReadNativeFile(std::string(bin) + "/" + f));
+        VLSetDeterministicFont(FALSE);
+        // A picture the files do not carry would be asked for: that is a fault here.
+        VLSetNoGraphicDlgAnswer([](VLPath& path) {
+            ADD_FAILURE() << "picture asked for: " << static_cast<LPCSTR>(path);
+            return 1;
+        });
+    }
+    void TearDown() override {
+        VLSetNoGraphicDlgAnswer(nullptr);
+        for (WORD l = 1; l <= kMaxEventLists; ++l)
+            if (GetEventList(l)) DestroyEventList(l);
+        CalendarTestEnv::TearDown();
+    }
+    static std::string SampleDir() { return std::string(std::getenv("VL_SOURCE_DIR")) + "/layouts/tests/sample/"; }
+    void LoadSample() {
+        std::string error;
+        ASSERT_TRUE(vlrender::LoadDocument(*m_doc, SampleDir() + vlrender::kSampleDocument,
+                                           {SampleDir() + vlrender::kSampleList}, error))
+            << error;
+    }
+    // pdfinfo's page count, -1 when it cannot read the file.
+    static int PdfPages(const std::string& pdf) {
+        int rc = -1;
+        const std::string out = RunCommand("pdfinfo " + pdf + " 2>&1", &rc);
+        const size_t at = out.find("Pages:");
+        return rc == 0 && at != std::string::npos ? std::atoi(out.c_str() + at + 6) : -1;
+    }
+};
+
+TEST_F(SampleRender, TheCommittedSampleIsWhatTheGeneratorWrites) {
+    WriteNativeFile(Home() + "/pictures/.keep", "");
+    const WORD list = vlrender::MakeSample(*m_doc, Home() + "/pictures");
+    ASSERT_NE(list, 0);
+    // Regenerate with: vlcalrender --make-sample layouts/tests/sample
+    EXPECT_TRUE(vlrender::DocumentBytes(*m_doc) == ReadNativeFile(SampleDir() + vlrender::kSampleDocument));
+    EXPECT_TRUE(vlrender::ListBytes(list) == ReadNativeFile(SampleDir() + vlrender::kSampleList));
+}
+
+// Every type draws its forms and prints them; the overflow listing follows the pages that overflowed.
+TEST_F(SampleRender, EveryTypeDrawsToPngAndPrintsItsFormsAndListing) {
+    LoadSample();
+    struct Case {
+        WORD type;
+        size_t pngs, calendarPages, listingPages;
+    };
+    const Case cases[] = {{0, 4, 4, 0}, {1, 3, 3, 1}, {2, 1, 1, 1}, {3, 1, 1, 1},
+                          {4, 1, 1, 0}, {7, 1, 1, 0}, {8, 1, 1, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.type);
+        vlrender::Options o;
+        o.type = k.type;
+        const std::string stem = Scratch("type" + std::to_string(k.type));
+        const auto pngs = vlrender::RenderPng(*m_doc, o, stem);
+        EXPECT_EQ(pngs.size(), k.pngs);
+        for (const std::string& png : pngs)
+            EXPECT_GT(ReadNativeFile(png).size(), 5000u) << png; // more than a blank page compresses to
+        const std::string pdf = stem + ".pdf";
+        const auto pages = vlrender::RenderPdf(*m_doc, o, pdf);
+        size_t listing = 0;
+        for (const auto& p : pages)
+            listing += p.overflow;
+        EXPECT_EQ(pages.size() - listing, k.calendarPages);
+        EXPECT_EQ(listing, k.listingPages);
+        EXPECT_EQ(PdfPages(pdf), int(pages.size()));
+    }
+}
+
+} // namespace

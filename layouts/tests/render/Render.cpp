@@ -1,0 +1,498 @@
+// The sample is made only through the engine's records and written through their archives, so that the
+// committed files are what the engine itself writes. Printing follows the print engine: one plain calendar
+// per printed form, copied from the view, zapped and built through the layout-library table.
+
+#include "Render.h"
+
+#include "data/CEmbeddedObjList.h"
+#include "data/CGraphic.h"
+#include "data/CEventList.h"
+#include "data/CEventStyle.h"
+#include "data/CStyleArray.h"
+#include "data/CategoryFile.h"
+#include "data/EventLists.h"
+#include "data/EventSetup.h"
+#include "data/VLCalDoc.h"
+#include "data/VLEvent.h"
+#include "data/VLEventRule.h"
+#include "data/VLLayout.h"
+#include "drawing/CCalendar.h"
+#include "drawing/LayoutLibraryEntry.h"
+#include "drawing/StockFonts.h"
+#include "services/CVelmainApp.h"
+
+#include "base/CArchive.h"
+#include "base/CFile.h"
+#include "base/DosPath.h"
+#include "gdi/CDC.h"
+#include "gdi/Gdi.h"
+#include "gdi/GdiTestHooks.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <memory>
+#include <new>
+
+namespace vlrender {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+BOOL WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return out.good();
+}
+
+namespace {
+
+CVelmainApp& App() {
+    return *GetVelmainApp();
+}
+
+// The grey picture format of a picture style.
+constexpr WORD kGreyed = 3;
+
+// A w x h 24-bit BMP file at 100 pixels per inch: a disc of one colour on another, with a frame.
+std::string DiscBmp(int w, int h, COLORREF disc, COLORREF ground) {
+    const int stride = (w * 3 + 3) & ~3;
+    std::string b = "BM";
+    auto put = [&b](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            b += char((v >> (8 * i)) & 0xFF);
+    };
+    put(uint32_t(54 + stride * h), 4), put(0, 4), put(54, 4);
+    put(40, 4), put(uint32_t(w), 4), put(uint32_t(h), 4), put(1, 2), put(24, 2), put(0, 4);
+    put(uint32_t(stride * h), 4), put(3938, 4), put(3938, 4), put(0, 4), put(0, 4);
+    const int r = std::min(w, h) / 3;
+    for (int y = 0; y < h; ++y) {
+        std::string row(size_t(stride), '\0');
+        for (int x = 0; x < w; ++x) {
+            const int dx = x - w / 2, dy = y - h / 2;
+            const bool edge = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+            const COLORREF c = edge ? RGB(0, 0, 0) : dx * dx + dy * dy < r * r ? disc : ground;
+            row[size_t(3 * x)] = char(GetBValue(c));
+            row[size_t(3 * x + 1)] = char(GetGValue(c));
+            row[size_t(3 * x + 2)] = char(GetRValue(c));
+        }
+        b += row;
+    }
+    return b;
+}
+
+POSITION AddPicture(const std::string& scratchDir, const char* name, std::string bmp) {
+    const std::string path = scratchDir + "/" + name;
+    WriteFile(path, bmp);
+    const POSITION pos = App().m_EmbeddedPictures.AddGraphicFromFilename(VLPath(VLNativeToDos(path)));
+    // Loaded now, so that the files carry the picture itself.
+    if (CGraphic* g = pos ? App().m_EmbeddedPictures.GetPtrToGraphic(pos) : nullptr)
+        if (!g->DIB()) g->FromFilename();
+    return pos;
+}
+
+struct Adder {
+    CEventList& list;
+    WORD listIndex;
+    VLEvent& Add(const char* text, VLDate from, VLDate until, const char* note = "", POSITION category = nullptr,
+                 short start = -2, short end = -2) {
+        VLEventRule rule;
+        SetDefaultEventRule(&rule);
+        rule.startDate = from;
+        rule.untilDate = until;
+        rule.startTime = start;
+        rule.endTime = end;
+        return Add(rule, text, note, category);
+    }
+    VLEvent& Add(VLEventRule& rule, const char* text, const char* note = "", POSITION category = nullptr) {
+        const WORD i = category ? list.AddEvent(rule, CString(text), CString(note), category, TRUE)
+                                : list.AddEvent(rule, CString(text), CString(note), TRUE);
+        return *list.EventAt(i);
+    }
+};
+
+VLDate Feb(int day) {
+    return VLDate(BYTE(day), 2, 2026);
+}
+
+} // namespace
+
+WORD MakeSample(VLCalDoc& doc, const std::string& scratchDir) {
+    CEngineSettings& s = App().m_Settings;
+    // The pictures travel inside the files.
+    s.m_bSaveImagesInFiles = 1;
+
+    // Categories: the default one and one whose picture is shown greyed behind its events.
+    if (!App().m_Categories.GetNormalStyle()) {
+        s.m_bSuppressStyleFileMessage = TRUE;
+        InitStyles();
+    }
+    auto* sports = new CEventStyle;
+    sports->SetToDefaultNormal();
+    sports->Name() = "Sports";
+    const POSITION sportsPos = App().m_Categories.AddStyle(sports);
+    sports->SetGraphic(AddPicture(scratchDir, "ball.bmp", DiscBmp(60, 60, RGB(0, 110, 40), RGB(255, 255, 255))));
+    sports->GetGraphicStyle()->SetFormat(kGreyed);
+
+    doc.OnNewDocument();
+    doc.Desc() = "Sample calendar";
+    doc.SetLayoutType(2);
+    doc.SetZoom(0);
+
+    const POSITION left = AddPicture(scratchDir, "sun.bmp", DiscBmp(90, 60, RGB(250, 190, 0), RGB(120, 190, 255)));
+    const POSITION right = AddPicture(scratchDir, "moon.bmp", DiscBmp(90, 60, RGB(230, 230, 230), RGB(20, 30, 90)));
+    const POSITION large = AddPicture(scratchDir, "hills.bmp", DiscBmp(300, 100, RGB(250, 120, 0), RGB(90, 170, 60)));
+    for (WORD t = 0; t < VLCalDoc::kLayoutTypes; ++t) {
+        VLLayout& l = *doc.Layouts(t);
+        l.showSmallCalendars = TRUE;
+        l.graphicSets[VLLayout::kTopLeftPictures].SetGraphicRef(0, left);
+        l.graphicSets[VLLayout::kTopLeftPictures].GraphicStyle(0)->SetFormat(1);
+        l.graphicSets[VLLayout::kTopLeftPictures].SetNoDisplay(FALSE);
+        l.graphicSets[VLLayout::kTopRightPictures].SetGraphicRef(0, right);
+        l.graphicSets[VLLayout::kTopRightPictures].GraphicStyle(0)->SetFormat(1);
+        l.graphicSets[VLLayout::kTopRightPictures].SetNoDisplay(FALSE);
+    }
+    // The Month page carries a large picture above its calendar.
+    VLLayout& month = *doc.Layouts(2);
+    CGraphicSet& big = month.graphicSets[VLLayout::kLargePictures];
+    big.SetGraphicRef(0, large);
+    big.GraphicStyle(0)->SetFormat(1);
+    big.SetOpt(1);
+    big.SetNoDisplay(FALSE);
+    month.largePictureHeight = 25;
+    doc.Layouts(1)->periodsPerLayout = 3;
+    doc.Layouts(3)->periodsPerLayout = 4;
+    doc.Layouts(7)->textPeriod = 2;
+    doc.Layouts(7)->periodsPerLayout = 1;
+
+    const WORD index = CreateEventList("Sample events", "C:\\SAMPLE.VE3", 7);
+    CEventList& list = *GetEventList(index);
+    list.CreationDate().SetDate(VLDate(1, 1, 2026));
+    Adder add{list, index};
+
+    // One-time events, timed and untimed, some with notes.
+    add.Add("Dentist", Feb(3), Feb(3), "", nullptr, 570, 630);
+    add.Add("Lunch with Ana", Feb(3), Feb(3), "", nullptr, 750);
+    add.Add("Project review", Feb(5), Feb(5), "Bring the figures for the first quarter");
+    add.Add("Piano recital", Feb(21), Feb(21), "", nullptr, 1140);
+    add.Add("Football", Feb(7), Feb(7), "", sportsPos);
+    add.Add("Tennis", Feb(28), Feb(28), "Court 3", sportsPos, 600);
+    add.Add("Tax return", VLDate(15, 4, 2026), VLDate(15, 4, 2026));
+    add.Add("Summer fair", VLDate(20, 6, 2026), VLDate(20, 6, 2026));
+    // Repeating: every Tuesday at nine, the first of every month, the 25th of every month.
+    VLEventRule weekly;
+    SetDefaultEventRule(&weekly);
+    weekly.startDate = VLDate(1, 1, 2026);
+    weekly.untilDate = VLDate(31, 12, 2026);
+    weekly.weekdays = MakeDayOfWeek(3);
+    weekly.startTime = 540;
+    add.Add(weekly, "Team call");
+    VLEventRule monthly;
+    SetDefaultEventRule(&monthly);
+    monthly.startDate = VLDate(1, 1, 2026);
+    monthly.untilDate = VLDate(31, 12, 2026);
+    monthly.dayOfMonth = 1;
+    add.Add(monthly, "Rent due");
+    monthly.dayOfMonth = 25;
+    add.Add(monthly, "Book club", "This month: a novel of the sea");
+    // Banners of two to five days.
+    struct Span {
+        const char* text;
+        VLDate from, until;
+        DWORD effect;
+    };
+    const Span spans[] = {{"Conference", Feb(23), Feb(24), 2},
+                          {"Ski trip", Feb(16), Feb(19), 2},
+                          {"Visitors", Feb(9), Feb(11), 2},
+                          {"Art course", Feb(2), Feb(6), 2}};
+    for (const Span& k : spans) {
+        VLEvent& e = add.Add(k.text, k.from, k.until);
+        e.bannerData.effect = k.effect;
+        e.bannerData.effectColor = RGB(255, 215, 140);
+        e.bannerData.effectPattern = 1;
+    }
+    // A boxed day and a shaded day.
+    VLEvent& birthday = add.Add("Mum's birthday", Feb(20), Feb(20));
+    birthday.bannerData.dayFlags = 2;
+    birthday.bannerData.dayColor = RGB(200, 0, 0);
+    VLEvent& holiday = add.Add("Bank holiday", Feb(13), Feb(13));
+    holiday.bannerData.dayFlags = 4;
+    holiday.bannerData.dayColor = RGB(190, 220, 255);
+    holiday.bannerData.dayPattern = 1;
+    // A day too full for its cell.
+    for (int i = 1; i <= 12; ++i) {
+        CString text;
+        text.Format("Interview %d", i);
+        add.Add(text, Feb(26), Feb(26), "", nullptr, short(480 + 30 * i));
+    }
+    return index;
+}
+
+namespace {
+
+std::string WithTag(const std::function<void(CArchive&)>& fn) {
+    CMemFile f;
+    {
+        CArchive ar(&f, CArchive::store);
+        ar << kFileTag;
+        fn(ar);
+        ar.Close();
+    }
+    std::string out(f.GetLength(), '\0');
+    f.SeekToBegin();
+    f.Read(out.data(), UINT(out.size()));
+    return out;
+}
+
+// Loads the bytes after the file tag; FALSE when the tag is wrong or the archive fails.
+BOOL LoadTagged(const std::string& bytes, const std::function<void(CArchive&)>& fn, std::string& error) {
+    std::string copy = bytes;
+    CMemFile f(reinterpret_cast<BYTE*>(copy.data()), UINT(copy.size()));
+    try {
+        CArchive ar(&f, CArchive::load);
+        WORD tag = 0;
+        ar >> tag;
+        if (tag != kFileTag) {
+            error = "not a calendar file";
+            return FALSE;
+        }
+        fn(ar);
+    } catch (const CException&) {
+        error = "damaged file";
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+std::string DocumentBytes(VLCalDoc& doc) {
+    return WithTag([&](CArchive& ar) { doc.Serialize(ar); });
+}
+
+std::string ListBytes(WORD list) {
+    return WithTag([&](CArchive& ar) { GetEventList(list)->Serialize(ar); });
+}
+
+BOOL LoadDocument(VLCalDoc& doc, const std::string& docPath, const std::vector<std::string>& listPaths,
+                  std::string& error) {
+    App().m_Settings.m_bSaveImagesInFiles = 1;
+    if (!App().m_Categories.GetNormalStyle()) {
+        App().m_Settings.m_bSuppressStyleFileMessage = TRUE;
+        InitStyles();
+    }
+    // Lists first: they bring the categories that the document's layouts name.
+    for (const std::string& path : listPaths) {
+        const WORD l = CreateEventList(CString(""), VLNativeToDos(path), 7);
+        if (!l) {
+            error = "cannot open more lists";
+            return FALSE;
+        }
+        if (!LoadTagged(ReadFile(path), [&](CArchive& ar) { GetEventList(l)->Serialize(ar); },
+                        error)) {
+            error = path + ": " + error;
+            return FALSE;
+        }
+    }
+    if (!LoadTagged(ReadFile(docPath), [&](CArchive& ar) { doc.Serialize(ar); }, error)) {
+        error = docPath + ": " + error;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+namespace {
+
+// The calendar of the document's view: a window of its own for the page mapping.
+class ViewCalendar : public CCalendar {
+public:
+    ViewCalendar() { m_bDeleteOnDestroy = FALSE; }
+    ~ViewCalendar() override {
+        if (m_hWnd) DestroyWindow();
+        FreeCalendarDataStructures();
+    }
+    void OnDraw(CDC*) override {}
+    BOOL MakeWindow(int cx, int cy) {
+        return CreateEx(0, nullptr, "calendar", WS_POPUP | WS_VISIBLE, 0, 0, cx, cy, nullptr, nullptr);
+    }
+};
+
+// A viewer page is the window's client area: the printable area of a Letter page at 96 dpi.
+constexpr int kClientX = 768, kClientY = 1008;
+
+void Bind(ViewCalendar& view, VLCalDoc& doc, const Options& o) {
+    doc.SetZoom(0);
+    view.MakeWindow(kClientX, kClientY);
+    view.SetupLayoutLibraryLinks(o.type);
+    VLDate d = o.date;
+    view.SetStartDateInLayouts(d);
+    view.SetKeyDate(d);
+    view.ZapCalendar(1);
+    view.SetPrintOverflowSymbol(TRUE);
+    view.BuildCellTable();
+    view.BuildOccurrenceTable();
+    view.SetupDC(nullptr);
+}
+
+// Actual size: one hundredth of an inch to one pixel at 96 dpi, without the screen's magnification.
+struct ActualSize {
+    WORD saved;
+    ActualSize() : saved(App().m_Settings.m_nMagnify) { App().m_Settings.m_nMagnify = 100; }
+    ~ActualSize() { App().m_Settings.m_nMagnify = saved; }
+};
+
+} // namespace
+
+std::vector<std::string> RenderPng(VLCalDoc& doc, const Options& o, const std::string& pngStem) {
+    std::vector<std::string> files;
+    ActualSize actual;
+    ViewCalendar view;
+    Bind(view, doc, o);
+    view.SetBlackAndWhite(o.blackAndWhite);
+
+    CDC screen;
+    screen.CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    view.SetupDC(&dc);
+    const CSize size = view.ViewportExt();
+    if (size.cx <= 0 || size.cy <= 0) return files;
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&screen, size.cx, size.cy);
+    CGdiObject* old = dc.SelectObject(&bitmap);
+
+    int forms = view.NumberOfCalendarForms();
+    if (view.GetTotalFormsReq() == CCalendar::kMeasureForms) {
+        view.SetupDC(&dc);
+        forms = view.MaximumForm(&dc);
+    }
+    for (short f = 1; f <= forms; ++f) {
+        dc.SetMapMode(MM_TEXT);
+        dc.SetWindowOrg(0, 0);
+        dc.SetViewportOrg(0, 0);
+        dc.PatBlt(0, 0, size.cx, size.cy, WHITENESS);
+        view.SetFormIndex(f);
+        view.SetRedoRects(TRUE);
+        view.SetupDC(&dc);
+        view.DrawCalendar(&dc);
+        const std::string name = forms > 1 ? pngStem + "_" + std::to_string(f) + ".png" : pngStem + ".png";
+        if (VLSaveDCAsPng(dc.GetSafeHdc(), name.c_str())) files.push_back(name);
+    }
+    dc.SelectObject(old);
+    ResetStockFontCache();
+    return files;
+}
+
+namespace {
+
+// The print engine's map of the paper: a hundredth of an inch of paper per logical unit, whatever the
+// calendar's own mapping, at the printer's resolution.
+void MapPaper(CDC* dc) {
+    dc->SetMapMode(MM_ANISOTROPIC);
+    dc->SetWindowOrg(0, 0);
+    dc->SetWindowExt(100, 100);
+    dc->SetViewportExt(dc->GetDeviceCaps(LOGPIXELSX), dc->GetDeviceCaps(LOGPIXELSY));
+    dc->SetViewportOrg(-dc->GetDeviceCaps(PHYSICALOFFSETX), -dc->GetDeviceCaps(PHYSICALOFFSETY));
+}
+
+struct PlacedCalendar {
+    void operator()(CCalendar* c) const {
+        c->~CCalendar();
+        ::operator delete(static_cast<void*>(c));
+    }
+};
+using Copy = std::unique_ptr<CCalendar, PlacedCalendar>;
+
+// One per printed form: built in place, a copy of the view, dated, paged, zapped and built through the
+// table; measured when its forms are still to be counted, else searched for overflow.
+Copy PrintCopy(CCalendar& view, CDC* dc, BOOL blackAndWhite, short& forms, BOOL withOverflow) {
+    void* place = ::operator new(sizeof(CCalendar));
+    CCalendar::Construct(place);
+    Copy copy(std::launder(static_cast<CCalendar*>(place)));
+    *copy = view;
+    VLDate key = view.GetKeyDate();
+    copy->SetKeyDate(key);
+    copy->SetStartDateInLayouts(key);
+    copy->ModifyDate(copy->GetStartDate(copy->GetLayoutType()), 0);
+    copy->ZapCalendar(1);
+    copy->SetBlackAndWhite(blackAndWhite);
+    copy->SetPrintOverflowSymbol(TRUE);
+    copy->SetupDC(dc);
+    MapPaper(dc);
+    const LayoutLibraryEntry& entry = App().m_LayoutLibraries[copy->GetLayoutType()];
+    entry.BuildCalendarCellTable(*copy);
+    entry.BuildCalendarOccurrenceTable(*copy);
+    if (copy->GetTotalFormsReq() == CCalendar::kMeasureForms) {
+        forms = copy->MaximumForm(dc);
+    } else {
+        forms = short(copy->NumberOfCalendarForms());
+        if (withOverflow && copy->LookForOverflow(dc)) copy->CreateOverflowCalendar(dc);
+    }
+    return copy;
+}
+
+BOOL PrintPage(CCalendar& c, CDC* dc, short form, BOOL setup) {
+    if (dc->StartPage() <= 0) return FALSE;
+    c.SetFormIndex(form);
+    c.SetRedoRects(TRUE);
+    if (setup) c.SetupDC(dc);
+    MapPaper(dc);
+    c.DrawCalendar(dc);
+    return dc->EndPage() > 0;
+}
+
+} // namespace
+
+std::vector<PrintedPage> RenderPdf(VLCalDoc& doc, const Options& o, const std::string& pdfPath) {
+    std::vector<PrintedPage> pages;
+    ActualSize actual;
+    ViewCalendar view;
+    Bind(view, doc, o);
+
+    HDC h = CreateDC("WINSPOOL", "Vellora PDF", nullptr, nullptr);
+    if (!h) return pages;
+    CDC dc;
+    dc.Attach(h);
+    const CString output = VLNativeToDos(pdfPath);
+    DOCINFO di{sizeof(DOCINFO), "Calendar", output, nullptr, 0};
+    if (dc.StartDoc(&di) <= 0) {
+        dc.Detach();
+        DeleteDC(h);
+        return pages;
+    }
+    // The overflow listing hangs off the copy that found it; its forms print after the calendar's.
+    Copy owner;
+    short forms = 1;
+    for (short f = 1; f <= forms; ++f) {
+        short n = 0;
+        Copy copy = PrintCopy(view, &dc, o.blackAndWhite, n, !owner);
+        if (f == 1) forms = n;
+        if (f > forms) break;
+        if (!PrintPage(*copy, &dc, f, TRUE)) break;
+        pages.push_back({FALSE, f});
+        if (!owner && copy->GetOverflowCalendar()) owner = std::move(copy);
+    }
+    if (owner) {
+        CCalendar& listing = *owner->GetOverflowCalendar();
+        listing.SetBlackAndWhite(o.blackAndWhite);
+        const short n = listing.MaximumForm(&dc);
+        for (short f = 1; f <= n; ++f) {
+            if (!PrintPage(listing, &dc, f, FALSE)) break;
+            pages.push_back({TRUE, f});
+        }
+    }
+    dc.EndDoc();
+    owner.reset();
+    dc.Detach();
+    DeleteDC(h);
+    ResetStockFontCache();
+    return pages;
+}
+
+} // namespace vlrender
