@@ -27,8 +27,11 @@
 #include "gdi/CDC.h"
 #include "gdi/Gdi.h"
 #include "gdi/GdiTestHooks.h"
+#include "ui/Dialogs.h"
+#include "ui/WinSpool.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -455,7 +458,17 @@ std::vector<PrintedPage> RenderPdf(VLCalDoc& doc, const Options& o, const std::s
     ViewCalendar view;
     Bind(view, doc, o);
 
-    HDC h = CreateDC("WINSPOOL", "Vellora PDF", nullptr, nullptr);
+    // The sheet turns with the calendar's page.
+    DEVMODE dm{};
+    HANDLE printer = nullptr;
+    char name[] = "Vellora PDF";
+    if (!OpenPrinter(name, &printer, nullptr)) return pages;
+    const BOOL haveDefaults = DocumentProperties(nullptr, printer, name, &dm, nullptr, DM_OUT_BUFFER) == IDOK;
+    ClosePrinter(printer);
+    if (!haveDefaults) return pages;
+    dm.dmFields |= DM_ORIENTATION;
+    dm.dmOrientation = view.GetViewX() > view.GetViewY() ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    HDC h = CreateDC("WINSPOOL", name, nullptr, &dm);
     if (!h) return pages;
     CDC dc;
     dc.Attach(h);

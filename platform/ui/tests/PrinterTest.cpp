@@ -238,6 +238,22 @@ TEST_F(PrinterTest, ThreePagesMakeAThreePageLetterPdf) {
     EXPECT_EQ(pixels, "(170, 220) 0 0 255 255\n");
 }
 
+// A landscape device mode turns the PDF's sheet as it turns the DC's capabilities.
+TEST_F(PrinterTest, LandscapePdfHasALandscapeSheet) {
+    DEVMODE dm = Defaults("Vellora PDF");
+    dm.dmFields |= DM_ORIENTATION;
+    dm.dmOrientation = DMORIENT_LANDSCAPE;
+    HDC dc = PdfDC(&dm);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 6600);
+    PrintPages(dc, 1, "C:\\wide.pdf");
+    DeleteDC(dc);
+    int rc = 0;
+    const std::string info = RunCommand("pdfinfo '" + PdfPath("wide.pdf") + "'", &rc);
+    ASSERT_EQ(rc, 0) << info;
+    EXPECT_NE(info.find("Page size:       792 x 612 pts"), std::string::npos) << info;
+}
+
 TEST_F(PrinterTest, AbortDocLeavesNoFile) {
     HDC dc = PdfDC();
     DOCINFO di{sizeof(DOCINFO), "Gone", "C:\\gone.pdf", nullptr, 0};

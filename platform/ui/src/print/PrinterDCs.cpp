@@ -94,7 +94,7 @@ public:
             m_pdf = std::make_unique<QPdfWriter>(QString::fromStdString(m_temp));
             m_pdf->setResolution(m_page.logPixelsX);
             m_pdf->setPageLayout(
-                QPageLayout(SheetOf(m_page, Landscape()), QPageLayout::Portrait, QMarginsF()));
+                QPageLayout(SheetOf(m_page, false), QPageLayout::Portrait, QMarginsF()));
             m_pdf->setCreator("Vellora");
             m_pdf->setTitle(qtitle);
             rec.output = m_path;
