@@ -95,4 +95,17 @@ TEST_F(SampleRender, EveryTypeDrawsToPngAndPrintsItsFormsAndListing) {
     }
 }
 
+// The sample's Month has banners under crowded days: what the printed page leaves overflowing is what the
+// listing printed after it holds, no more and no less.
+TEST_F(SampleRender, PrintedMonthListsExactlyWhatItsPrintedPageLeftOverflowing) {
+    LoadSample();
+    vlrender::Options o;
+    vlrender::OverflowCheck check;
+    const auto pages = vlrender::RenderPdf(*m_doc, o, Scratch("month.pdf"), &check);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(pages[1].overflow);
+    EXPECT_FALSE(check.leftOnParent.empty());
+    EXPECT_EQ(check.listed, check.leftOnParent);
+}
+
 } // namespace

@@ -179,6 +179,10 @@ void VLBanner::CalculateHorzBanners(CCalendar& calendar, CDC* dc, POSITION first
                 b.SetOccurNum(0);
                 b.SetEventDeleted(FALSE);
                 b.SetInOverflowCell(FALSE);
+                // Last pass's bars would lower the cells' limits below and stack this pass's bars
+                // above them; every bar is laid out again anyway.
+                b.TextRect().SetRectEmpty();
+                b.GraphicRect().SetRectEmpty();
             });
         });
     }

@@ -99,6 +99,22 @@ TEST_F(Banners, BannersStackAtTheBottomOfTheirCellsAndRaiseOnlyThoseCellsLimits)
     EXPECT_FALSE(m_cal.GetOverflow());
 }
 
+// Each redo pass lays the banners out afresh: last pass's bars must not push this pass's ones up.
+TEST_F(Banners, ASecondRedoPassPutsTheBannersWhereTheFirstDid) {
+    Row();
+    VLBanner& trip = AddBanner(0, *m_cells[0], *m_cells[1], AddEvent("Trip"));
+    VLBanner& fair = AddBanner(0, *m_cells[1], *m_cells[1], AddEvent("Fair"));
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        m_cal.SetRedoRects(TRUE);
+        Calculate();
+        EXPECT_EQ(trip.TextRect(), CRect(6, 71, 194, 99));
+        EXPECT_EQ(fair.TextRect(), CRect(106, 43, 194, 71));
+        EXPECT_EQ(m_cells[0]->GetLowerLimit(), 71);
+        EXPECT_EQ(m_cells[1]->GetLowerLimit(), 43);
+    }
+}
+
 TEST_F(Banners, ABannerTooTallForItsCellsOverflowsWithTheCellsOfItsSpan) {
     Row();
     for (CCalendarCell* c : m_cells)

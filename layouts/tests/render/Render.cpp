@@ -17,6 +17,8 @@
 #include "data/VLEventRule.h"
 #include "data/VLLayout.h"
 #include "drawing/CCalendar.h"
+#include "drawing/CCalendarCell.h"
+#include "drawing/CCellOccurrence.h"
 #include "drawing/LayoutLibraryEntry.h"
 #include "drawing/StockFonts.h"
 #include "services/CVelmainApp.h"
@@ -31,13 +33,13 @@
 #include "ui/WinSpool.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <memory>
 #include <new>
+#include <set>
 
 namespace vlrender {
 
@@ -404,6 +406,25 @@ void MapPaper(CDC* dc) {
     dc->SetViewportOrg(-dc->GetDeviceCaps(PHYSICALOFFSETX), -dc->GetDeviceCaps(PHYSICALOFFSETY));
 }
 
+// Events left overflowing on a page: not placed in their day, not moved into the overflow cell, not deleted.
+std::multiset<DWORD> LeftOverflowing(CCalendar& c) {
+    std::multiset<DWORD> out;
+    for (POSITION pos = c.CellOccurrences().GetHeadPosition(); pos;) {
+        CCellOccurrence* o = c.CellOccurrences().GetNextOccurrence(pos);
+        if (o->IsOverflow() && !o->IsInOverflowCell() && !o->IsEventDeleted()) out.insert(o->GetEvent());
+    }
+    return out;
+}
+
+std::multiset<DWORD> Listed(CCalendar& c) {
+    std::multiset<DWORD> out;
+    for (POSITION pos = c.CellOccurrences().GetHeadPosition(); pos;) {
+        CCellOccurrence* o = c.CellOccurrences().GetNextOccurrence(pos);
+        if (!o->IsEventDeleted()) out.insert(o->GetEvent());
+    }
+    return out;
+}
+
 struct PlacedCalendar {
     void operator()(CCalendar* c) const {
         c->~CCalendar();
@@ -452,7 +473,8 @@ BOOL PrintPage(CCalendar& c, CDC* dc, short form, BOOL setup) {
 
 } // namespace
 
-std::vector<PrintedPage> RenderPdf(VLCalDoc& doc, const Options& o, const std::string& pdfPath) {
+std::vector<PrintedPage> RenderPdf(VLCalDoc& doc, const Options& o, const std::string& pdfPath,
+                                   OverflowCheck* check) {
     std::vector<PrintedPage> pages;
     ActualSize actual;
     ViewCalendar view;
@@ -489,12 +511,16 @@ std::vector<PrintedPage> RenderPdf(VLCalDoc& doc, const Options& o, const std::s
         if (f > forms) break;
         if (!PrintPage(*copy, &dc, f, TRUE)) break;
         pages.push_back({FALSE, f});
-        if (!owner && copy->GetOverflowCalendar()) owner = std::move(copy);
+        if (!owner && copy->GetOverflowCalendar()) {
+            if (check) check->leftOnParent = LeftOverflowing(*copy);
+            owner = std::move(copy);
+        }
     }
     if (owner) {
         CCalendar& listing = *owner->GetOverflowCalendar();
         listing.SetBlackAndWhite(o.blackAndWhite);
         const short n = listing.MaximumForm(&dc);
+        if (check) check->listed = Listed(listing);
         for (short f = 1; f <= n; ++f) {
             if (!PrintPage(listing, &dc, f, FALSE)) break;
             pages.push_back({TRUE, f});

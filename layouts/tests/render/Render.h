@@ -5,6 +5,7 @@
 #include "VLDate.h"
 #include "base/Types.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,14 @@ struct PrintedPage {
     BOOL overflow = FALSE; // a form of the overflow listing
     short form = 0;
 };
+// What the parent page printed with a listing left overflowing, and what the listing holds (event ids).
+struct OverflowCheck {
+    std::multiset<DWORD> leftOnParent;
+    std::multiset<DWORD> listed;
+};
 // Prints every form, then the overflow listing's forms, to a PDF through the virtual printer. Returns the
 // pages printed (empty when the printer could not be had).
-std::vector<PrintedPage> RenderPdf(VLCalDoc& doc, const Options& options, const std::string& pdfPath);
+std::vector<PrintedPage> RenderPdf(VLCalDoc& doc, const Options& options, const std::string& pdfPath,
+                                   OverflowCheck* check = nullptr);
 
 } // namespace vlrender
