@@ -337,7 +337,12 @@ void CGraphic::Display(CDC* pDC, CRect* pTarget, CGraphicStyle& style, COLORREF 
         const BYTE* bits = b.get() + l.bitsOffset;
         const CRect& src = m_GraphicRect;
         int dibHeight = int(l.Rows());
-        if (pTarget->Width() == src.Width() && pTarget->Height() == src.Height()) {
+        // Dot for dot only when the target is as large as the picture on the device: on a printer a
+        // unit is several dots, and the bits copied unscaled would fill a corner of the target.
+        CRect device = *pTarget;
+        pDC->LPtoDP(&device);
+        device.NormalizeRect();
+        if (device.Width() == src.Width() && device.Height() == src.Height()) {
             SetDIBitsToDevice(pDC->m_hDC, pTarget->left, pTarget->top, DWORD(pTarget->Width()),
                               DWORD(pTarget->Height()), src.left, dibHeight - src.bottom, 0, UINT(dibHeight),
                               bits, bmi, DIB_RGB_COLORS);

@@ -80,6 +80,24 @@ TEST_F(PictureDisplay, UnscaledDrawingReproducesTheSourcePixels) {
     EXPECT_EQ(g.EnhancedDIBHandle(), nullptr);
 }
 
+// On a scaled DC (a printer maps a unit to several dots) a target as large as the picture in units is
+// larger in pixels: the picture must be stretched to it, not copied dot for dot into its corner.
+TEST_F(PictureDisplay, ATargetOfThePicturesSizeOnAScaledDcIsFilled) {
+    CGraphic& g = Load(Dib8(6, 4));
+    CGraphicStyle plain;
+    m_dc.SetMapMode(MM_ANISOTROPIC);
+    m_dc.SetWindowExt(1, 1);
+    m_dc.SetViewportExt(6, 6);
+    CRect target(1, 1, 7, 5);
+    g.Display(&m_dc, &target, plain, 0);
+    m_dc.SetMapMode(MM_TEXT);
+    Keep("scaled.png");
+    const COLORREF table[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 255)};
+    for (int y = 0; y < 24; y += 5)
+        for (int x = 0; x < 36; x += 5)
+            ASSERT_EQ(GetPixel(m_hdc, 6 + x, 6 + y), table[(x / 6 + y / 6) % 4]) << x << "," << y;
+}
+
 TEST_F(PictureDisplay, APaletteDibDrawsThroughItsTable) {
     CGraphic& g = Load(Dib8(6, 4));
     CGraphicStyle plain;
