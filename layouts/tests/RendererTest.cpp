@@ -95,6 +95,34 @@ TEST_F(SampleRender, EveryTypeDrawsToPngAndPrintsItsFormsAndListing) {
     }
 }
 
+// Printed in black and white, the shaded 13 February keeps its pattern but loses its blue.
+TEST_F(SampleRender, BlackAndWhitePrintDrawsTheShadedDayWithoutColour) {
+    LoadSample();
+    for (BOOL bw : {FALSE, TRUE}) {
+        SCOPED_TRACE(bw);
+        vlrender::Options o;
+        o.blackAndWhite = bw;
+        const std::string pdf = Scratch(bw ? "bw.pdf" : "colour.pdf");
+        ASSERT_FALSE(vlrender::RenderPdf(*m_doc, o, pdf).empty());
+        // The middle of the 13th's cell, at 100 dpi.
+        const std::string stem = Scratch(bw ? "bw" : "colour");
+        int rc = -1;
+        RunCommand("pdftoppm -f 1 -l 1 -r 100 -x 600 -y 650 -W 80 -H 70 -singlefile " + pdf + " " + stem, &rc);
+        ASSERT_EQ(rc, 0);
+        const std::string ppm = ReadNativeFile(stem + ".ppm");
+        const size_t header = ppm.find("255\n");
+        ASSERT_NE(header, std::string::npos);
+        int blue = 0, dark = 0;
+        for (size_t i = header + 4; i + 2 < ppm.size(); i += 3) {
+            const int r = BYTE(ppm[i]), g = BYTE(ppm[i + 1]), b = BYTE(ppm[i + 2]);
+            blue += b - r > 15;
+            dark += r + g + b < 3 * 235;
+        }
+        EXPECT_EQ(blue > 0, !bw);
+        EXPECT_GT(dark, 0); // the shade is there either way
+    }
+}
+
 // The sample's Month has banners under crowded days: what the printed page leaves overflowing is what the
 // listing printed after it holds, no more and no less.
 TEST_F(SampleRender, PrintedMonthListsExactlyWhatItsPrintedPageLeftOverflowing) {

@@ -216,11 +216,13 @@ WORD MakeSample(VLCalDoc& doc, const std::string& scratchDir) {
                           {"Ski trip", Feb(16), Feb(19), 2},
                           {"Visitors", Feb(9), Feb(11), 2},
                           {"Art course", Feb(2), Feb(6), 2}};
+    // Patterned fills, so that a black-and-white print still shows the text on them.
+    WORD pattern = 2;
     for (const Span& k : spans) {
         VLEvent& e = add.Add(k.text, k.from, k.until);
         e.bannerData.effect = k.effect;
-        e.bannerData.effectColor = RGB(255, 215, 140);
-        e.bannerData.effectPattern = 1;
+        e.bannerData.effectColor = RGB(230, 150, 0);
+        e.bannerData.effectPattern = pattern++;
     }
     // A boxed day and a shaded day.
     VLEvent& birthday = add.Add("Mum's birthday", Feb(20), Feb(20));
@@ -228,8 +230,8 @@ WORD MakeSample(VLCalDoc& doc, const std::string& scratchDir) {
     birthday.bannerData.dayColor = RGB(200, 0, 0);
     VLEvent& holiday = add.Add("Bank holiday", Feb(13), Feb(13));
     holiday.bannerData.dayFlags = 4;
-    holiday.bannerData.dayColor = RGB(190, 220, 255);
-    holiday.bannerData.dayPattern = 1;
+    holiday.bannerData.dayColor = RGB(60, 120, 220);
+    holiday.bannerData.dayPattern = 9;
     // A day too full for its cell.
     for (int i = 1; i <= 12; ++i) {
         CString text;
@@ -342,6 +344,8 @@ void Bind(ViewCalendar& view, VLCalDoc& doc, const Options& o) {
     view.SetPrintOverflowSymbol(TRUE);
     view.BuildCellTable();
     view.BuildOccurrenceTable();
+    // As the view's rebuild does: the key date's cell carries the tracker.
+    view.FindKeyDateCell();
     view.SetupDC(nullptr);
 }
 
@@ -494,6 +498,8 @@ std::vector<PrintedPage> RenderPdf(VLCalDoc& doc, const Options& o, const std::s
     if (!h) return pages;
     CDC dc;
     dc.Attach(h);
+    // As the print loop marks its DC.
+    dc.m_bPrinting = TRUE;
     const CString output = VLNativeToDos(pdfPath);
     DOCINFO di{sizeof(DOCINFO), "Calendar", output, nullptr, 0};
     if (dc.StartDoc(&di) <= 0) {
