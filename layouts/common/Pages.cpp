@@ -286,7 +286,10 @@ int DrawGridCalendar(CCalendar& c, CDC* dc, const GridPage& page) {
         // A redo pass starts from no overflow: the last pass's flags would steer where events go.
         for (POSITION p = c.Cells().GetHeadPosition(); p;) {
             CCalendarCell* cell = c.Cells().GetNextCell(p);
-            if (OnForm(*cell, form)) cell->InitializeCellOccurrences(c, FALSE);
+            if (!OnForm(*cell, form)) continue;
+            cell->InitializeCellOccurrences(c, FALSE);
+            // Every cell of the form is drawn, so each takes part in grey pictures behind occurrences.
+            cell->SetDisplay(TRUE);
         }
     }
     CRect all;

@@ -3,6 +3,7 @@
 
 #include "CalendarTestEnv.h"
 
+#include "data/CEmbeddedObjList.h"
 #include "data/CEventList.h"
 #include "data/EventLists.h"
 #include "data/EventSetup.h"
@@ -765,6 +766,55 @@ TEST_F(PrintedMonth, RedrawingACrowdedPageOverflowsTheSameEvents) {
     EXPECT_EQ(moved[1], moved[0]);
     EXPECT_EQ(left[1], left[0]);
     dc.SelectObject(old);
+    c.FreeCalendarDataStructures();
+    DestroyEventList(list);
+}
+
+} // namespace
+
+namespace {
+
+// A greyed picture of an event's category is drawn behind the event's cell, across its middle.
+TEST_F(LayoutPlugins, GridPageDrawsAGreyedPictureBehindItsCell) {
+    const WORD list = CreateEventList("Pictures", "C:\\PICTURES.VE3", 7);
+    // A 30 x 20 24-bit BMP.
+    std::string bmp = "BM";
+    auto put = [&bmp](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            bmp += char((v >> (8 * i)) & 0xFF);
+    };
+    put(54 + 92 * 20, 4), put(0, 4), put(54, 4), put(40, 4), put(30, 4), put(20, 4), put(1, 2), put(24, 2);
+    put(0, 4), put(92 * 20, 4), put(3938, 4), put(3938, 4), put(0, 4), put(0, 4);
+    bmp += std::string(92 * 20, char(40));
+    WriteNativeFile(Home() + "/ball.bmp", bmp);
+    VLEventRule rule;
+    SetDefaultEventRule(&rule);
+    rule.startDate = rule.untilDate = VLDate(11, 2, 2026);
+    VLEvent* e = GetEventList(list)->EventAt(GetEventList(list)->AddEvent(rule, CString("Match"), CString(""), TRUE));
+    e->styleOverride.pictureSet = TRUE;
+    e->styleOverride.picture = App().m_EmbeddedPictures.AddGraphicFromFilename(VLPath("C:\\ball.bmp"));
+    e->styleOverride.graphicStyle.SetFormat(3);
+
+    CCalendar c;
+    Bind(c, 2, VLDate(14, 2, 2026), 1);
+    HDC rec = VLCreateRecordingDC(850, 1100);
+    CDC dc;
+    dc.Attach(rec);
+    c.SetRedoRects(TRUE);
+    c.DrawCalendar(&dc);
+    CCalendarCell* day11 = CellsOf(c)[10];
+    ASSERT_EQ(day11->Date().GetDay(), 11);
+    CRect cell = day11->CellRect();
+    dc.LPtoDP(&cell);
+    int pictures = 0;
+    for (const VLRecordedCall& call : VLRecordedCalls(rec)) {
+        if (call.name != "StretchDIBits" && call.name != "SetDIBitsToDevice") continue;
+        CRect both;
+        if (both.IntersectRect(&cell, &call.device) && both.PtInRect(cell.CenterPoint())) ++pictures;
+    }
+    EXPECT_EQ(pictures, 1);
+    dc.Detach();
+    DeleteDC(rec);
     c.FreeCalendarDataStructures();
     DestroyEventList(list);
 }

@@ -66,7 +66,7 @@ CVelmainApp& App() {
 constexpr WORD kGreyed = 3;
 
 // A w x h 24-bit BMP file at 100 pixels per inch: a disc of one colour on another, with a frame.
-std::string DiscBmp(int w, int h, COLORREF disc, COLORREF ground) {
+std::string DiscBmp(int w, int h, COLORREF disc, COLORREF ground, bool frame = true) {
     const int stride = (w * 3 + 3) & ~3;
     std::string b = "BM";
     auto put = [&b](uint32_t v, int n) {
@@ -81,7 +81,7 @@ std::string DiscBmp(int w, int h, COLORREF disc, COLORREF ground) {
         std::string row(size_t(stride), '\0');
         for (int x = 0; x < w; ++x) {
             const int dx = x - w / 2, dy = y - h / 2;
-            const bool edge = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+            const bool edge = frame && (x < 2 || y < 2 || x >= w - 2 || y >= h - 2);
             const COLORREF c = edge ? RGB(0, 0, 0) : dx * dx + dy * dy < r * r ? disc : ground;
             row[size_t(3 * x)] = char(GetBValue(c));
             row[size_t(3 * x + 1)] = char(GetGValue(c));
@@ -142,7 +142,7 @@ WORD MakeSample(VLCalDoc& doc, const std::string& scratchDir) {
     sports->SetToDefaultNormal();
     sports->Name() = "Sports";
     const POSITION sportsPos = App().m_Categories.AddStyle(sports);
-    sports->SetGraphic(AddPicture(scratchDir, "ball.bmp", DiscBmp(60, 60, RGB(0, 110, 40), RGB(255, 255, 255))));
+    sports->SetGraphic(AddPicture(scratchDir, "ball.bmp", DiscBmp(60, 60, RGB(150, 210, 160), RGB(255, 255, 255), false)));
     sports->GetGraphicStyle()->SetFormat(kGreyed);
 
     doc.OnNewDocument();
@@ -186,8 +186,9 @@ WORD MakeSample(VLCalDoc& doc, const std::string& scratchDir) {
     add.Add("Lunch with Ana", Feb(3), Feb(3), "", nullptr, 750);
     add.Add("Project review", Feb(5), Feb(5), "Bring the figures for the first quarter");
     add.Add("Piano recital", Feb(21), Feb(21), "", nullptr, 1140);
-    add.Add("Football", Feb(7), Feb(7), "", sportsPos);
-    add.Add("Tennis", Feb(28), Feb(28), "Court 3", sportsPos, 600);
+    // An event's own picture style replaces its category's even when reset, so these ask for grey too.
+    add.Add("Football", Feb(7), Feb(7), "", sportsPos).styleOverride.graphicStyle.SetFormat(kGreyed);
+    add.Add("Tennis", Feb(28), Feb(28), "Court 3", sportsPos, 600).styleOverride.graphicStyle.SetFormat(kGreyed);
     add.Add("Tax return", VLDate(15, 4, 2026), VLDate(15, 4, 2026));
     add.Add("Summer fair", VLDate(20, 6, 2026), VLDate(20, 6, 2026));
     // Repeating: every Tuesday at nine, the first of every month, the 25th of every month.
