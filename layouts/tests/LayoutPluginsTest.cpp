@@ -820,3 +820,24 @@ TEST_F(LayoutPlugins, GridPageDrawsAGreyedPictureBehindItsCell) {
 }
 
 } // namespace
+
+namespace {
+
+// An overflow listing is dated by its key date, the parent's, so its titles name the parent's period.
+TEST_F(LayoutPlugins, OverflowListingTakesThePeriodOfItsKeyDate) {
+    Layout(7).textPeriod = 2;
+    CCalendar parent;
+    Bind(parent, 2, VLDate(14, 2, 2026));
+    CCalendar text;
+    text.SetParent(&parent);
+    VLDate key = parent.GetKeyDate();
+    text.SetKeyDate(key);
+    text.SetupLayoutLibraryLinks(7);
+    text.BuildCellTable();
+    EXPECT_EQ(text.GetLayoutStartDate().JulianDate(), VLDate(1, 2, 2026).JulianDate());
+    text.SetParent(nullptr);
+    text.FreeCalendarDataStructures();
+    parent.FreeCalendarDataStructures();
+}
+
+} // namespace

@@ -40,6 +40,9 @@ void BuildCalendarOccurrenceTable(CCalendar& c) {
 void BuildCalendarCellTable(CCalendar& c) {
     layout::ClearCells(c);
     if (c.IsAnOverflowCalendar()) {
+        // Its start dates are still the day it was made: the listing belongs to its parent's date.
+        VLDate key = c.GetKeyDate();
+        if (key.IsValidDate()) c.SetStartDateInLayouts(key);
         short col = 0;
         for (CCalendarCell* cell : layout::OverflowingParentCells(*c.GetParent()))
             layout::AppendCell(c, 0, 1, col++, cell->Date().JulianDate());
