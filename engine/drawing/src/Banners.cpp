@@ -333,9 +333,11 @@ BOOL VLBanner::Display(CCalendar& calendar, CDC* dc, WORD row) {
     CBrush* shade = GetShadeBrush(pattern, fill);
     CPen* oldPen = dc->SelectObject(&pen);
     CBrush* oldBrush = shade ? dc->SelectObject(shade) : nullptr;
+    // A pattern's set bits take the DC's text colour.
+    const COLORREF oldText = dc->SetTextColor(fill);
     dc->Rectangle(&box);
 
-    const COLORREF oldText = dc->SetTextColor(textColor);
+    dc->SetTextColor(textColor);
     dc->SetBkMode(TRANSPARENT);
     const int x = std::max<int>(box.left, box.left + (box.Width() - extent.cx) / 2);
     const int y = std::max<int>(box.top, box.top + (box.Height() - extent.cy) / 2);

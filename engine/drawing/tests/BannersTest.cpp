@@ -184,6 +184,30 @@ TEST_F(Banners, DisplayDrawsTheBoxItsShadowsAndCentredText) {
     m_dc.m_bPrinting = FALSE;
 }
 
+// A patterned fill paints its set bits in the DC's text colour: that must be the banner's effect colour
+// while the box is filled, not the text colour left from earlier drawing.
+TEST_F(Banners, APatternedBoxIsFilledInTheEffectColour) {
+    Row();
+    const DWORD id = AddEvent("Trip");
+    Event(id).bannerData.effectColor = RGB(0, 0, 255);
+    Event(id).bannerData.effectPattern = 3;
+    VLBanner& trip = AddBanner(0, *m_cells[0], *m_cells[1], id);
+    Calculate();
+    for (BOOL bw : {FALSE, TRUE}) {
+        m_dc.m_bPrinting = TRUE;
+        m_cal.SetBlackAndWhite(bw);
+        m_dc.SetTextColor(RGB(0, 200, 0));
+        Clear();
+        ASSERT_TRUE(trip.Display(m_cal, &m_dc, 0));
+        const auto rects = Named("Rectangle");
+        ASSERT_EQ(rects.size(), 1u);
+        EXPECT_EQ(rects[0].textColor, bw ? RGB(0, 0, 0) : RGB(0, 0, 255)) << bw;
+        EXPECT_EQ(m_dc.GetTextColor(), RGB(0, 200, 0)); // given back
+    }
+    m_dc.m_bPrinting = FALSE;
+    m_cal.SetBlackAndWhite(FALSE);
+}
+
 TEST_F(Banners, CalendarHasABannerOnlyInItsRows) {
     CCalendarCell& a = AddCell(0, 0, CRect(0, 0, 100, 100));
     CCalendarCell& b = AddCell(1, 0, CRect(0, 100, 100, 200));
