@@ -438,6 +438,19 @@ struct PlacedCalendar {
 };
 using Copy = std::unique_ptr<CCalendar, PlacedCalendar>;
 
+// A viewer's page is its window's client area, which a print copy does not have: it takes the view's.
+void SetUpPage(CCalendar& c, CCalendar* view, CDC* dc) {
+    c.SetupDC(dc);
+    if (view && c.IsViewerLayout()) {
+        c.SetViewX(view->GetViewX());
+        c.SetViewY(view->GetViewY());
+        c.ViewRect() = view->ViewRect();
+    }
+    MapPaper(dc);
+    // A window-sized page starts at the printable corner rather than at the paper's.
+    if (c.IsViewerLayout()) dc->SetViewportOrg(0, 0);
+}
+
 // One per printed form: built in place, a copy of the view, dated, paged, zapped and built through the
 // table; measured when its forms are still to be counted, else searched for overflow.
 Copy PrintCopy(CCalendar& view, CDC* dc, BOOL blackAndWhite, short& forms, BOOL withOverflow) {
@@ -452,8 +465,7 @@ Copy PrintCopy(CCalendar& view, CDC* dc, BOOL blackAndWhite, short& forms, BOOL 
     copy->ZapCalendar(1);
     copy->SetBlackAndWhite(blackAndWhite);
     copy->SetPrintOverflowSymbol(TRUE);
-    copy->SetupDC(dc);
-    MapPaper(dc);
+    SetUpPage(*copy, &view, dc);
     const LayoutLibraryEntry& entry = App().m_LayoutLibraries[copy->GetLayoutType()];
     entry.BuildCalendarCellTable(*copy);
     entry.BuildCalendarOccurrenceTable(*copy);
@@ -466,12 +478,14 @@ Copy PrintCopy(CCalendar& view, CDC* dc, BOOL blackAndWhite, short& forms, BOOL 
     return copy;
 }
 
-BOOL PrintPage(CCalendar& c, CDC* dc, short form, BOOL setup) {
+BOOL PrintPage(CCalendar& c, CDC* dc, short form, CCalendar* view) {
     if (dc->StartPage() <= 0) return FALSE;
     c.SetFormIndex(form);
     c.SetRedoRects(TRUE);
-    if (setup) c.SetupDC(dc);
-    MapPaper(dc);
+    if (view)
+        SetUpPage(c, view, dc);
+    else
+        MapPaper(dc);
     c.DrawCalendar(dc);
     return dc->EndPage() > 0;
 }
@@ -516,7 +530,7 @@ std::vector<PrintedPage> RenderPdf(VLCalDoc& doc, const Options& o, const std::s
         Copy copy = PrintCopy(view, &dc, o.blackAndWhite, n, !owner);
         if (f == 1) forms = n;
         if (f > forms) break;
-        if (!PrintPage(*copy, &dc, f, TRUE)) break;
+        if (!PrintPage(*copy, &dc, f, &view)) break;
         pages.push_back({FALSE, f});
         if (!owner && copy->GetOverflowCalendar()) {
             if (check) check->leftOnParent = LeftOverflowing(*copy);
@@ -529,7 +543,7 @@ std::vector<PrintedPage> RenderPdf(VLCalDoc& doc, const Options& o, const std::s
         const short n = listing.MaximumForm(&dc);
         if (check) check->listed = Listed(listing);
         for (short f = 1; f <= n; ++f) {
-            if (!PrintPage(listing, &dc, f, FALSE)) break;
+            if (!PrintPage(listing, &dc, f, nullptr)) break;
             pages.push_back({TRUE, f});
         }
     }
