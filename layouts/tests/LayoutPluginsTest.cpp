@@ -2,6 +2,7 @@
 // test, and drawing passes on a recording DC.
 
 #include "CalendarTestEnv.h"
+#include "Render.h"
 
 #include "data/CEmbeddedObjList.h"
 #include "data/CEventList.h"
@@ -719,6 +720,18 @@ TEST_F(PrintedMonth, CrowdedPageListsExactlyWhatWasLeftOverflowing) {
     dc.SelectObject(old);
     copy.~CCalendar();
     view.FreeCalendarDataStructures();
+
+    // The same page printed to PDF through the test renderer: the listing pages hold what the printed
+    // page left overflowing.
+    const char* look = std::getenv("VL_LOOK_DIR");
+    const std::string pdf = look ? std::string(look) + "/printed_month.pdf" : Scratch("printed_month.pdf");
+    vlrender::Options o;
+    vlrender::OverflowCheck check;
+    const auto pages = vlrender::RenderPdf(*m_doc, o, pdf, &check);
+    ASSERT_GE(pages.size(), 2u);
+    EXPECT_TRUE(pages.back().overflow);
+    EXPECT_FALSE(check.leftOnParent.empty());
+    EXPECT_EQ(check.listed, check.leftOnParent);
     DestroyEventList(list);
 }
 

@@ -370,8 +370,12 @@ std::vector<std::string> RenderPng(VLCalDoc& doc, const Options& o, const std::s
     screen.CreateIC("DISPLAY", nullptr, nullptr, nullptr);
     CDC dc;
     dc.CreateCompatibleDC(&screen);
+    // The whole page, margins too: where the page's corner and far corner fall under the calendar's map.
     view.SetupDC(&dc);
-    const CSize size = view.ViewportExt();
+    CPoint corner(0, 0), opposite(view.GetViewX(), view.GetViewY());
+    dc.LPtoDP(&corner);
+    dc.LPtoDP(&opposite);
+    const CSize size(opposite.x - corner.x, opposite.y - corner.y);
     if (size.cx <= 0 || size.cy <= 0) return files;
     CBitmap bitmap;
     bitmap.CreateCompatibleBitmap(&screen, size.cx, size.cy);
@@ -390,6 +394,8 @@ std::vector<std::string> RenderPng(VLCalDoc& doc, const Options& o, const std::s
         view.SetFormIndex(f);
         view.SetRedoRects(TRUE);
         view.SetupDC(&dc);
+        const CPoint origin = dc.GetViewportOrg();
+        dc.SetViewportOrg(origin.x - corner.x, origin.y - corner.y);
         view.DrawCalendar(&dc);
         const std::string name = forms > 1 ? pngStem + "_" + std::to_string(f) + ".png" : pngStem + ".png";
         if (VLSaveDCAsPng(dc.GetSafeHdc(), name.c_str())) files.push_back(name);
