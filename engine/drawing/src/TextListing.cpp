@@ -147,9 +147,18 @@ POSITION DropEmptyDays(CCalendar& c, POSITION pos) {
     return nullptr;
 }
 
+// The Year listing starts right of its small calendars; when they stand in more than one column, right
+// of the rightmost one, not of the first, or the listing would run under the others.
+LONG SmallCalendarsRight(CCalendar& c) {
+    LONG right = c.SmallCalendarRect(0).right;
+    for (int i = 1; i < CCalendar::kSmallCalendars; ++i)
+        if (!c.SmallCalendarRect(i).IsRectEmpty()) right = std::max(right, c.SmallCalendarRect(i).right);
+    return right;
+}
+
 LONG ColumnLeft(CCalendar& c, int column) {
     const int b = c.GetColForm(3);
-    const LONG base = c.GetLayoutType() == 0 ? c.GetColForm(1) + c.SmallCalendarRect(0).right : c.ViewRect().left;
+    const LONG base = c.GetLayoutType() == 0 ? c.GetColForm(1) + SmallCalendarsRight(c) : c.ViewRect().left;
     return column * (c.GetColForm(0) + c.GetColWidth() + b) + base;
 }
 

@@ -250,6 +250,38 @@ TEST_F(Listing, DatesFlowThroughColumnsAndFormsAndEmptyDatesGo) {
     EXPECT_EQ(more[32]->CellRect().top, 100);
 }
 
+TEST_F(Listing, YearListingStartsRightOfItsRightmostSmallCalendar) {
+    UseLayout(0);
+    VLLayout& l = Layout(0);
+    l.textPeriod = 0;
+    l.textShowDayOfWeek = FALSE;
+    l.columns = 2;
+    l.separateTimeColumn = FALSE;
+    for (int s : {int(VLLayout::kDateStyle), int(VLLayout::kColumnHeaderStyle)})
+        l.textStyles[s].GetLogFont()->lfHeight = -20;
+    m_cal.ViewRect().SetRect(0, 0, 800, 1000);
+    struct Case { int columns; LONG right; };
+    for (const Case k : {Case{1, 100}, Case{2, 204}}) {
+        SCOPED_TRACE(k.columns);
+        for (int i = 0; i < CCalendar::kSmallCalendars; ++i) {
+            const int col = k.columns == 1 ? 0 : i / 6;
+            m_cal.SmallCalendarRect(i).SetRect(col * 104, 100 + (i % 6) * 50, col * 104 + 100, 146 + (i % 6) * 50);
+        }
+        m_cal.SetSmallCalLeft(k.right + 10);
+        m_cal.SetSmallCalRight(800);
+        m_cal.FreeCalendarDataStructures();
+        // Three dates to a column, two columns: the first form is full, so it is not centred.
+        for (BYTE d = 1; d <= 8; ++d) Day(d, {"Event"});
+        m_cal.SetLowerBound(100 + 3 * 54 + 15);
+        m_cal.SetTotalFormsReq(CCalendar::kMeasureForms);
+        ASSERT_EQ(Columns(800 - int(k.right) - 10), 2);
+        Text_ComputeCellRects(m_cal, &m_dc);
+        const auto cells = CellList();
+        ASSERT_EQ(cells[0]->GetForm(), 1);
+        EXPECT_GE(cells[0]->CellRect().left, k.right);
+    }
+}
+
 TEST_F(Listing, LongEventsSplitBelowAfter18LinesAndAcrossColumns) {
     // 30 lines of one word each (the column is too narrow for two).
     std::string longText;
