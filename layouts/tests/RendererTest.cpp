@@ -136,4 +136,22 @@ TEST_F(SampleRender, PrintedMonthListsExactlyWhatItsPrintedPageLeftOverflowing) 
     EXPECT_EQ(check.listed, check.leftOnParent);
 }
 
+// The day's timed events list earliest first, as the document's calendar shows start times; poppler reads
+// the printed listing back.
+TEST_F(SampleRender, APrintedListingOrdersADaysEventsByTime) {
+    LoadSample();
+    vlrender::Options o;
+    o.type = 7;
+    const std::string pdf = Scratch("text.pdf");
+    ASSERT_FALSE(vlrender::RenderPdf(*m_doc, o, pdf).empty());
+    int rc = -1;
+    const std::string text = RunCommand("pdftotext -raw " + pdf + " -", &rc);
+    ASSERT_EQ(rc, 0);
+    std::vector<int> order;
+    for (size_t at = text.find("Interview "); at != std::string::npos; at = text.find("Interview ", at + 1))
+        order.push_back(std::atoi(text.c_str() + at + 10));
+    const std::vector<int> expected = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    EXPECT_EQ(order, expected);
+}
+
 } // namespace

@@ -322,13 +322,29 @@ class ViewCalendar : public CCalendar {
 public:
     ViewCalendar() { m_bDeleteOnDestroy = FALSE; }
     ~ViewCalendar() override {
+        if (m_doc) {
+            if (App().m_pCurrentCalDoc == m_doc) App().m_pCurrentCalDoc = m_previous;
+            m_doc->SetCalendar(nullptr);
+        }
         if (m_hWnd) DestroyWindow();
         FreeCalendarDataStructures();
+    }
+    // The document being drawn is the current one and this its calendar, as in the program: the order of
+    // a day's events follows that calendar's time settings.
+    void MakeCurrent(VLCalDoc& doc) {
+        m_doc = &doc;
+        m_previous = App().m_pCurrentCalDoc;
+        App().m_pCurrentCalDoc = &doc;
+        doc.SetCalendar(this);
     }
     void OnDraw(CDC*) override {}
     BOOL MakeWindow(int cx, int cy) {
         return CreateEx(0, nullptr, "calendar", WS_POPUP | WS_VISIBLE, 0, 0, cx, cy, nullptr, nullptr);
     }
+
+private:
+    VLCalDoc* m_doc = nullptr;
+    VLCalDoc* m_previous = nullptr;
 };
 
 // A viewer page is the window's client area: the printable area of a Letter page at 96 dpi.
@@ -336,6 +352,7 @@ constexpr int kClientX = 768, kClientY = 1008;
 
 void Bind(ViewCalendar& view, VLCalDoc& doc, const Options& o) {
     doc.SetZoom(0);
+    view.MakeCurrent(doc);
     view.MakeWindow(kClientX, kClientY);
     view.SetupLayoutLibraryLinks(o.type);
     VLDate d = o.date;
