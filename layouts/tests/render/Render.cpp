@@ -32,6 +32,8 @@
 #include "ui/Dialogs.h"
 #include "ui/WinSpool.h"
 
+#include "testing/ArchiveBytes.h"
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -245,17 +247,10 @@ WORD MakeSample(VLCalDoc& doc, const std::string& scratchDir) {
 namespace {
 
 std::string WithTag(const std::function<void(CArchive&)>& fn) {
-    CMemFile f;
-    {
-        CArchive ar(&f, CArchive::store);
+    return Stored([&](CArchive& ar) {
         ar << kFileTag;
         fn(ar);
-        ar.Close();
-    }
-    std::string out(f.GetLength(), '\0');
-    f.SeekToBegin();
-    f.Read(out.data(), UINT(out.size()));
-    return out;
+    });
 }
 
 // Loads the bytes after the file tag; FALSE when the tag is wrong or the archive fails.
