@@ -46,11 +46,30 @@ CCursorItemArray& Items() {
 // integers where the order would compare texts. Made with a list's base cursor: every change of a list
 // frees its cursors, so a list that has a cursor has the ranks of its present events. Remade when the
 // layout's ordering flags differ from those it was made under.
+// Beside the ranks, each repeating event's steps already taken: a walk passes the same occurrences again
+// and again (pages are rebuilt, walks turn back), and the rule arithmetic is the dearest part of a step.
+// A slot per event occurrence number holds one date and the rule's answers from it, so it is a plain
+// cache of the rule's answers; events whose steps search around added or moved dates are not kept.
+constexpr DWORD kUnknown = 0xFFFFFFFF;
+struct StepMemo {
+    DWORD date = 0;
+    DWORD next = kUnknown;
+    DWORD prev = kUnknown;
+};
+struct MemoSpan {
+    DWORD base = 0;
+    DWORD length = 0;
+};
 struct Ranks {
     std::vector<WORD> rank;
     // Texts' order keys, made on first use; each stays where it is while the ranks do.
     std::vector<std::unique_ptr<std::string>> textKey;
+    std::vector<EventOrderFields> fields;
+    std::vector<MemoSpan> memoSpan;
+    std::vector<StepMemo> memo;
     BOOL flags[3] = {};
+    // The rules of open events end at the settings' last year.
+    WORD lastYear = 0;
     unsigned generation = 0;
 };
 std::unordered_map<const CEventList*, Ranks>& RankTable() {
@@ -58,6 +77,7 @@ std::unordered_map<const CEventList*, Ranks>& RankTable() {
     return table;
 }
 const WORD* g_rank = nullptr;
+Ranks* g_ranks = nullptr;
 
 std::string TextKeyOf(const VLEvent& e) {
     std::string key;
@@ -68,18 +88,39 @@ std::string TextKeyOf(const VLEvent& e) {
     return key;
 }
 
-void MakeRanks(CEventList& list, Ranks& r) {
-    EventOrderFlags(r.flags[0], r.flags[1], r.flags[2]);
+bool Memoised(const VLEvent& e) {
+    return !e.addedDates && !(e.rule.weekendMode >= 1 && e.rule.weekendMode <= 3);
+}
+
+void MakeRanks(CEventList& list, Ranks& r, const BOOL flags[3], WORD lastYear) {
+    for (int k = 0; k < 3; ++k)
+        r.flags[k] = flags[k];
+    r.lastYear = lastYear;
     std::vector<WORD> events;
     for (WORD i = list.FirstSingle(); i; i = list.EventAt(i)->nextByDate)
         events.push_back(i);
+    const size_t singles = events.size();
     for (WORD i = list.FirstMultiple(); i; i = list.EventAt(i)->nextByDate)
         events.push_back(i);
-    r.rank.assign(size_t(list.Events().GetSize()), 0);
+    const size_t size = size_t(list.Events().GetSize());
+    r.rank.assign(size, 0);
     r.textKey.clear();
-    r.textKey.resize(size_t(list.Events().GetSize()));
-    for (WORD i : events)
-        r.textKey[i] = std::make_unique<std::string>(TextKeyOf(*list.EventAt(i)));
+    r.textKey.resize(size);
+    r.fields.assign(size, EventOrderFields{});
+    r.memoSpan.assign(size, MemoSpan{});
+    DWORD slots = 0;
+    for (size_t n = 0; n < events.size(); ++n) {
+        const WORD i = events[n];
+        const VLEvent& e = *list.EventAt(i);
+        r.textKey[i] = std::make_unique<std::string>(TextKeyOf(e));
+        r.fields[i] = {e.rule.startTime, e.rule.endTime, e.rule.priority, e.listIndex, e.eventIndex};
+        if (n >= singles && Memoised(e)) {
+            // Occurrence numbers 1 to the count; the slots either side keep a stray number harmless.
+            r.memoSpan[i] = {slots, DWORD(e.occurrenceCount) + 2};
+            slots += DWORD(e.occurrenceCount) + 2;
+        }
+    }
+    r.memo.assign(slots, StepMemo{});
     std::sort(events.begin(), events.end(), [&](WORD x, WORD y) {
         return x != y && KeyedOrderFirst(list.EventAt(x), *r.textKey[x], list.EventAt(y), *r.textKey[y],
                                          r.flags[0], r.flags[1], r.flags[2]);
@@ -103,11 +144,40 @@ const WORD* RanksOf(CEventList& list, bool fresh) {
     Ranks& r = *lastRanks;
     BOOL flags[3];
     EventOrderFlags(flags[0], flags[1], flags[2]);
+    const WORD lastYear = EngineLastYear();
     if (fresh || r.rank.size() != size_t(list.Events().GetSize()) || flags[0] != r.flags[0] ||
-        flags[1] != r.flags[1] || flags[2] != r.flags[2])
-        MakeRanks(list, r);
+        flags[1] != r.flags[1] || flags[2] != r.flags[2] || lastYear != r.lastYear)
+        MakeRanks(list, r, flags, lastYear);
     g_generation = r.generation;
+    g_ranks = &r;
     return r.rank.data();
+}
+
+// The slot of the event's occurrence number n, made to hold that date; null for an event not kept.
+StepMemo* MemoOf(WORD event, WORD n, DWORD date) {
+    Ranks& r = *g_ranks;
+    if (event >= r.memoSpan.size()) return nullptr;
+    const MemoSpan span = r.memoSpan[event];
+    if (n >= span.length) return nullptr;
+    StepMemo& m = r.memo[span.base + n];
+    if (m.date != date) m = {date, kUnknown, kUnknown};
+    return &m;
+}
+
+// FetchNextEventOccurrence / FetchPrevEventOccurrence of the event's occurrence number n on the date.
+DWORD NextOf(CEventList& list, WORD event, WORD n, DWORD date) {
+    StepMemo* m = MemoOf(event, n, date);
+    if (m && m->next != kUnknown) return m->next;
+    const DWORD next = FetchNextEventOccurrence(date, list.EventAt(event));
+    if (m) m->next = next;
+    return next;
+}
+DWORD PrevOf(CEventList& list, WORD event, WORD n, DWORD date) {
+    StepMemo* m = MemoOf(event, n, date);
+    if (m && m->prev != kUnknown) return m->prev;
+    const DWORD prev = FetchPrevEventOccurrence(date, list.EventAt(event));
+    if (m) m->prev = prev;
+    return prev;
 }
 
 // The item pool of the walk in progress, set by every entry point so that a step does not look it up
@@ -301,17 +371,17 @@ int MoveForwardItems(CEventList& list, strCursor& c) {
         it->forwardOccurrence = 1;
         best = n;
     }
-    VLEvent* e = list.EventAt(it->forwardEvent);
     c.date = it->forwardDate;
     it->backwardEvent = it->forwardEvent;
     it->backwardDate = it->forwardDate;
     it->backwardOccurrence = it->forwardOccurrence;
-    it->forwardDate = FetchNextEventOccurrence(it->forwardDate, e);
+    it->forwardDate = NextOf(list, it->backwardEvent, it->backwardOccurrence, it->backwardDate);
     if (it->forwardDate) {
         ++it->forwardOccurrence;
     } else {
         // Used up going forward: the multiples stream takes it as its latest ended event.
         if (c.multiplesItem) {
+            const VLEvent* e = list.EventAt(it->backwardEvent);
             strCursorItem& m = Item(c.multiplesItem);
             m.backwardEvent = it->backwardEvent;
             m.backwardDate = e->lastDay;
@@ -358,17 +428,17 @@ int MoveBackwardItems(CEventList& list, strCursor& c) {
         c.eventOccurrence = e->occurrenceCount;
         best = n;
     }
-    VLEvent* e = list.EventAt(it->backwardEvent);
     c.date = it->backwardDate;
     it->forwardEvent = it->backwardEvent;
     it->forwardDate = it->backwardDate;
     it->forwardOccurrence = it->backwardOccurrence;
-    it->backwardDate = FetchPrevEventOccurrence(it->backwardDate, e);
+    it->backwardDate = PrevOf(list, it->forwardEvent, it->forwardOccurrence, it->forwardDate);
     if (it->backwardDate) {
         --it->backwardOccurrence;
     } else {
         // Used up going backward: the multiples stream takes it as its earliest event not begun.
         if (c.multiplesItem) {
+            const VLEvent* e = list.EventAt(it->forwardEvent);
             strCursorItem& m = Item(c.multiplesItem);
             m.forwardEvent = it->forwardEvent;
             m.forwardDate = e->firstDay;
@@ -536,10 +606,23 @@ WORD NearestCursor(CEventList& list, WORD n, DWORD day) {
     return best;
 }
 
-int StepForward(CEventList& list, WORD& cursor) {
+namespace {
+CCursorArray* g_cursors = nullptr;
+// What every public step checks first: the pools and the list's ranks.
+void Prepare(CEventList& list) {
     g_items = &Items();
+    g_cursors = &Cursors();
     g_rank = RanksOf(list, false);
-    strCursor& c = At(cursor);
+}
+int BackwardInWalk(CEventList& list, WORD& cursor);
+} // namespace
+
+strCursor& CursorInWalk(WORD cursor) {
+    return g_cursors->At(cursor);
+}
+
+int ForwardInWalk(CEventList& list, WORD& cursor) {
+    strCursor& c = CursorInWalk(cursor);
     StreamsOf(list, cursor, c);
     CursorStreams& cs = StreamTable()[cursor];
     g_streams = &cs.streams;
@@ -549,7 +632,7 @@ int StepForward(CEventList& list, WORD& cursor) {
     if (c.backward) {
         // The move only passed the occurrence the cursor stood on.
         c.backward = 0;
-        return StepForward(list, cursor);
+        return ForwardInWalk(list, cursor);
     }
     ++c.listOccurrence;
     if (c.listOccurrence % kBlock == 0) Checkpoint(cursor);
@@ -562,10 +645,9 @@ int StepForward(CEventList& list, WORD& cursor) {
     return 1;
 }
 
-int StepBackward(CEventList& list, WORD& cursor) {
-    g_items = &Items();
-    g_rank = RanksOf(list, false);
-    strCursor& c = At(cursor);
+namespace {
+int BackwardInWalk(CEventList& list, WORD& cursor) {
+    strCursor& c = CursorInWalk(cursor);
     StreamsOf(list, cursor, c);
     CursorStreams& cs = StreamTable()[cursor];
     g_streams = &cs.streams;
@@ -573,19 +655,40 @@ int StepBackward(CEventList& list, WORD& cursor) {
     if (!MoveBackward(list, c)) return 0;
     if (!c.backward) {
         c.backward = 1;
-        return StepBackward(list, cursor);
+        return BackwardInWalk(list, cursor);
     }
     const WORD before = c.listOccurrence--;
     if (before % kBlock == kBlock - 1) Checkpoint(cursor);
     return 1;
 }
+} // namespace
+
+int StepForward(CEventList& list, WORD& cursor) {
+    Prepare(list);
+    return ForwardInWalk(list, cursor);
+}
+
+int StepBackward(CEventList& list, WORD& cursor) {
+    Prepare(list);
+    return BackwardInWalk(list, cursor);
+}
+
+BOOL OnFirstFromInWalk(CEventList& list, WORD cursor, DWORD day) {
+    if (!cursor || cursor >= StreamTable().size()) return FALSE;
+    const CursorStreams& cs = StreamTable()[cursor];
+    const strCursor& c = CursorInWalk(cursor);
+    return cs.list == &list && cs.generation == g_generation && cs.haveBefore && !c.backward && cs.before < day &&
+           c.date >= day;
+}
 
 BOOL OnFirstFrom(CEventList& list, WORD cursor, DWORD day) {
-    if (!cursor || cursor >= StreamTable().size()) return FALSE;
-    RanksOf(list, false);
-    const CursorStreams& cs = StreamTable()[cursor];
-    const strCursor& c = At(cursor);
-    return cs.list == &list && cs.generation == g_generation && cs.haveBefore && !c.backward && cs.before < day && c.date >= day;
+    Prepare(list);
+    return OnFirstFromInWalk(list, cursor, day);
+}
+
+ListWalk BeginListWalk(CEventList& list) {
+    Prepare(list);
+    return {g_ranks->fields.data(), g_ranks->textKey.data()};
 }
 
 const std::string& TextOrderKey(CEventList& list, WORD event) {
@@ -601,18 +704,24 @@ const std::string& TextOrderKey(CEventList& list, WORD event) {
     return *r.textKey[event];
 }
 
-BOOL WalkToDay(CEventList& list, WORD& cursor, DWORD day) {
+BOOL WalkToDayInWalk(CEventList& list, WORD& cursor, DWORD day) {
     cursor = NearestCursor(list, 0, day);
     if (!cursor) return FALSE;
-    while (At(cursor).date < day)
-        if (!StepForward(list, cursor)) break;
-    while (At(cursor).date > day)
-        if (!StepBackward(list, cursor)) break;
-    if (At(cursor).date != day) return FALSE;
-    while (At(cursor).date == day)
-        if (!StepBackward(list, cursor)) break;
-    if (At(cursor).date != day) StepForward(list, cursor);
+    while (CursorInWalk(cursor).date < day)
+        if (!ForwardInWalk(list, cursor)) break;
+    while (CursorInWalk(cursor).date > day)
+        if (!BackwardInWalk(list, cursor)) break;
+    if (CursorInWalk(cursor).date != day) return FALSE;
+    while (CursorInWalk(cursor).date == day)
+        if (!BackwardInWalk(list, cursor)) break;
+    if (CursorInWalk(cursor).date != day) ForwardInWalk(list, cursor);
     return TRUE;
+}
+
+BOOL WalkToDay(CEventList& list, WORD& cursor, DWORD day) {
+    if (!BaseCursor(list)) return FALSE;
+    Prepare(list);
+    return WalkToDayInWalk(list, cursor, day);
 }
 
 } // namespace VLCursors
@@ -627,14 +736,16 @@ VLOccurrence* FetchOccurrence(WORD listIndex, DWORD index, WORD offset) {
     if (n > list->GetOccurrenceCount()) return nullptr;
     WORD c = NearestCursor(*list, WORD(n), 0);
     if (!c) return nullptr;
-    while (At(c).listOccurrence < n)
-        if (!StepForward(*list, c)) break;
-    while (At(c).listOccurrence > n)
-        if (!StepBackward(*list, c)) break;
-    if (At(c).listOccurrence != n) return nullptr;
-    shared.date.SetDate(At(c).date);
-    shared.event = At(c).event;
-    shared.eventOccurrence = At(c).eventOccurrence;
+    Prepare(*list);
+    while (CursorInWalk(c).listOccurrence < n)
+        if (!ForwardInWalk(*list, c)) break;
+    while (CursorInWalk(c).listOccurrence > n)
+        if (!BackwardInWalk(*list, c)) break;
+    const strCursor& at = CursorInWalk(c);
+    if (at.listOccurrence != n) return nullptr;
+    shared.date.SetDate(at.date);
+    shared.event = at.event;
+    shared.eventOccurrence = at.eventOccurrence;
     return &shared;
 }
 
@@ -642,15 +753,16 @@ WORD FetchOccurrenceNearDate(CEventList& list, DWORD day) {
     if (!list.GetOccurrenceCount()) return 0;
     WORD c = NearestCursor(list, 0, day);
     if (!c) return 0;
-    if (At(c).date < day) {
-        while (At(c).date < day)
-            if (!StepForward(list, c)) break;
-        return At(c).listOccurrence;
+    Prepare(list);
+    if (CursorInWalk(c).date < day) {
+        while (CursorInWalk(c).date < day)
+            if (!ForwardInWalk(list, c)) break;
+        return CursorInWalk(c).listOccurrence;
     }
     WORD answer = 0;
-    while (At(c).date >= day) {
-        answer = At(c).listOccurrence;
-        if (!StepBackward(list, c)) break;
+    while (CursorInWalk(c).date >= day) {
+        answer = CursorInWalk(c).listOccurrence;
+        if (!BackwardInWalk(list, c)) break;
     }
     return answer;
 }
@@ -674,12 +786,12 @@ BOOL OccurrenceOnDate(VLDate& date) {
         if (!list.GetOccurrenceCount()) return true;
         WORD c = 0;
         if (!WalkToDay(list, c, day)) return true;
-        while (At(c).date == day) {
-            if (!list.EventAt(At(c).event)->bannerData.hidden) {
+        while (CursorInWalk(c).date == day) {
+            if (!list.EventAt(CursorInWalk(c).event)->bannerData.hidden) {
                 found = TRUE;
                 return false;
             }
-            if (!StepForward(list, c)) break;
+            if (!ForwardInWalk(list, c)) break;
         }
         return true;
     });
@@ -696,13 +808,14 @@ DWORD FetchMonthOccurrences(WORD month) {
         if (!list.GetOccurrenceCount()) return true;
         WORD c = NearestCursor(list, 0, first);
         if (!c) return true;
-        while (At(c).date > first)
-            if (!StepBackward(list, c)) break;
-        while (At(c).date < first)
-            if (!StepForward(list, c)) break;
-        while (At(c).date >= first && At(c).date <= last) {
-            mask |= DWORD(1) << (At(c).date - first + 1);
-            if (!StepForward(list, c)) break;
+        Prepare(list);
+        while (CursorInWalk(c).date > first)
+            if (!BackwardInWalk(list, c)) break;
+        while (CursorInWalk(c).date < first)
+            if (!ForwardInWalk(list, c)) break;
+        while (CursorInWalk(c).date >= first && CursorInWalk(c).date <= last) {
+            mask |= DWORD(1) << (CursorInWalk(c).date - first + 1);
+            if (!ForwardInWalk(list, c)) break;
         }
         return true;
     });
