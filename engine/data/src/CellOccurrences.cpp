@@ -177,9 +177,9 @@ void FetchCellOccurrences(CCalendarCell& cell, CCalendar& calendar, int minutes)
                 continue;
             }
             for (const strCursor* at = &CursorInWalk(c); at->date == day; at = &CursorInWalk(c)) {
-                const EventOrderFields& f = walk.fields[at->event];
-                if (Admits(slot, pass, f))
-                    candidates.push_back({DWORD(l) << 16 | at->event, at->eventOccurrence, &f, walk.keys[at->event].get()});
+                const WalkEvent& e = walk.events[at->event];
+                if (Admits(slot, pass, e.fields))
+                    candidates.push_back({DWORD(l) << 16 | at->event, at->eventOccurrence, &e.fields, e.textKey});
                 if (!ForwardInWalk(list, c)) break;
             }
         }

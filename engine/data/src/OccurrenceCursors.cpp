@@ -56,16 +56,10 @@ struct StepMemo {
     DWORD next = kUnknown;
     DWORD prev = kUnknown;
 };
-struct MemoSpan {
-    DWORD base = 0;
-    DWORD length = 0;
-};
 struct Ranks {
-    std::vector<WORD> rank;
     // Texts' order keys, made on first use; each stays where it is while the ranks do.
     std::vector<std::unique_ptr<std::string>> textKey;
-    std::vector<EventOrderFields> fields;
-    std::vector<MemoSpan> memoSpan;
+    std::vector<WalkEvent> events;
     std::vector<StepMemo> memo;
     BOOL flags[3] = {};
     // The rules of open events end at the settings' last year.
@@ -76,7 +70,7 @@ std::unordered_map<const CEventList*, Ranks>& RankTable() {
     static std::unordered_map<const CEventList*, Ranks> table;
     return table;
 }
-const WORD* g_rank = nullptr;
+const WalkEvent* g_events = nullptr;
 Ranks* g_ranks = nullptr;
 
 std::string TextKeyOf(const VLEvent& e) {
@@ -103,21 +97,22 @@ void MakeRanks(CEventList& list, Ranks& r, const BOOL flags[3], WORD lastYear) {
     for (WORD i = list.FirstMultiple(); i; i = list.EventAt(i)->nextByDate)
         events.push_back(i);
     const size_t size = size_t(list.Events().GetSize());
-    r.rank.assign(size, 0);
     r.textKey.clear();
     r.textKey.resize(size);
-    r.fields.assign(size, EventOrderFields{});
-    r.memoSpan.assign(size, MemoSpan{});
+    r.events.assign(size, WalkEvent{});
     DWORD slots = 0;
     for (size_t n = 0; n < events.size(); ++n) {
         const WORD i = events[n];
         const VLEvent& e = *list.EventAt(i);
         r.textKey[i] = std::make_unique<std::string>(TextKeyOf(e));
-        r.fields[i] = {e.rule.startTime, e.rule.endTime, e.rule.priority, e.listIndex, e.eventIndex};
+        WalkEvent& w = r.events[i];
+        w.fields = {e.rule.startTime, e.rule.endTime, e.rule.priority, e.listIndex, e.eventIndex};
+        w.textKey = r.textKey[i].get();
         if (n >= singles && Memoised(e)) {
             // Occurrence numbers 1 to the count; the slots either side keep a stray number harmless.
-            r.memoSpan[i] = {slots, DWORD(e.occurrenceCount) + 2};
-            slots += DWORD(e.occurrenceCount) + 2;
+            w.memoBase = slots;
+            w.memoLength = DWORD(e.occurrenceCount) + 2;
+            slots += w.memoLength;
         }
     }
     r.memo.assign(slots, StepMemo{});
@@ -126,14 +121,14 @@ void MakeRanks(CEventList& list, Ranks& r, const BOOL flags[3], WORD lastYear) {
                                          r.flags[0], r.flags[1], r.flags[2]);
     });
     for (size_t n = 0; n < events.size(); ++n)
-        r.rank[events[n]] = WORD(n + 1);
+        r.events[events[n]].rank = WORD(n + 1);
     static unsigned generations = 0;
     r.generation = ++generations;
 }
 
 // The ranks for a walk on the list, remade when they are stale.
 unsigned g_generation = 0;
-const WORD* RanksOf(CEventList& list, bool fresh) {
+const WalkEvent* RanksOf(CEventList& list, bool fresh) {
     // Steps come in runs on one list; the table's entries stay where they are.
     static const CEventList* lastList = nullptr;
     static Ranks* lastRanks = nullptr;
@@ -145,21 +140,20 @@ const WORD* RanksOf(CEventList& list, bool fresh) {
     BOOL flags[3];
     EventOrderFlags(flags[0], flags[1], flags[2]);
     const WORD lastYear = EngineLastYear();
-    if (fresh || r.rank.size() != size_t(list.Events().GetSize()) || flags[0] != r.flags[0] ||
+    if (fresh || r.events.size() != size_t(list.Events().GetSize()) || flags[0] != r.flags[0] ||
         flags[1] != r.flags[1] || flags[2] != r.flags[2] || lastYear != r.lastYear)
         MakeRanks(list, r, flags, lastYear);
     g_generation = r.generation;
     g_ranks = &r;
-    return r.rank.data();
+    return r.events.data();
 }
 
 // The slot of the event's occurrence number n, made to hold that date; null for an event not kept.
 StepMemo* MemoOf(WORD event, WORD n, DWORD date) {
-    Ranks& r = *g_ranks;
-    if (event >= r.memoSpan.size()) return nullptr;
-    const MemoSpan span = r.memoSpan[event];
-    if (n >= span.length) return nullptr;
-    StepMemo& m = r.memo[span.base + n];
+    if (event >= g_ranks->events.size()) return nullptr;
+    const WalkEvent& w = g_events[event];
+    if (n >= w.memoLength) return nullptr;
+    StepMemo& m = g_ranks->memo[w.memoBase + n];
     if (m.date != date) m = {date, kUnknown, kUnknown};
     return &m;
 }
@@ -187,21 +181,27 @@ inline strCursorItem& Item(WORD i) {
     return g_items->At(i);
 }
 
-// Beside each cursor's linked items, their dates and ranks in one contiguous array, so that choosing the
+// Beside each cursor's linked items, their dates and ranks in contiguous arrays, so that choosing the
 // next stream reads a few cache lines rather than one pool record per stream. Rebuilt from the items
 // whenever it was made for another list or under other ranks.
 // Date and rank in one integer each way, so that choosing is one comparison per stream; a stream with no
-// occurrence that way has a key no other key passes.
-struct Stream {
-    uint64_t forwardKey;
-    uint64_t backwardKey;
-    WORD item;
-};
+// occurrence that way has a key no other key passes. One array per way, so a choice reads only its own.
 constexpr uint64_t kNoForward = ~uint64_t(0), kNoBackward = 0;
+struct Streams {
+    std::vector<uint64_t> forward;
+    std::vector<uint64_t> backward;
+    std::vector<WORD> item;
+    size_t size() const { return item.size(); }
+    void clear() {
+        forward.clear();
+        backward.clear();
+        item.clear();
+    }
+};
 struct CursorStreams {
     const CEventList* list = nullptr;
     unsigned generation = 0;
-    std::vector<Stream> streams;
+    Streams streams;
     // The date of the occurrence before the one the cursor faces forward on, when its last step was one
     // forward (0 before the first occurrence).
     DWORD before = 0;
@@ -211,11 +211,11 @@ std::vector<CursorStreams>& StreamTable() {
     static std::vector<CursorStreams> table;
     return table;
 }
-std::vector<Stream>* g_streams = nullptr;
+Streams* g_streams = nullptr;
 // What the move in progress chose, added and removed.
 WORD g_chosen = 0, g_added = 0, g_removed = 0;
 
-// Where each item's entry sits in its cursor's array; checked before use, since an entry can be stale.
+// Where each item's entry sits in its cursor's arrays; checked before use, since an entry can be stale.
 std::vector<WORD>& SlotOf() {
     static std::vector<WORD> slots;
     return slots;
@@ -226,13 +226,22 @@ void NoteSlot(WORD item, size_t k) {
     slots[item] = WORD(k);
 }
 
-Stream StreamOf(WORD i) {
-    const strCursorItem& it = Item(i);
-    return {it.forwardDate ? uint64_t(it.forwardDate) << 16 | g_rank[it.forwardEvent] : kNoForward,
-            it.backwardDate ? uint64_t(it.backwardDate) << 16 | g_rank[it.backwardEvent] : kNoBackward, i};
+uint64_t ForwardKey(const strCursorItem& it) {
+    return it.forwardDate ? uint64_t(it.forwardDate) << 16 | g_events[it.forwardEvent].rank : kNoForward;
+}
+uint64_t BackwardKey(const strCursorItem& it) {
+    return it.backwardDate ? uint64_t(it.backwardDate) << 16 | g_events[it.backwardEvent].rank : kNoBackward;
 }
 
-std::vector<Stream>& StreamsOf(const CEventList& list, WORD cursor, const strCursor& c) {
+void Append(Streams& v, WORD i) {
+    const strCursorItem& it = Item(i);
+    NoteSlot(i, v.size());
+    v.forward.push_back(ForwardKey(it));
+    v.backward.push_back(BackwardKey(it));
+    v.item.push_back(i);
+}
+
+Streams& StreamsOf(const CEventList& list, WORD cursor, const strCursor& c) {
     std::vector<CursorStreams>& table = StreamTable();
     if (table.size() <= cursor) table.resize(size_t(cursor) + 1);
     CursorStreams& cs = table[cursor];
@@ -241,10 +250,8 @@ std::vector<Stream>& StreamsOf(const CEventList& list, WORD cursor, const strCur
         cs.generation = g_generation;
         cs.haveBefore = false;
         cs.streams.clear();
-        for (WORD i = c.firstItem; i; i = Item(i).next) {
-            NoteSlot(i, cs.streams.size());
-            cs.streams.push_back(StreamOf(i));
-        }
+        for (WORD i = c.firstItem; i; i = Item(i).next)
+            Append(cs.streams, i);
     }
     return cs.streams;
 }
@@ -256,47 +263,55 @@ void ForgetStreams(WORD cursor) {
 // After a move: the entries of the items it touched follow them (or go with them).
 void Refresh(WORD item, bool removed) {
     if (!item || !g_streams) return;
-    std::vector<Stream>& v = *g_streams;
+    Streams& v = *g_streams;
     size_t k = item < SlotOf().size() ? SlotOf()[item] : v.size();
-    if (k >= v.size() || v[k].item != item)
-        for (k = 0; k < v.size() && v[k].item != item; ++k) {
+    if (k >= v.size() || v.item[k] != item)
+        for (k = 0; k < v.size() && v.item[k] != item; ++k) {
         }
     if (k < v.size()) {
         if (removed) {
-            v[k] = v.back();
-            v.pop_back();
-            if (k < v.size()) NoteSlot(v[k].item, k);
+            v.forward[k] = v.forward.back();
+            v.backward[k] = v.backward.back();
+            v.item[k] = v.item.back();
+            v.forward.pop_back();
+            v.backward.pop_back();
+            v.item.pop_back();
+            if (k < v.size()) NoteSlot(v.item[k], k);
         } else {
-            v[k] = StreamOf(item);
+            const strCursorItem& it = Item(item);
+            v.forward[k] = ForwardKey(it);
+            v.backward[k] = BackwardKey(it);
         }
         return;
     }
-    if (!removed) {
-        NoteSlot(item, v.size());
-        v.push_back(StreamOf(item));
-    }
+    if (!removed) Append(v, item);
 }
 
+// The first stream with the smallest forward key (the largest backward key); 0 when none has one.
 WORD SelectForward() {
+    const uint64_t* key = g_streams->forward.data();
+    const size_t n = g_streams->size();
     uint64_t best = kNoForward;
-    WORD item = 0;
-    for (const Stream& s : *g_streams)
-        if (s.forwardKey < best) {
-            best = s.forwardKey;
-            item = s.item;
-        }
-    return item;
+    size_t at = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const bool less = key[k] < best;
+        best = less ? key[k] : best;
+        at = less ? k : at;
+    }
+    return best == kNoForward ? WORD(0) : g_streams->item[at];
 }
 
 WORD SelectBackward() {
+    const uint64_t* key = g_streams->backward.data();
+    const size_t n = g_streams->size();
     uint64_t best = kNoBackward;
-    WORD item = 0;
-    for (const Stream& s : *g_streams)
-        if (s.backwardKey > best) {
-            best = s.backwardKey;
-            item = s.item;
-        }
-    return item;
+    size_t at = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const bool more = key[k] > best;
+        best = more ? key[k] : best;
+        at = more ? k : at;
+    }
+    return best == kNoBackward ? WORD(0) : g_streams->item[at];
 }
 
 WORD NewItem(WORD kind) {
@@ -525,7 +540,7 @@ WORD BaseCursor(CEventList& list) {
     if (list.GetCursor()) return list.GetCursor();
     if (!CurrentPools().cursors || !CurrentPools().items) return 0;
     g_items = CurrentPools().items;
-    g_rank = RanksOf(list, true);
+    g_events = RanksOf(list, true);
     if (!list.FirstMultiple() && !list.FirstSingle()) return 0;
     const WORD first = Cursors().NewSlot();
     if (!first) return 0;
@@ -612,7 +627,7 @@ CCursorArray* g_cursors = nullptr;
 void Prepare(CEventList& list) {
     g_items = &Items();
     g_cursors = &Cursors();
-    g_rank = RanksOf(list, false);
+    g_events = RanksOf(list, false);
 }
 int BackwardInWalk(CEventList& list, WORD& cursor);
 } // namespace
@@ -688,7 +703,7 @@ BOOL OnFirstFrom(CEventList& list, WORD cursor, DWORD day) {
 
 ListWalk BeginListWalk(CEventList& list) {
     Prepare(list);
-    return {g_ranks->fields.data(), g_ranks->textKey.data()};
+    return {g_events};
 }
 
 const std::string& TextOrderKey(CEventList& list, WORD event) {

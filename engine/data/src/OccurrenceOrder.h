@@ -49,6 +49,16 @@ struct EventOrderFields {
     WORD eventIndex;
 };
 
+// What the walk and the cells read of one event, together in one record per event beside the list's ranks,
+// since a page's walks visit the events of every list in turn.
+struct WalkEvent {
+    EventOrderFields fields;
+    WORD rank;                   // place in the event order among the list's events, from 1
+    DWORD memoBase;              // the event's kept steps (see the cursors)
+    DWORD memoLength;
+    const std::string* textKey;  // for the events in the chains
+};
+
 // KeyedOrderFirst from the copied fields.
 inline bool FieldsOrderFirst(const EventOrderFields& x, const std::string& xKey, const EventOrderFields& y,
                              const std::string& yKey, BOOL showStart, BOOL showEnd, BOOL timedAfterUntimed) {
@@ -72,8 +82,7 @@ BOOL OnFirstFrom(CEventList& list, WORD cursor, DWORD day);
 // under the present ordering flags), so the steps inside the run skip it. Valid until a step on another
 // list or any change of a list.
 struct ListWalk {
-    const EventOrderFields* fields;  // per event index
-    const std::unique_ptr<std::string>* keys;  // per event index; made for the events in the chains
+    const WalkEvent* events;  // per event index
 };
 ListWalk BeginListWalk(CEventList& list);
 int ForwardInWalk(CEventList& list, WORD& cursor);
