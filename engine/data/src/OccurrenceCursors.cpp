@@ -472,7 +472,8 @@ template <class Move> int Moved(CEventList& list, strCursor& c, Move move) {
     const int moved = move(list, c);
     if (!moved) return 0;
     Refresh(g_chosen, g_chosen == g_removed);
-    if (multiples && multiples != g_chosen) Refresh(multiples, false);
+    // Another stream changes the multiples stream only when it is used up and hands its event over.
+    if (multiples && multiples != g_chosen && g_removed) Refresh(multiples, false);
     if (g_added && g_added != g_chosen) Refresh(g_added, g_added == g_removed);
     return moved;
 }
