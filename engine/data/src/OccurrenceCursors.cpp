@@ -158,16 +158,15 @@ StepMemo* MemoOf(WORD event, WORD n, DWORD date) {
     return &m;
 }
 
-// FetchNextEventOccurrence / FetchPrevEventOccurrence of the event's occurrence number n on the date.
-DWORD NextOf(CEventList& list, WORD event, WORD n, DWORD date) {
-    StepMemo* m = MemoOf(event, n, date);
+// FetchNextEventOccurrence / FetchPrevEventOccurrence from the event's occurrence on the date, m being
+// that occurrence's slot (MemoOf).
+DWORD NextOf(CEventList& list, WORD event, DWORD date, StepMemo* m) {
     if (m && m->next != kUnknown) return m->next;
     const DWORD next = FetchNextEventOccurrence(date, list.EventAt(event));
     if (m) m->next = next;
     return next;
 }
-DWORD PrevOf(CEventList& list, WORD event, WORD n, DWORD date) {
-    StepMemo* m = MemoOf(event, n, date);
+DWORD PrevOf(CEventList& list, WORD event, DWORD date, StepMemo* m) {
     if (m && m->prev != kUnknown) return m->prev;
     const DWORD prev = FetchPrevEventOccurrence(date, list.EventAt(event));
     if (m) m->prev = prev;
@@ -191,11 +190,19 @@ struct Streams {
     std::vector<uint64_t> forward;
     std::vector<uint64_t> backward;
     std::vector<WORD> item;
+    // The kept steps of the stream's event as it was entered (a one-event stream keeps its event), so that
+    // a move finds its slot without the event's record.
+    std::vector<WORD> memoEvent;
+    std::vector<DWORD> memoBase;
+    std::vector<DWORD> memoLength;
     size_t size() const { return item.size(); }
     void clear() {
         forward.clear();
         backward.clear();
         item.clear();
+        memoEvent.clear();
+        memoBase.clear();
+        memoLength.clear();
     }
 };
 struct CursorStreams {
@@ -239,6 +246,10 @@ void Append(Streams& v, WORD i) {
     v.forward.push_back(ForwardKey(it));
     v.backward.push_back(BackwardKey(it));
     v.item.push_back(i);
+    const bool one = it.kind == kOneEvent && it.forwardEvent < g_ranks->events.size();
+    v.memoEvent.push_back(one ? it.forwardEvent : WORD(0));
+    v.memoBase.push_back(one ? g_events[it.forwardEvent].memoBase : 0);
+    v.memoLength.push_back(one ? g_events[it.forwardEvent].memoLength : 0);
 }
 
 Streams& StreamsOf(const CEventList& list, WORD cursor, const strCursor& c) {
@@ -273,9 +284,15 @@ void Refresh(WORD item, bool removed) {
             v.forward[k] = v.forward.back();
             v.backward[k] = v.backward.back();
             v.item[k] = v.item.back();
+            v.memoEvent[k] = v.memoEvent.back();
+            v.memoBase[k] = v.memoBase.back();
+            v.memoLength[k] = v.memoLength.back();
             v.forward.pop_back();
             v.backward.pop_back();
             v.item.pop_back();
+            v.memoEvent.pop_back();
+            v.memoBase.pop_back();
+            v.memoLength.pop_back();
             if (k < v.size()) NoteSlot(v.item[k], k);
         } else {
             const strCursorItem& it = Item(item);
@@ -286,6 +303,9 @@ void Refresh(WORD item, bool removed) {
     }
     if (!removed) Append(v, item);
 }
+
+// Where the stream chosen last sits in the arrays.
+size_t g_chosenAt = 0;
 
 // The first stream with the smallest forward key (the largest backward key); 0 when none has one.
 WORD SelectForward() {
@@ -298,6 +318,7 @@ WORD SelectForward() {
         best = less ? key[k] : best;
         at = less ? k : at;
     }
+    g_chosenAt = at;
     return best == kNoForward ? WORD(0) : g_streams->item[at];
 }
 
@@ -311,7 +332,19 @@ WORD SelectBackward() {
         best = more ? key[k] : best;
         at = more ? k : at;
     }
+    g_chosenAt = at;
     return best == kNoBackward ? WORD(0) : g_streams->item[at];
+}
+
+// MemoOf for the stream just chosen, from the arrays when they hold its event.
+StepMemo* ChosenMemo(WORD item, WORD event, WORD n, DWORD date) {
+    const Streams& v = *g_streams;
+    const size_t k = g_chosenAt;
+    if (k >= v.size() || v.item[k] != item || v.memoEvent[k] != event) return MemoOf(event, n, date);
+    if (n >= v.memoLength[k]) return nullptr;
+    StepMemo& m = g_ranks->memo[v.memoBase[k] + n];
+    if (m.date != date) m = {date, kUnknown, kUnknown};
+    return &m;
 }
 
 WORD NewItem(WORD kind) {
@@ -390,7 +423,8 @@ int MoveForwardItems(CEventList& list, strCursor& c) {
     it->backwardEvent = it->forwardEvent;
     it->backwardDate = it->forwardDate;
     it->backwardOccurrence = it->forwardOccurrence;
-    it->forwardDate = NextOf(list, it->backwardEvent, it->backwardOccurrence, it->backwardDate);
+    it->forwardDate = NextOf(list, it->backwardEvent, it->backwardDate,
+                             ChosenMemo(best, it->backwardEvent, it->backwardOccurrence, it->backwardDate));
     if (it->forwardDate) {
         ++it->forwardOccurrence;
     } else {
@@ -447,7 +481,8 @@ int MoveBackwardItems(CEventList& list, strCursor& c) {
     it->forwardEvent = it->backwardEvent;
     it->forwardDate = it->backwardDate;
     it->forwardOccurrence = it->backwardOccurrence;
-    it->backwardDate = PrevOf(list, it->forwardEvent, it->forwardOccurrence, it->forwardDate);
+    it->backwardDate = PrevOf(list, it->forwardEvent, it->forwardDate,
+                              ChosenMemo(best, it->forwardEvent, it->forwardOccurrence, it->forwardDate));
     if (it->backwardDate) {
         --it->backwardOccurrence;
     } else {
