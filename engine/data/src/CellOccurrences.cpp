@@ -179,7 +179,8 @@ void FetchCellOccurrences(CCalendarCell& cell, CCalendar& calendar, int minutes)
             for (const strCursor* at = &CursorInWalk(c); at->date == day; at = &CursorInWalk(c)) {
                 const WalkEvent& e = walk.events[at->event];
                 if (Admits(slot, pass, e.fields))
-                    candidates.push_back({DWORD(l) << 16 | at->event, at->eventOccurrence, &e.fields, e.textKey});
+                    candidates.push_back(
+                        {DWORD(l) << 16 | at->event, at->eventOccurrence, &e.fields, e.textKey});
                 if (!ForwardInWalk(list, c)) break;
             }
         }

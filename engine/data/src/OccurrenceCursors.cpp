@@ -728,8 +728,8 @@ BOOL OnFirstFromInWalk(CEventList& list, WORD cursor, DWORD day) {
     if (!cursor || cursor >= StreamTable().size()) return FALSE;
     const CursorStreams& cs = StreamTable()[cursor];
     const strCursor& c = CursorInWalk(cursor);
-    return cs.list == &list && cs.generation == g_generation && cs.haveBefore && !c.backward && cs.before < day &&
-           c.date >= day;
+    return cs.list == &list && cs.generation == g_generation && cs.haveBefore && !c.backward &&
+           cs.before < day && c.date >= day;
 }
 
 BOOL OnFirstFrom(CEventList& list, WORD cursor, DWORD day) {
