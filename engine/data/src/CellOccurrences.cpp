@@ -26,7 +26,7 @@ constexpr short kNone = VLTime::NO_TIME;
 struct Candidate {
     DWORD event;
     WORD eventOccurrence;
-    VLEvent* record;
+    const EventOrderFields* fields;
     const std::string* textKey;
 };
 
@@ -37,8 +37,8 @@ struct Slot {
     int dayEnd;
 };
 
-bool Admits(const Slot& s, int pass, const VLEvent& e) {
-    const short S = e.rule.startTime, E = e.rule.endTime;
+bool Admits(const Slot& s, int pass, const EventOrderFields& e) {
+    const short S = e.startTime, E = e.endTime;
     if (s.minutes == 0) return true;
     if (s.minutes > 0) {
         if (S != kNone && s.start <= S && S < s.start + s.minutes) return true;
@@ -170,17 +170,18 @@ void FetchCellOccurrences(CCalendarCell& cell, CCalendar& calendar, int minutes)
             if (!list.GetOccurrenceCount()) continue;
             // Cells of consecutive days find the cursor already on the day: no steps back and forth.
             WORD c = NearestCursor(list, 0, day);
-            if (OnFirstFrom(list, c, day)) {
-                if (At(c).date != day) continue;
-            } else if (!WalkToDay(list, c, day)) {
+            const ListWalk walk = BeginListWalk(list);
+            if (OnFirstFromInWalk(list, c, day)) {
+                if (CursorInWalk(c).date != day) continue;
+            } else if (!WalkToDayInWalk(list, c, day)) {
                 continue;
             }
-            while (At(c).date == day) {
-                VLEvent* e = list.EventAt(At(c).event);
-                if (Admits(slot, pass, *e))
+            for (const strCursor* at = &CursorInWalk(c); at->date == day; at = &CursorInWalk(c)) {
+                const WalkEvent& e = walk.events[at->event];
+                if (Admits(slot, pass, e.fields))
                     candidates.push_back(
-                        {DWORD(l) << 16 | At(c).event, At(c).eventOccurrence, e, &TextOrderKey(list, At(c).event)});
-                if (!StepForward(list, c)) break;
+                        {DWORD(l) << 16 | at->event, at->eventOccurrence, &e.fields, e.textKey});
+                if (!ForwardInWalk(list, c)) break;
             }
         }
         // The event order, with the texts compared by their keys rather than one collation per comparison.
@@ -189,13 +190,14 @@ void FetchCellOccurrences(CCalendarCell& cell, CCalendar& calendar, int minutes)
         const size_t placeable = std::min(candidates.size(), size_t(kMaxCellOccurrences));
         std::partial_sort(candidates.begin(), candidates.begin() + std::ptrdiff_t(placeable), candidates.end(),
                           [&](const Candidate& x, const Candidate& y) {
-                              return x.record != y.record &&
-                                     KeyedOrderFirst(x.record, *x.textKey, y.record, *y.textKey, showStart,
-                                                     showEnd, timedAfterUntimed);
+                              return x.event != y.event &&
+                                     FieldsOrderFirst(*x.fields, *x.textKey, *y.fields, *y.textKey, showStart,
+                                                      showEnd, timedAfterUntimed);
                           });
         for (size_t i = 0; i < placeable && cell.GetCellOccurCount() < kMaxCellOccurrences; ++i) {
             const Candidate& c = candidates[i];
-            if (ShownAsBanner(calendar, *c.record) && PlaceBanner(cell, calendar, c)) continue;
+            const VLEvent& record = *table->At(WORD(c.event >> 16)).EventAt(WORD(c.event));
+            if (ShownAsBanner(calendar, record) && PlaceBanner(cell, calendar, c)) continue;
             auto* o = new CCellOccurrence;
             const POSITION at = calendar.CellOccurrences().AddTail(o);
             o->SetEvent(c.event);

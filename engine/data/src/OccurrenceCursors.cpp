@@ -46,18 +46,32 @@ CCursorItemArray& Items() {
 // integers where the order would compare texts. Made with a list's base cursor: every change of a list
 // frees its cursors, so a list that has a cursor has the ranks of its present events. Remade when the
 // layout's ordering flags differ from those it was made under.
+// Beside the ranks, each repeating event's steps already taken: a walk passes the same occurrences again
+// and again (pages are rebuilt, walks turn back), and the rule arithmetic is the dearest part of a step.
+// A slot per event occurrence number holds one date and the rule's answers from it, so it is a plain
+// cache of the rule's answers; events whose steps search around added or moved dates are not kept.
+constexpr DWORD kUnknown = 0xFFFFFFFF;
+struct StepMemo {
+    DWORD date = 0;
+    DWORD next = kUnknown;
+    DWORD prev = kUnknown;
+};
 struct Ranks {
-    std::vector<WORD> rank;
     // Texts' order keys, made on first use; each stays where it is while the ranks do.
     std::vector<std::unique_ptr<std::string>> textKey;
+    std::vector<WalkEvent> events;
+    std::vector<StepMemo> memo;
     BOOL flags[3] = {};
+    // The rules of open events end at the settings' last year.
+    WORD lastYear = 0;
     unsigned generation = 0;
 };
 std::unordered_map<const CEventList*, Ranks>& RankTable() {
     static std::unordered_map<const CEventList*, Ranks> table;
     return table;
 }
-const WORD* g_rank = nullptr;
+const WalkEvent* g_events = nullptr;
+Ranks* g_ranks = nullptr;
 
 std::string TextKeyOf(const VLEvent& e) {
     std::string key;
@@ -68,31 +82,53 @@ std::string TextKeyOf(const VLEvent& e) {
     return key;
 }
 
-void MakeRanks(CEventList& list, Ranks& r) {
-    EventOrderFlags(r.flags[0], r.flags[1], r.flags[2]);
+bool Memoised(const VLEvent& e) {
+    return !e.addedDates && !(e.rule.weekendMode >= 1 && e.rule.weekendMode <= 3);
+}
+
+void MakeRanks(CEventList& list, Ranks& r, const BOOL flags[3], WORD lastYear) {
+    for (int k = 0; k < 3; ++k)
+        r.flags[k] = flags[k];
+    r.lastYear = lastYear;
     std::vector<WORD> events;
     for (WORD i = list.FirstSingle(); i; i = list.EventAt(i)->nextByDate)
         events.push_back(i);
+    const size_t singles = events.size();
     for (WORD i = list.FirstMultiple(); i; i = list.EventAt(i)->nextByDate)
         events.push_back(i);
-    r.rank.assign(size_t(list.Events().GetSize()), 0);
+    const size_t size = size_t(list.Events().GetSize());
     r.textKey.clear();
-    r.textKey.resize(size_t(list.Events().GetSize()));
-    for (WORD i : events)
-        r.textKey[i] = std::make_unique<std::string>(TextKeyOf(*list.EventAt(i)));
+    r.textKey.resize(size);
+    r.events.assign(size, WalkEvent{});
+    DWORD slots = 0;
+    for (size_t n = 0; n < events.size(); ++n) {
+        const WORD i = events[n];
+        const VLEvent& e = *list.EventAt(i);
+        r.textKey[i] = std::make_unique<std::string>(TextKeyOf(e));
+        WalkEvent& w = r.events[i];
+        w.fields = {e.rule.startTime, e.rule.endTime, e.rule.priority, e.listIndex, e.eventIndex};
+        w.textKey = r.textKey[i].get();
+        if (n >= singles && Memoised(e)) {
+            // Occurrence numbers 1 to the count; the slots either side keep a stray number harmless.
+            w.memoBase = slots;
+            w.memoLength = DWORD(e.occurrenceCount) + 2;
+            slots += w.memoLength;
+        }
+    }
+    r.memo.assign(slots, StepMemo{});
     std::sort(events.begin(), events.end(), [&](WORD x, WORD y) {
         return x != y && KeyedOrderFirst(list.EventAt(x), *r.textKey[x], list.EventAt(y), *r.textKey[y],
                                          r.flags[0], r.flags[1], r.flags[2]);
     });
     for (size_t n = 0; n < events.size(); ++n)
-        r.rank[events[n]] = WORD(n + 1);
+        r.events[events[n]].rank = WORD(n + 1);
     static unsigned generations = 0;
     r.generation = ++generations;
 }
 
 // The ranks for a walk on the list, remade when they are stale.
 unsigned g_generation = 0;
-const WORD* RanksOf(CEventList& list, bool fresh) {
+const WalkEvent* RanksOf(CEventList& list, bool fresh) {
     // Steps come in runs on one list; the table's entries stay where they are.
     static const CEventList* lastList = nullptr;
     static Ranks* lastRanks = nullptr;
@@ -103,11 +139,38 @@ const WORD* RanksOf(CEventList& list, bool fresh) {
     Ranks& r = *lastRanks;
     BOOL flags[3];
     EventOrderFlags(flags[0], flags[1], flags[2]);
-    if (fresh || r.rank.size() != size_t(list.Events().GetSize()) || flags[0] != r.flags[0] ||
-        flags[1] != r.flags[1] || flags[2] != r.flags[2])
-        MakeRanks(list, r);
+    const WORD lastYear = EngineLastYear();
+    if (fresh || r.events.size() != size_t(list.Events().GetSize()) || flags[0] != r.flags[0] ||
+        flags[1] != r.flags[1] || flags[2] != r.flags[2] || lastYear != r.lastYear)
+        MakeRanks(list, r, flags, lastYear);
     g_generation = r.generation;
-    return r.rank.data();
+    g_ranks = &r;
+    return r.events.data();
+}
+
+// The slot of the event's occurrence number n, made to hold that date; null for an event not kept.
+StepMemo* MemoOf(WORD event, WORD n, DWORD date) {
+    if (event >= g_ranks->events.size()) return nullptr;
+    const WalkEvent& w = g_events[event];
+    if (n >= w.memoLength) return nullptr;
+    StepMemo& m = g_ranks->memo[w.memoBase + n];
+    if (m.date != date) m = {date, kUnknown, kUnknown};
+    return &m;
+}
+
+// FetchNextEventOccurrence / FetchPrevEventOccurrence from the event's occurrence on the date, m being
+// that occurrence's slot (MemoOf).
+DWORD NextOf(CEventList& list, WORD event, DWORD date, StepMemo* m) {
+    if (m && m->next != kUnknown) return m->next;
+    const DWORD next = FetchNextEventOccurrence(date, list.EventAt(event));
+    if (m) m->next = next;
+    return next;
+}
+DWORD PrevOf(CEventList& list, WORD event, DWORD date, StepMemo* m) {
+    if (m && m->prev != kUnknown) return m->prev;
+    const DWORD prev = FetchPrevEventOccurrence(date, list.EventAt(event));
+    if (m) m->prev = prev;
+    return prev;
 }
 
 // The item pool of the walk in progress, set by every entry point so that a step does not look it up
@@ -117,21 +180,35 @@ inline strCursorItem& Item(WORD i) {
     return g_items->At(i);
 }
 
-// Beside each cursor's linked items, their dates and ranks in one contiguous array, so that choosing the
+// Beside each cursor's linked items, their dates and ranks in contiguous arrays, so that choosing the
 // next stream reads a few cache lines rather than one pool record per stream. Rebuilt from the items
 // whenever it was made for another list or under other ranks.
 // Date and rank in one integer each way, so that choosing is one comparison per stream; a stream with no
-// occurrence that way has a key no other key passes.
-struct Stream {
-    uint64_t forwardKey;
-    uint64_t backwardKey;
-    WORD item;
-};
+// occurrence that way has a key no other key passes. One array per way, so a choice reads only its own.
 constexpr uint64_t kNoForward = ~uint64_t(0), kNoBackward = 0;
+struct Streams {
+    std::vector<uint64_t> forward;
+    std::vector<uint64_t> backward;
+    std::vector<WORD> item;
+    // The kept steps of the stream's event as it was entered (a one-event stream keeps its event), so that
+    // a move finds its slot without the event's record.
+    std::vector<WORD> memoEvent;
+    std::vector<DWORD> memoBase;
+    std::vector<DWORD> memoLength;
+    size_t size() const { return item.size(); }
+    void clear() {
+        forward.clear();
+        backward.clear();
+        item.clear();
+        memoEvent.clear();
+        memoBase.clear();
+        memoLength.clear();
+    }
+};
 struct CursorStreams {
     const CEventList* list = nullptr;
     unsigned generation = 0;
-    std::vector<Stream> streams;
+    Streams streams;
     // The date of the occurrence before the one the cursor faces forward on, when its last step was one
     // forward (0 before the first occurrence).
     DWORD before = 0;
@@ -141,11 +218,11 @@ std::vector<CursorStreams>& StreamTable() {
     static std::vector<CursorStreams> table;
     return table;
 }
-std::vector<Stream>* g_streams = nullptr;
+Streams* g_streams = nullptr;
 // What the move in progress chose, added and removed.
 WORD g_chosen = 0, g_added = 0, g_removed = 0;
 
-// Where each item's entry sits in its cursor's array; checked before use, since an entry can be stale.
+// Where each item's entry sits in its cursor's arrays; checked before use, since an entry can be stale.
 std::vector<WORD>& SlotOf() {
     static std::vector<WORD> slots;
     return slots;
@@ -156,13 +233,26 @@ void NoteSlot(WORD item, size_t k) {
     slots[item] = WORD(k);
 }
 
-Stream StreamOf(WORD i) {
-    const strCursorItem& it = Item(i);
-    return {it.forwardDate ? uint64_t(it.forwardDate) << 16 | g_rank[it.forwardEvent] : kNoForward,
-            it.backwardDate ? uint64_t(it.backwardDate) << 16 | g_rank[it.backwardEvent] : kNoBackward, i};
+uint64_t ForwardKey(const strCursorItem& it) {
+    return it.forwardDate ? uint64_t(it.forwardDate) << 16 | g_events[it.forwardEvent].rank : kNoForward;
+}
+uint64_t BackwardKey(const strCursorItem& it) {
+    return it.backwardDate ? uint64_t(it.backwardDate) << 16 | g_events[it.backwardEvent].rank : kNoBackward;
 }
 
-std::vector<Stream>& StreamsOf(const CEventList& list, WORD cursor, const strCursor& c) {
+void Append(Streams& v, WORD i) {
+    const strCursorItem& it = Item(i);
+    NoteSlot(i, v.size());
+    v.forward.push_back(ForwardKey(it));
+    v.backward.push_back(BackwardKey(it));
+    v.item.push_back(i);
+    const bool one = it.kind == kOneEvent && it.forwardEvent < g_ranks->events.size();
+    v.memoEvent.push_back(one ? it.forwardEvent : WORD(0));
+    v.memoBase.push_back(one ? g_events[it.forwardEvent].memoBase : 0);
+    v.memoLength.push_back(one ? g_events[it.forwardEvent].memoLength : 0);
+}
+
+Streams& StreamsOf(const CEventList& list, WORD cursor, const strCursor& c) {
     std::vector<CursorStreams>& table = StreamTable();
     if (table.size() <= cursor) table.resize(size_t(cursor) + 1);
     CursorStreams& cs = table[cursor];
@@ -171,10 +261,8 @@ std::vector<Stream>& StreamsOf(const CEventList& list, WORD cursor, const strCur
         cs.generation = g_generation;
         cs.haveBefore = false;
         cs.streams.clear();
-        for (WORD i = c.firstItem; i; i = Item(i).next) {
-            NoteSlot(i, cs.streams.size());
-            cs.streams.push_back(StreamOf(i));
-        }
+        for (WORD i = c.firstItem; i; i = Item(i).next)
+            Append(cs.streams, i);
     }
     return cs.streams;
 }
@@ -186,47 +274,77 @@ void ForgetStreams(WORD cursor) {
 // After a move: the entries of the items it touched follow them (or go with them).
 void Refresh(WORD item, bool removed) {
     if (!item || !g_streams) return;
-    std::vector<Stream>& v = *g_streams;
+    Streams& v = *g_streams;
     size_t k = item < SlotOf().size() ? SlotOf()[item] : v.size();
-    if (k >= v.size() || v[k].item != item)
-        for (k = 0; k < v.size() && v[k].item != item; ++k) {
+    if (k >= v.size() || v.item[k] != item)
+        for (k = 0; k < v.size() && v.item[k] != item; ++k) {
         }
     if (k < v.size()) {
         if (removed) {
-            v[k] = v.back();
-            v.pop_back();
-            if (k < v.size()) NoteSlot(v[k].item, k);
+            v.forward[k] = v.forward.back();
+            v.backward[k] = v.backward.back();
+            v.item[k] = v.item.back();
+            v.memoEvent[k] = v.memoEvent.back();
+            v.memoBase[k] = v.memoBase.back();
+            v.memoLength[k] = v.memoLength.back();
+            v.forward.pop_back();
+            v.backward.pop_back();
+            v.item.pop_back();
+            v.memoEvent.pop_back();
+            v.memoBase.pop_back();
+            v.memoLength.pop_back();
+            if (k < v.size()) NoteSlot(v.item[k], k);
         } else {
-            v[k] = StreamOf(item);
+            const strCursorItem& it = Item(item);
+            v.forward[k] = ForwardKey(it);
+            v.backward[k] = BackwardKey(it);
         }
         return;
     }
-    if (!removed) {
-        NoteSlot(item, v.size());
-        v.push_back(StreamOf(item));
-    }
+    if (!removed) Append(v, item);
 }
 
+// Where the stream chosen last sits in the arrays.
+size_t g_chosenAt = 0;
+
+// The first stream with the smallest forward key (the largest backward key); 0 when none has one.
 WORD SelectForward() {
+    const uint64_t* key = g_streams->forward.data();
+    const size_t n = g_streams->size();
     uint64_t best = kNoForward;
-    WORD item = 0;
-    for (const Stream& s : *g_streams)
-        if (s.forwardKey < best) {
-            best = s.forwardKey;
-            item = s.item;
-        }
-    return item;
+    size_t at = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const bool less = key[k] < best;
+        best = less ? key[k] : best;
+        at = less ? k : at;
+    }
+    g_chosenAt = at;
+    return best == kNoForward ? WORD(0) : g_streams->item[at];
 }
 
 WORD SelectBackward() {
+    const uint64_t* key = g_streams->backward.data();
+    const size_t n = g_streams->size();
     uint64_t best = kNoBackward;
-    WORD item = 0;
-    for (const Stream& s : *g_streams)
-        if (s.backwardKey > best) {
-            best = s.backwardKey;
-            item = s.item;
-        }
-    return item;
+    size_t at = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const bool more = key[k] > best;
+        best = more ? key[k] : best;
+        at = more ? k : at;
+    }
+    g_chosenAt = at;
+    return best == kNoBackward ? WORD(0) : g_streams->item[at];
+}
+
+// MemoOf for the stream just chosen, from the arrays when they hold its event.
+StepMemo* ChosenMemo(WORD item, WORD event, WORD n, DWORD date) {
+    const Streams& v = *g_streams;
+    const size_t k = g_chosenAt;
+    if (k >= v.size() || v.item[k] != item || v.memoEvent[k] != event) return MemoOf(event, n, date);
+    if (n >= v.memoLength[k]) return nullptr;
+    StepMemo& m = g_ranks->memo[v.memoBase[k] + n];
+    if (m.date != date) m = {date, kUnknown, kUnknown};
+    return &m;
 }
 
 WORD NewItem(WORD kind) {
@@ -301,17 +419,18 @@ int MoveForwardItems(CEventList& list, strCursor& c) {
         it->forwardOccurrence = 1;
         best = n;
     }
-    VLEvent* e = list.EventAt(it->forwardEvent);
     c.date = it->forwardDate;
     it->backwardEvent = it->forwardEvent;
     it->backwardDate = it->forwardDate;
     it->backwardOccurrence = it->forwardOccurrence;
-    it->forwardDate = FetchNextEventOccurrence(it->forwardDate, e);
+    it->forwardDate = NextOf(list, it->backwardEvent, it->backwardDate,
+                             ChosenMemo(best, it->backwardEvent, it->backwardOccurrence, it->backwardDate));
     if (it->forwardDate) {
         ++it->forwardOccurrence;
     } else {
         // Used up going forward: the multiples stream takes it as its latest ended event.
         if (c.multiplesItem) {
+            const VLEvent* e = list.EventAt(it->backwardEvent);
             strCursorItem& m = Item(c.multiplesItem);
             m.backwardEvent = it->backwardEvent;
             m.backwardDate = e->lastDay;
@@ -358,17 +477,18 @@ int MoveBackwardItems(CEventList& list, strCursor& c) {
         c.eventOccurrence = e->occurrenceCount;
         best = n;
     }
-    VLEvent* e = list.EventAt(it->backwardEvent);
     c.date = it->backwardDate;
     it->forwardEvent = it->backwardEvent;
     it->forwardDate = it->backwardDate;
     it->forwardOccurrence = it->backwardOccurrence;
-    it->backwardDate = FetchPrevEventOccurrence(it->backwardDate, e);
+    it->backwardDate = PrevOf(list, it->forwardEvent, it->forwardDate,
+                              ChosenMemo(best, it->forwardEvent, it->forwardOccurrence, it->forwardDate));
     if (it->backwardDate) {
         --it->backwardOccurrence;
     } else {
         // Used up going backward: the multiples stream takes it as its earliest event not begun.
         if (c.multiplesItem) {
+            const VLEvent* e = list.EventAt(it->forwardEvent);
             strCursorItem& m = Item(c.multiplesItem);
             m.forwardEvent = it->forwardEvent;
             m.forwardDate = e->firstDay;
@@ -387,7 +507,8 @@ template <class Move> int Moved(CEventList& list, strCursor& c, Move move) {
     const int moved = move(list, c);
     if (!moved) return 0;
     Refresh(g_chosen, g_chosen == g_removed);
-    if (multiples && multiples != g_chosen) Refresh(multiples, false);
+    // Another stream changes the multiples stream only when it is used up and hands its event over.
+    if (multiples && multiples != g_chosen && g_removed) Refresh(multiples, false);
     if (g_added && g_added != g_chosen) Refresh(g_added, g_added == g_removed);
     return moved;
 }
@@ -455,7 +576,7 @@ WORD BaseCursor(CEventList& list) {
     if (list.GetCursor()) return list.GetCursor();
     if (!CurrentPools().cursors || !CurrentPools().items) return 0;
     g_items = CurrentPools().items;
-    g_rank = RanksOf(list, true);
+    g_events = RanksOf(list, true);
     if (!list.FirstMultiple() && !list.FirstSingle()) return 0;
     const WORD first = Cursors().NewSlot();
     if (!first) return 0;
@@ -536,10 +657,23 @@ WORD NearestCursor(CEventList& list, WORD n, DWORD day) {
     return best;
 }
 
-int StepForward(CEventList& list, WORD& cursor) {
+namespace {
+CCursorArray* g_cursors = nullptr;
+// What every public step checks first: the pools and the list's ranks.
+void Prepare(CEventList& list) {
     g_items = &Items();
-    g_rank = RanksOf(list, false);
-    strCursor& c = At(cursor);
+    g_cursors = &Cursors();
+    g_events = RanksOf(list, false);
+}
+int BackwardInWalk(CEventList& list, WORD& cursor);
+} // namespace
+
+strCursor& CursorInWalk(WORD cursor) {
+    return g_cursors->At(cursor);
+}
+
+int ForwardInWalk(CEventList& list, WORD& cursor) {
+    strCursor& c = CursorInWalk(cursor);
     StreamsOf(list, cursor, c);
     CursorStreams& cs = StreamTable()[cursor];
     g_streams = &cs.streams;
@@ -549,7 +683,7 @@ int StepForward(CEventList& list, WORD& cursor) {
     if (c.backward) {
         // The move only passed the occurrence the cursor stood on.
         c.backward = 0;
-        return StepForward(list, cursor);
+        return ForwardInWalk(list, cursor);
     }
     ++c.listOccurrence;
     if (c.listOccurrence % kBlock == 0) Checkpoint(cursor);
@@ -562,10 +696,9 @@ int StepForward(CEventList& list, WORD& cursor) {
     return 1;
 }
 
-int StepBackward(CEventList& list, WORD& cursor) {
-    g_items = &Items();
-    g_rank = RanksOf(list, false);
-    strCursor& c = At(cursor);
+namespace {
+int BackwardInWalk(CEventList& list, WORD& cursor) {
+    strCursor& c = CursorInWalk(cursor);
     StreamsOf(list, cursor, c);
     CursorStreams& cs = StreamTable()[cursor];
     g_streams = &cs.streams;
@@ -573,19 +706,40 @@ int StepBackward(CEventList& list, WORD& cursor) {
     if (!MoveBackward(list, c)) return 0;
     if (!c.backward) {
         c.backward = 1;
-        return StepBackward(list, cursor);
+        return BackwardInWalk(list, cursor);
     }
     const WORD before = c.listOccurrence--;
     if (before % kBlock == kBlock - 1) Checkpoint(cursor);
     return 1;
 }
+} // namespace
+
+int StepForward(CEventList& list, WORD& cursor) {
+    Prepare(list);
+    return ForwardInWalk(list, cursor);
+}
+
+int StepBackward(CEventList& list, WORD& cursor) {
+    Prepare(list);
+    return BackwardInWalk(list, cursor);
+}
+
+BOOL OnFirstFromInWalk(CEventList& list, WORD cursor, DWORD day) {
+    if (!cursor || cursor >= StreamTable().size()) return FALSE;
+    const CursorStreams& cs = StreamTable()[cursor];
+    const strCursor& c = CursorInWalk(cursor);
+    return cs.list == &list && cs.generation == g_generation && cs.haveBefore && !c.backward &&
+           cs.before < day && c.date >= day;
+}
 
 BOOL OnFirstFrom(CEventList& list, WORD cursor, DWORD day) {
-    if (!cursor || cursor >= StreamTable().size()) return FALSE;
-    RanksOf(list, false);
-    const CursorStreams& cs = StreamTable()[cursor];
-    const strCursor& c = At(cursor);
-    return cs.list == &list && cs.generation == g_generation && cs.haveBefore && !c.backward && cs.before < day && c.date >= day;
+    Prepare(list);
+    return OnFirstFromInWalk(list, cursor, day);
+}
+
+ListWalk BeginListWalk(CEventList& list) {
+    Prepare(list);
+    return {g_events};
 }
 
 const std::string& TextOrderKey(CEventList& list, WORD event) {
@@ -601,18 +755,24 @@ const std::string& TextOrderKey(CEventList& list, WORD event) {
     return *r.textKey[event];
 }
 
-BOOL WalkToDay(CEventList& list, WORD& cursor, DWORD day) {
+BOOL WalkToDayInWalk(CEventList& list, WORD& cursor, DWORD day) {
     cursor = NearestCursor(list, 0, day);
     if (!cursor) return FALSE;
-    while (At(cursor).date < day)
-        if (!StepForward(list, cursor)) break;
-    while (At(cursor).date > day)
-        if (!StepBackward(list, cursor)) break;
-    if (At(cursor).date != day) return FALSE;
-    while (At(cursor).date == day)
-        if (!StepBackward(list, cursor)) break;
-    if (At(cursor).date != day) StepForward(list, cursor);
+    while (CursorInWalk(cursor).date < day)
+        if (!ForwardInWalk(list, cursor)) break;
+    while (CursorInWalk(cursor).date > day)
+        if (!BackwardInWalk(list, cursor)) break;
+    if (CursorInWalk(cursor).date != day) return FALSE;
+    while (CursorInWalk(cursor).date == day)
+        if (!BackwardInWalk(list, cursor)) break;
+    if (CursorInWalk(cursor).date != day) ForwardInWalk(list, cursor);
     return TRUE;
+}
+
+BOOL WalkToDay(CEventList& list, WORD& cursor, DWORD day) {
+    if (!BaseCursor(list)) return FALSE;
+    Prepare(list);
+    return WalkToDayInWalk(list, cursor, day);
 }
 
 } // namespace VLCursors
@@ -627,14 +787,16 @@ VLOccurrence* FetchOccurrence(WORD listIndex, DWORD index, WORD offset) {
     if (n > list->GetOccurrenceCount()) return nullptr;
     WORD c = NearestCursor(*list, WORD(n), 0);
     if (!c) return nullptr;
-    while (At(c).listOccurrence < n)
-        if (!StepForward(*list, c)) break;
-    while (At(c).listOccurrence > n)
-        if (!StepBackward(*list, c)) break;
-    if (At(c).listOccurrence != n) return nullptr;
-    shared.date.SetDate(At(c).date);
-    shared.event = At(c).event;
-    shared.eventOccurrence = At(c).eventOccurrence;
+    Prepare(*list);
+    while (CursorInWalk(c).listOccurrence < n)
+        if (!ForwardInWalk(*list, c)) break;
+    while (CursorInWalk(c).listOccurrence > n)
+        if (!BackwardInWalk(*list, c)) break;
+    const strCursor& at = CursorInWalk(c);
+    if (at.listOccurrence != n) return nullptr;
+    shared.date.SetDate(at.date);
+    shared.event = at.event;
+    shared.eventOccurrence = at.eventOccurrence;
     return &shared;
 }
 
@@ -642,15 +804,16 @@ WORD FetchOccurrenceNearDate(CEventList& list, DWORD day) {
     if (!list.GetOccurrenceCount()) return 0;
     WORD c = NearestCursor(list, 0, day);
     if (!c) return 0;
-    if (At(c).date < day) {
-        while (At(c).date < day)
-            if (!StepForward(list, c)) break;
-        return At(c).listOccurrence;
+    Prepare(list);
+    if (CursorInWalk(c).date < day) {
+        while (CursorInWalk(c).date < day)
+            if (!ForwardInWalk(list, c)) break;
+        return CursorInWalk(c).listOccurrence;
     }
     WORD answer = 0;
-    while (At(c).date >= day) {
-        answer = At(c).listOccurrence;
-        if (!StepBackward(list, c)) break;
+    while (CursorInWalk(c).date >= day) {
+        answer = CursorInWalk(c).listOccurrence;
+        if (!BackwardInWalk(list, c)) break;
     }
     return answer;
 }
@@ -674,12 +837,12 @@ BOOL OccurrenceOnDate(VLDate& date) {
         if (!list.GetOccurrenceCount()) return true;
         WORD c = 0;
         if (!WalkToDay(list, c, day)) return true;
-        while (At(c).date == day) {
-            if (!list.EventAt(At(c).event)->bannerData.hidden) {
+        while (CursorInWalk(c).date == day) {
+            if (!list.EventAt(CursorInWalk(c).event)->bannerData.hidden) {
                 found = TRUE;
                 return false;
             }
-            if (!StepForward(list, c)) break;
+            if (!ForwardInWalk(list, c)) break;
         }
         return true;
     });
@@ -696,13 +859,14 @@ DWORD FetchMonthOccurrences(WORD month) {
         if (!list.GetOccurrenceCount()) return true;
         WORD c = NearestCursor(list, 0, first);
         if (!c) return true;
-        while (At(c).date > first)
-            if (!StepBackward(list, c)) break;
-        while (At(c).date < first)
-            if (!StepForward(list, c)) break;
-        while (At(c).date >= first && At(c).date <= last) {
-            mask |= DWORD(1) << (At(c).date - first + 1);
-            if (!StepForward(list, c)) break;
+        Prepare(list);
+        while (CursorInWalk(c).date > first)
+            if (!BackwardInWalk(list, c)) break;
+        while (CursorInWalk(c).date < first)
+            if (!ForwardInWalk(list, c)) break;
+        while (CursorInWalk(c).date >= first && CursorInWalk(c).date <= last) {
+            mask |= DWORD(1) << (CursorInWalk(c).date - first + 1);
+            if (!ForwardInWalk(list, c)) break;
         }
         return true;
     });

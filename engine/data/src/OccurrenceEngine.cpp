@@ -512,23 +512,8 @@ int TimeStrategy(int, int) {
 
 int EventOrderBeforeTexts(const VLEvent* x, const VLEvent* y, BOOL showStart, BOOL showEnd,
                           BOOL timedAfterUntimed) {
-    const short none = VLTime::NO_TIME;
-    if (showStart || showEnd) {
-        const short xs = x->rule.startTime, ys = y->rule.startTime;
-        if (xs != ys) {
-            if (xs == none) return timedAfterUntimed ? 1 : 2;
-            if (ys == none) return timedAfterUntimed ? 2 : 1;
-            return xs < ys ? 1 : 2;
-        }
-        const short xe = x->rule.endTime, ye = y->rule.endTime;
-        if (xe != ye) {
-            if (xe == none) return 1;
-            if (ye == none) return 2;
-            return xe < ye ? 1 : 2;
-        }
-    }
-    if (x->rule.priority != y->rule.priority) return x->rule.priority < y->rule.priority ? 1 : 2;
-    return 0;
+    return OrderBeforeTexts(x->rule.startTime, x->rule.endTime, x->rule.priority, y->rule.startTime,
+                            y->rule.endTime, y->rule.priority, showStart, showEnd, timedAfterUntimed);
 }
 
 int EventOrder(const VLEvent* x, const VLEvent* y) {

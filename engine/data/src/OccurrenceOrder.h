@@ -3,9 +3,30 @@
 
 #include "data/EventLists.h"
 
+#include <memory>
 #include <string>
 
-// The event order up to the texts under the given flags: 1 x first, 2 y first, 0 when the texts decide.
+// The event order up to the texts (times, then priority) under the given flags: 1 x first, 2 y first, 0
+// when the texts decide.
+inline int OrderBeforeTexts(short xs, short xe, BYTE xp, short ys, short ye, BYTE yp, BOOL showStart,
+                            BOOL showEnd, BOOL timedAfterUntimed) {
+    const short none = VLTime::NO_TIME;
+    if (showStart || showEnd) {
+        if (xs != ys) {
+            if (xs == none) return timedAfterUntimed ? 1 : 2;
+            if (ys == none) return timedAfterUntimed ? 2 : 1;
+            return xs < ys ? 1 : 2;
+        }
+        if (xe != ye) {
+            if (xe == none) return 1;
+            if (ye == none) return 2;
+            return xe < ye ? 1 : 2;
+        }
+    }
+    if (xp != yp) return xp < yp ? 1 : 2;
+    return 0;
+}
+
 int EventOrderBeforeTexts(const VLEvent* x, const VLEvent* y, BOOL showStart, BOOL showEnd,
                           BOOL timedAfterUntimed);
 
@@ -18,6 +39,37 @@ inline bool KeyedOrderFirst(const VLEvent* x, const std::string& xKey, const VLE
     return x->eventIndex <= y->eventIndex;
 }
 
+// What the event order and the cells' admission rules read of an event, copied beside the list's ranks so
+// that ordering many candidates does not visit the event records.
+struct EventOrderFields {
+    short startTime;
+    short endTime;
+    BYTE priority;
+    WORD listIndex;
+    WORD eventIndex;
+};
+
+// What the walk and the cells read of one event, together in one record per event beside the list's ranks,
+// since a page's walks visit the events of every list in turn.
+struct WalkEvent {
+    EventOrderFields fields;
+    WORD rank;                   // place in the event order among the list's events, from 1
+    DWORD memoBase;              // the event's kept steps (see the cursors)
+    DWORD memoLength;
+    const std::string* textKey;  // for the events in the chains
+};
+
+// KeyedOrderFirst from the copied fields.
+inline bool FieldsOrderFirst(const EventOrderFields& x, const std::string& xKey, const EventOrderFields& y,
+                             const std::string& yKey, BOOL showStart, BOOL showEnd, BOOL timedAfterUntimed) {
+    if (const int r = OrderBeforeTexts(x.startTime, x.endTime, x.priority, y.startTime, y.endTime, y.priority,
+                                       showStart, showEnd, timedAfterUntimed))
+        return r == 1;
+    if (const int t = xKey.compare(yKey)) return t > 0;
+    if (x.listIndex != y.listIndex) return x.listIndex < y.listIndex;
+    return x.eventIndex <= y.eventIndex;
+}
+
 namespace VLCursors {
 // The event's texts as one key: of two events whose order the texts decide, the one with the greater key
 // comes first. Kept with the list's ranks, so valid while the list has cursors.
@@ -25,4 +77,16 @@ const std::string& TextOrderKey(CEventList& list, WORD event);
 // The cursor faces forward on the first occurrence on or after the day, as WalkToDay would leave it when
 // the day has occurrences; known only right after forward steps.
 BOOL OnFirstFrom(CEventList& list, WORD cursor, DWORD day);
+
+// A run of steps on one list: Begin checks once what every public step checks (the pools, the list's ranks
+// under the present ordering flags), so the steps inside the run skip it. Valid until a step on another
+// list or any change of a list.
+struct ListWalk {
+    const WalkEvent* events;  // per event index
+};
+ListWalk BeginListWalk(CEventList& list);
+int ForwardInWalk(CEventList& list, WORD& cursor);
+BOOL WalkToDayInWalk(CEventList& list, WORD& cursor, DWORD day);
+BOOL OnFirstFromInWalk(CEventList& list, WORD cursor, DWORD day);
+strCursor& CursorInWalk(WORD cursor);
 } // namespace VLCursors

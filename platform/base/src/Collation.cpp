@@ -92,25 +92,35 @@ void AppendCollationKey(std::string& key, LPCSTR str, bool fold) {
     const BYTE* s = reinterpret_cast<const BYTE*>(str ? str : "");
     auto at = [fold](const BYTE* t, size_t i) { return fold ? VLUpperByte(t[i]) : t[i]; };
     auto counts = [&](size_t i) { return !IsWordSortMark(s[i]) && kWeights[at(s, i)].primary != 0; };
-    for (size_t i = 0; s[i]; ++i)
+    size_t n = 0;
+    while (s[n])
+        ++n;
+    // Written through a pointer into room for the longest key (seven bytes a character), then cut to size:
+    // keys are made for every event of a list at once.
+    const size_t start = key.size();
+    key.resize(start + 7 * n + 3);
+    char* out = key.data() + start;
+    for (size_t i = 0; i < n; ++i)
         if (counts(i)) {
             const WORD w = kWeights[at(s, i)].primary;
-            key.push_back(char(w >> 8));
-            key.push_back(char(w & 0xFF));
+            *out++ = char(w >> 8);
+            *out++ = char(w & 0xFF);
         }
-    key.append(2, '\0');
-    for (size_t i = 0; s[i]; ++i)
-        if (counts(i)) key.push_back(char(kWeights[at(s, i)].accent));
-    for (size_t i = 0; s[i]; ++i)
-        if (counts(i)) key.push_back(char(kWeights[at(s, i)].caseWeight));
-    for (size_t p = 0; s[p]; ++p)
+    *out++ = '\0';
+    *out++ = '\0';
+    for (size_t i = 0; i < n; ++i)
+        if (counts(i)) *out++ = char(kWeights[at(s, i)].accent);
+    for (size_t i = 0; i < n; ++i)
+        if (counts(i)) *out++ = char(kWeights[at(s, i)].caseWeight);
+    for (size_t p = 0; p < n; ++p)
         if (IsWordSortMark(s[p])) {
-            key.push_back('\1');
+            *out++ = '\1';
             for (int shift = 24; shift >= 0; shift -= 8)
-                key.push_back(char((p >> shift) & 0xFF));
+                *out++ = char((p >> shift) & 0xFF);
             const WORD w = kWeights[s[p]].primary;
-            key.push_back(char(w >> 8));
-            key.push_back(char(w & 0xFF));
+            *out++ = char(w >> 8);
+            *out++ = char(w & 0xFF);
         }
-    key.push_back('\0');
+    *out++ = '\0';
+    key.resize(size_t(out - key.data()));
 }
