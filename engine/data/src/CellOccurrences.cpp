@@ -173,7 +173,7 @@ void FetchCellOccurrences(CCalendarCell& cell, CCalendar& calendar, int minutes)
             const ListWalk walk = BeginListWalk(list);
             if (OnFirstFromInWalk(list, c, day)) {
                 if (CursorInWalk(c).date != day) continue;
-            } else if (!WalkToDayInWalk(list, c, day)) {
+            } else if (!JumpToDayInWalk(list, c, day)) {
                 continue;
             }
             for (const strCursor* at = &CursorInWalk(c); at->date == day; at = &CursorInWalk(c)) {

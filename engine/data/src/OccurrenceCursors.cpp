@@ -564,6 +564,95 @@ void Checkpoint(WORD& cursor) {
     cursor = target;
 }
 
+// Where cells began their walks on a list by a jump: a copy of the cursor as it stood after walking to each
+// such day, outside the chain. A page rebuilt starts from these rather than walking back from where its
+// last cell left the cursor. Valid under the ranks they were made with: every change of a list frees its
+// cursors, and the next base cursor makes new ranks.
+constexpr size_t kSavedPerList = 16;
+struct SavedCursor {
+    DWORD day = 0;  // the day walked to
+    strCursor cursor;
+    std::vector<strCursorItem> items;
+    size_t multiples = SIZE_MAX;  // which of the items walks the multiples chains
+    unsigned used = 0;
+};
+struct SavedCursors {
+    unsigned generation = 0;
+    unsigned clock = 0;
+    std::vector<SavedCursor> saved;
+};
+std::unordered_map<const CEventList*, SavedCursors>& SavedTable() {
+    static std::unordered_map<const CEventList*, SavedCursors> table;
+    return table;
+}
+
+void SaveCursor(SavedCursor& s, DWORD day, const strCursor& c) {
+    s.day = day;
+    s.cursor = c;
+    s.items.clear();
+    s.multiples = SIZE_MAX;
+    for (WORD i = c.firstItem; i; i = Item(i).next) {
+        if (i == c.multiplesItem) s.multiples = s.items.size();
+        s.items.push_back(Item(i));
+    }
+}
+
+// Puts the saved position back in the chain, on the record a checkpoint of it would use, so that the chain
+// keeps one cursor per block mark. FALSE, with the chain untouched, when the pools are full.
+bool RestoreCursor(CEventList& list, const SavedCursor& s, WORD& cursor) {
+    const WORD mark = WORD(s.cursor.listOccurrence & ~(kBlock - 1));
+    const WORD head = list.GetCursor();
+    WORD target = 0, last = 0;
+    for (WORD i = head; i; i = VLCursors::At(i).next) {
+        last = i;
+        if (VLCursors::At(i).blockMark == mark) {
+            target = i;
+            break;
+        }
+    }
+    std::vector<WORD> fresh;
+    fresh.reserve(s.items.size());
+    for (size_t k = 0; k < s.items.size(); ++k) {
+        const WORD n = Items().NewSlot();
+        if (!n) {
+            for (WORD f : fresh)
+                Items().FreeSlot(f);
+            return false;
+        }
+        fresh.push_back(n);
+    }
+    if (target) {
+        FreeItems(VLCursors::At(target));
+    } else {
+        target = Cursors().NewSlot();
+        if (!target) {
+            for (WORD f : fresh)
+                Items().FreeSlot(f);
+            return false;
+        }
+        strCursor& t = VLCursors::At(target);
+        t = strCursor{};
+        t.blockMark = mark;
+        t.head = head;
+        if (last) VLCursors::At(last).next = target;
+    }
+    ForgetStreams(target);
+    strCursor& t = VLCursors::At(target);
+    t.date = s.cursor.date;
+    t.listOccurrence = s.cursor.listOccurrence;
+    t.event = s.cursor.event;
+    t.backward = s.cursor.backward;
+    t.eventOccurrence = s.cursor.eventOccurrence;
+    t.firstItem = t.lastItem = t.multiplesItem = 0;
+    for (size_t k = 0; k < fresh.size(); ++k) {
+        Item(fresh[k]) = s.items[k];
+        AppendItem(t, fresh[k]);
+        if (k == s.multiples) t.multiplesItem = fresh[k];
+    }
+    cursor = target;
+    return true;
+}
+
 } // namespace
 
 namespace VLCursors {
@@ -755,9 +844,8 @@ const std::string& TextOrderKey(CEventList& list, WORD event) {
     return *r.textKey[event];
 }
 
-BOOL WalkToDayInWalk(CEventList& list, WORD& cursor, DWORD day) {
-    cursor = NearestCursor(list, 0, day);
-    if (!cursor) return FALSE;
+namespace {
+BOOL WalkFromInWalk(CEventList& list, WORD& cursor, DWORD day) {
     while (CursorInWalk(cursor).date < day)
         if (!ForwardInWalk(list, cursor)) break;
     while (CursorInWalk(cursor).date > day)
@@ -767,6 +855,54 @@ BOOL WalkToDayInWalk(CEventList& list, WORD& cursor, DWORD day) {
         if (!BackwardInWalk(list, cursor)) break;
     if (CursorInWalk(cursor).date != day) ForwardInWalk(list, cursor);
     return TRUE;
+}
+
+DWORD DaysApart(DWORD a, DWORD b) {
+    return a > b ? a - b : b - a;
+}
+} // namespace
+
+BOOL WalkToDayInWalk(CEventList& list, WORD& cursor, DWORD day) {
+    cursor = NearestCursor(list, 0, day);
+    if (!cursor) return FALSE;
+    return WalkFromInWalk(list, cursor, day);
+}
+
+BOOL JumpToDayInWalk(CEventList& list, WORD& cursor, DWORD day) {
+    cursor = NearestCursor(list, 0, day);
+    if (!cursor) return FALSE;
+    SavedCursors& table = SavedTable()[&list];
+    if (table.generation != g_generation) {
+        table.saved.clear();
+        table.generation = g_generation;
+    }
+    SavedCursor* nearest = nullptr;
+    SavedCursor* same = nullptr;
+    DWORD distance = DaysApart(CursorInWalk(cursor).date, day);
+    for (SavedCursor& s : table.saved) {
+        if (s.day == day) same = &s;
+        const DWORD d = DaysApart(s.cursor.date, day);
+        if (d < distance) {
+            nearest = &s;
+            distance = d;
+        }
+    }
+    if (nearest && RestoreCursor(list, *nearest, cursor)) nearest->used = ++table.clock;
+    const BOOL found = WalkFromInWalk(list, cursor, day);
+    if (same) {
+        same->used = ++table.clock;
+        return found;
+    }
+    SavedCursor* slot = nullptr;
+    if (table.saved.size() < kSavedPerList) {
+        slot = &table.saved.emplace_back();
+    } else {
+        slot = &*std::min_element(table.saved.begin(), table.saved.end(),
+                                  [](const SavedCursor& x, const SavedCursor& y) { return x.used < y.used; });
+    }
+    SaveCursor(*slot, day, CursorInWalk(cursor));
+    slot->used = ++table.clock;
+    return found;
 }
 
 BOOL WalkToDay(CEventList& list, WORD& cursor, DWORD day) {

@@ -87,6 +87,9 @@ struct ListWalk {
 ListWalk BeginListWalk(CEventList& list);
 int ForwardInWalk(CEventList& list, WORD& cursor);
 BOOL WalkToDayInWalk(CEventList& list, WORD& cursor, DWORD day);
+// WalkToDayInWalk for a day that does not follow the list's last one: starts from where an earlier jump
+// to a day near it left the cursor, when that is nearer than every cursor of the chain.
+BOOL JumpToDayInWalk(CEventList& list, WORD& cursor, DWORD day);
 BOOL OnFirstFromInWalk(CEventList& list, WORD cursor, DWORD day);
 strCursor& CursorInWalk(WORD cursor);
 } // namespace VLCursors

@@ -216,4 +216,114 @@ TEST_F(CellOccurrences, BannerTextsAndDateSensitiveJoins) {
     }
 }
 
+// A page of several months (each one 42 days from a Sunday, so every month's first cell lies before where
+// the last one left the cursors) rebuilt, left for other pages and came back to, and rebuilt after a list
+// changed: every cell as it is when each cell is fetched from freshly made cursors.
+TEST_F(CellOccurrences, RebuiltPagesMatchCellsFetchedFromFreshCursors) {
+    UseLayout(2);
+    using Records = std::vector<std::pair<DWORD, WORD>>;
+    const WORD big = NewList(), small = NewList();
+    const auto daily = [&](WORD l, const char* text, const char* from, const char* until, BYTE priority = 0) {
+        return Add(l, text, from, until, VLTime::NO_TIME, VLTime::NO_TIME, priority);
+    };
+    // Over 2,047 occurrences, so the walks pass checkpoints and the list has an end cursor; equal events
+    // (same text, time and priority) tie on every day they share.
+    const WORD moved = daily(big, "same", "20230101", "20241231");
+    daily(big, "same", "20230101", "20241231");
+    daily(big, "other", "20230601", "20240630", 1);
+    Add(big, "timed", "20231001", "20240501", 9 * 60);
+    for (int i = 0; i < 60; ++i) {
+        const VLDate d(Day("20231101") + DWORD(i * 3));
+        const std::string ymd = std::to_string(d.GetYear() * 10000 + d.GetMonth() * 100 + d.GetDay());
+        daily(big, i % 2 ? "single" : "same", ymd.c_str(), ymd.c_str(), BYTE(i % 3));
+    }
+    ASSERT_GT(L(big).GetOccurrenceCount(), 2047);
+    // This list begins on the page's first day: walks to it stop at the list's start.
+    VLEventRule weekly = Daily("20231231", "20240630");
+    weekly.weekdays = MakeDayOfWeek(1);
+    VLBannerData plain;
+    ASSERT_GT(L(small).AddEvent(weekly, "weekly", "", L(small).GetDefaultStyle(), plain, 1), 0);
+    daily(small, "short", "20240120", "20240215");
+    daily(small, "alone", "20240201", "20240201");
+
+    const auto pageDays = [](std::initializer_list<const char*> months) {
+        std::vector<DWORD> days;
+        for (const char* first : months) {
+            VLDate d(Day(first));
+            d.SetDateFirstOfWeek();
+            for (DWORD i = 0; i < 42; ++i)
+                days.push_back(d.JulianDate() + i);
+        }
+        return days;
+    };
+    const std::vector<DWORD> page = pageDays({"20240101", "20240201", "20240301", "20240401"});
+    const std::vector<DWORD> later = pageDays({"20240801"}), earlier = pageDays({"20230901"});
+    const auto fetch = [&](DWORD day) {
+        calendar->RemoveAllOccurrences();
+        auto* cell = new CCalendarCell;
+        cell->Date() = VLDate(day);
+        cell->SetPosition(calendar->Cells().AddTail(cell));
+        FetchCellOccurrences(*cell, *calendar, 0);
+        Records out;
+        POSITION pos = cell->GetFirstCellOccur();
+        for (short n = cell->GetCellOccurCount(); pos && n; --n) {
+            const CCellOccurrence* o = calendar->CellOccurrences().GetNextOccurrence(pos);
+            out.emplace_back(o->GetEvent(), o->GetOccurNum());
+        }
+        return out;
+    };
+    const auto build = [&](const std::vector<DWORD>& days) {
+        std::vector<Records> out;
+        for (DWORD d : days)
+            out.push_back(fetch(d));
+        return out;
+    };
+    const auto fresh = [&](const std::vector<DWORD>& days) {
+        std::vector<Records> out;
+        for (DWORD d : days) {
+            L(big).FreeCursors();
+            L(small).FreeCursors();
+            out.push_back(fetch(d));
+        }
+        return out;
+    };
+    // Every occurrence by number, as the cursors the pages left answer it.
+    const auto numbered = [&] {
+        std::vector<std::tuple<DWORD, WORD, WORD>> out;
+        for (DWORD n = 0; n < L(big).GetOccurrenceCount(); ++n) {
+            const VLOccurrence* o = FetchOccurrence(big, n << 16, 0);
+            EXPECT_NE(o, nullptr);
+            if (o) out.emplace_back(o->date.JulianDate(), o->event, o->eventOccurrence);
+        }
+        return out;
+    };
+
+    const std::vector<std::vector<Records>> built = {build(page), build(page), build(later), build(page),
+                                                     build(earlier), build(page)};
+    const auto left = numbered();
+    const std::vector<Records> want = fresh(page);
+    EXPECT_EQ(built[0], want);
+    EXPECT_EQ(built[1], want);
+    EXPECT_EQ(built[2], fresh(later));
+    EXPECT_EQ(built[3], want);
+    EXPECT_EQ(built[4], fresh(earlier));
+    EXPECT_EQ(built[5], want);
+    L(big).FreeCursors();
+    EXPECT_EQ(left, numbered());
+
+    // A change that keeps the number of events: what was kept of the old walks must not be used. The
+    // event starts three days later, so on the page only its occurrence numbers change.
+    build(page);
+    VLEventRule shifted = L(big).EventAt(moved)->rule;
+    shifted.startDate.SetDate(Day("20230104"));
+    ASSERT_EQ(L(big).ModifyEvent(L(big).EventAt(moved), shifted), 1);
+    const std::vector<Records> after = build(page);
+    std::vector<Records> renumbered = want;
+    for (Records& cell : renumbered)
+        for (auto& [event, occurrence] : cell)
+            if (event == Id(big, moved)) occurrence = WORD(occurrence - 3);
+    EXPECT_EQ(after, renumbered);
+    EXPECT_EQ(fresh(page), renumbered);
+}
+
 } // namespace
