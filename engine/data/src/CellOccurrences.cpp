@@ -194,6 +194,11 @@ void FetchCellOccurrences(CCalendarCell& cell, CCalendar& calendar, int minutes)
                                      FieldsOrderFirst(*x.fields, *x.textKey, *y.fields, *y.textKey, showStart,
                                                       showEnd, timedAfterUntimed);
                           });
+        // The event records the banner check reads, asked for all at once rather than one miss at a time.
+        for (size_t i = 0; i < placeable; ++i) {
+            const DWORD id = candidates[i].event;
+            __builtin_prefetch(&table->At(WORD(id >> 16)).EventAt(WORD(id))->bannerData);
+        }
         for (size_t i = 0; i < placeable && cell.GetCellOccurCount() < kMaxCellOccurrences; ++i) {
             const Candidate& c = candidates[i];
             const VLEvent& record = *table->At(WORD(c.event >> 16)).EventAt(WORD(c.event));

@@ -570,10 +570,10 @@ void Checkpoint(WORD& cursor) {
 // cursors, and the next base cursor makes new ranks.
 constexpr size_t kSavedPerList = 16;
 struct SavedCursor {
-    DWORD day = 0;  // the day walked to
+    DWORD day = 0; // the day walked to
     strCursor cursor;
     std::vector<strCursorItem> items;
-    size_t multiples = SIZE_MAX;  // which of the items walks the multiples chains
+    size_t multiples = SIZE_MAX; // which of the items walks the multiples chains
     unsigned used = 0;
 };
 struct SavedCursors {
