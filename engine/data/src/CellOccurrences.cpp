@@ -14,6 +14,7 @@
 #include "drawing/VLBanner.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 using namespace VLCursors;
@@ -28,6 +29,12 @@ struct Candidate {
     WORD eventOccurrence;
     const EventOrderFields* fields;
     const std::string* textKey;
+};
+
+// What a cell places, in placing order.
+struct Placed {
+    DWORD event;
+    WORD eventOccurrence;
 };
 
 struct Slot {
@@ -105,7 +112,7 @@ bool SameBannerText(VLBanner& b, CCalendar& calendar, CCalendarCell& cell, WORD 
 
 // Extends a banner of the event in the cell's row, or starts a new one. FALSE when the row cannot keep
 // banners, so that the occurrence is placed in the cell.
-bool PlaceBanner(CCalendarCell& cell, CCalendar& calendar, const Candidate& c) {
+bool PlaceBanner(CCalendarCell& cell, CCalendar& calendar, const Placed& c) {
     const short row = cell.GetRow();
     if (row < 0 || row >= CCalendar::kRows) return false;
     VLCells& cells = calendar.Cells();
@@ -142,6 +149,65 @@ bool PlaceBanner(CCalendarCell& cell, CCalendar& calendar, const Candidate& c) {
     return true;
 }
 
+// A pass's ordered candidates, kept for the days a page asks again (a month grid shows the ends of the
+// months around it). What a pass collects depends on the slot, the ordering flags, the settings' last
+// year and the open lists; each list is stamped with the generation of its ranks. Every change of a list
+// frees its cursors and its next base cursor makes new ranks, so a list without cursors counts as changed
+// and a list with cursors but another generation has changed. Placing still reads the events as they are.
+struct ListStamp {
+    WORD index;
+    const CEventList* list;
+    DWORD occurrences;
+    int events;
+    unsigned generation;
+    bool operator==(const ListStamp&) const = default;
+};
+
+struct PassKey {
+    DWORD day = 0;
+    int pass = 0;
+    int minutes = 0;
+    int start = 0;
+    int dayStart = 0;
+    int dayEnd = 0;
+    BOOL flags[3] = {};
+    WORD lastYear = 0;
+    bool operator==(const PassKey&) const = default;
+};
+
+struct KeptPass {
+    PassKey key;
+    std::vector<ListStamp> lists;
+    std::vector<Placed> placed;
+    bool valid = false;
+};
+
+constexpr size_t kKeptPasses = 64;
+
+struct KeptPasses {
+    std::array<KeptPass, kKeptPasses> kept;
+    size_t next = 0;
+};
+
+KeptPasses& Kept() {
+    static KeptPasses k;
+    return k;
+}
+
+// FALSE when some list has changed since its ranks were made, so that nothing kept can stand for it.
+bool StampLists(CEventListArray& table, WORD first, std::vector<ListStamp>& out) {
+    out.clear();
+    int guard = 0;
+    for (WORD l = first; l && guard < table.GetSize(); l = table.At(l).GetNext(), ++guard) {
+        CEventList& list = table.At(l);
+        const DWORD occurrences = list.GetOccurrenceCount();
+        if (occurrences && !list.GetCursor()) return false;
+        out.push_back(
+            {l, &list, occurrences, int(list.Events().GetSize()), occurrences ? RanksGeneration(list) : 0u});
+    }
+    return true;
+}
+
 } // namespace
 
 void FetchCellOccurrences(CCalendarCell& cell, CCalendar& calendar, int minutes) {
@@ -159,48 +225,81 @@ void FetchCellOccurrences(CCalendarCell& cell, CCalendar& calendar, int minutes)
     if (!table || !firstList || !AppCursors() || !AppCursorItems()) return;
 
     std::vector<Candidate> candidates;
+    std::vector<ListStamp> stamps;
+    std::vector<Placed> placed;
+    KeptPasses& kept = Kept();
     const int passes = minutes == -1 ? 3 : 1;
     bool firstMade = false;
     for (int pass = minutes == -1 ? 1 : 0; pass < passes; ++pass) {
-        // Every candidate of every list, so that which ones fit does not depend on the lists' order.
-        candidates.clear();
-        int guard = 0;
-        for (WORD l = *firstList; l && guard < table->GetSize(); l = table->At(l).GetNext(), ++guard) {
-            CEventList& list = table->At(l);
-            if (!list.GetOccurrenceCount()) continue;
-            // Cells of consecutive days find the cursor already on the day: no steps back and forth.
-            WORD c = NearestCursor(list, 0, day);
-            const ListWalk walk = BeginListWalk(list);
-            if (OnFirstFromInWalk(list, c, day)) {
-                if (CursorInWalk(c).date != day) continue;
-            } else if (!JumpToDayInWalk(list, c, day)) {
-                continue;
+        PassKey key;
+        key.day = day;
+        key.pass = pass;
+        key.minutes = minutes;
+        key.start = slot.start;
+        key.dayStart = slot.dayStart;
+        key.dayEnd = slot.dayEnd;
+        EventOrderFlags(key.flags[0], key.flags[1], key.flags[2]);
+        key.lastYear = EngineLastYear();
+        bool known = false;
+        if (StampLists(*table, *firstList, stamps)) {
+            for (const KeptPass& k : kept.kept)
+                if (k.valid && k.key == key && k.lists == stamps) {
+                    placed = k.placed;
+                    known = true;
+                    break;
+                }
+        }
+        if (!known) {
+            // Every candidate of every list, so that which ones fit does not depend on the lists' order.
+            candidates.clear();
+            int guard = 0;
+            for (WORD l = *firstList; l && guard < table->GetSize(); l = table->At(l).GetNext(), ++guard) {
+                CEventList& list = table->At(l);
+                if (!list.GetOccurrenceCount()) continue;
+                // Cells of consecutive days find the cursor already on the day: no steps back and forth.
+                WORD c = NearestCursor(list, 0, day);
+                const ListWalk walk = BeginListWalk(list);
+                if (OnFirstFromInWalk(list, c, day)) {
+                    if (CursorInWalk(c).date != day) continue;
+                } else if (!JumpToDayInWalk(list, c, day)) {
+                    continue;
+                }
+                for (const strCursor* at = &CursorInWalk(c); at->date == day; at = &CursorInWalk(c)) {
+                    const WalkEvent& e = walk.events[at->event];
+                    if (Admits(slot, pass, e.fields))
+                        candidates.push_back(
+                            {DWORD(l) << 16 | at->event, at->eventOccurrence, &e.fields, e.textKey});
+                    if (!ForwardInWalk(list, c)) break;
+                }
             }
-            for (const strCursor* at = &CursorInWalk(c); at->date == day; at = &CursorInWalk(c)) {
-                const WalkEvent& e = walk.events[at->event];
-                if (Admits(slot, pass, e.fields))
-                    candidates.push_back(
-                        {DWORD(l) << 16 | at->event, at->eventOccurrence, &e.fields, e.textKey});
-                if (!ForwardInWalk(list, c)) break;
+            // The event order, with the texts compared by their keys rather than one collation per
+            // comparison.
+            const BOOL showStart = key.flags[0], showEnd = key.flags[1], timedAfterUntimed = key.flags[2];
+            const size_t placeable = std::min(candidates.size(), size_t(kMaxCellOccurrences));
+            std::partial_sort(candidates.begin(), candidates.begin() + std::ptrdiff_t(placeable),
+                              candidates.end(), [&](const Candidate& x, const Candidate& y) {
+                                  return x.event != y.event &&
+                                         FieldsOrderFirst(*x.fields, *x.textKey, *y.fields, *y.textKey,
+                                                          showStart, showEnd, timedAfterUntimed);
+                              });
+            placed.clear();
+            for (size_t i = 0; i < placeable; ++i)
+                placed.push_back({candidates[i].event, candidates[i].eventOccurrence});
+            // Stamped after the walks, which made the ranks of lists that had no cursors.
+            if (StampLists(*table, *firstList, stamps)) {
+                KeptPass& k = kept.kept[kept.next];
+                kept.next = (kept.next + 1) % kKeptPasses;
+                k.key = key;
+                k.lists = stamps;
+                k.placed = placed;
+                k.valid = true;
             }
         }
-        // The event order, with the texts compared by their keys rather than one collation per comparison.
-        BOOL showStart = FALSE, showEnd = FALSE, timedAfterUntimed = FALSE;
-        EventOrderFlags(showStart, showEnd, timedAfterUntimed);
-        const size_t placeable = std::min(candidates.size(), size_t(kMaxCellOccurrences));
-        std::partial_sort(candidates.begin(), candidates.begin() + std::ptrdiff_t(placeable), candidates.end(),
-                          [&](const Candidate& x, const Candidate& y) {
-                              return x.event != y.event &&
-                                     FieldsOrderFirst(*x.fields, *x.textKey, *y.fields, *y.textKey, showStart,
-                                                      showEnd, timedAfterUntimed);
-                          });
         // The event records the banner check reads, asked for all at once rather than one miss at a time.
-        for (size_t i = 0; i < placeable; ++i) {
-            const DWORD id = candidates[i].event;
-            __builtin_prefetch(&table->At(WORD(id >> 16)).EventAt(WORD(id))->bannerData);
-        }
-        for (size_t i = 0; i < placeable && cell.GetCellOccurCount() < kMaxCellOccurrences; ++i) {
-            const Candidate& c = candidates[i];
+        for (const Placed& c : placed)
+            __builtin_prefetch(&table->At(WORD(c.event >> 16)).EventAt(WORD(c.event))->bannerData);
+        for (size_t i = 0; i < placed.size() && cell.GetCellOccurCount() < kMaxCellOccurrences; ++i) {
+            const Placed& c = placed[i];
             const VLEvent& record = *table->At(WORD(c.event >> 16)).EventAt(WORD(c.event));
             if (ShownAsBanner(calendar, record) && PlaceBanner(cell, calendar, c)) continue;
             auto* o = new CCellOccurrence;

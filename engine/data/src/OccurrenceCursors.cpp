@@ -831,6 +831,12 @@ ListWalk BeginListWalk(CEventList& list) {
     return {g_events};
 }
 
+unsigned RanksGeneration(const CEventList& list) {
+    const auto& table = RankTable();
+    const auto at = table.find(&list);
+    return at == table.end() ? 0 : at->second.generation;
+}
+
 const std::string& TextOrderKey(CEventList& list, WORD event) {
     static const CEventList* lastList = nullptr;
     static Ranks* lastRanks = nullptr;

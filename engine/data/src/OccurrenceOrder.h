@@ -74,6 +74,9 @@ namespace VLCursors {
 // The event's texts as one key: of two events whose order the texts decide, the one with the greater key
 // comes first. Kept with the list's ranks, so valid while the list has cursors.
 const std::string& TextOrderKey(CEventList& list, WORD event);
+// Renewed whenever the list's ranks are made: at its first base cursor after any change, and when the
+// ordering flags or the settings' last year differ. 0 for a list that never had ranks.
+unsigned RanksGeneration(const CEventList& list);
 // The cursor faces forward on the first occurrence on or after the day, as WalkToDay would leave it when
 // the day has occurrences; known only right after forward steps.
 BOOL OnFirstFrom(CEventList& list, WORD cursor, DWORD day);

@@ -1,5 +1,7 @@
 // The occurrence records and banners a calendar cell receives from the open lists.
 
+#include "data/EngineLinks.h"
+#include "data/EventLists.h"
 #include "data/OccurrenceCursors.h"
 #include "data/VLLayout.h"
 #include "drawing/CCalendar.h"
@@ -10,6 +12,8 @@
 #include "EventListSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -324,6 +328,89 @@ TEST_F(CellOccurrences, RebuiltPagesMatchCellsFetchedFromFreshCursors) {
             if (event == Id(big, moved)) occurrence = WORD(occurrence - 3);
     EXPECT_EQ(after, renumbered);
     EXPECT_EQ(fresh(page), renumbered);
+}
+
+// A page's grids share days, and a page shown after a change asks again for days asked before it: those
+// days must read what the lists hold now.
+TEST_F(CellOccurrences, DaysAskedAgainAfterAChangeReadTheListsAsTheyAreNow) {
+    UseLayout(2);
+    using Records = std::vector<std::pair<DWORD, WORD>>;
+    const WORD first = NewList();
+    WORD second = NewList();
+    const WORD moved = Add(first, "moved", "20240110", "20240310");
+    Add(first, "timed", "20240101", "20240331", 9 * 60);
+    const WORD deleted = Add(first, "deleted", "20240125", "20240205");
+    Add(second, "second", "20240115", "20240315");
+
+    const auto grid = [](const char* month) {
+        std::vector<DWORD> days;
+        VLDate d(Day(month));
+        d.SetDateFirstOfWeek();
+        for (DWORD i = 0; i < 42; ++i)
+            days.push_back(d.JulianDate() + i);
+        return days;
+    };
+    std::vector<DWORD> page = grid("20240101");
+    const std::vector<DWORD> february = grid("20240201");
+    page.insert(page.end(), february.begin(), february.end());
+    ASSERT_LT(february.front(), page[41]);
+    const auto build = [&](const std::vector<DWORD>& days, bool fresh) {
+        std::vector<Records> out;
+        for (DWORD day : days) {
+            if (fresh) {
+                L(first).FreeCursors();
+                L(second).FreeCursors();
+            }
+            calendar->RemoveAllOccurrences();
+            auto* cell = new CCalendarCell;
+            cell->Date() = VLDate(day);
+            cell->SetPosition(calendar->Cells().AddTail(cell));
+            FetchCellOccurrences(*cell, *calendar, 0);
+            Records& records = out.emplace_back();
+            POSITION pos = cell->GetFirstCellOccur();
+            for (short n = cell->GetCellOccurCount(); pos && n; --n) {
+                const CCellOccurrence* o = calendar->CellOccurrences().GetNextOccurrence(pos);
+                records.emplace_back(o->GetEvent(), o->GetOccurNum());
+            }
+        }
+        return out;
+    };
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"an event starts three days later",
+         [&] {
+             VLEventRule r = L(first).EventAt(moved)->rule;
+             r.startDate.SetDate(Day("20240113"));
+             r.untilDate.SetDate(Day("20240313"));
+             ASSERT_EQ(L(first).ModifyEvent(L(first).EventAt(moved), r), 1);
+         }},
+        {"an event is deleted", [&] { ASSERT_EQ(L(first).RemoveEvent(L(first).EventAt(deleted)), 1); }},
+        {"a list is closed and another of as many occurrences opened in its place",
+         [&] {
+             const CEventList* old = &L(second);
+             DestroyEventList(second);
+             const WORD again = NewList();
+             ASSERT_EQ(again, second);
+             ASSERT_EQ(&L(again), old);
+             Add(again, "replacing", "20240120", "20240320");
+         }},
+        {"the times order the events, timed ones after the untimed",
+         [&] {
+             EngineLinks().orderFlags = [](BOOL& s, BOOL& e, BOOL& t) { s = t = TRUE, e = FALSE; };
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        const std::vector<Records> before = build(page, false);
+        change();
+        // February's grid first: it begins with days asked in January's.
+        const std::vector<Records> now = build(february, false);
+        const std::vector<Records> want = build(february, true);
+        EXPECT_EQ(now, want);
+        EXPECT_NE(now, std::vector<Records>(before.begin() + 42, before.end()));
+        EXPECT_EQ(build(page, false), build(page, true));
+    }
+    EngineLinks().orderFlags = nullptr;
 }
 
 } // namespace
