@@ -1,5 +1,6 @@
 // Occurrence pictures in cells: small pictures beside or above the text, and the grey picture behind a cell.
 
+#include "BmpBytes.h"
 #include "PageFixture.h"
 #include "RectPrinter.h"
 
@@ -12,17 +13,7 @@ namespace {
 
 // A white 24-bit bitmap file of w x h pixels at 100 pixels per inch (one pixel per page unit).
 std::string BmpFile(int w, int h) {
-    const int stride = (w * 3 + 3) & ~3;
-    std::string b = "BM";
-    auto put = [&b](uint32_t v, int n) {
-        for (int i = 0; i < n; ++i)
-            b += char((v >> (8 * i)) & 0xFF);
-    };
-    put(uint32_t(54 + stride * h), 4), put(0, 4), put(54, 4);
-    put(40, 4), put(uint32_t(w), 4), put(uint32_t(h), 4), put(1, 2), put(24, 2), put(0, 4);
-    put(uint32_t(stride * h), 4), put(3938, 4), put(3938, 4), put(0, 4), put(0, 4);
-    b += std::string(size_t(stride * h), '\xff');
-    return b;
+    return BmpBytes(w, h, [](int, int) { return 0xFFFFFFu; });
 }
 
 class OccurrencePictures : public PageFixture {

@@ -2,6 +2,7 @@
 // shade, shaded and boxed days, banners of several lengths, a crowded cell pushing into the overflow cell,
 // overflow symbols and the key-date tracker.
 
+#include "BmpBytes.h"
 #include "PageFixture.h"
 
 #include "data/CEmbeddedObjList.h"
@@ -17,27 +18,10 @@ namespace {
 
 // A w x h 24-bit bitmap at 100 pixels per inch: a blue disc on yellow.
 std::string DiscBmp(int w, int h) {
-    const int stride = (w * 3 + 3) & ~3;
-    std::string b = "BM";
-    auto put = [&b](uint32_t v, int n) {
-        for (int i = 0; i < n; ++i)
-            b += char((v >> (8 * i)) & 0xFF);
-    };
-    put(uint32_t(54 + stride * h), 4), put(0, 4), put(54, 4);
-    put(40, 4), put(uint32_t(w), 4), put(uint32_t(h), 4), put(1, 2), put(24, 2), put(0, 4);
-    put(uint32_t(stride * h), 4), put(3938, 4), put(3938, 4), put(0, 4), put(0, 4);
-    for (int y = 0; y < h; ++y) {
-        std::string row(size_t(stride), '\0');
-        for (int x = 0; x < w; ++x) {
-            const int dx = x - w / 2, dy = y - h / 2;
-            const bool in = dx * dx + dy * dy < (h / 3) * (h / 3);
-            row[size_t(3 * x)] = char(in ? 200 : 0);
-            row[size_t(3 * x + 1)] = char(in ? 60 : 220);
-            row[size_t(3 * x + 2)] = char(in ? 0 : 255);
-        }
-        b += row;
-    }
-    return b;
+    return BmpBytes(w, h, [w, h](int x, int y) {
+        const int dx = x - w / 2, dy = y - h / 2;
+        return dx * dx + dy * dy < (h / 3) * (h / 3) ? 0xC83C00u : 0x00DCFFu;
+    });
 }
 
 class PagePicture : public PageFixture {};

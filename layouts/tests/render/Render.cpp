@@ -4,6 +4,8 @@
 
 #include "Render.h"
 
+#include "BmpBytes.h"
+
 #include "data/CEmbeddedObjList.h"
 #include "data/CGraphic.h"
 #include "data/CEventList.h"
@@ -69,29 +71,12 @@ constexpr WORD kGreyed = 3;
 
 // A w x h 24-bit BMP file at 100 pixels per inch: a disc of one colour on another, with a frame.
 std::string DiscBmp(int w, int h, COLORREF disc, COLORREF ground, bool frame = true) {
-    const int stride = (w * 3 + 3) & ~3;
-    std::string b = "BM";
-    auto put = [&b](uint32_t v, int n) {
-        for (int i = 0; i < n; ++i)
-            b += char((v >> (8 * i)) & 0xFF);
-    };
-    put(uint32_t(54 + stride * h), 4), put(0, 4), put(54, 4);
-    put(40, 4), put(uint32_t(w), 4), put(uint32_t(h), 4), put(1, 2), put(24, 2), put(0, 4);
-    put(uint32_t(stride * h), 4), put(3938, 4), put(3938, 4), put(0, 4), put(0, 4);
     const int r = std::min(w, h) / 3;
-    for (int y = 0; y < h; ++y) {
-        std::string row(size_t(stride), '\0');
-        for (int x = 0; x < w; ++x) {
-            const int dx = x - w / 2, dy = y - h / 2;
-            const bool edge = frame && (x < 2 || y < 2 || x >= w - 2 || y >= h - 2);
-            const COLORREF c = edge ? RGB(0, 0, 0) : dx * dx + dy * dy < r * r ? disc : ground;
-            row[size_t(3 * x)] = char(GetBValue(c));
-            row[size_t(3 * x + 1)] = char(GetGValue(c));
-            row[size_t(3 * x + 2)] = char(GetRValue(c));
-        }
-        b += row;
-    }
-    return b;
+    return BmpBytes(w, h, [=](int x, int y) {
+        const int dx = x - w / 2, dy = y - h / 2;
+        const bool edge = frame && (x < 2 || y < 2 || x >= w - 2 || y >= h - 2);
+        return uint32_t(edge ? RGB(0, 0, 0) : dx * dx + dy * dy < r * r ? disc : ground);
+    });
 }
 
 POSITION AddPicture(const std::string& scratchDir, const char* name, std::string bmp) {
