@@ -2,6 +2,7 @@
 // test, and drawing passes on a recording DC.
 
 #include "CalendarTestEnv.h"
+#include "RasterPage.h"
 #include "Render.h"
 
 #include "data/CEmbeddedObjList.h"
@@ -412,18 +413,11 @@ TEST_F(LayoutPlugins, MonthPageShowsGridTagsHeadsAndSmallCalendarsOnARasterPage)
     l.calendarBorder.SetBorderType(1);
     CCalendar c;
     Bind(c, 2, VLDate(14, 2, 2026), 1);
-    CDC screen;
-    screen.CreateIC("DISPLAY", nullptr, nullptr, nullptr);
-    CDC dc;
-    dc.CreateCompatibleDC(&screen);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&screen, 850, 1100);
-    CGdiObject* old = dc.SelectObject(&bitmap);
-    dc.FillSolidRect(0, 0, 850, 1100, RGB(255, 255, 255));
+    RasterPage page;
+    CDC& dc = page.dc;
     c.SetRedoRects(TRUE);
     c.DrawCalendar(&dc);
-    if (const char* dir = std::getenv("VL_LOOK_DIR"))
-        VLSaveDCAsPng(dc.GetSafeHdc(), (std::string(dir) + "/month_page.png").c_str());
+    page.Save("month_page.png");
 
     const auto cells = CellsOf(c);
     // 14 February 2026 with weeks from Monday: a Saturday in the third row.
@@ -456,7 +450,6 @@ TEST_F(LayoutPlugins, MonthPageShowsGridTagsHeadsAndSmallCalendarsOnARasterPage)
     const CRect& title = c.StockObj(CCalendar::Title).TextRect();
     ASSERT_FALSE(title.IsRectEmpty());
     EXPECT_LE(title.right, c.SmallCalendarRect(1).left);
-    dc.SelectObject(old);
 }
 
 } // namespace
@@ -475,14 +468,8 @@ TEST_F(LayoutPlugins, GridCellsOfEachFormTileTheBody) {
         Layout(type).cellBorder.SetBorderType(1);
         for (short form = 1; form <= short(c.NumberOfCalendarForms()); ++form) {
             SCOPED_TRACE(form);
-            CDC screen;
-            screen.CreateIC("DISPLAY", nullptr, nullptr, nullptr);
-            CDC dc;
-            dc.CreateCompatibleDC(&screen);
-            CBitmap bitmap;
-            bitmap.CreateCompatibleBitmap(&screen, 850, 1100);
-            CGdiObject* old = dc.SelectObject(&bitmap);
-            dc.FillSolidRect(0, 0, 850, 1100, RGB(255, 255, 255));
+            RasterPage page;
+            CDC& dc = page.dc;
             c.SetFormIndex(form);
             c.SetRedoRects(TRUE);
             c.DrawCalendar(&dc);
@@ -490,7 +477,6 @@ TEST_F(LayoutPlugins, GridCellsOfEachFormTileTheBody) {
                 VLSaveDCAsPng(dc.GetSafeHdc(), (std::string(dir) + "/grid_" + std::to_string(type) + "_" +
                                                 std::to_string(form) + ".png")
                                                    .c_str());
-            dc.SelectObject(old);
             std::vector<CRect> shown;
             for (CCalendarCell* cell : CellsOf(c)) {
                 if (cell->GetForm() != form) continue;
@@ -521,19 +507,11 @@ TEST_F(LayoutPlugins, YearPutsTwelveSmallCalendarsBesideTheListing) {
     Layout(0).yearOnOnePage = TRUE;
     CCalendar c;
     Bind(c, 0, VLDate(1, 1, 2026));
-    CDC screen;
-    screen.CreateIC("DISPLAY", nullptr, nullptr, nullptr);
-    CDC dc;
-    dc.CreateCompatibleDC(&screen);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&screen, 850, 1100);
-    CGdiObject* old = dc.SelectObject(&bitmap);
-    dc.FillSolidRect(0, 0, 850, 1100, RGB(255, 255, 255));
+    RasterPage page;
+    CDC& dc = page.dc;
     c.SetRedoRects(TRUE);
     c.DrawCalendar(&dc);
-    if (const char* dir = std::getenv("VL_LOOK_DIR"))
-        VLSaveDCAsPng(dc.GetSafeHdc(), (std::string(dir) + "/year_page.png").c_str());
-    dc.SelectObject(old);
+    page.Save("year_page.png");
     for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
         const CRect& s = c.SmallCalendarRect(i);
@@ -595,22 +573,14 @@ TEST_F(LayoutPlugins, CrowdedMonthPageMarksOverflowWhileMeasuringAndDrawsItsEven
     measure.Detach();
     DeleteDC(rec);
 
-    CDC screen;
-    screen.CreateIC("DISPLAY", nullptr, nullptr, nullptr);
-    CDC dc;
-    dc.CreateCompatibleDC(&screen);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&screen, 850, 1100);
-    CGdiObject* old = dc.SelectObject(&bitmap);
-    dc.FillSolidRect(0, 0, 850, 1100, RGB(255, 255, 255));
+    RasterPage page;
+    CDC& dc = page.dc;
     c.SetNoDisplay(FALSE);
     c.SetRedoRects(TRUE);
     c.DrawCalendar(&dc);
-    if (const char* dir = std::getenv("VL_LOOK_DIR"))
-        VLSaveDCAsPng(dc.GetSafeHdc(), (std::string(dir) + "/month_events.png").c_str());
+    page.Save("month_events.png");
     EXPECT_TRUE(day11->IsOverflow());
     EXPECT_FALSE(day11->OverflowTagRect().IsRectEmpty());
-    dc.SelectObject(old);
     c.FreeCalendarDataStructures();
     DestroyEventList(list);
 }
@@ -669,13 +639,8 @@ TEST_F(PrintedMonth, CrowdedPageListsExactlyWhatWasLeftOverflowing) {
     const LayoutLibraryEntry& month = App().m_LayoutLibraries[2];
 
     // A raster page stands in for the printer, so that the pictures below show what was measured.
-    CDC screen;
-    screen.CreateIC("DISPLAY", nullptr, nullptr, nullptr);
-    CDC dc;
-    dc.CreateCompatibleDC(&screen);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&screen, 850, 1100);
-    CGdiObject* old = dc.SelectObject(&bitmap);
+    RasterPage page;
+    CDC& dc = page.dc;
     alignas(CCalendar) unsigned char place[sizeof(CCalendar)];
     CCalendar::Construct(place);
     CCalendar& copy = *std::launder(reinterpret_cast<CCalendar*>(place));
@@ -717,7 +682,6 @@ TEST_F(PrintedMonth, CrowdedPageListsExactlyWhatWasLeftOverflowing) {
             VLSaveDCAsPng(raster.GetSafeHdc(), (std::string(dir) + "/" + name).c_str());
         }
     }
-    dc.SelectObject(old);
     copy.~CCalendar();
     view.FreeCalendarDataStructures();
 
@@ -760,13 +724,8 @@ TEST_F(PrintedMonth, RedrawingACrowdedPageOverflowsTheSameEvents) {
     }
     CCalendar c;
     Bind(c, 2, VLDate(14, 2, 2026), 1);
-    CDC screen;
-    screen.CreateIC("DISPLAY", nullptr, nullptr, nullptr);
-    CDC dc;
-    dc.CreateCompatibleDC(&screen);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&screen, 850, 1100);
-    CGdiObject* old = dc.SelectObject(&bitmap);
+    RasterPage page;
+    CDC& dc = page.dc;
     std::multiset<DWORD> moved[2], left[2];
     for (int pass = 0; pass < 2; ++pass) {
         c.SetRedoRects(TRUE);
@@ -778,7 +737,6 @@ TEST_F(PrintedMonth, RedrawingACrowdedPageOverflowsTheSameEvents) {
     EXPECT_FALSE(left[0].empty());
     EXPECT_EQ(moved[1], moved[0]);
     EXPECT_EQ(left[1], left[0]);
-    dc.SelectObject(old);
     c.FreeCalendarDataStructures();
     DestroyEventList(list);
 }

@@ -2,6 +2,7 @@
 // picture's fitting by crop type and its description, and pictures of the large picture looked at.
 
 #include "CalendarTestEnv.h"
+#include "RasterPage.h"
 #include "RectPrinter.h"
 
 #include "drawing/CalendarPictures.h"
@@ -276,26 +277,7 @@ TEST_F(CalendarPictures, DescriptionLocations) {
     DeleteDC(h);
 }
 
-// A white page of 850 x 1100 pixels, one pixel per unit.
-struct Page {
-    CDC dc;
-    CBitmap bitmap;
-    CGdiObject* old = nullptr;
-    Page() {
-        CDC screen;
-        screen.CreateIC("DISPLAY", nullptr, nullptr, nullptr);
-        dc.CreateCompatibleDC(&screen);
-        bitmap.CreateCompatibleBitmap(&screen, 850, 1100);
-        old = dc.SelectObject(&bitmap);
-        dc.FillSolidRect(0, 0, 850, 1100, RGB(255, 255, 255));
-    }
-    ~Page() { dc.SelectObject(old); }
-    COLORREF At(int x, int y) { return dc.GetPixel(x, y); }
-    void Save(const char* name) {
-        if (const char* dir = std::getenv("VL_LOOK_DIR"))
-            VLSaveDCAsPng(dc.GetSafeHdc(), (std::string(dir) + "/" + name).c_str());
-    }
-};
+using Page = RasterPage;
 
 TEST_F(CalendarPictures, LargePictureAboveTheCalendarAndOnAFacingPage) {
     VLLayout& l = Layout(2);

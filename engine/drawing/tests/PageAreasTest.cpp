@@ -2,6 +2,7 @@
 // header pictures take, the footer's bound, fitting one line by shrinking its font.
 
 #include "CalendarTestEnv.h"
+#include "RasterPage.h"
 #include "RectPrinter.h"
 
 #include "drawing/CalendarPictures.h"
@@ -365,14 +366,8 @@ TEST_F(PageAreas, HeaderBandAndFooterOfAPageLookRight) {
     m_c.SmallCalendarRect(1).SetRect(25, 40, 165, 160);
     m_c.SmallCalendarRect(0).SetRect(170, 40, 310, 160);
 
-    CDC screen;
-    screen.CreateIC("DISPLAY", nullptr, nullptr, nullptr);
-    CDC dc;
-    dc.CreateCompatibleDC(&screen);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&screen, 850, 1100);
-    CGdiObject* old = dc.SelectObject(&bitmap);
-    dc.FillSolidRect(0, 0, 850, 1100, RGB(255, 255, 255));
+    RasterPage page;
+    CDC& dc = page.dc;
     m_c.SetUpperBound(ComputePageTopRects(m_c, &dc, 2));
     ComputePageBottomRects(m_c, &dc);
     DisplayHeaderGraphics(m_c, &dc);
@@ -408,9 +403,7 @@ TEST_F(PageAreas, HeaderBandAndFooterOfAPageLookRight) {
         for (int x = title.left + 3; x < title.right - 3; ++x)
             ink += dc.GetPixel(x, y) == RGB(0, 0, 128);
     EXPECT_GT(ink, 50);
-    if (const char* dir = std::getenv("VL_LOOK_DIR"))
-        VLSaveDCAsPng(dc.GetSafeHdc(), (std::string(dir) + "/header_band_and_footer.png").c_str());
-    dc.SelectObject(old);
+    page.Save("header_band_and_footer.png");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // layout type shows, the drawing on a recording DC and through the cached bits, and a picture of a year.
 
 #include "CalendarTestEnv.h"
+#include "RasterPage.h"
 #include "RectPrinter.h"
 
 #include "drawing/SmallCalendars.h"
@@ -258,14 +259,8 @@ TEST_F(SmallCalendars, TwelveMonthsOfAYearLookRight) {
     l.weekStart = MakeDayOfWeek(2);
     l.textStyles[VLLayout::kSmallCalStyle].SetTextColor(RGB(0, 0, 128));
     l.textStyles[VLLayout::kSmallCalStyle].GetBorder()->SetBorderType(2);
-    CDC screen;
-    screen.CreateIC("DISPLAY", nullptr, nullptr, nullptr);
-    CDC dc;
-    dc.CreateCompatibleDC(&screen);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&screen, 850, 1100);
-    CGdiObject* old = dc.SelectObject(&bitmap);
-    dc.FillSolidRect(0, 0, 850, 1100, RGB(255, 255, 255));
+    RasterPage page;
+    CDC& dc = page.dc;
     for (int i = 0; i < 12; ++i) {
         c.SmallCalendarRect(i).SetRect(25 + (i % 3) * 270, 25 + (i / 3) * 265, 25 + (i % 3) * 270 + 250,
                                        25 + (i / 3) * 265 + 245);
@@ -280,9 +275,7 @@ TEST_F(SmallCalendars, TwelveMonthsOfAYearLookRight) {
             dc.GetPixel(jan.left + 150, y) == RGB(0, 0, 128))
             ruleY = y;
     EXPECT_GT(ruleY, jan.top);
-    if (const char* dir = std::getenv("VL_LOOK_DIR"))
-        VLSaveDCAsPng(dc.GetSafeHdc(), (std::string(dir) + "/small_calendars_year.png").c_str());
-    dc.SelectObject(old);
+    page.Save("small_calendars_year.png");
 }
 
 // Days with a visible event are circled around their number, on the screen and in the picture.
@@ -331,19 +324,11 @@ TEST_F(SmallCalendars, BusyDaysOfAYearAreCircled) {
     DeleteDC(rec);
 
     VLSetDeterministicFont(FALSE);
-    CDC screen;
-    screen.CreateIC("DISPLAY", nullptr, nullptr, nullptr);
-    CDC raster;
-    raster.CreateCompatibleDC(&screen);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&screen, 850, 1100);
-    CGdiObject* old = raster.SelectObject(&bitmap);
-    raster.FillSolidRect(0, 0, 850, 1100, RGB(255, 255, 255));
+    RasterPage page;
+    CDC& raster = page.dc;
     for (int i = 0; i < 12; ++i)
         PrintSmallCalendar(c, &raster, i);
-    if (const char* dir = std::getenv("VL_LOOK_DIR"))
-        VLSaveDCAsPng(raster.GetSafeHdc(), (std::string(dir) + "/small_calendars_busy.png").c_str());
-    raster.SelectObject(old);
+    page.Save("small_calendars_busy.png");
     DestroyEventList(list);
 }
 

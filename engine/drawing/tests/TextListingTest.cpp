@@ -2,6 +2,7 @@
 // centring, drawing and a looked-at page.
 
 #include "PageFixture.h"
+#include "RasterPage.h"
 
 #include "drawing/TextListing.h"
 
@@ -386,15 +387,9 @@ TEST_F(Listing, TwoColumnsOverTwoFormsLookRight) {
         c.Date() = VLDate(d, 1, 2000);
     }
     for (BYTE d = 1; d <= 20; ++d) Day(d, {"Report due &linedot", "Call home &linebold"});
-    CDC screen;
-    screen.CreateIC("DISPLAY", nullptr, nullptr, nullptr);
     for (short form : {1, 2}) {
-        CDC dc;
-        dc.CreateCompatibleDC(&screen);
-        CBitmap bitmap;
-        bitmap.CreateCompatibleBitmap(&screen, 850, 1100);
-        CBitmap* old = dc.SelectObject(&bitmap);
-        dc.FillSolidRect(0, 0, 850, 1100, RGB(255, 255, 255));
+        RasterPage page;
+        CDC& dc = page.dc;
         dc.SetBkMode(TRANSPARENT);
         m_cal.ViewRect().SetRect(25, 0, 825, 1100);
         m_cal.SetLowerBound(1050);
@@ -405,7 +400,6 @@ TEST_F(Listing, TwoColumnsOverTwoFormsLookRight) {
         m_cal.SetFormIndex(form);
         Text_DrawCells(m_cal, &dc);
         VLSaveDCAsPng(dc.GetSafeHdc(), (std::string(dir) + "/listing_form" + std::to_string(form) + ".png").c_str());
-        dc.SelectObject(old);
     }
     // One column with a time column.
     m_cal.FreeCalendarDataStructures();
@@ -413,12 +407,8 @@ TEST_F(Listing, TwoColumnsOverTwoFormsLookRight) {
     CCalendarCell& c = Day(3, {"Breakfast"});
     AddOccurrence(c, AddEvent("Board meeting on the budget for the next year &line", "", 9 * 60, 11 * 60));
     AddOccurrence(Day(4, {}), AddEvent("Lunch", "", 12 * 60, -2));
-    CDC dc;
-    dc.CreateCompatibleDC(&screen);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&screen, 850, 500);
-    CBitmap* old = dc.SelectObject(&bitmap);
-    dc.FillSolidRect(0, 0, 850, 500, RGB(255, 255, 255));
+    RasterPage page(850, 500);
+    CDC& dc = page.dc;
     dc.SetBkMode(TRANSPARENT);
     m_cal.SetLowerBound(450);
     EXPECT_EQ(Columns(800), 1);
@@ -427,7 +417,6 @@ TEST_F(Listing, TwoColumnsOverTwoFormsLookRight) {
     m_cal.SetFormIndex(1);
     Text_DrawCells(m_cal, &dc);
     VLSaveDCAsPng(dc.GetSafeHdc(), (std::string(dir) + "/listing_times.png").c_str());
-    dc.SelectObject(old);
 }
 
 } // namespace
