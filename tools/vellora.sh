@@ -56,13 +56,8 @@ case "${1:-}" in
 run)
     install_packages
     configure_and_build
-    prog="$build/bin/velmain"
-    if [ ! -x "$prog" ]; then
-        echo "The calendar program (velmain) is not built yet in this version; the libraries and tests were built." >&2
-        exit 1
-    fi
     shift
-    exec "$prog" "$@"
+    exec "$build/bin/velmain" "$@"
     ;;
 test)
     install_packages

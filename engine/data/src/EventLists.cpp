@@ -6,12 +6,11 @@
 
 CLibraryMap::~CLibraryMap() {
     for (POSITION pos = GetStartPosition(); pos;) {
-        DWORD key;
-        LibraryMapEntry* entry;
+        void* key;
+        ConverterInfo* entry;
         GetNextAssoc(pos, key, entry);
         if (!entry) continue;
         if (entry->module) FreeLibrary(entry->module);
-        delete entry->name;
         delete entry;
     }
     RemoveAll();

@@ -938,6 +938,17 @@ BOOL UpdateWindow(HWND hWnd) {
     return TRUE;
 }
 
+BOOL BringWindowToTop(HWND hWnd) {
+    VLWindow* w = VLFindWindow(hWnd);
+    if (!w) return FALSE;
+    if (w->widget) w->widget->raise();
+    return TRUE;
+}
+
+void VLFlushWindowSystem() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 BOOL GetUpdateRect(HWND hWnd, LPRECT r, BOOL) {
     VLWindow* w = VLFindWindow(hWnd);
     if (!w) return FALSE;

@@ -49,13 +49,17 @@ using CCursorPointer = CTrackedPointer<strCursor>;
 using CCursorItemArray = CTrackedArray<strCursorItem>;
 using CCursorItemPointer = CTrackedPointer<strCursorItem>;
 
-// A loaded library: its module and name, both freed with the map.
-struct LibraryMapEntry {
+// An accepted converter plug-in: what its ImportType answered, its module (freed with the map) and its bare
+// file name.
+struct ConverterInfo {
+    int kind = 0;
     HMODULE module = nullptr;
-    CString* name = nullptr;
+    int reserved = 0;
+    CString name;
 };
 
-class CLibraryMap : public CMap<DWORD, DWORD, LibraryMapEntry*, LibraryMapEntry*> {
+// Each converter's document template to its converter.
+class CLibraryMap : public CMap<void*, void*, ConverterInfo*, ConverterInfo*> {
 public:
     CLibraryMap() : CMap(10) { InitHashTable(17, FALSE); }
     ~CLibraryMap() override;

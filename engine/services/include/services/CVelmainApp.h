@@ -11,6 +11,8 @@
 #include "ui/CMultiDocTemplate.h"
 #include "ui/CWinApp.h"
 
+class CDialog;
+class COleDispatchDriver;
 class VLCalDoc;
 
 class CVelmainApp : public CWinApp {
@@ -58,6 +60,13 @@ public:
     LayoutLibraryEntry& m_DefaultLayoutLibrary = m_LayoutLibraries[kDefaultLayoutEntry];
     // Frees the plug-in of every layout type and clears its handle; the default entry stays.
     void UnloadAllDLLs();
+
+    // What the calendar program keeps for the album bridge and the engine: the album's automation driver,
+    // the hand-over file's name and the splash window. None here.
+    virtual COleDispatchDriver* GetAlbumDriver() { return nullptr; }
+    virtual CString GetHandOverFileName() const { return CString(); }
+    virtual void SetHandOverFileName(const CString&) {}
+    virtual CDialog* GetSplashWindow() { return nullptr; }
 
 protected:
     DECLARE_MESSAGE_MAP()

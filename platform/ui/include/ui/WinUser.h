@@ -196,6 +196,11 @@ struct PAINTSTRUCT {
 BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
 BOOL ValidateRect(HWND hWnd, const RECT* lpRect);
 BOOL UpdateWindow(HWND hWnd);
+// A top-level window above the other top-level windows.
+BOOL BringWindowToTop(HWND hWnd);
+// Lets the window system show and paint the windows shown so far, delivering no input and no posted
+// message: for a program that waits before its message loop starts.
+void VLFlushWindowSystem();
 BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase);
 HDC BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint);
 BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);

@@ -1,0 +1,40 @@
+#pragma once
+// The documents and views of the templates whose classes come later (event lists, mail, imports). Their
+// templates exist now, with their order, strings, menus and file matching; each document refuses to be
+// created or opened, reported as the class library reports such failures.
+
+#include "ui/CDocument.h"
+#include "ui/CView.h"
+
+class CRefusingDoc : public CDocument {
+public:
+    BOOL OnNewDocument() override;
+    BOOL OnOpenDocument(LPCSTR lpszPathName) override;
+};
+
+class CEventListDoc : public CRefusingDoc {
+    DECLARE_DYNCREATE(CEventListDoc)
+};
+class VLMapiDoc : public CRefusingDoc {
+    DECLARE_DYNCREATE(VLMapiDoc)
+};
+class CImportDoc : public CRefusingDoc {
+    DECLARE_DYNCREATE(CImportDoc)
+};
+class CImportVliDoc : public CRefusingDoc {
+    DECLARE_DYNCREATE(CImportVliDoc)
+};
+class CImportAsciiDoc : public CRefusingDoc {
+    DECLARE_DYNCREATE(CImportAsciiDoc)
+};
+
+class CEventView : public CView {
+    DECLARE_DYNCREATE(CEventView)
+public:
+    void OnDraw(CDC*) override {}
+};
+class VLMapiView : public CView {
+    DECLARE_DYNCREATE(VLMapiView)
+public:
+    void OnDraw(CDC*) override {}
+};
