@@ -68,10 +68,7 @@ BOOL CCalendarApp::InitInstance() {
     m_Settings.m_hResourceModule = m_hResourceLibrary;
 
     // 2. The splash window, until the main window is up.
-    if (m_Splash.Create(m_pMainWnd)) {
-        m_Splash.ShowWindow(SW_SHOW);
-        m_Splash.UpdateWindow();
-    }
+    if (m_Splash.Create(m_pMainWnd)) ShowSplash();
 
     // 3. The application's name and its settings key.
     static char appName[256];
@@ -136,8 +133,7 @@ BOOL CCalendarApp::InitInstance() {
     frame->UpdateWindow();
     m_pMainWnd = frame;
     if (m_Splash.GetSafeHwnd()) {
-        m_Splash.ShowWindow(SW_SHOW);
-        m_Splash.UpdateWindow();
+        ShowSplash();
         BringWindowToTop(m_Splash.GetSafeHwnd());
     }
 
@@ -245,6 +241,13 @@ CDocument* CCalendarApp::OpenDocumentFile(LPCSTR lpszFileName) {
     return doc;
 }
 
+void CCalendarApp::ShowSplash() {
+    m_Splash.ShowWindow(SW_SHOW);
+    m_Splash.UpdateWindow();
+    // The picture is a child of its own: painted now too, before any message is handled.
+    m_Splash.m_Picture.UpdateWindow();
+}
+
 void CCalendarApp::CloseSplash() {
     m_Splash.DestroyWindow();
     if (m_pMainWnd) m_pMainWnd->UpdateWindow();
@@ -283,10 +286,7 @@ BOOL CCalendarApp::PreTranslateMessage(MSG* pMsg) {
 void CCalendarApp::OnAppAbout() {
     m_bAbout = 1;
     if (m_Splash.GetSafeHwnd()) return;
-    if (m_Splash.Create(m_pMainWnd)) {
-        m_Splash.ShowWindow(SW_SHOW);
-        m_Splash.UpdateWindow();
-    }
+    if (m_Splash.Create(m_pMainWnd)) ShowSplash();
 }
 
 int CCalendarApp::ExitInstance() {

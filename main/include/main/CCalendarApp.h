@@ -53,6 +53,7 @@ public:
 protected:
     // The engine's start (VelmainLib): 0 on success.
     virtual int StartEngine();
+    void ShowSplash();
     void CloseSplash();
     DECLARE_MESSAGE_MAP()
 };
