@@ -7,7 +7,15 @@
 #include "main/MainIds.h"
 #include "main/OutsideLibraries.h"
 
+#include "data/CEventList.h"
+#include "data/CGraphicSet.h"
+#include "data/CStyleArray.h"
+#include "data/EventLists.h"
+#include "data/EventSetup.h"
+#include "data/VLEventRule.h"
+#include "drawing/CCellOccurrence.h"
 #include "data/VLCalDoc.h"
+#include "data/VLLayout.h"
 
 #include "base/GlobalMemory.h"
 #include "gdi/CDC.h"
@@ -193,4 +201,48 @@ TEST_F(CalendarView, EventPropertiesGoesToVelentry) {
     // No occurrence was hit: nothing is opened.
     m_view->SendMessage(WM_COMMAND, velmain::ID_EVENT_PROPERTIES);
     EXPECT_TRUE(calls.empty());
+
+    // An event on the key date, and the last hit on its occurrence.
+    const WORD index = CreateEventList("Tests", "C:\\TESTS.VE3", 7);
+    ASSERT_NE(index, 0);
+    VLEventRule rule;
+    SetDefaultEventRule(&rule);
+    rule.startDate = rule.untilDate = m_view->GetKeyDate();
+    CEventList& list = *GetEventList(index);
+    VLEvent* event = list.EventAt(list.AddEvent(rule, CString("Dentist"), CString(""), TRUE));
+    ASSERT_NE(event, nullptr);
+    m_view->ZapCalendar(1);
+    m_view->RebuildCalendar(0);
+    CCellOccurrence* hit = nullptr;
+    for (POSITION pos = m_view->CellOccurrences().GetHeadPosition(); pos && !hit;) {
+        CCellOccurrence* o = m_view->CellOccurrences().GetNextOccurrence(pos);
+        if (o->GetEventPtr() == event) hit = o;
+    }
+    ASSERT_NE(hit, nullptr) << "the event is on the page";
+    CCalendarHitTest* last = m_view->LastHitTestResult();
+    last->SetOccurrence(hit);
+    last->SetObjectLocation(CCalendarObj::OL_INSIDE);
+    m_view->SendMessage(WM_COMMAND, velmain::ID_EVENT_PROPERTIES);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].first, 0);
+    EXPECT_EQ(calls[0].second, event);
+    DestroyEventList(index);
+}
+
+TEST_F(CalendarView, WithAFacingPicturePageTheFirstFormIsThePictureAlone) {
+    VLLayout& month = *App().m_pCurrentCalDoc->Layouts(2);
+    month.graphicSets[VLLayout::kLargePictures].SetOpt(2);
+    month.graphicSets[VLLayout::kLargePictures].SetNoDisplay(FALSE);
+    ASSERT_TRUE(m_view->IsFacingPagePicture());
+    LayoutLibraryEntry& entry = App().m_LayoutLibraries[2];
+    const LayoutLibraryEntry saved = entry;
+    entry.DrawCalendar = CountingDraw;
+    g_draws = 0;
+    m_view->SetFormIndex(1);
+    PaintAndPeek(10, 10);
+    EXPECT_EQ(g_draws, 0) << "form 1 is the large picture";
+    m_view->SetFormIndex(2);
+    PaintAndPeek(10, 10);
+    EXPECT_EQ(g_draws, 1) << "the next form is the calendar";
+    entry = saved;
 }
