@@ -64,8 +64,8 @@ TEST_F(CalendarHooks, EventOrderWithoutACalendarReadsTheDocumentsLayout) {
     struct Row {
         const char* name;
         bool document, withCalendar;
-        BOOL docStart, docTimedAfter;  // the document's record of type 5
-        BOOL calStart, calTimedAfter;  // the calendar's record
+        BOOL docStart, docTimedAfter; // the document's record of type 5
+        BOOL calStart, calTimedAfter; // the calendar's record
         int want;
     } rows[] = {
         {"no document", false, false, TRUE, FALSE, TRUE, FALSE, 2},

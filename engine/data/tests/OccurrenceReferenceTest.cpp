@@ -441,11 +441,13 @@ RandomRule MakeRandomRule(std::mt19937& rng, int kind, DWORD start, DWORD until,
 
 std::string ReferenceLine(const RandomRule& c, int mode, const std::string& added = "",
                           const std::string& deleted = "") {
-    return c.rrule + "|" + (c.weeklySeed ? "weekly" : "start") + "|" + Ymd(c.rule.startDate.JulianDate()) + "|" +
-           Ymd(c.rule.untilDate.JulianDate()) + "|" + std::to_string(mode) + "|" + added + "|" + deleted;
+    return c.rrule + "|" + (c.weeklySeed ? "weekly" : "start") + "|" + Ymd(c.rule.startDate.JulianDate()) +
+           "|" + Ymd(c.rule.untilDate.JulianDate()) + "|" + std::to_string(mode) + "|" + added + "|" +
+           deleted;
 }
 
-std::vector<std::vector<std::string>> References(const std::string& scratch, const std::vector<std::string>& in) {
+std::vector<std::vector<std::string>> References(const std::string& scratch,
+                                                 const std::vector<std::string>& in) {
     {
         std::ofstream out(scratch);
         for (const std::string& line : in)
@@ -490,7 +492,8 @@ TEST_F(WeekendModes, MovedFirstOccurrencesAreCountedOnce) {
         const char* first;
         const char* last;
     } cases[] = {
-        {"31 December yearly, mode 2", "20220101", "20301231", 31, Months({12}), 2, 9, "20230102", "20301231"},
+        {"31 December yearly, mode 2", "20220101", "20301231", 31, Months({12}), 2, 9, "20230102",
+         "20301231"},
         {"the 1st monthly, mode 2", "19950101", "19961231", 1, kAllMonths, 2, 24, "19950102", "19961202"},
         {"the 1st monthly, mode 3", "19950101", "19961231", 1, kAllMonths, 3, 24, "19950102", "19961202"},
         {"the 1st monthly, mode 1", "19950101", "19961231", 1, kAllMonths, 1, 24, "19941230", "19961129"},

@@ -1,5 +1,5 @@
-#include "settings/Profile.h"
 #include "settings/Registry.h"
+#include "settings/Profile.h"
 #include "settings/SettingsHooks.h"
 
 #include "base/StateDirs.h"

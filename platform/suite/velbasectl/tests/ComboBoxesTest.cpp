@@ -64,9 +64,16 @@ TEST_F(ComboBoxesTest, ItemsAreFoundSelectedAndDeletedByTheirValue) {
         std::vector<std::string> items;
     } steps[] = {
         {"select 20", [&] { return box.SetSelection(20); }, 1, 20, {"ten", "twenty", "thirty"}},
-        {"select 25 (absent: 20 stays)", [&] { return box.SetSelection(25); }, CB_ERR, 20,
+        {"select 25 (absent: 20 stays)",
+         [&] { return box.SetSelection(25); },
+         CB_ERR,
+         20,
          {"ten", "twenty", "thirty"}},
-        {"delete 10", [&] { return box.SetSelection(30), box.DeleteSelection(10); }, 2, 30, {"twenty", "thirty"}},
+        {"delete 10",
+         [&] { return box.SetSelection(30), box.DeleteSelection(10); },
+         2,
+         30,
+         {"twenty", "thirty"}},
         {"delete 99", [&] { return box.DeleteSelection(99); }, CB_ERR, 30, {"twenty", "thirty"}},
     };
     for (const Step& step : steps) {
