@@ -10,20 +10,42 @@ VLEngineLinks& EngineLinks() {
     return links;
 }
 
+namespace {
+
+struct OrderFlags {
+    BOOL showStart, showEnd, timedAfterUntimed;
+};
+
+OrderFlags FlagsOf(const VLLayout& layout) {
+    return {layout.showStartTime, layout.showEndTime, layout.timedEventsPlace};
+}
+
+// The layout record whose flags order the events: the current calendar's; a current document without a
+// calendar gives its own record of its layout type.
+const VLLayout* OrderLayout() {
+    const CVelmainApp* app = GetVelmainApp();
+    VLCalDoc* doc = app ? app->m_pCurrentCalDoc : nullptr;
+    if (!doc) return nullptr;
+    const CCalendar* calendar = doc->Calendar();
+    if (const VLLayout* layout = calendar ? calendar->GetLayout() : nullptr) return layout;
+    const WORD type = doc->GetLayoutType();
+    return type < doc->m_Layouts.GetSize() ? doc->Layouts(type) : nullptr;
+}
+
+} // namespace
+
 void EventOrderFlags(BOOL& showStart, BOOL& showEnd, BOOL& timedAfterUntimed) {
     if (auto link = EngineLinks().orderFlags) {
         link(showStart, showEnd, timedAfterUntimed);
         return;
     }
-    showStart = showEnd = timedAfterUntimed = FALSE;
-    const CVelmainApp* app = GetVelmainApp();
-    const VLCalDoc* doc = app ? app->m_pCurrentCalDoc : nullptr;
-    const CCalendar* calendar = doc ? doc->Calendar() : nullptr;
-    const VLLayout* layout = calendar ? calendar->GetLayout() : nullptr;
-    if (!layout) return;
-    showStart = layout->showStartTime;
-    showEnd = layout->showEndTime;
-    timedAfterUntimed = layout->timedEventsPlace;
+    // Without a document, a new layout record's settings.
+    static const OrderFlags kDefaults = FlagsOf(VLLayout());
+    const VLLayout* layout = OrderLayout();
+    const OrderFlags flags = layout ? FlagsOf(*layout) : kDefaults;
+    showStart = flags.showStart;
+    showEnd = flags.showEnd;
+    timedAfterUntimed = flags.timedAfterUntimed;
 }
 
 WORD EngineLastYear() {

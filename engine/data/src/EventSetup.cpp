@@ -218,6 +218,9 @@ int EventDateSetup(VLEvent* e, BOOL stopAtFirst) {
             e->firstDay = first;
             if (stopAtFirst) return 1;
             e->lastDay = first;
+            // The walk goes on from the first occurrence as it stands, moved or not, as every later walk
+            // does: a weekend date moved past itself would otherwise be met again.
+            c = first;
             continue;
         }
         if (e->occurrenceCount < 0xFFFF) ++e->occurrenceCount;

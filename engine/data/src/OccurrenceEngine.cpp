@@ -366,13 +366,17 @@ DWORD MergedPrev(DWORD a, VLEvent* e) {
         if (!q) break;
         p = q;
     }
-    while (p && p >= a)
+    // The first plain date from a on, kept also when none lies before a.
+    DWORD atOrAfter = 0;
+    while (p && p >= a) {
+        atOrAfter = p;
         p = PlainPrev(p, e);
+    }
     if (p && DateSetTest(e->deletedDates, p)) p = PlainPrev(p, e);
     if (p) e->searchPosition = p;
     if (IsMovingMode(mode)) {
         // A weekend date from a on may move before a; it is then the nearer occurrence.
-        const DWORD atOrAfter = p ? PlainNext(p, e) : 0;
+        if (atOrAfter && DateSetTest(e->deletedDates, atOrAfter)) atOrAfter = PlainNext(atOrAfter, e);
         while (p && OnWeekend(p)) {
             const DWORD m = Moved(p, mode);
             if (m < a && !DateSetTest(e->deletedDates, m)) {

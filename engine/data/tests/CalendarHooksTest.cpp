@@ -32,9 +32,8 @@ TEST_F(CalendarHooks, EventOrderReadsTheCalendarsLayout) {
     untimed.text = "z";
     untimed.firstLetter = 'z';
     untimed.rule.startTime = VLTime::NO_TIME;
-    EXPECT_EQ(EventOrder(&timed, &untimed), 2) << "no calendar: the texts decide";
     Doc().SetCalendar(calendar.get());
-    EXPECT_EQ(EventOrder(&timed, &untimed), 2) << "a calendar without a layout";
+    EXPECT_EQ(EventOrder(&timed, &untimed), 2) << "a calendar without a layout: the document's, texts decide";
     calendar->SetupLayoutLibraryLinks(5);
     VLLayout& layout = *calendar->GetLayout();
     struct Row {
@@ -47,6 +46,51 @@ TEST_F(CalendarHooks, EventOrderReadsTheCalendarsLayout) {
         layout.timedEventsPlace = r.timedAfter;
         EXPECT_EQ(EventOrder(&timed, &untimed), r.want) << r.start << r.end << r.timedAfter;
     }
+}
+
+// Where the order's flags come from: the calendar's layout record, else the current document's own record
+// of its layout type, else a new record's.
+TEST_F(CalendarHooks, EventOrderWithoutACalendarReadsTheDocumentsLayout) {
+    VLEvent timed, untimed;
+    timed.text = "a";
+    timed.firstLetter = 'a';
+    timed.rule.startTime = 9 * 60;
+    untimed.text = "z";
+    untimed.firstLetter = 'z';
+    untimed.rule.startTime = VLTime::NO_TIME;
+    VLLayout calendarLayout;
+    calendar->SetLayout(&calendarLayout);
+    Doc().SetLayoutType(5);
+    struct Row {
+        const char* name;
+        bool document, withCalendar;
+        BOOL docStart, docTimedAfter; // the document's record of type 5
+        BOOL calStart, calTimedAfter; // the calendar's record
+        int want;
+    } rows[] = {
+        {"no document", false, false, TRUE, FALSE, TRUE, FALSE, 2},
+        {"a document without a calendar, times shown", true, false, TRUE, FALSE, FALSE, FALSE, 1},
+        {"a document without a calendar, timed after untimed", true, false, TRUE, TRUE, FALSE, FALSE, 2},
+        {"a document without a calendar, no times", true, false, FALSE, FALSE, TRUE, FALSE, 2},
+        {"a calendar, times shown", true, true, FALSE, FALSE, TRUE, FALSE, 1},
+        {"a calendar, timed after untimed", true, true, TRUE, FALSE, TRUE, TRUE, 2},
+        {"a calendar, no times", true, true, TRUE, FALSE, FALSE, FALSE, 2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        VLLayout& docLayout = *Doc().Layouts(5);
+        docLayout.showStartTime = r.docStart;
+        docLayout.timedEventsPlace = r.docTimedAfter;
+        // Another type's record is not read.
+        Doc().Layouts(2)->showStartTime = !r.docStart;
+        calendarLayout.showStartTime = r.calStart;
+        calendarLayout.timedEventsPlace = r.calTimedAfter;
+        App().m_pCurrentCalDoc = r.document ? &Doc() : nullptr;
+        Doc().SetCalendar(r.withCalendar ? calendar.get() : nullptr);
+        EXPECT_EQ(EventOrder(&timed, &untimed), r.want);
+        EXPECT_EQ(EventOrder(&untimed, &timed), 3 - r.want);
+    }
+    App().m_pCurrentCalDoc = &Doc();
 }
 
 TEST_F(CalendarHooks, ListChangesReachTheCurrentCalendar) {

@@ -404,4 +404,44 @@ TEST_F(EventListArchive, ANewLastYearRecountsOpenRulesWithTheirExceptionsOrChang
     EXPECT_EQ(Singles(L(l)), std::vector<WORD>{f});
 }
 
+// A list saved while a weekend move forward counted its first date twice keeps its stored counts when it
+// is read, and an event gets its right count when it is next worked out: a new last year for an open rule,
+// a change for any rule.
+TEST_F(EventListArchive, CountsSavedOneTooHighAreReadAsTheyAreAndMendedAtTheNextRecompute) {
+    Settings().m_nLastYear = 2030;
+    const WORD l = NewList();
+    std::vector<WORD> events;
+    for (bool open : {false, true}) {
+        VLEventRule r;
+        SetDefaultEventRule(&r);
+        r.startDate.SetDate(Day("20220101"));
+        if (!open) r.untilDate.SetDate(Day("20301231"));
+        r.dayOfMonth = 31;
+        r.months = MakeMonthSet(12);
+        r.weekendMode = 2;
+        const WORD e = L(l).AddEvent(r, open ? "open" : "closed", 1);
+        ASSERT_GT(e, 0);
+        ASSERT_EQ(L(l).EventAt(e)->occurrenceCount, 9);
+        // As the count was stored before.
+        L(l).UnchainEvent(e);
+        L(l).EventAt(e)->occurrenceCount = 10;
+        L(l).ChainEvent(e);
+        events.push_back(e);
+    }
+    const WORD back = Load(Store(L(l)));
+    CEventList& list = L(back);
+    EXPECT_EQ(list.EventAt(events[0])->occurrenceCount, 10);
+    EXPECT_EQ(list.EventAt(events[1])->occurrenceCount, 10);
+    EXPECT_EQ(list.GetOccurrenceCount(), 20);
+
+    Settings().m_nLastYear = 2032;
+    ASSERT_EQ(list.UpdateLastYear(), 1);
+    EXPECT_EQ(list.EventAt(events[0])->occurrenceCount, 10) << "a closed rule waits for its next change";
+    EXPECT_EQ(list.EventAt(events[1])->occurrenceCount, 11) << "the open rule through 2032";
+    VLEventRule same = list.EventAt(events[0])->rule;
+    ASSERT_EQ(list.ModifyEvent(list.EventAt(events[0]), same), 1);
+    EXPECT_EQ(list.EventAt(events[0])->occurrenceCount, 9);
+    EXPECT_EQ(list.GetOccurrenceCount(), 20);
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 #include "settings/Registry.h"
+#include "settings/SettingsHooks.h"
 
 #include "VLNameText.h"
+#include "VLIniStore.h"
 #include "VLRegistryHive.h"
 
 #include "base/StateDirs.h"
@@ -45,6 +47,19 @@ VLRegistryHive& Hive(int id) {
     hive->Refresh();
     return *hive;
 }
+
+} // namespace
+
+void VLRebindSettingsStore() {
+    {
+        std::lock_guard<std::mutex> guard(State().mutex);
+        for (auto& hive : State().hives)
+            hive.reset();
+    }
+    vlsettings::ForgetIniFiles();
+}
+
+namespace {
 
 bool Resolve(HKEY h, KeyRef& out) {
     uintptr_t v = reinterpret_cast<uintptr_t>(h);

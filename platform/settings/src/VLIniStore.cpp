@@ -154,6 +154,12 @@ void ForgetIntlCheck() {
     State().intlChecked = false;
 }
 
+void ForgetIniFiles() {
+    std::lock_guard<std::recursive_mutex> guard(State().mutex);
+    State().files.clear();
+    State().intlChecked = false;
+}
+
 } // namespace vlsettings
 
 bool VLSeedWinIni(const char* text) {

@@ -25,6 +25,9 @@ bool IniModify(const std::string& path, const std::function<bool(VLIniFile&)>& c
 // Writes WIN.INI's [intl] section from the locale table when it has none; once per process.
 void EnsureIntl();
 void ForgetIntlCheck();
+// Forgets every cached file and the [intl] check: the next access reads afresh from wherever the names
+// then lead.
+void ForgetIniFiles();
 // The [intl] lines of the current locale's row, in the order they are written.
 std::vector<std::string> IntlSeedLines();
 

@@ -1,4 +1,5 @@
 #include "settings/Registry.h"
+#include "settings/Profile.h"
 #include "settings/SettingsHooks.h"
 
 #include "base/StateDirs.h"
@@ -374,6 +375,45 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
         RegCloseKey(key);
     }
     EXPECT_EQ(found, 400);
+}
+
+// Test environments one after the other in one process, each with a registry value and a profile entry.
+class OneOfSeveralEnvs : public PlatformTestEnv {
+public:
+    void Begin() { SetUp(); }
+    void End() { TearDown(); }
+    using PlatformTestEnv::Root;
+    void TestBody() override {}
+};
+
+TEST(RegistryEnvironments, EachTestEnvironmentOfAProcessKeepsToItsOwnRootAndLeavesNothing) {
+    std::vector<std::string> roots;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        OneOfSeveralEnvs env;
+        env.Begin();
+        roots.push_back(env.Root());
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Software\\Norvane\\Envs", &key), ERROR_SUCCESS);
+        char seen[16] = "";
+        DWORD size = sizeof seen;
+        EXPECT_NE(RegQueryValueEx(key, "Which", nullptr, nullptr, reinterpret_cast<LPBYTE>(seen), &size),
+                  ERROR_SUCCESS)
+            << "a value of an earlier test: " << seen;
+        const std::string which = std::to_string(i);
+        EXPECT_EQ(RegSetValueEx(key, "Which", 0, REG_SZ, reinterpret_cast<const BYTE*>(which.c_str()),
+                                DWORD(which.size() + 1)),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+        EXPECT_TRUE(WriteProfileString("Envs", "Which", which.c_str()));
+        EXPECT_TRUE(std::filesystem::exists(env.Root() + "/registry/HKCU.reg"));
+        EXPECT_TRUE(std::filesystem::exists(env.Root() + "/Windows/WIN.INI"));
+        char intl[8] = "";
+        EXPECT_GT(GetProfileString("intl", "sList", "", intl, sizeof intl), 0u) << "[intl] of this root";
+        env.End();
+    }
+    for (const std::string& root : roots)
+        EXPECT_FALSE(std::filesystem::exists(root)) << root;
 }
 
 } // namespace

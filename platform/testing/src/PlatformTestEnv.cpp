@@ -2,6 +2,7 @@
 
 #include "base/System.h"
 #include "base/Drives.h"
+#include "settings/SettingsHooks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,8 @@ void PlatformTestEnv::SetUp() {
     setenv("XDG_RUNTIME_DIR", (m_root + "/run").c_str(), 1);
     setenv("TZ", "UTC", 1);
     tzset();
+    // The registry and the INI files of this root, not of a test that ran before in this process.
+    VLRebindSettingsStore();
     SetClock(1995, 1, 1);
     VLSetClock(&m_clock);
     VLResetBeepCount();
@@ -74,6 +77,7 @@ void PlatformTestEnv::TearDown() {
     for (auto it = Hooks().rbegin(); it != Hooks().rend(); ++it)
         if (it->tearDown) it->tearDown();
     VLSetClock(nullptr);
+    VLRebindSettingsStore();
     std::error_code ec;
     if (!m_oldCwd.empty() && chdir(m_oldCwd.c_str()) != 0 && chdir("/") != 0) m_oldCwd.clear();
     VLResetDriveTable();

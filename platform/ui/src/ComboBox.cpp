@@ -13,6 +13,7 @@
 #include "base/CodePage.h"
 #include "gdi/Gdi.h"
 #include "gdi/SystemMetrics.h"
+#include "ui/Dialogs.h"
 #include "ui/UiTestHooks.h"
 
 namespace {
@@ -357,12 +358,26 @@ void TypeChar(HWND h, char c) {
     }
 }
 
+// A dropped list takes Enter and Esc (they close the list) before the dialog manager makes them the
+// dialog's default button and Cancel.
+bool WantsKeyOfDroppedList(HWND combo, WPARAM vk, LPARAM lp) {
+    const auto* m = reinterpret_cast<const MSG*>(lp);
+    if (!m || m->message != WM_KEYDOWN || (vk != VK_RETURN && vk != VK_ESCAPE)) return false;
+    auto it = States().find(combo);
+    return it != States().end() && it->second.list;
+}
+
 LRESULT CALLBACK EditProc(HWND e, UINT msg, WPARAM wp, LPARAM lp) {
     HWND combo = GetParent(e);
     auto it = States().find(combo);
     if (it == States().end()) return DefWindowProc(e, msg, wp, lp);
     WNDPROC old = it->second.editProc;
     if (msg == WM_KEYDOWN && Key(combo, wp)) return 0;
+    if (msg == WM_GETDLGCODE) {
+        LRESULT code = CallWindowProc(old, e, msg, wp, lp);
+        if (!code) code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        return WantsKeyOfDroppedList(combo, wp, lp) ? code | DLGC_WANTALLKEYS : code;
+    }
     return CallWindowProc(old, e, msg, wp, lp);
 }
 
@@ -500,6 +515,8 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         return 0;
     }
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS | (WantsKeyOfDroppedList(h, wp, lp) ? DLGC_WANTALLKEYS : 0);
     case WM_KEYDOWN:
         Key(h, wp);
         return 0;

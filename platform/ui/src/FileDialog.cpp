@@ -63,6 +63,14 @@ std::string Resolve(const std::string& folder, const std::string& name) {
     return n && n < sizeof buf ? std::string(buf, n) : s;
 }
 
+// A folder without a trailing separator, except a drive's root: the form that DirOf takes apart, so that
+// Up leaves the folder and the folder list holds each folder once.
+std::string FolderForm(std::string dir) {
+    while (dir.size() > 3 && dir.back() == '\\')
+        dir.pop_back();
+    return dir;
+}
+
 std::string DirOf(const std::string& path) {
     size_t at = path.find_last_of('\\');
     if (at == std::string::npos) return "";
@@ -188,7 +196,7 @@ struct VLFileDialogState {
     }
 
     void GoTo(const std::string& dir) {
-        folder = dir;
+        folder = FolderForm(dir);
         Fill();
         Notify(CDN_FOLDERCHANGE);
         dlg->OnFolderChange();
@@ -435,6 +443,7 @@ INT_PTR CFileDialog::DoModal() {
         IsDir(DirOf(Resolve(s.folder, initial))))
         s.folder = DirOf(Resolve(s.folder, initial));
     if (!IsDir(s.folder)) s.folder = cwd;
+    s.folder = FolderForm(s.folder);
     std::vector<BYTE> t = s.Template();
     m_pParentWnd = m_pParentWnd ? m_pParentWnd : CWnd::FromHandle(m_ofn.hwndOwner);
     INT_PTR r = DoModalIndirect(t.data(), t.size(), VL_IDD_FILEDIALOG);

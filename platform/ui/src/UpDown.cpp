@@ -123,12 +123,9 @@ int Increment(const UpDownState& s) {
     return int(inc);
 }
 
-// One step towards the upper end (dir +1) or the lower end: UDN_DELTAPOS (a non-zero answer cancels), the
-// new position and the buddy's text, then SB_THUMBPOSITION. At a limit without UDS_WRAP nothing happens.
-void Step(HWND h, int dir) {
-    ReadBuddy(h);
-    UpDownState& s = States()[h];
-    int delta = dir * Increment(s) * (s.upper >= s.lower ? 1 : -1);
+// The position one step of delta from pos leads to: past an end the other end when the control wraps,
+// else the end itself.
+long long Stepped(HWND h, const UpDownState& s, long long delta) {
     long long next = (long long)s.pos + delta;
     if (next < Lo(s) || next > Hi(s)) {
         if (Style(h) & UDS_WRAP)
@@ -136,10 +133,22 @@ void Step(HWND h, int dir) {
         else
             next = std::clamp<long long>(next, Lo(s), Hi(s));
     }
-    if (next == s.pos) return;
-    NMUPDOWN nm{{}, s.pos, int(next - s.pos)};
+    return next;
+}
+
+// One step towards the upper end (dir +1) or the lower end: UDN_DELTAPOS with the proposed step, which the
+// parent may change or refuse (a non-zero answer), then the new position (wrapped or held at the ends) and
+// the buddy's text, then SB_THUMBPOSITION. At a limit without UDS_WRAP nothing happens.
+void Step(HWND h, int dir) {
+    ReadBuddy(h);
+    UpDownState& s = States()[h];
+    const int delta = dir * Increment(s) * (s.upper >= s.lower ? 1 : -1);
+    if (Stepped(h, s, delta) == s.pos) return;
+    NMUPDOWN nm{{}, s.pos, delta};
     if (VLNotifyParent(h, &nm.hdr, UDN_DELTAPOS) || !IsWindow(h)) return;
     UpDownState& st = States()[h];
+    const long long next = Stepped(h, st, nm.iDelta);
+    if (next == st.pos) return;
     st.pos = int(next);
     st.moved = true;
     InvalidateRect(h, nullptr, TRUE);

@@ -177,6 +177,52 @@ TEST_F(CommonDialogTest, TypesFoldersAndTheClassHooks) {
     EXPECT_EQ(d.m_ofn.nFileOffset, 12);
 }
 
+std::string FolderList(HWND dlg) {
+    HWND combo = Item(dlg, VL_FD_FOLDER);
+    std::string out;
+    const int n = int(SendMessage(combo, CB_GETCOUNT, 0, 0));
+    const int sel = int(SendMessage(combo, CB_GETCURSEL, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        char buf[MAX_PATH] = "";
+        SendMessage(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(reinterpret_cast<intptr_t>(buf)));
+        out += (out.empty() ? "" : " ") + std::string(i == sel ? "[" : "") + buf + (i == sel ? "]" : "");
+    }
+    return out;
+}
+
+void PressUpTwice(HWND dlg, void*) {
+    g_log.push_back(FolderList(dlg));
+    for (int press = 0; press < 2; ++press) {
+        VLClickButtonForTest(Item(dlg, VL_FD_UP));
+        VLPumpMessages();
+        g_log.push_back(FolderList(dlg));
+    }
+    VLClickButtonForTest(Item(dlg, IDCANCEL));
+}
+
+// A starting folder with a trailing separator (as the missing-picture dialog gives it) is listed once and
+// Up leaves it at the first press.
+TEST_F(CommonDialogTest, UpGoesUpAtTheFirstPress) {
+    struct Case {
+        const char* start;
+        std::vector<std::string> lists;
+    } cases[] = {
+        {"C:\\PICS\\SUB\\", {"C:\\ C:\\PICS [C:\\PICS\\SUB]", "C:\\ [C:\\PICS]", "[C:\\]"}},
+        {"C:\\PICS\\", {"C:\\ [C:\\PICS]", "[C:\\]", "[C:\\]"}},
+        {"C:\\PICS", {"C:\\ [C:\\PICS]", "[C:\\]", "[C:\\]"}},
+        {"C:\\", {"[C:\\]", "[C:\\]", "[C:\\]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        g_log.clear();
+        VLSetModalScript(VL_IDD_FILEDIALOG, &PressUpTwice);
+        CFileDialog d(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, "All Files (*.*)|*.*||");
+        d.m_ofn.lpstrInitialDir = c.start;
+        EXPECT_EQ(d.DoModal(), IDCANCEL);
+        EXPECT_EQ(g_log, c.lists);
+    }
+}
+
 std::vector<std::string> AllPaths(const CFileDialog& d) {
     std::vector<std::string> v;
     for (POSITION p = d.GetStartPosition(); p;)

@@ -6,6 +6,7 @@
 #include "testing/PlatformTestEnv.h"
 #include "ui/CDialog.h"
 #include "ui/Controls.h"
+#include "ui/ListControls.h"
 #include "ui/UiTestHooks.h"
 
 namespace {
@@ -224,6 +225,114 @@ TEST_F(PageKeysTest, TheKeyboardReachesThePagesControls) {
     ShowWindow(page, SW_HIDE);
     Press(GetDlgItem(dlg, 1), VK_TAB);
     EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 11));
+}
+
+// A dropped list in a dialog takes Enter and Esc itself: the list closes, the dialog stays. Keys come as a
+// user types them, through the running dialog loop.
+std::vector<std::string> g_drops;
+bool g_modal = false;
+
+INT_PTR CALLBACK DropListProc(HWND h, UINT msg, WPARAM wp, LPARAM) {
+    if (msg == WM_INITDIALOG) {
+        for (int id : {301, 302}) {
+            for (const char* s : {"Birthday", "Holiday", "Meeting"})
+                SendDlgItemMessage(h, id, CB_ADDSTRING, 0, LPARAM(reinterpret_cast<intptr_t>(s)));
+            SendDlgItemMessage(h, id, CB_SETCURSEL, 1, 0);
+        }
+        return TRUE;
+    }
+    if (msg != WM_COMMAND) return FALSE;
+    const int id = LOWORD(wp), code = HIWORD(wp);
+    if (id == 301 || id == 302) {
+        if (code != CBN_SETFOCUS && code != CBN_KILLFOCUS) g_drops.push_back(std::to_string(code));
+        return TRUE;
+    }
+    if (id == IDOK || id == IDCANCEL) {
+        g_drops.push_back(id == IDOK ? "IDOK" : "IDCANCEL");
+        if (g_modal) EndDialog(h, id);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// A click on the combo box's drop button (the whole field of a drop list).
+void ClickDropButton(HWND combo) {
+    RECT rc;
+    GetClientRect(combo, &rc);
+    VLClickForTest(combo, rc.right - 6, rc.bottom / 2);
+}
+
+BOOL Dropped(HWND dlg, int id) {
+    return BOOL(SendDlgItemMessage(dlg, id, CB_GETDROPPEDSTATE, 0, 0));
+}
+
+class DropListKeysTest : public PlatformTestEnv {
+protected:
+    void SetUp() override {
+        PlatformTestEnv::SetUp();
+        g_drops.clear();
+        g_modal = false;
+    }
+};
+
+const std::vector<std::string> kEscThenEnter = {"7", "10", "8", "7", "9", "8", "IDOK"};
+
+void OpenEscOpenEnterOk(HWND dlg, void* context) {
+    const int id = *static_cast<int*>(context);
+    HWND combo = GetDlgItem(dlg, id);
+    SetFocus(combo);
+    ClickDropButton(combo);
+    VLPressKeyForTest(dlg, VK_ESCAPE);
+    ClickDropButton(combo);
+    VLPressKeyForTest(dlg, VK_RETURN);
+    VLClickButtonForTest(GetDlgItem(dlg, IDOK));
+}
+
+TEST_F(DropListKeysTest, InAModalDialog) {
+    g_modal = true;
+    for (int id : {301, 302}) {
+        SCOPED_TRACE(id);
+        g_drops.clear();
+        VLSetModalScript(112, &OpenEscOpenEnterOk, &id);
+        EXPECT_EQ(DialogBoxParam(nullptr, MAKEINTRESOURCE(112), nullptr, &DropListProc, 0), IDOK);
+        EXPECT_EQ(g_drops, kEscThenEnter);
+    }
+}
+
+TEST_F(DropListKeysTest, InAModelessDialog) {
+    HWND dlg = CreateDialogParam(nullptr, MAKEINTRESOURCE(112), nullptr, &DropListProc, 0);
+    ASSERT_NE(dlg, nullptr);
+    ShowWindow(dlg, SW_SHOW);
+    const auto pump = [&] {
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+            if (m.message != WM_TIMER && !IsDialogMessage(dlg, &m)) {
+                TranslateMessage(&m);
+                DispatchMessage(&m);
+            }
+    };
+    for (int id : {301, 302}) {
+        SCOPED_TRACE(id);
+        HWND combo = GetDlgItem(dlg, id);
+        SetFocus(combo);
+        for (int key : {VK_ESCAPE, VK_RETURN}) {
+            g_drops.clear();
+            ClickDropButton(combo);
+            pump();
+            ASSERT_TRUE(Dropped(dlg, id));
+            VLPressKeyForTest(dlg, key);
+            pump();
+            EXPECT_FALSE(Dropped(dlg, id));
+            EXPECT_EQ(g_drops, (std::vector<std::string>{"7", key == VK_ESCAPE ? "10" : "9", "8"}));
+            EXPECT_TRUE(IsWindow(dlg));
+        }
+        // With the list closed Enter is the default button's again.
+        g_drops.clear();
+        VLPressKeyForTest(dlg, VK_RETURN);
+        pump();
+        EXPECT_EQ(g_drops, std::vector<std::string>{"IDOK"});
+    }
+    DestroyWindow(dlg);
 }
 
 } // namespace

@@ -14,6 +14,7 @@ namespace {
 
 std::vector<std::string> g_log;
 LRESULT g_answer = 0;
+int g_changedDelta = 0;
 
 class CQuickDateDlg : public CDialog {
 public:
@@ -22,6 +23,7 @@ public:
         auto* ud = reinterpret_cast<NMUPDOWN*>(nm);
         g_log.push_back("UDN_DELTAPOS " + std::to_string(ud->iPos) + " " + std::to_string(ud->iDelta));
         *result = g_answer;
+        if (g_changedDelta) ud->iDelta = g_changedDelta;
     }
     void OnChangeDate() { g_log.push_back("EN_CHANGE"); }
     void OnVScroll(UINT code, UINT pos, CWnd* bar) {
@@ -45,6 +47,7 @@ protected:
         PlatformTestEnv::SetUp();
         g_log.clear();
         g_answer = 0;
+        g_changedDelta = 0;
         ASSERT_TRUE(dlg.Create(26062));
         spin.Attach(::GetDlgItem(dlg.m_hWnd, 1018));
         edit = ::GetDlgItem(dlg.m_hWnd, 658);
@@ -119,7 +122,8 @@ TEST_F(UpDownTest, TheQuickDateTemplateHasItsFiveControlsAndTheUpDownSitsInTheEd
 }
 
 // Clicks log UDN_DELTAPOS, the buddy's EN_CHANGE, SB_THUMBPOSITION and, on release, SB_ENDSCROLL; an
-// answer of 1 keeps the text; at a limit nothing is sent unless the control wraps.
+// answer of 1 keeps the text, a changed step is applied; at a limit nothing is sent unless the control
+// wraps.
 TEST_F(UpDownTest, ClickOrders) {
     struct Case {
         const char* name;
@@ -128,6 +132,7 @@ TEST_F(UpDownTest, ClickOrders) {
         LRESULT answer;
         std::vector<std::string> log;
         const char* text;
+        int changedDelta = 0;
     } cases[] = {
         {"up",
          0,
@@ -150,6 +155,7 @@ TEST_F(UpDownTest, ClickOrders) {
         {"answered 1", 0, 10, 5, true, false, 1, {"UDN_DELTAPOS 5 1"}, "5"},
         {"at the upper limit", 0, 10, 10, true, false, 0, {}, "10"},
         {"at the lower limit", 0, 10, 0, false, false, 0, {}, "0"},
+        // The notification proposes the step; the wrap is applied after it.
         {"wrapping",
          0,
          10,
@@ -157,8 +163,38 @@ TEST_F(UpDownTest, ClickOrders) {
          true,
          true,
          0,
-         {"UDN_DELTAPOS 10 -10", "EN_CHANGE", "SB_THUMBPOSITION 0", "SB_ENDSCROLL"},
+         {"UDN_DELTAPOS 10 1", "EN_CHANGE", "SB_THUMBPOSITION 0", "SB_ENDSCROLL"},
          "0"},
+        {"wrapping down",
+         0,
+         10,
+         0,
+         false,
+         true,
+         0,
+         {"UDN_DELTAPOS 0 -1", "EN_CHANGE", "SB_THUMBPOSITION 10", "SB_ENDSCROLL"},
+         "10"},
+        // The parent may change the step before it is applied.
+        {"a changed step",
+         0,
+         10,
+         5,
+         true,
+         false,
+         0,
+         {"UDN_DELTAPOS 5 1", "EN_CHANGE", "SB_THUMBPOSITION 7", "SB_ENDSCROLL"},
+         "7",
+         2},
+        {"a changed step past the end wraps",
+         0,
+         10,
+         9,
+         true,
+         true,
+         0,
+         {"UDN_DELTAPOS 9 1", "EN_CHANGE", "SB_THUMBPOSITION 0", "SB_ENDSCROLL"},
+         "0",
+         3},
         // The default range runs from 100 down to 0: the up arrow moves towards 0.
         {"default range up", 100, 0, 0, true, false, 0, {}, "0"},
         {"default range down",
@@ -187,6 +223,7 @@ TEST_F(UpDownTest, ClickOrders) {
         spin.SetRange32(c.lower, c.upper);
         spin.SetPos32(c.pos);
         g_answer = c.answer;
+        g_changedDelta = c.changedDelta;
         g_log.clear();
         Click(c.up);
         EXPECT_EQ(g_log, c.log);

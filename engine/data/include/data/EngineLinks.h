@@ -6,7 +6,7 @@
 
 struct VLEngineLinks {
     // Event order: the show-start-time, show-end-time and timed-after-untimed flags; when null, the
-    // current calendar's layout record answers.
+    // current document's layout record answers.
     void (*orderFlags)(BOOL& showStart, BOOL& showEnd, BOOL& timedAfterUntimed) = nullptr;
 };
 
@@ -14,7 +14,8 @@ struct VLEngineLinks {
 VLEngineLinks& EngineLinks();
 
 // The event order's three flags: the link when it is set, else the layout record of the current
-// document's calendar, else FALSE for all three.
+// document's calendar, else the current document's own record of its layout type, else those of a new
+// layout record.
 void EventOrderFlags(BOOL& showStart, BOOL& showEnd, BOOL& timedAfterUntimed);
 
 // The last-year bound: the application's LastYear setting; 3000 (the engine's own bound) when there is

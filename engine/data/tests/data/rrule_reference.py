@@ -2,6 +2,8 @@
 """Reference occurrences from dateutil's rrule, for the occurrence-engine tests.
 
 Each input line: RRULE | seed | start | until | weekend mode | added | deleted
+  weekend mode: 1-3 move the rule's Saturday and Sunday dates (to Friday, Monday, the nearest weekday),
+  4 drops them, 5 keeps only them; added dates are never moved or dropped.
   seed: "start" (dtstart = start) or "weekly" (dtstart = the first matching day of the start's month,
   or the start itself when the rule has one weekday and the start falls on it)
   dates as YYYYMMDD, lists comma-separated (may be empty).
@@ -57,6 +59,8 @@ for line in sys.stdin:
     for dt in r.between(lo, hi, inc=True):
         d = dt.date()
         if d in deleted:
+            continue
+        if mode == 4 and d.weekday() >= 5 or mode == 5 and d.weekday() < 5:
             continue
         if 1 <= mode <= 3:
             d = moved(d, mode)

@@ -13,3 +13,8 @@ bool VLSeedWinIni(const char* text);
 
 // How many calls so far were given a registry handle that is not, or no longer, open.
 int VLRegistryStaleHandleCount();
+
+// Forgets what the library keeps of the state root's files (the hives, the INI files, the [intl] check),
+// so that the next access reads them from the root then current. A test environment calls it when it sets
+// up and when it tears down, so that every test of a process keeps to its own root.
+void VLRebindSettingsStore();

@@ -51,8 +51,9 @@ int VLComboBox::FindSelection(DWORD_PTR value) const {
 }
 
 int VLComboBox::SetSelection(DWORD_PTR value) {
+    // A value the box does not hold leaves the selection alone: the next read still gives what the user saw.
     int i = FindSelection(value);
-    SetCurSel(i);
+    if (i != CB_ERR) SetCurSel(i);
     return i;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,19 +58,30 @@ TEST_F(ComboBoxesTest, ItemsAreFoundSelectedAndDeletedByTheirValue) {
     box.AddSelection("thirty", 30);
     struct Step {
         const char* what;
+        std::function<int()> act;
         int result;
         DWORD_PTR selection;
         std::vector<std::string> items;
     } steps[] = {
-        {"select 20", box.SetSelection(20), 20, {"ten", "twenty", "thirty"}},
-        {"select 25", box.SetSelection(25), DWORD_PTR(CB_ERR), {"ten", "twenty", "thirty"}},
-        {"delete 10", (box.SetSelection(30), box.DeleteSelection(10)), 30, {"twenty", "thirty"}},
-        {"delete 99", box.DeleteSelection(99), 30, {"twenty", "thirty"}},
+        {"select 20", [&] { return box.SetSelection(20); }, 1, 20, {"ten", "twenty", "thirty"}},
+        {"select 25 (absent: 20 stays)",
+         [&] { return box.SetSelection(25); },
+         CB_ERR,
+         20,
+         {"ten", "twenty", "thirty"}},
+        {"delete 10",
+         [&] { return box.SetSelection(30), box.DeleteSelection(10); },
+         2,
+         30,
+         {"twenty", "thirty"}},
+        {"delete 99", [&] { return box.DeleteSelection(99); }, CB_ERR, 30, {"twenty", "thirty"}},
     };
-    int want[] = {1, CB_ERR, 2, CB_ERR};
-    for (size_t i = 0; i < std::size(steps); ++i)
-        EXPECT_EQ(steps[i].result, want[i]) << steps[i].what;
-    EXPECT_EQ(box.GetSelection(), DWORD_PTR(30));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(step.act(), step.result);
+        EXPECT_EQ(box.GetSelection(), step.selection);
+        EXPECT_EQ(Items(box), step.items);
+    }
     EXPECT_EQ(Items(box), (std::vector<std::string>{"twenty", "thirty"}));
 }
 
@@ -86,8 +98,12 @@ TEST_F(ComboBoxesTest, TheColourBoxHoldsTheSixteenColoursAndAPickReadsBack) {
         EXPECT_EQ(box.SetSelectionByRGB(c), i);
         EXPECT_EQ(box.GetSelectedColor(), c);
     }
-    EXPECT_EQ(box.SetSelectionByRGB(RGB(1, 2, 3)), CB_ERR);
-    EXPECT_EQ(box.GetSelection(), DWORD_PTR(CB_ERR));
+    // A colour the box does not hold answers CB_ERR and keeps the selection, so that the next OK does not
+    // store black.
+    ASSERT_EQ(box.SetSelectionByRGB(0x00FFFF00), 14);
+    EXPECT_EQ(box.SetSelectionByRGB(0x00123456), CB_ERR);
+    EXPECT_EQ(box.GetCurSel(), 14);
+    EXPECT_EQ(box.GetSelectedColor(), COLORREF(0x00FFFF00));
     ASSERT_TRUE(VLPickComboItemForTest(box.m_hWnd, 4));
     EXPECT_EQ(box.GetSelectedColor(), VLGdiUtil::StandardColor(4));
     EXPECT_TRUE(SaveControlPng(box.m_hWnd, Scratch("colorcombo.png"), "colorcombo.png"));

@@ -11,7 +11,7 @@ public:
 
     // Empties the list and makes every item as tall as the sample and its margins.
     virtual void FillComboBox(int nReserved);
-    // Selects the item with the value; its index, CB_ERR when no item has it (the selection is cleared).
+    // Selects the item with the value; its index, CB_ERR when no item has it (the selection is kept).
     int SetSelection(DWORD_PTR value);
     // The selected item's value, CB_ERR without a selection.
     DWORD_PTR GetSelection() const;
