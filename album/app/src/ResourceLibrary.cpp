@@ -7,7 +7,8 @@
 HINSTANCE LoadResourceLibrary() {
     HINSTANCE h = LoadLibrary("kesres.dll");
     if (!h) {
-        AfxMessageBox("Cannot find one of the components required to run this application.  Please reinstall.");
+        AfxMessageBox(
+            "Cannot find one of the components required to run this application.  Please reinstall.");
         return nullptr;
     }
     AfxSetResourceHandle(h);

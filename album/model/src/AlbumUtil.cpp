@@ -85,7 +85,8 @@ SResString ConcatResString(const char* text, SResString& other) {
     return SResString(CString(text) + other.GetText());
 }
 
-SResString RegistryReadString(HKEY root, const char* keyPath, const char* valueName, DWORD maxSize, DWORD* type) {
+SResString RegistryReadString(HKEY root, const char* keyPath, const char* valueName, DWORD maxSize,
+                              DWORD* type) {
     *type = REG_SZ;
     std::vector<char> buf(size_t(maxSize) + 1, '\0');
     HKEY key = nullptr;

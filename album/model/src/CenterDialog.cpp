@@ -33,5 +33,6 @@ void CenterDialog(CWnd* pDialog) {
     }
     // Rather where the system put it than partly off the screen.
     if (x + w > screenW || y + h > screenH) return;
-    ::SetWindowPos(hDlg, nullptr, x < 0 ? 0 : x, y < 0 ? 0 : y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(hDlg, nullptr, x < 0 ? 0 : x, y < 0 ? 0 : y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

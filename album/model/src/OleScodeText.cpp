@@ -168,13 +168,14 @@ CString OleScodeText(LONG sc) {
     if ((code & 0xFFFF0000) == 0x80040000) {
         for (const auto& r : kRanges) {
             if ((code & 0xFFFF) >= r.first && (code & 0xFFFF) <= r.last) {
-                std::snprintf(buf, sizeof buf, "range: %s ($%08lX)", r.name, static_cast<unsigned long>(code));
+                std::snprintf(buf, sizeof buf, "range: %s ($%08lX)", r.name,
+                              static_cast<unsigned long>(code));
                 return buf;
             }
         }
     }
     std::snprintf(buf, sizeof buf, "severity: %s, facility: %s ($%08lX)",
-                  (code & 0x80000000) ? "SEVERITY_ERROR" : "SEVERITY_SUCCESS", FacilityName((code >> 16) & 0x1FFF),
-                  static_cast<unsigned long>(code));
+                  (code & 0x80000000) ? "SEVERITY_ERROR" : "SEVERITY_SUCCESS",
+                  FacilityName((code >> 16) & 0x1FFF), static_cast<unsigned long>(code));
     return buf;
 }

@@ -51,7 +51,8 @@ int ReportFile(const CFileException& e) {
         {1015, true},            // disk full
         {1016, true},            // end of file
     };
-    const Row row = e.m_cause >= 0 && e.m_cause < int(std::size(rows)) ? rows[e.m_cause] : Row{IDS_UNEXPECTED, false};
+    const Row row =
+        e.m_cause >= 0 && e.m_cause < int(std::size(rows)) ? rows[e.m_cause] : Row{IDS_UNEXPECTED, false};
     return row.withName ? ResMessageBoxFormat(row.id, SResString(e.m_strFileName)) : ResMessageBox(row.id);
 }
 

@@ -17,7 +17,8 @@ SMessageStyle ParseMessagePrefix(const CString& text) {
     if (int c = prefix.Find('C'); c >= 0) letter = c + 1 < prefix.GetLength() ? prefix[c + 1] : '\0';
     if (int h = prefix.Find('H'); h >= 0) {
         UINT context = 0;
-        for (int i = h + 1; i < prefix.GetLength() && std::isdigit(static_cast<unsigned char>(prefix[i])); ++i)
+        for (int i = h + 1; i < prefix.GetLength() && std::isdigit(static_cast<unsigned char>(prefix[i]));
+             ++i)
             context = context * 10 + UINT(prefix[i] - '0');
         r.helpContext = context;
     }

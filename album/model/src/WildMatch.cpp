@@ -69,7 +69,8 @@ private:
 
 } // namespace
 
-BOOL WildMatch(const char* pattern, const char* text, BOOL caseSensitive, char runWildcard, char singleWildcard) {
+BOOL WildMatch(const char* pattern, const char* text, BOOL caseSensitive, char runWildcard,
+               char singleWildcard) {
     g_pairsTried = 0;
     Matcher m(pattern, text, caseSensitive, runWildcard, singleWildcard);
     return m.Match(0, 0);

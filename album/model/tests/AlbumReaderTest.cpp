@@ -19,7 +19,8 @@ bool ReaderLive(const char* folder) {
 class AlbumReader : public AlbumTestEnv {
 protected:
     void UseReaders(const char* kind) {
-        // The resource library was found in the program folder already; the reader lives in a folder of its own.
+        // The resource library was found in the program folder already; the reader lives in a folder of its
+        // own.
         char folder[1024];
         std::snprintf(folder, sizeof folder, "%s/%s", VL_ALBUM_READERS, kind);
         VLSetProgramFolder(folder);
@@ -66,14 +67,16 @@ TEST_F(AlbumReader, ACompleteLibraryPassesCallsThrough) {
     EXPECT_STREQ(name, "size 260");
     char path[260], description[260], second[260], label[256], disc[256];
     LONG drive = 0;
-    EXPECT_EQ(reader.GetPicture(path, 260, description, 259, second, 258, label, 256, disc, 255, &drive, 2), 1002);
+    EXPECT_EQ(reader.GetPicture(path, 260, description, 259, second, 258, label, 256, disc, 255, &drive, 2),
+              1002);
     EXPECT_STREQ(path, "path 260");
     EXPECT_STREQ(description, "description 259");
     EXPECT_STREQ(second, "second 258");
     EXPECT_STREQ(label, "label 256");
     EXPECT_STREQ(disc, "disc 255");
     EXPECT_EQ(drive, 5);
-    EXPECT_EQ(reader.GetPicture(path, 260, description, 260, second, 260, label, 256, disc, 256, &drive, 3), 1);
+    EXPECT_EQ(reader.GetPicture(path, 260, description, 260, second, 260, label, 256, disc, 256, &drive, 3),
+              1);
     reader.CloseAlbum();
 
     SAlbumReader::Unload();

@@ -3,8 +3,8 @@
 
 #include "AlbumTestEnv.h"
 
-#include "model/AlbumUtil.h"
 #include "model/AddPrompts.h"
+#include "model/AlbumUtil.h"
 
 #include "base/CFile.h"
 #include "base/DosPath.h"
@@ -335,11 +335,12 @@ TEST_F(AlbumTestEnv, CenterDialogPlacements) {
     ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
     ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
     CWinApp app("Pictavia");
-    HWND mainWnd = CreateWindowEx(0, "STATIC", "", WS_POPUP, 100, 50, 800, 600, nullptr, nullptr, nullptr, nullptr);
+    HWND mainWnd =
+        CreateWindowEx(0, "STATIC", "", WS_POPUP, 100, 50, 800, 600, nullptr, nullptr, nullptr, nullptr);
     app.m_pMainWnd = CWnd::FromHandle(mainWnd);
     const struct {
         const char* what;
-        RECT parent; // left -1: none; left -2: the main window
+        RECT parent;       // left -1: none; left -2: the main window
         char xRule, yRule; // c: centred, i: 16 units inside, t: caption rule, s: where it was, 0: raised to 0
     } cases[] = {
         {"main window", {-2, 0, 0, 0}, 'c', 't'},
@@ -355,8 +356,8 @@ TEST_F(AlbumTestEnv, CenterDialogPlacements) {
                       : c.parent.left == -1
                           ? nullptr
                           : CreateWindowEx(0, "STATIC", "", WS_POPUP, c.parent.left, c.parent.top,
-                                           c.parent.right - c.parent.left, c.parent.bottom - c.parent.top, nullptr,
-                                           nullptr, nullptr, nullptr);
+                                           c.parent.right - c.parent.left, c.parent.bottom - c.parent.top,
+                                           nullptr, nullptr, nullptr, nullptr);
         SImportSaveDialog dlg(parent ? CWnd::FromHandle(parent) : nullptr);
         ASSERT_TRUE(dlg.Create(189, parent ? CWnd::FromHandle(parent) : nullptr));
         ASSERT_EQ(::GetParent(dlg.GetSafeHwnd()), parent);
@@ -377,7 +378,10 @@ TEST_F(AlbumTestEnv, CenterDialogPlacements) {
         RECT r{};
         dlg.GetWindowRect(&r);
         const int cx = p.left + (p.right - p.left - w) / 2, cy = p.top + (p.bottom - p.top - h) / 2;
-        const int wantX = c.xRule == 'c' ? cx : c.xRule == 'i' ? p.left + units.right : c.xRule == 's' ? 5 : 0;
+        const int wantX = c.xRule == 'c'   ? cx
+                          : c.xRule == 'i' ? p.left + units.right
+                          : c.xRule == 's' ? 5
+                                           : 0;
         const int wantY = c.yRule == 'c'   ? cy
                           : c.yRule == 't' ? p.top + 2 * 18 + eight.bottom
                           : c.yRule == 'i' ? p.top + units.bottom

@@ -32,7 +32,8 @@ void AnswerDialog(HWND hDlg, void* context) {
 
 void KeepForLooking(const std::string& png, const std::string& name) {
     if (const char* dir = std::getenv("VL_LOOK_DIR"))
-        std::filesystem::copy_file(png, std::string(dir) + "/" + name, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(png, std::string(dir) + "/" + name,
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 } // namespace
@@ -73,7 +74,8 @@ TEST_F(AlbumTestEnv, SaveFirstQuestionsAnswerByButton) {
         VLSetModalScript(c.id, AnswerDialog, &seen);
         const INT_PTR result = c.id == 189 ? SImportSaveDialog().DoModal() : SBulkAddSaveDialog().DoModal();
         EXPECT_EQ(result, c.result) << c.id << " " << c.press;
-        EXPECT_EQ(seen.buttons, (std::vector<std::string>{"2:Cancel", "1033:Save &As...", "1034:&Save"})) << c.id;
+        EXPECT_EQ(seen.buttons, (std::vector<std::string>{"2:Cancel", "1033:Save &As...", "1034:&Save"}))
+            << c.id;
         if (!seen.png.empty()) {
             const std::string bytes = ReadNativeFile(seen.png);
             EXPECT_EQ(bytes.substr(1, 3), "PNG");

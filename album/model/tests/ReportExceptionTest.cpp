@@ -42,15 +42,21 @@ TEST_F(AlbumTestEnv, ReportsEachClassAndCause) {
     const UINT memHelp = 0xFFFFFFFF;
     std::vector<Row> rows = {
         {"memory", [] { return Caught(CMemoryException()); }, 1000, nullptr, nullptr, warn, memHelp, IDOK},
-        {"resource", [] { return Caught(CResourceException()); }, 1000, nullptr, nullptr, warn, memHelp, IDOK},
-        {"not supported", [] { return Caught(CNotSupportedException()); }, 1117, nullptr, nullptr, warn, 0, IDOK},
+        {"resource", [] { return Caught(CResourceException()); }, 1000, nullptr, nullptr, warn, memHelp,
+         IDOK},
+        {"not supported", [] { return Caught(CNotSupportedException()); }, 1117, nullptr, nullptr, warn, 0,
+         IDOK},
         {"user", [] { return Caught(CUserException()); }, 0, nullptr, nullptr, 0, 0, 1},
         {"unknown class", [] { return Caught(CStrangeException()); }, 0, nullptr, nullptr, 0, 0, -1},
         {"base class", [] { return Caught(CException()); }, 0, nullptr, nullptr, 0, 0, -1},
-        {"orrery file", [file] { return Caught(SOrreryException(0, SResString(file))); }, 1143, file, nullptr, warn, 0, IDOK},
-        {"orrery data", [] { return Caught(SOrreryException(1, SResString("no format"))); }, 1144, "no format", nullptr, warn, 0, IDOK},
-        {"orrery data, no text", [] { return Caught(SOrreryException(1, SResString(""))); }, 1145, nullptr, nullptr, warn, 0, IDOK},
-        {"orrery other", [] { return Caught(SOrreryException(2, SResString("x"))); }, 1117, nullptr, nullptr, warn, 0, IDOK},
+        {"orrery file", [file] { return Caught(SOrreryException(0, SResString(file))); }, 1143, file, nullptr,
+         warn, 0, IDOK},
+        {"orrery data", [] { return Caught(SOrreryException(1, SResString("no format"))); }, 1144,
+         "no format", nullptr, warn, 0, IDOK},
+        {"orrery data, no text", [] { return Caught(SOrreryException(1, SResString(""))); }, 1145, nullptr,
+         nullptr, warn, 0, IDOK},
+        {"orrery other", [] { return Caught(SOrreryException(2, SResString("x"))); }, 1117, nullptr, nullptr,
+         warn, 0, IDOK},
     };
     const UINT archiveIds[] = {1117, 1001, 1002, 1003, 1004, 1005, 1005, 1005, 1117};
     for (int cause = 0; cause <= 8; ++cause)
@@ -59,12 +65,12 @@ TEST_F(AlbumTestEnv, ReportsEachClassAndCause) {
     const struct {
         UINT id;
         bool named;
-    } fileRows[] = {{1117, false}, {1006, true},  {1007, true},  {1008, true}, {1009, false}, {1010, true},
-                    {1117, false}, {1011, true},  {1012, false}, {1117, false}, {1013, false}, {1014, true},
-                    {1014, true},  {1015, true},  {1016, true},  {1117, false}};
+    } fileRows[] = {{1117, false}, {1006, true}, {1007, true},  {1008, true},  {1009, false}, {1010, true},
+                    {1117, false}, {1011, true}, {1012, false}, {1117, false}, {1013, false}, {1014, true},
+                    {1014, true},  {1015, true}, {1016, true},  {1117, false}};
     for (int cause = 0; cause <= 15; ++cause)
-        rows.push_back({"file", [cause, file] { return Caught(CFileException(cause, -1, file)); }, fileRows[cause].id,
-                        fileRows[cause].named ? file : nullptr, nullptr, warn, 0, IDOK});
+        rows.push_back({"file", [cause, file] { return Caught(CFileException(cause, -1, file)); },
+                        fileRows[cause].id, fileRows[cause].named ? file : nullptr, nullptr, warn, 0, IDOK});
     const struct {
         ULONG sc;
         UINT id;

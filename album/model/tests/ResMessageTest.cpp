@@ -5,7 +5,8 @@
 #include "model/ResMessage.h"
 
 TEST_F(AlbumTestEnv, PrefixChoosesButtonsIconAndHelp) {
-    constexpr UINT info = MB_OK | MB_ICONINFORMATION, warn = MB_OK | MB_ICONEXCLAMATION, stop = MB_OK | MB_ICONSTOP;
+    constexpr UINT info = MB_OK | MB_ICONINFORMATION, warn = MB_OK | MB_ICONEXCLAMATION,
+                   stop = MB_OK | MB_ICONSTOP;
     const struct {
         const char* text;
         const char* message;
@@ -22,11 +23,11 @@ TEST_F(AlbumTestEnv, PrefixChoosesButtonsIconAndHelp) {
         {"CF|Fatal.", "Fatal.", stop, 0, IDOK},
         {"CQ|Delete it?", "Delete it?", MB_YESNO | MB_ICONQUESTION, 0, IDNO},
         {"CY|Save it?", "Save it?", MB_YESNOCANCEL | MB_ICONQUESTION, 0, IDCANCEL},
-        {"Cq|Lower q.", "Lower q.", stop, 0, IDOK},   // only the upper-case Q asks
-        {"CZ|Unknown.", "Unknown.", stop, 0, IDOK},   // any other letter
-        {"H7C|C last.", "C last.", stop, 7, IDOK},    // the letter after C is the prefix's end
+        {"Cq|Lower q.", "Lower q.", stop, 0, IDOK}, // only the upper-case Q asks
+        {"CZ|Unknown.", "Unknown.", stop, 0, IDOK}, // any other letter
+        {"H7C|C last.", "C last.", stop, 7, IDOK},  // the letter after C is the prefix's end
         {"No bar at all.", "No bar at all.", info, 0, IDOK},
-        {"CE|one|two", "one|two", warn, 0, IDOK},     // the second bar stays in the message
+        {"CE|one|two", "one|two", warn, 0, IDOK}, // the second bar stays in the message
         {"|Empty prefix.", "Empty prefix.", info, 0, IDOK},
         {"CEH1234|Help.", "Help.", warn, 1234, IDOK},
         {"H42CQ|First H.", "First H.", MB_YESNO | MB_ICONQUESTION, 42, IDYES},
@@ -55,7 +56,8 @@ TEST_F(AlbumTestEnv, PrefixChoosesButtonsIconAndHelp) {
 }
 
 TEST_F(AlbumTestEnv, FormatPutsTheArgumentIntoTheMessage) {
-    ResMessageBoxFormat(SResString("CE|Cannot open %s; 100% sure, %% kept, %d left"), SResString("C:\\A.TAV"));
+    ResMessageBoxFormat(SResString("CE|Cannot open %s; 100% sure, %% kept, %d left"),
+                        SResString("C:\\A.TAV"));
     ASSERT_EQ(VLMessageBoxes().size(), 1u);
     EXPECT_EQ(VLMessageBoxes()[0].text, "Cannot open C:\\A.TAV; 100% sure, % kept, %d left");
     EXPECT_EQ(VLMessageBoxes()[0].type, UINT(MB_OK | MB_ICONEXCLAMATION));

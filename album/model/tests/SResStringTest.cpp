@@ -57,8 +57,9 @@ TEST_F(AlbumTestEnv, FindStepsByCharacter) {
         const char *text, *pattern;
         int at;
     } cases[] = {
-        {"album.tav", "tav", 6}, {"album.tav", "", 0}, {"", "", 0},   {"", "a", -1}, {"aaab", "ab", 2},
-        {"abc", "abcd", -1},     {"abc", "c", 2},      {"a|b|c", "|", 1}, {"\xE9t\xE9", "t\xE9", 1},
+        {"album.tav", "tav", 6}, {"album.tav", "", 0}, {"", "", 0},
+        {"", "a", -1},           {"aaab", "ab", 2},    {"abc", "abcd", -1},
+        {"abc", "c", 2},         {"a|b|c", "|", 1},    {"\xE9t\xE9", "t\xE9", 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SResString(c.text).Find(c.pattern), c.at) << c.text << " / " << c.pattern;

@@ -30,7 +30,8 @@ void CenterDialog(CWnd* pDialog);
 
 // The match memoises on (pattern position, text position), so no pair is tried twice; the count of
 // pairs tried by the last call is kept for tests.
-BOOL WildMatch(const char* pattern, const char* text, BOOL caseSensitive, char runWildcard, char singleWildcard);
+BOOL WildMatch(const char* pattern, const char* text, BOOL caseSensitive, char runWildcard,
+               char singleWildcard);
 long WildMatchPairsTried();
 
 // The mask is black where the image is opaque and white where it is transparent.

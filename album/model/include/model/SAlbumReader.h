@@ -30,8 +30,8 @@ public:
     LONG GetPicture(char* path, LONG pathSize, char* description, LONG descriptionSize, char* secondPath,
                     LONG secondPathSize, char* volumeLabel, LONG labelSize, char* discName, LONG discNameSize,
                     LONG* driveType, LONG index) {
-        return m_GetPicture(path, pathSize, description, descriptionSize, secondPath, secondPathSize, volumeLabel,
-                            labelSize, discName, discNameSize, driveType, index);
+        return m_GetPicture(path, pathSize, description, descriptionSize, secondPath, secondPathSize,
+                            volumeLabel, labelSize, discName, discNameSize, driveType, index);
     }
 
     OpenAlbumFn m_OpenAlbum = nullptr;
