@@ -4,6 +4,7 @@
 #include "VLNameText.h"
 #include "VLIniStore.h"
 #include "VLRegistryHive.h"
+#include "VLSettingsState.h"
 
 #include "base/StateDirs.h"
 
@@ -237,7 +238,13 @@ LONG RegOpenKey(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult) {
     return OpenOrCreate(hKey, lpSubKey, false, phkResult, nullptr);
 }
 
-LONG RegOpenKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM, PHKEY phkResult) {
+LONG RegOpenKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY phkResult) {
+    // Set value, create subkey, create link, delete, write DAC, write owner.
+    constexpr REGSAM kChangeRights = 0x0002 | 0x0004 | 0x0020 | 0x10000 | 0x40000 | 0x80000;
+    if (vlsettings::DenyWriteAccess() && (samDesired & kChangeRights)) {
+        if (phkResult) *phkResult = nullptr;
+        return ERROR_ACCESS_DENIED;
+    }
     return OpenOrCreate(hKey, lpSubKey, false, phkResult, nullptr);
 }
 

@@ -8,6 +8,7 @@
 namespace {
 
 bool g_readOnly = false;
+bool g_denyWriteAccess = false;
 std::optional<std::string> g_locale;
 
 std::string Env(const char* name) {
@@ -23,6 +24,10 @@ bool ReadOnly() {
     return g_readOnly;
 }
 
+bool DenyWriteAccess() {
+    return g_denyWriteAccess;
+}
+
 std::string LocaleName() {
     if (g_locale) return *g_locale;
     for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
@@ -36,6 +41,10 @@ std::string LocaleName() {
 
 void VLSetSettingsReadOnly(bool readOnly) {
     g_readOnly = readOnly;
+}
+
+void VLSetRegistryWriteAccessDenied(bool denied) {
+    g_denyWriteAccess = denied;
 }
 
 void VLSetLocaleOverride(const char* localeName) {

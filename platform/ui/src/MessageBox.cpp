@@ -60,6 +60,7 @@ struct Globals {
     VLMessageBoxAnswer answer = nullptr;
     void* context = nullptr;
     std::vector<VLMessageBoxRecord> shown;
+    UINT pendingHelpId = 0; // handed from AfxMessageBox to the box it shows
     std::string appCaption;
 };
 
@@ -143,7 +144,8 @@ int Dlu(int px, int base) {
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     std::string t = text ? text : "", c = caption ? caption : "Error";
-    G().shown.push_back(VLMessageBoxRecord{t, c, type});
+    G().shown.push_back(VLMessageBoxRecord{t, c, type, G().pendingHelpId});
+    G().pendingHelpId = 0;
     MessageBeep(type & MB_ICONMASK);
     if (G().answer) {
         if (int r = G().answer(t.c_str(), c.c_str(), type, G().context)) return r;
@@ -203,8 +205,9 @@ void VLSetAppCaption(LPCSTR name) {
     G().appCaption = name ? name : "";
 }
 
-int AfxMessageBox(LPCSTR text, UINT type, UINT) {
+int AfxMessageBox(LPCSTR text, UINT type, UINT help) {
     std::string caption = G().appCaption.empty() ? program_invocation_short_name : G().appCaption;
+    G().pendingHelpId = help;
     return MessageBox(nullptr, text, caption.c_str(), type);
 }
 

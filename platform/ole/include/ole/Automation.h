@@ -4,26 +4,16 @@
 
 #include "base/CString.h"
 #include "base/Exceptions.h"
+#include "base/StatusCodes.h"
+#include "ole/VarTypes.h"
 
 using SCODE = LONG;
 using DISPID = LONG;
-using VARTYPE = WORD;
-
-constexpr VARTYPE VT_EMPTY = 0;
-constexpr VARTYPE VT_I2 = 2;
-constexpr VARTYPE VT_I4 = 3;
-constexpr VARTYPE VT_R8 = 5;
-constexpr VARTYPE VT_BSTR = 8;
-constexpr VARTYPE VT_ERROR = 10;
-constexpr VARTYPE VT_BOOL = 11;
-constexpr VARTYPE VT_BYREF = 0x4000;
 
 constexpr WORD DISPATCH_METHOD = 1;
 constexpr WORD DISPATCH_PROPERTYGET = 2;
 constexpr WORD DISPATCH_PROPERTYPUT = 4;
 
-constexpr SCODE S_OK = 0;
-constexpr SCODE E_FAIL = SCODE(0x80004005);
 constexpr SCODE DISP_E_MEMBERNOTFOUND = SCODE(0x80020003);
 constexpr SCODE DISP_E_BADPARAMCOUNT = SCODE(0x8002000E);
 constexpr SCODE DISP_E_TYPEMISMATCH = SCODE(0x80020005);

@@ -3,6 +3,9 @@
 
 // Every registry and INI write fails (ERROR_ACCESS_DENIED, FALSE) while set; reads still work.
 void VLSetSettingsReadOnly(bool readOnly);
+// While set, RegOpenKeyEx asking for any right to change a key fails with ERROR_ACCESS_DENIED, as for a
+// user who may read the keys but not write them; opens for reading still work.
+void VLSetRegistryWriteAccessDenied(bool denied);
 
 // Chooses the [intl] row as if LC_TIME were this locale name ("de_DE.UTF-8", "C"); NULL clears it.
 void VLSetLocaleOverride(const char* localeName);

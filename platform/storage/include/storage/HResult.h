@@ -1,6 +1,7 @@
 #pragma once
 // Status codes of the storage calls: Win32's values.
 
+#include "base/StatusCodes.h"
 #include "base/Types.h"
 
 using SCODE = LONG;
@@ -12,13 +13,11 @@ constexpr bool FAILED(HRESULT hr) {
     return hr < 0;
 }
 
-constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;
 
 constexpr HRESULT E_NOTIMPL = HRESULT(0x80004001);
 constexpr HRESULT E_NOINTERFACE = HRESULT(0x80004002);
 constexpr HRESULT E_POINTER = HRESULT(0x80004003);
-constexpr HRESULT E_FAIL = HRESULT(0x80004005);
 constexpr HRESULT E_UNEXPECTED = HRESULT(0x8000FFFF);
 constexpr HRESULT E_OUTOFMEMORY = HRESULT(0x8007000E);
 constexpr HRESULT E_INVALIDARG = HRESULT(0x80070057);

@@ -70,6 +70,7 @@ BOOL VLComposeWindowForTest(HWND hWnd, std::vector<DWORD>& pixels, int& cx, int&
 struct VLMessageBoxRecord {
     std::string text, caption;
     UINT type;
+    UINT helpId = 0; // the help context AfxMessageBox was given; 0 for a plain MessageBox
 };
 using VLMessageBoxAnswer = int (*)(const char* text, const char* caption, UINT type, void* context);
 void VLSetMessageBoxAnswerer(VLMessageBoxAnswer answer, void* context = nullptr);
