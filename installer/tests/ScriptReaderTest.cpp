@@ -268,6 +268,20 @@ TEST_F(ScriptReader, IncludeCyclesStopAtSixteenOpenFiles) {
     }
 }
 
+TEST_F(ScriptReader, AFileThatIncludesItselfTwiceStopsAfter256Reads) {
+    // Each read would start two more; the count of reads stops the doubling.
+    std::string path = WriteScriptFile("twice.ini", "[s]\nk=v\n#include \"twice.ini\"\n#include \"twice.ini\"\n");
+    CSetupScript script(path.c_str());
+    script.Parse();
+    std::string want;
+    for (int n = 0; n < 256; ++n)
+        want += "[s]\nk=v\n";
+    EXPECT_EQ(DumpProfile(*script.GetProfile()), want);
+    Errors errors = ErrorList(script.GetErrors());
+    EXPECT_LE(errors.size(), 2u * 256u);
+    EXPECT_NE(std::find(errors.begin(), errors.end(), "Too many included files -> twice.ini"), errors.end());
+}
+
 TEST_F(ScriptReader, EveryReadStartsFromEmptyWorkingData) {
     // The first read ends inside a header; a reader that kept the name would prefix the next header.
     CSetupScript script(WriteScriptFile("a.ini", "[s]\nk=v\n[half").c_str());
