@@ -116,8 +116,13 @@ std::string ModuleFile(const char* digits) {
 } // namespace
 
 TEST_F(CopyEngine, ANewFileIsInstalledWithItsTimeAndLogLine) {
+    auto* target = new CTarget;
+    target->m_key = "ReadMe.txt";
+    m_services->m_targets.Add(target);
     WriteSource("{\"name\": \"README.TXT\", \"text\": \"hello\", \"time\": 800000000, \"dest\": 0}");
     Item().Copy(*m_services, &m_page);
+    // The program item of that name now points at the installed file.
+    EXPECT_EQ(target->m_programPath.GetPath(), "C:\\APP\\README.TXT");
     EXPECT_FALSE(m_services->IsCancelled());
     EXPECT_EQ(ReadNativeFile(Home() + "/APP/README.TXT"), "hello");
     struct stat st {};
@@ -395,4 +400,20 @@ TEST_F(CopyEngine, HostileNamesStayInTheirFolder) {
     // The newer member replaced the link itself.
     EXPECT_FALSE(fs::is_symlink(Home() + "/APP/escape.txt"));
     EXPECT_EQ(ReadNativeFile(Home() + "/APP/escape.txt"), "e");
+}
+
+TEST_F(CopyEngine, ATagFileMeansTheDisketteIsInAndOnlyTheDialogIsLeft) {
+    SetDisketteDialog(AskDiskette);
+    WriteNativeFile(Home() + "/SRC01/diskette.  1", "");
+    WriteNativeFile(Home() + "/SRC02/NEXT.AR1", "");
+    m_services->m_sourceDirectory = CFileSpec("C:\\SRC01\\");
+    // The tag is there but the file is not: the numbered folder is not tried, the dialog is asked.
+    EXPECT_FALSE(m_services->RequestDiskette("NEXT.AR1", 1));
+    ASSERT_EQ(g_disketteAsks.size(), 1u);
+    EXPECT_EQ(g_disketteAsks[0].first, "C:\\SRC01\\NEXT.AR1");
+    // Without the tag the folder ending in 02 is found.
+    EXPECT_TRUE(m_services->RequestDiskette("NEXT.AR1", 2));
+    EXPECT_EQ(m_services->GetSourceDirectory().GetPath(), "C:\\SRC02\\");
+    g_disketteAnswer = 1;
+    EXPECT_TRUE(m_services->RequestDiskette("MISSING.AR1", 3));
 }

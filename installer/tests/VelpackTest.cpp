@@ -127,6 +127,10 @@ TEST_F(Packer, FiveFilesUnderAVolumeLimitInstallByteForByte) {
     services.m_groups.Add(group);
     services.m_installList.Load(CFileSpec("C:\\setup.ini"), services.m_groups);
     ASSERT_EQ(services.m_installList.GetCount(), 1);
+    // Reading again, as after Back and Continue, replaces the list.
+    services.m_installList.Load(CFileSpec("C:\\setup.ini"), services.m_groups);
+    ASSERT_EQ(services.m_installList.GetCount(), 1);
+    EXPECT_EQ(services.m_installList.EstimateTotal(0, FALSE), DWORD(total));
     for (POSITION pos = services.m_installList.GetHeadPosition(); pos;)
         services.m_installList.GetNextItem(pos)->Copy(services, nullptr);
     EXPECT_FALSE(services.IsCancelled());
