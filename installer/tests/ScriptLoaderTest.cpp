@@ -195,3 +195,21 @@ TEST(FileSpecName, SetNameExtKeepsDriveAndDirectory) {
 }
 
 } // namespace
+
+TEST_F(ScriptLoader, TheLogNameKeepsOnlyItsNameAndExtension) {
+    struct Case {
+        const char* value;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"vellora.log", "C:\\WINDOWS\\vellora.log"},   {"..\\..\\out.log", "C:\\WINDOWS\\out.log"},
+        {"C:\\elsewhere\\x.log", "C:\\WINDOWS\\x.log"}, {"\"sub/dir/y.log\"", "C:\\WINDOWS\\y.log"},
+        {"\"dir\\\\\"", "C:\\WINDOWS\\default.log"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        CFileSpec log;
+        Load(std::string("[interface]\nLogFilename = ") + c.value + "\n", &log);
+        EXPECT_EQ(log.GetPath(), c.log);
+    }
+}

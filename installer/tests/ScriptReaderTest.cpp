@@ -225,12 +225,61 @@ TEST_F(ScriptReader, AtMostSixteenFilesAreOpenAtOnce) {
     EXPECT_EQ(p.model, want);
     EXPECT_EQ(p.errors, (Errors{"Too many nested includes -> level16.inc"}));
 
-    // A file that includes itself is open already, and a file opened for reading shares with nobody:
-    // the inner directive reads as a missing file.
+    // A file that includes itself opens again, since reading locks nobody out, until the limit.
     WriteScriptFile("self.inc", "k=1\n#include \"self.inc\"\n");
     ParsedScript self = ParseScriptText("[s]\n#include \"self.inc\"\n");
-    EXPECT_EQ(self.model, "[s]\nk=1\n");
-    EXPECT_TRUE(self.errors.empty());
+    std::string keys = "[s]\n";
+    for (int n = 1; n <= 15; ++n)
+        keys += "k=1\n";
+    EXPECT_EQ(self.model, keys);
+    EXPECT_EQ(self.errors, (Errors{"Too many nested includes -> self.inc"}));
+}
+
+TEST_F(ScriptReader, IncludeCyclesStopAtSixteenOpenFiles) {
+    struct Cycle {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::string script;
+        std::string section;
+        std::string message;
+    };
+    const Cycle cycles[] = {
+        {"a script that includes itself", {{"self.ini", "[s]\nk=v\n#include \"self.ini\"\n"}}, "self.ini",
+         "[s]\nk=v\n", "Too many nested includes -> self.ini"},
+        {"a includes b, b includes a",
+         {{"a.ini", "[a]\nk=v\n#include \"b.ini\"\n"}, {"b.ini", "[b]\nk=v\n#include \"a.ini\"\n"}},
+         "a.ini", "[a]\nk=v\n[b]\nk=v\n", "Too many nested includes -> a.ini"},
+    };
+    for (const auto& c : cycles) {
+        SCOPED_TRACE(c.what);
+        std::string path;
+        for (const auto& [name, text] : c.files) {
+            std::string p = WriteScriptFile(name, text);
+            if (name == c.script) path = p;
+        }
+        CSetupScript script(path.c_str());
+        script.Parse();
+        std::string want;
+        // Sixteen sections: eight rounds of a pair, or sixteen of one.
+        for (size_t n = 0; n < 16 / c.files.size(); ++n)
+            want += c.section;
+        EXPECT_EQ(DumpProfile(*script.GetProfile()), want);
+        EXPECT_EQ(ErrorList(script.GetErrors()), (Errors{c.message}));
+    }
+}
+
+TEST_F(ScriptReader, AFileThatIncludesItselfTwiceStopsAfter256Reads) {
+    // Each read would start two more; the count of reads stops the doubling.
+    std::string path = WriteScriptFile("twice.ini", "[s]\nk=v\n#include \"twice.ini\"\n#include \"twice.ini\"\n");
+    CSetupScript script(path.c_str());
+    script.Parse();
+    std::string want;
+    for (int n = 0; n < 256; ++n)
+        want += "[s]\nk=v\n";
+    EXPECT_EQ(DumpProfile(*script.GetProfile()), want);
+    Errors errors = ErrorList(script.GetErrors());
+    EXPECT_LE(errors.size(), 2u * 256u);
+    EXPECT_NE(std::find(errors.begin(), errors.end(), "Too many included files -> twice.ini"), errors.end());
 }
 
 TEST_F(ScriptReader, EveryReadStartsFromEmptyWorkingData) {

@@ -14,6 +14,9 @@ class CIniReader {
 public:
     // The script and the files it includes, open at one time at the most.
     static constexpr int kMaxOpenFiles = 16;
+    // Files read by one script read, the script included: two directives that include their own file
+    // would otherwise double the reads at every level.
+    static constexpr int kMaxFilesRead = 256;
     // Each message is cut to the installer's text buffer.
     static constexpr int kMaxMessage = 511;
 
@@ -58,5 +61,6 @@ private:
     std::unique_ptr<CIniState> m_commentReturn;
     std::unique_ptr<CIniState> m_includeReturn;
     int m_openFiles = 0;
+    int m_filesRead = 0;
     CStringArray m_errors;
 };

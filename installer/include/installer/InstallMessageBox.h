@@ -6,7 +6,9 @@
 
 // Button and answer codes with the platform's values.
 constexpr UINT kInstallBoxOk = 0x0000;
+constexpr UINT kInstallBoxOkCancel = 0x0001;
 constexpr int kInstallAnswerOk = 1;
+constexpr int kInstallAnswerCancel = 2;
 
 using InstallMessageBoxFn = int (*)(LPCSTR text, UINT type);
 

@@ -34,6 +34,7 @@ void CIniReader::ClearWorkingData() {
     m_commentReturn.reset();
     m_includeReturn.reset();
     m_openFiles = 0;
+    m_filesRead = 0;
 }
 
 void CIniReader::ReadScript(CInstallProfile& profile) {
@@ -71,6 +72,12 @@ CIniState* CIniReader::ReadScriptFile(const CString& fileName, CIniState* begin)
         Advance(state, state->OnEndOfFile(*this));
         return state.release();
     }
+    if (m_filesRead >= kMaxFilesRead) {
+        AddError("Too many included files -> " + fileName);
+        Advance(state, state->OnEndOfFile(*this));
+        return state.release();
+    }
+    ++m_filesRead;
     OpenFileCount open(m_openFiles);
     CItokenizer tokenizer(fileName, kDelimiters);
     tokenizer.GetNextToken(&m_token);

@@ -2,7 +2,8 @@
 
 CItokenizer::CItokenizer(LPCSTR fileName, const CString& delimiters)
     : m_fileName(fileName), m_delimiters(delimiters) {
-    m_opened = m_file.Open(fileName, CFile::modeRead);
+    // Reading locks nobody out, so a file that includes itself opens again.
+    m_opened = m_file.Open(fileName, CFile::modeRead | CFile::shareDenyNone);
 }
 
 BOOL CItokenizer::GetNextToken(CItoken* token) {

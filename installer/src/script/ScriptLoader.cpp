@@ -35,5 +35,8 @@ void LoadScriptRecords(const CFileSpec& programDirectory, CFileSpec& logFile, CL
     loaded.options->FindParents();
     loaded.installName = loaded.interfaceSettings->GetInstallName();
     loaded.groupName = loaded.interfaceSettings->GetPMGroup();
-    logFile.SetNameExt(loaded.interfaceSettings->GetLogFilename());
+    // The name is script text: only its name and extension count, so the log stays in its folder.
+    CString logName = CFileSpec(loaded.interfaceSettings->GetLogFilename()).GetNameExt();
+    if (logName.IsEmpty() || logName == "." || logName == "..") logName = "default.log";
+    logFile.SetNameExt(logName);
 }

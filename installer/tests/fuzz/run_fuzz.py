@@ -21,7 +21,8 @@ def main():
                    ASAN_OPTIONS="detect_leaks=1:abort_on_error=1",
                    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
         rc = subprocess.run([fuzzer, corpus, "-runs=" + runs, "-seed=1", "-max_len=70000", "-timeout=60",
-                             "-rss_limit_mb=2048", "-print_final_stats=1"], env=env, cwd=work).returncode
+                             # A slow unit is no finding; its report would land in the scratch folder.
+                             "-report_slow_units=60", "-rss_limit_mb=2048", "-print_final_stats=1"], env=env, cwd=work).returncode
         # Nothing but the target's own files may be left in the scratch folder or beside it.
         extra = sorted(set(os.listdir(work)) - {"corpus", "scratch"})
         if extra:

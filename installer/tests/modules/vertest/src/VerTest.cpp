@@ -1,0 +1,5 @@
+// A module that exists for its version data only.
+
+extern "C" int VerTestModule() {
+    return 1;
+}
