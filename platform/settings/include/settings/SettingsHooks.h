@@ -13,3 +13,9 @@ bool VLSeedWinIni(const char* text);
 
 // How many calls so far were given a registry handle that is not, or no longer, open.
 int VLRegistryStaleHandleCount();
+
+// From now on, a registry or INI save makes the process exit at once with kVLSettingsCrashExit just
+// before its step number step (counted from 1 over each save's writes, its flush, its rename and the
+// folder's flush), as if it died there. 0 turns it off.
+constexpr int kVLSettingsCrashExit = 86;
+void VLCrashSettingsSaveAtStep(int step);
