@@ -25,6 +25,7 @@ REGISTRY = {
     "ok-crlf-bom": "\ufeff" + HIVE.replace("\n", "\r\n"),
     "ok-empty": "REGEDIT4\n\n",
     "ok-root-values": 'REGEDIT4\n\n[HKEY_CURRENT_USER]\n"A"="1"\n\n[HKEY_CURRENT_USER\\B\\C\\D]\n\n',
+    "ok-escaped-high-bytes": 'REGEDIT4\n\n[HKEY_CURRENT_USER\\A]\n"\\xff"="\\xED\\xA0\\x80 \u00e9"\n\n',
     "bad-no-signature": '[HKEY_CURRENT_USER\\A]\n"x"="y"\n',
     "bad-other-root": 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\A]\n"x"="y"\n',
     "bad-value-before-key": 'REGEDIT4\n\n"x"="y"\n[HKEY_CURRENT_USER\\A]\n',
