@@ -138,11 +138,14 @@ endfunction()
 # vl_fuzz(<name> SOURCES <target.cpp> CODE <sources under test> INCLUDES <dirs> LINK <libs> CORPUS <folder>)
 # <name>_corpus feeds every file of the seed corpus to the target, with the code under test built under
 # AddressSanitizer and UBSan, and runs as a test. With clang, <name> is the libFuzzer program as well.
+# Every fuzz target with its seed corpus, one "name folder" a line, for tools/fuzz.sh.
+file(WRITE ${CMAKE_BINARY_DIR}/fuzz-targets.txt "")
 function(vl_fuzz name)
     if(NOT VL_BUILD_TESTS)
         return()
     endif()
     cmake_parse_arguments(A "" "CORPUS" "SOURCES;CODE;INCLUDES;LINK" ${ARGN})
+    file(APPEND ${CMAKE_BINARY_DIR}/fuzz-targets.txt "${name} ${A_CORPUS}\n")
     set(san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_executable(${name}_corpus ${A_SOURCES} ${A_CODE} ${CMAKE_SOURCE_DIR}/cmake/FuzzDriver.cpp)
     target_include_directories(${name}_corpus PRIVATE ${A_INCLUDES})

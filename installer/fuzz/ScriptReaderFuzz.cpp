@@ -62,7 +62,16 @@ void Exercise(CLoadedScript& loaded) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The reader works in the sandbox; the fuzzer's own relative paths (the corpus it reads its inputs
+    // from, the findings it writes) need the folder it started in, so each input goes back to it.
+    static const std::filesystem::path start = std::filesystem::current_path();
     std::string dir = Sandbox();
+    if (chdir(dir.c_str()) != 0) std::abort();
+    struct Back {
+        ~Back() {
+            if (chdir(start.c_str()) != 0) std::abort();
+        }
+    } back;
     std::string path = dir + "/nw_setup.ini";
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return 0;

@@ -140,6 +140,16 @@ POSITION DropEmptyDays(CCalendar& c, POSITION pos) {
         cells.GetNext(next);
         if (c.GetKeyDateCell() == pos) c.SetKeyDateCell(nullptr);
         if (c.GetCurrentCellPos() == pos) c.SetCurrentCellPos(nullptr);
+        if (c.GetFirstOverflowCell() == pos) c.SetFirstOverflowCell(nullptr);
+        if (c.GetLastOverflowCell() == pos) c.SetLastOverflowCell(nullptr);
+        if (c.GetToDoCell() == pos) c.SetToDoCell(nullptr);
+        // A banner may end (or, hidden, start) on a dropped day; the next pass must not reach the cell.
+        // This pass keeps the banner's dates in g.bannerDates.
+        for (POSITION b = c.Banners().GetHeadPosition(); b;) {
+            VLBanner* banner = c.Banners().GetNextBanner(b);
+            if (banner->GetCellFirst() == pos) banner->SetCellFirst(nullptr);
+            if (banner->GetCellLast() == pos) banner->SetCellLast(nullptr);
+        }
         cells.RemoveAt(pos);
         delete cell;
         pos = next;

@@ -180,6 +180,21 @@ TEST_F(Listing, BannerEntriesComeFirstWithTheirRangeEvenWhenItsLastDateIsDropped
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Dinner"), texts.end());
 }
 
+TEST_F(Listing, ALaterPassReachesNoDroppedDayThroughABanner) {
+    CCalendarCell& first = Day(3, {"Dinner"});
+    CCalendarCell& last = Day(5, {});
+    VLBanner& banner = AddBanner(1, first, last, AddEvent("Trip"));
+    Columns(800);
+    Text_ComputeCellRects(m_cal, &m_dc);
+    ASSERT_EQ(m_cal.Cells().GetCount(), 1);
+    EXPECT_EQ(banner.GetCellFirst(), first.GetPosition());
+    EXPECT_EQ(banner.GetCellLast(), nullptr);
+    // Drawing a page again lays the listing out again over the cells that are left.
+    Text_ComputeCellRects(m_cal, &m_dc);
+    EXPECT_EQ(m_cal.Cells().GetCount(), 1);
+    EXPECT_GT(banner.GetLineCnt(), 0);
+}
+
 TEST_F(Listing, AnOverflowCalendarListsByMonthWithDayNumbersOnly) {
     TestCalendar parent;
     parent.SetupLayoutLibraryLinks(2);

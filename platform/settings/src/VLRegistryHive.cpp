@@ -181,6 +181,9 @@ void PutValue(VLRegKey& key, VLRegValue&& v) {
 }
 
 void Quote(std::string& out, std::string_view s) {
+    // A \x escape may have read bytes that are no UTF-8; written raw they would make the line, and so
+    // the whole hive, unreadable. Such text keeps its high bytes escaped.
+    const bool utf8 = vlsettings::IsValidUtf8(s);
     out += '"';
     for (char c : s) {
         switch (c) {
@@ -200,7 +203,7 @@ void Quote(std::string& out, std::string_view s) {
             out += "\\t";
             break;
         default:
-            if ((unsigned char)c < 0x20 || c == 0x7F) {
+            if ((unsigned char)c < 0x20 || c == 0x7F || (!utf8 && (unsigned char)c >= 0x80)) {
                 char buf[8];
                 std::snprintf(buf, sizeof buf, "\\x%02X", unsigned((unsigned char)c));
                 out += buf;

@@ -1,6 +1,10 @@
 #include "VLStoreFile.h"
 
+#include "settings/SettingsHooks.h"
+
 #include <cerrno>
+#include <dirent.h>
+#include <string_view>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -25,8 +29,17 @@ std::string DirOf(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+// The test hook's step count: the process dies just before the step it names.
+int g_crashAtStep = 0;
+int g_steps = 0;
+
+void Step() {
+    if (g_crashAtStep > 0 && ++g_steps == g_crashAtStep) ::_exit(kVLSettingsCrashExit);
+}
+
 bool WriteAll(int fd, const char* p, size_t n) {
     while (n > 0) {
+        Step();
         ssize_t w = ::write(fd, p, n);
         if (w < 0) {
             if (errno == EINTR) continue;
@@ -38,7 +51,26 @@ bool WriteAll(int fd, const char* p, size_t n) {
     return true;
 }
 
+// Temporary files of path's earlier saves that died before their rename. The caller holds the file's
+// lock, so no other save of it is under way.
+void RemoveLeftovers(const std::string& dir, const std::string& base) {
+    const std::string prefix = "." + base + ".";
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    while (const dirent* e = ::readdir(d)) {
+        std::string_view name = e->d_name;
+        if (name.size() == prefix.size() + 6 && name.substr(0, prefix.size()) == prefix)
+            ::unlink((dir + "/" + std::string(name)).c_str());
+    }
+    ::closedir(d);
+}
+
 } // namespace
+
+void VLCrashSettingsSaveAtStep(int step) {
+    g_crashAtStep = step;
+    g_steps = 0;
+}
 
 VLFileStamp VLStampOf(const std::string& path) {
     struct stat st {};
@@ -77,20 +109,25 @@ bool VLReadWholeFile(const std::string& path, std::string& bytes, VLFileStamp& s
 bool VLReplaceFile(const std::string& path, const std::string& bytes, VLFileStamp* stamp) {
     std::string dir = DirOf(path);
     std::string base = path.substr(path.find_last_of('/') + 1);
+    RemoveLeftovers(dir, base);
     std::string tmp = dir + "/." + base + ".XXXXXX";
     int fd = ::mkstemp(tmp.data());
     if (fd < 0) return false;
     struct stat old {};
     mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes.data(), bytes.size());
+    Step();
+    ok = ok && ::fsync(fd) == 0;
     struct stat st {};
     ok = ok && ::fstat(fd, &st) == 0;
     ok = ::close(fd) == 0 && ok;
+    if (ok) Step();
     if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
         ::unlink(tmp.c_str());
         return false;
     }
     // The rename itself must reach the disk too.
+    Step();
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);

@@ -22,7 +22,8 @@ VLFileStamp VLStampOf(const std::string& path);
 bool VLReadWholeFile(const std::string& path, std::string& bytes, VLFileStamp& stamp);
 
 // Writes bytes to a temporary file beside path, flushes it to disk and renames it over path.
-// The stamp of the new version goes to *stamp. FALSE leaves the old file untouched.
+// The stamp of the new version goes to *stamp. FALSE leaves the old file untouched. The caller holds
+// the file's VLStoreLock: temporary files that earlier saves left when they died are removed.
 bool VLReplaceFile(const std::string& path, const std::string& bytes, VLFileStamp* stamp = nullptr);
 
 // The exclusive writer's lock on a settings file. It locks the file that the path names at the

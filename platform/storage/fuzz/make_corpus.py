@@ -209,6 +209,18 @@ def cases():
         s.put(s.sector_offset(difat) + 4 * i, "<I", s.fat_start)
     yield "bad-difat-loop", s.put(s.sector_offset(difat) + 508, "<I", difat).data
     yield "bad-deep-nesting", deep(1100).data
+    # Names the format forbids; a caller could not open such an element to find its damage.
+    s = sample()
+    yield "bad-name-backslash", s.put(s.entry_offset(2), "<H", ord("\\")).data
+    s = sample()
+    yield "bad-name-empty", s.put(s.entry_offset(2) + 64, "<H", 2).data
+    s = sample()
+    yield "bad-name-odd-length", s.put(s.entry_offset(2) + 64, "<H", 3).data
+    # A stream named outside cp1252 (enumerated, not openable by name) whose chain loops.
+    s = sample()
+    big = s.entries[1].start
+    s.put(s.entry_offset(1), "<H", 0x100)
+    yield "bad-unreachable-stream-chain", s.put(s.fat_offset(big + 4), "<I", big + 1).data
 
 
 def main():

@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +27,18 @@ void FsyncFolderOf(const std::string& path) {
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+void RemoveLeftovers(const std::string& dir, const std::string& name) {
+    const std::string prefix = "." + name + ".vl";
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return;
+    while (const dirent* e = ::readdir(d)) {
+        std::string_view n = e->d_name;
+        if (n.size() == prefix.size() + 6 && n.substr(0, prefix.size()) == prefix)
+            ::unlink((dir + std::string(n)).c_str());
+    }
+    ::closedir(d);
 }
 
 } // namespace
@@ -88,6 +102,9 @@ std::shared_ptr<CfbFile> CDocFile::CommitToFile() {
     auto slash = m_nativePath.find_last_of('/');
     size_t cut = slash == std::string::npos ? 0 : slash + 1;
     std::string tmpl = m_nativePath.substr(0, cut) + "." + m_nativePath.substr(cut) + ".vlXXXXXX";
+    // While nobody else may write the file, no other commit of it is under way: what such files are
+    // left beside it came from commits that died before their rename.
+    if (m_mode.DeniesWrite()) RemoveLeftovers(m_nativePath.substr(0, cut), m_nativePath.substr(cut));
     int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0) ThrowStg(StgErrorFromErrno(errno, true));
     auto handle = std::make_shared<FileHandle>(fd);
@@ -96,15 +113,18 @@ std::shared_ptr<CfbFile> CDocFile::CommitToFile() {
         if (::fstat(m_file->fd(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
         FileSink sink(fd);
         WriteCompoundFile(*m_scope->top, sink);
+        StgStep();
         if (::fsync(fd) != 0) ThrowStg(StgErrorFromErrno(errno, true));
         if (VLTakeShareLocks(fd, m_mode.Reads(), m_mode.Writes(), !m_mode.DeniesRead(),
                              !m_mode.DeniesWrite()) != ERROR_SUCCESS)
             ThrowStg(STG_E_LOCKVIOLATION);
+        StgStep();
         if (::rename(tmpl.c_str(), m_nativePath.c_str()) != 0) ThrowStg(StgErrorFromErrno(errno, true));
     } catch (...) {
         ::unlink(tmpl.c_str());
         throw;
     }
+    StgStep();
     FsyncFolderOf(m_nativePath);
     m_file = handle;
     StgIdentityOf(fd, m_identity);

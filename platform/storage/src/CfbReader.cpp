@@ -3,6 +3,7 @@
 #include "CfbFormat.h"
 #include "LittleEndian.h"
 #include "StgError.h"
+#include "base/CodePage.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,6 +24,19 @@ ULONGLONG CeilDiv(ULONGLONG a, ULONGLONG b) {
 }
 
 constexpr uint32_t kMaxDepth = 1000;
+
+// The format forbids empty names, odd name lengths and the four separator characters.
+bool NameIsSound(uint16_t nameBytes, const std::u16string& name) {
+    if (nameBytes < 4 || nameBytes % 2 || name.empty()) return false;
+    for (char16_t c : name)
+        if (c == u'\\' || c == u'/' || c == u':' || c == u'!') return false;
+    return true;
+}
+
+// A caller names elements in cp1252: a name outside it cannot be opened, only enumerated and copied.
+bool NameReachable(const std::u16string& name) {
+    return VLAnsiToUtf16(VLUtf16ToAnsi(name)) == name;
+}
 
 } // namespace
 
@@ -156,6 +170,7 @@ void CfbFile::ReadDirectory() {
             Entry e;
             uint16_t nameBytes = GetLE16(p + cfb::kEntNameLength);
             if (nameBytes > 64) Corrupt();
+            e.nameBytes = nameBytes;
             for (uint32_t ch = 0; ch + 1 < uint32_t(nameBytes / 2); ++ch) {
                 char16_t c = char16_t(GetLE16(p + 2 * ch));
                 if (c == 0) break;
@@ -239,7 +254,8 @@ size_t CfbFile::ReadChain(const std::vector<uint32_t>& chain, bool mini, ULONGLO
     return done;
 }
 
-std::shared_ptr<Node> CfbFile::MakeNode(const Entry& e) {
+std::shared_ptr<Node> CfbFile::MakeNode(const Entry& e, bool reachable) {
+    if (!NameIsSound(e.nameBytes, e.name)) Corrupt();
     auto node = NewNode(e.name, e.type == cfb::kTypeStorage ? STGTY_STORAGE : STGTY_STREAM);
     node->clsid = e.clsid;
     node->stateBits = e.stateBits;
@@ -256,6 +272,9 @@ std::shared_ptr<Node> CfbFile::MakeNode(const Entry& e) {
             }
         }
         node->body = std::make_shared<ChainBody>(shared_from_this(), e.start, e.size, mini);
+        // Nobody can open such a stream to find its damage, yet a commit copies it: check it now, so
+        // that a file which opens also commits.
+        if (!reachable) node->body->Prepare();
     }
     return node;
 }
@@ -275,11 +294,12 @@ std::shared_ptr<Node> CfbFile::BuildTree() {
         Node* parent;
         uint32_t top;
         uint32_t depth;
+        bool reachable;
     };
-    std::vector<Pending> storages{{root.get(), rootEntry.child, 0}};
+    std::vector<Pending> storages{{root.get(), rootEntry.child, 0, true}};
     std::vector<uint32_t> pending;
     while (!storages.empty()) {
-        auto [parent, top, depth] = storages.back();
+        auto [parent, top, depth, reachable] = storages.back();
         storages.pop_back();
         // Deeper nesting than any real file has would only make the tree's users recurse too far.
         if (depth > kMaxDepth) Corrupt();
@@ -291,13 +311,14 @@ std::shared_ptr<Node> CfbFile::BuildTree() {
             visited[id] = true;
             const Entry& e = m_entries[id];
             if (e.type != cfb::kTypeStorage && e.type != cfb::kTypeStream) Corrupt();
-            auto node = MakeNode(e);
+            const bool named = reachable && NameReachable(e.name);
+            auto node = MakeNode(e, named);
             Node* raw = node.get();
             if (!parent->AddChild(std::move(node))) Corrupt();
             if (e.left != cfb::kNoStream) pending.push_back(e.left);
             if (e.right != cfb::kNoStream) pending.push_back(e.right);
             if (e.type == cfb::kTypeStorage && e.child != cfb::kNoStream)
-                storages.push_back({raw, e.child, depth + 1});
+                storages.push_back({raw, e.child, depth + 1, named});
         }
     }
     return root;

@@ -24,6 +24,7 @@ public:
 private:
     struct Entry {
         std::u16string name;
+        uint16_t nameBytes = 0;
         uint8_t type = 0;
         uint32_t left = 0, right = 0, child = 0;
         CLSID clsid = CLSID_NULL;
@@ -41,7 +42,7 @@ private:
     void LoadMiniStream();
     std::vector<uint32_t> WalkChain(uint32_t start, size_t want, bool mini);
     void ReadSector(uint32_t sector, BYTE* buf);
-    std::shared_ptr<Node> MakeNode(const Entry& e);
+    std::shared_ptr<Node> MakeNode(const Entry& e, bool reachable);
 
     std::shared_ptr<ByteSource> m_src;
     uint32_t m_sectorShift = 9;

@@ -13,6 +13,8 @@ namespace {
 ULONGLONG g_bytesRead = 0;
 LONGLONG g_failAt = -1;
 int g_failErrno = 0;
+int g_crashAtStep = 0;
+int g_steps = 0;
 
 // Bytes that may still be written before the hook fails; SIZE_MAX when it is off.
 size_t WriteAllowance() {
@@ -31,6 +33,7 @@ void WriteSome(int fd, const BYTE* p, size_t n, ULONGLONG* pOff) {
             errno = g_failErrno ? g_failErrno : EIO;
             ThrowStg(StgErrorFromErrno(errno, true));
         }
+        StgStep();
         ssize_t done = pOff ? ::pwrite(fd, p, allowed, off_t(*pOff)) : ::write(fd, p, allowed);
         if (done < 0) {
             if (errno == EINTR) continue;
@@ -157,6 +160,15 @@ bool StgIdentityOf(int fd, VLStgFileIdentity& id) {
     if (::fstat(fd, &st) != 0) return false;
     FillIdentity(st, id);
     return true;
+}
+
+void StgStep() {
+    if (g_crashAtStep > 0 && ++g_steps == g_crashAtStep) ::_exit(kVLStgCrashExit);
+}
+
+void VLStgCrashAtStep(int step) {
+    g_crashAtStep = step;
+    g_steps = 0;
 }
 
 void VLStgFailWritesAt(LONGLONG nFailAt, int nErrno) {

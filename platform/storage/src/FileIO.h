@@ -84,4 +84,6 @@ private:
 // Writes all of buf at off through the failure hook; throws the write status.
 void StgWriteFileAt(int fd, ULONGLONG off, const void* buf, size_t n);
 void StgCountRead(size_t n);
+// One step of writing a file (the crash hook's count).
+void StgStep();
 bool StgIdentityOf(int fd, VLStgFileIdentity& id);

@@ -112,3 +112,52 @@ TEST_F(CorruptFiles, PathOpenTellsAFlatFileFromADamagedCompoundFile) {
         EXPECT_EQ(StgOpenStorage(path.c_str(), nullptr, 0x10010, nullptr, 0, &root), c.want) << c.name;
     }
 }
+
+TEST_F(CorruptFiles, AStreamNamedOutsideTheCodePageIsKeptWholeByACommit) {
+    // "Big" renamed "\u0100ig": enumerated, not openable by a cp1252 name, yet copied by every commit.
+    std::string bytes = ReadNativeFile(CorpusDir() + "/ok-v3.cfb");
+    uint32_t dir;
+    std::memcpy(&dir, bytes.data() + 48, 4);
+    bytes[(dir + 1) * 512 + 128] = '\0';
+    bytes[(dir + 1) * 512 + 129] = '\1';
+    std::string path = Scratch("outside-name.vl3");
+    WriteNativeFile(path, bytes);
+    {
+        Ref<IStorage> root;
+        ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, 0x10012, nullptr, 0, &root), S_OK);
+        EXPECT_EQ(ElementNames(root.get()), (std::vector<std::string>{"+S", "?ig"}));
+        ASSERT_EQ(PutStream(root.get(), "Added", "new"), S_OK);
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    }
+    std::string big(5000, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = char((i * 7) & 255);
+    std::string folder = Scratch("mirror");
+    WriteNativeFile(folder + "/\xC4\x80ig", big);
+    WriteNativeFile(folder + "/S/In", [] {
+        std::string s;
+        for (int i = 0; i < 25; ++i)
+            s += "mini";
+        return s;
+    }());
+    WriteNativeFile(folder + "/Added", "new");
+    int rc = 0;
+    std::string out = RunCommand(
+        PythonPath() + " '" + std::getenv("VL_TEST_DATA") + "/cfb_check.py' olefile '" + path + "' '" + folder + "'",
+        &rc);
+    if (rc != 77) {
+        EXPECT_EQ(out, "ok\n");
+    }
+}
+
+TEST_F(CorruptFiles, AnElementNoCallerCanOpenIsCheckedAtOpen) {
+    // Its damage would otherwise surface only when a commit copies it.
+    for (const char* name : {"bad-reopen-commit-1", "bad-unreachable-stream-chain", "bad-name-backslash",
+                             "bad-name-empty", "bad-name-odd-length"}) {
+        SCOPED_TRACE(name);
+        std::string path = Scratch(std::string(name) + ".vl3");
+        WriteNativeFile(path, ReadNativeFile(CorpusDir() + "/" + name + ".cfb"));
+        Ref<IStorage> root;
+        EXPECT_EQ(StgOpenStorage(path.c_str(), nullptr, 0x10012, nullptr, 0, &root), STG_E_DOCFILECORRUPT);
+    }
+}

@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -273,4 +275,44 @@ TEST_F(Transactions, CommitThroughASymbolicLinkKeepsTheLink) {
     EXPECT_TRUE(fs::is_symlink(link));
     ASSERT_EQ(StgOpenStorage(target.c_str(), nullptr, 0x10010, nullptr, 0, &root), S_OK);
     ExpectChanged(root.get());
+}
+
+TEST_F(Transactions, ACommitThatDiesAtAnyStepLeavesTheOldFileAndTheNextOneCleansUp) {
+    std::string path = MakeFile();
+    const std::vector<std::string> alone = FolderFiles();
+    int died = 0;
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE("dies before step " + std::to_string(k));
+        ASSERT_LT(k, 100);
+        const std::string before = ReadNativeFile(path);
+        pid_t pid = fork();
+        if (pid == 0) {
+            Ref<IStorage> root;
+            if (StgOpenStorage(path.c_str(), nullptr, 0x10012, nullptr, 0, &root) != S_OK) _exit(1);
+            VLStgCrashAtStep(k);
+            Change(root.get());
+            _exit(root->Commit(STGC_DEFAULT) == S_OK ? 0 : 2);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 0) break; // the commit had fewer steps
+        ASSERT_EQ(WEXITSTATUS(status), kVLStgCrashExit);
+        ++died;
+        Ref<IStorage> root;
+        ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, 0x10012, nullptr, 0, &root), S_OK);
+        if (ReadNativeFile(path) == before) {
+            ExpectOriginal(root.get());
+        } else {
+            // Past the rename the new file is there whole.
+            ExpectChanged(root.get());
+        }
+        // The next commit succeeds and takes the dead one's temporary file away; then back to the start.
+        EXPECT_EQ(PutStream(root.get(), "Contents", Pattern(20000, 1)), S_OK);
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+        EXPECT_EQ(FolderFiles(), alone);
+        root.reset();
+        path = MakeFile();
+    }
+    EXPECT_GE(died, 4);
 }

@@ -21,3 +21,9 @@ int VLRegistryStaleHandleCount();
 // so that the next access reads them from the root then current. A test environment calls it when it sets
 // up and when it tears down, so that every test of a process keeps to its own root.
 void VLRebindSettingsStore();
+
+// From now on, a registry or INI save makes the process exit at once with kVLSettingsCrashExit just
+// before its step number step (counted from 1 over each save's writes, its flush, its rename and the
+// folder's flush), as if it died there. 0 turns it off.
+constexpr int kVLSettingsCrashExit = 86;
+void VLCrashSettingsSaveAtStep(int step);

@@ -7,6 +7,12 @@
 // nErrno (EIO gives STG_E_WRITEFAULT, ENOSPC STG_E_MEDIUMFULL). A negative nFailAt switches it off.
 void VLStgFailWritesAt(LONGLONG nFailAt, int nErrno);
 
+// From now on, a file write of the library, or a commit's flush, rename or folder flush, makes the process
+// exit at once with kVLStgCrashExit just before the step number step (counted from 1), as if it died
+// there. 0 turns it off.
+constexpr int kVLStgCrashExit = 86;
+void VLStgCrashAtStep(int step);
+
 // Bytes the library has read from files and in-memory images since the last reset.
 ULONGLONG VLStgBytesRead();
 void VLStgResetBytesRead();

@@ -2,6 +2,7 @@
 
 #include "base/CString.h"
 #include "ui/CCmdUI.h"
+#include "ui/CControlBar.h"
 #include "ui/CCreateContext.h"
 #include "ui/CDocument.h"
 #include "ui/CView.h"
@@ -72,7 +73,15 @@ END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd() = default;
 
-CFrameWnd::~CFrameWnd() = default;
+CFrameWnd::~CFrameWnd() {
+    // A bar may outlive its frame (a member of something else): it must not reach back into it, nor into
+    // the window it floated in, which the frame owned and which went before it.
+    for (POSITION pos = m_listControlBars.GetHeadPosition(); pos;) {
+        auto* bar = static_cast<CControlBar*>(m_listControlBars.GetNext(pos));
+        bar->m_pDockSite = nullptr;
+        bar->m_pFloatWnd = nullptr;
+    }
+}
 
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT&) {
     return TRUE;

@@ -227,6 +227,19 @@ TEST_F(ControlBar, DockingFloatingAndTheSavedState) {
     EXPECT_TRUE(status.IsVisible());
 }
 
+TEST_F(ControlBar, BarsThatOutliveTheirFrameForgetIt) {
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    tools.EnableDocking(CBRS_ALIGN_ANY);
+    frame->FloatControlBar(&tools, CPoint(500, 100));
+    ASSERT_TRUE(tools.IsFloating());
+    // The frame deletes itself with its window; the bars, members of the fixture, stay.
+    frame->DestroyWindow();
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_EQ(status.GetDockingFrame(), nullptr);
+    EXPECT_EQ(tools.GetDockingFrame(), nullptr);
+    EXPECT_FALSE(tools.IsFloating());
+}
+
 TEST_F(ControlBar, DialogBarButtonsFollowTheRoute) {
     CDialogBar bar;
     ASSERT_TRUE(bar.Create(frame, 210, CBRS_TOP, 0xE805));
