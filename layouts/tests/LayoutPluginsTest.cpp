@@ -31,7 +31,8 @@
 namespace {
 
 const char* kFiles[] = {"VELYEAR.DLL",      "VELMULTIMONTH.DLL", "VELMONTH.DLL",
-                        "VELMULTIWEEK.DLL", "VELWEEK.DLL",       "VELTEXT.DLL"};
+                        "VELMULTIWEEK.DLL", "VELWEEK.DLL",       "VELTEXT.DLL",
+                        "VELWKHOURS.DLL",   "VELDAYVIEW.DLL"};
 
 // Weekday numbers from Sunday = 0 to Python's (Monday = 0).
 int PythonWeekday(int sunday0) {

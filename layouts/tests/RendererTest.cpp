@@ -18,7 +18,8 @@
 namespace {
 
 const char* kPlugins[] = {"VELYEAR.DLL",      "VELMULTIMONTH.DLL", "VELMONTH.DLL",
-                          "VELMULTIWEEK.DLL", "VELWEEK.DLL",       "VELTEXT.DLL"};
+                          "VELMULTIWEEK.DLL", "VELWEEK.DLL",       "VELTEXT.DLL",
+                          "VELWKHOURS.DLL",   "VELDAYVIEW.DLL"};
 
 class SampleRender : public CalendarTestEnv {
 protected:
@@ -92,6 +93,40 @@ TEST_F(SampleRender, EveryTypeDrawsToPngAndPrintsItsFormsAndListing) {
         EXPECT_EQ(pages.size() - listing, k.calendarPages);
         EXPECT_EQ(listing, k.listingPages);
         EXPECT_EQ(PdfPages(pdf), int(pages.size()));
+    }
+}
+
+// The timed types of the sample, with and without facing pages and the untimed row: the forms draw and
+// print, the week's timed events and the facing page's "To Do" reach the PDF.
+TEST_F(SampleRender, TimedTypesDrawAndPrintTheirForms) {
+    LoadSample();
+    struct Case {
+        WORD type;
+        int facing, untimed;
+        size_t forms;
+        const char* text;
+    };
+    const Case cases[] = {{5, 0, -1, 1, "Lunch"}, {5, 1, 0, 2, "To Do"}, {9, 0, -1, 1, "Dentist"},
+                          {6, 0, -1, 1, "Lunch"}, {6, 1, 2, 2, "To Do"}, {10, 0, 0, 1, "Team"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << k.type << " facing " << k.facing);
+        vlrender::Options o;
+        o.type = k.type;
+        o.date = VLDate(3, 2, 2026);
+        o.facingPages = k.facing;
+        o.overflowSize = k.untimed;
+        const std::string stem = Scratch("timed" + std::to_string(k.type) + "_" + std::to_string(k.facing));
+        const auto pngs = vlrender::RenderPng(*m_doc, o, stem);
+        EXPECT_EQ(pngs.size(), k.forms);
+        for (const std::string& png : pngs)
+            EXPECT_GT(ReadNativeFile(png).size(), 5000u) << png;
+        const std::string pdf = stem + ".pdf";
+        const auto pages = vlrender::RenderPdf(*m_doc, o, pdf);
+        EXPECT_EQ(pages.size(), k.forms);
+        EXPECT_EQ(PdfPages(pdf), int(k.forms));
+        int rc = -1;
+        const std::string text = RunCommand("pdftotext " + pdf + " -", &rc);
+        EXPECT_NE(text.find(k.text), std::string::npos) << text;
     }
 }
 

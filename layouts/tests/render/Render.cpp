@@ -332,6 +332,11 @@ constexpr int kClientX = 768, kClientY = 1008;
 
 void Bind(ViewCalendar& view, VLCalDoc& doc, const Options& o) {
     doc.SetZoom(0);
+    if (VLLayout* l = o.type < VLCalDoc::kLayoutTypes ? doc.Layouts(o.type) : nullptr) {
+        if (o.facingPages >= 0) l->facingPages = o.facingPages ? TRUE : FALSE;
+        if (o.overflowSize >= 0) l->overflowSize = WORD(o.overflowSize);
+        if (o.timeIncrement >= 0) l->timeIncrement = WORD(o.timeIncrement);
+    }
     view.MakeCurrent(doc);
     view.MakeWindow(kClientX, kClientY);
     view.SetupLayoutLibraryLinks(o.type);

@@ -36,6 +36,10 @@ struct Options {
     WORD type = 2;
     VLDate date{14, 2, 2026};
     BOOL blackAndWhite = FALSE;
+    // Changes to the type's layout before it is drawn; -1 leaves the document's setting.
+    int facingPages = -1;
+    int overflowSize = -1;
+    int timeIncrement = -1;
 };
 
 // Draws every form of the calendar of that type on a 96-dpi raster page at actual size, one PNG per

@@ -1,6 +1,7 @@
 // vlcalrender: draws a calendar document to PNG and prints it to PDF, or writes the sample document.
 //
 //   vlcalrender [--doc FILE --list FILE ...] [--type T] [--date YYYY-MM-DD] [--png STEM] [--pdf FILE] [--bw]
+//               [--facing 0|1] [--untimed SIZE] [--increment N]
 //   vlcalrender --make-sample DIR
 //
 // Without --doc the sample committed beside this tool is drawn. Run with VL_BIN_DIR set to the build's bin
@@ -23,7 +24,8 @@
 namespace {
 
 const char* kPlugins[] = {"VELYEAR.DLL",      "VELMULTIMONTH.DLL", "VELMONTH.DLL",
-                          "VELMULTIWEEK.DLL", "VELWEEK.DLL",       "VELTEXT.DLL"};
+                          "VELMULTIWEEK.DLL", "VELWEEK.DLL",       "VELTEXT.DLL",
+                          "VELWKHOURS.DLL",   "VELDAYVIEW.DLL"};
 
 // The engine as the calendar program starts it, with the layout plug-ins of the build in its folder.
 class Engine : public CalendarTestEnv {
@@ -57,7 +59,9 @@ public:
 
 int Usage() {
     std::fprintf(stderr, "usage: vlcalrender [--doc FILE --list FILE ...] [--type T] [--date YYYY-MM-DD] "
-                         "[--png STEM] [--pdf FILE] [--bw]\n       vlcalrender --make-sample DIR\n");
+                         "[--png STEM] [--pdf FILE] [--bw]\n"
+                         "                   [--facing 0|1] [--untimed SIZE] [--increment N]\n"
+                         "       vlcalrender --make-sample DIR\n");
     return 2;
 }
 
@@ -86,6 +90,12 @@ int main(int argc, char** argv) {
             int y = 0, m = 0, d = 0;
             if (std::sscanf(v, "%d-%d-%d", &y, &m, &d) != 3) return Usage();
             o.date = VLDate(BYTE(d), BYTE(m), WORD(y));
+        } else if (a == "--facing") {
+            o.facingPages = std::atoi(v);
+        } else if (a == "--untimed") {
+            o.overflowSize = std::atoi(v);
+        } else if (a == "--increment") {
+            o.timeIncrement = std::atoi(v);
         } else if (a == "--png") {
             png = v;
         } else if (a == "--pdf") {
