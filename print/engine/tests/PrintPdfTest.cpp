@@ -1,0 +1,250 @@
+// A year of the sample's Month calendar printed through the engine and the print loop to the virtual PDF
+// printer, multi-up, oversized and as a booklet; poppler reads the pages back.
+
+#include "CalendarTestEnv.h"
+#include "PaperSim.h"
+#include "Render.h"
+
+#include "data/CPaperStock.h"
+#include "data/DataTestHooks.h"
+#include "data/EventLists.h"
+#include "drawing/CCalendar.h"
+#include "gdi/CDC.h"
+#include "gdi/Gdi.h"
+#include "gdi/GdiTestHooks.h"
+#include "press/VLImposition.h"
+#include "press/VLPrint.h"
+#include "ui/CPrintDialog.h"
+#include "ui/CPrintInfo.h"
+#include "ui/PrinterSettings.h"
+#include "ui/WinSpool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                         "July",    "August",   "September", "October", "November", "December"};
+
+int g_flips = 0, g_inserts = 0;
+int CountInsert(int, int, int, int, int, int, int, int) {
+    return ++g_inserts, 1;
+}
+int CountFlip(int, int, int, int, int, int, int, int) {
+    return ++g_flips, 1;
+}
+
+// The document's calendar as the program's view: it forwards the print loop's virtuals to the engine.
+class PrintingCalendar : public CCalendar {
+public:
+    PrintingCalendar() { m_bDeleteOnDestroy = FALSE; }
+    ~PrintingCalendar() override {
+        if (m_doc) {
+            App().m_pCurrentCalDoc = m_previous;
+            m_doc->SetCalendar(nullptr);
+        }
+        if (m_hWnd) DestroyWindow();
+        FreeCalendarDataStructures();
+    }
+    static CVelmainApp& App() { return *GetVelmainApp(); }
+    void Bind(VLCalDoc& doc, WORD type, VLDate d) {
+        m_doc = &doc;
+        m_previous = App().m_pCurrentCalDoc;
+        App().m_pCurrentCalDoc = &doc;
+        doc.SetCalendar(this);
+        doc.SetZoom(0);
+        CreateEx(0, nullptr, "calendar", WS_POPUP | WS_VISIBLE, 0, 0, 768, 1008, nullptr, nullptr);
+        SetupLayoutLibraryLinks(type);
+        SetStartDateInLayouts(d);
+        SetKeyDate(d);
+        ZapCalendar(1);
+        SetPrintOverflowSymbol(TRUE);
+        BuildCellTable();
+        BuildOccurrenceTable();
+        FindKeyDateCell();
+        SetupDC(nullptr);
+    }
+    void OnDraw(CDC*) override {}
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override { return m_engine.OnPreparePrinting(pInfo, this); }
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override {
+        m_engine.OnBeginPrinting(pDC, pInfo, this, -25, -25, m_duplex);
+    }
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) override {
+        if (pInfo) m_engine.OnPrepareDC(pDC, pInfo, this);
+    }
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override { m_engine.OnPrint(pDC, pInfo, this); }
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override {
+        // The imposition goes with the end: keep what the test compares the pages with.
+        if (m_engine.m_pImposition) m_imposition = *m_engine.m_pImposition;
+        m_engine.OnEndPrinting(pDC, pInfo, this);
+    }
+
+    VLPrint m_engine;
+    VLImposition m_imposition;
+    int m_duplex = 0;
+
+private:
+    VLCalDoc* m_doc = nullptr;
+    VLCalDoc* m_previous = nullptr;
+};
+
+struct Job {
+    PRINT_TYPE type;
+    PRINT_SORT sort;
+    int landscape, across, down, formW, formH, doubleSided, duplex;
+};
+
+class PrintPdf : public CalendarTestEnv {
+protected:
+    void SetUp() override {
+        CalendarTestEnv::SetUp();
+        const char* bin = std::getenv("VL_BIN_DIR");
+        ASSERT_NE(bin, nullptr);
+        WriteNativeFile(m_prog + "/VELMONTH.DLL", ReadNativeFile(std::string(bin) + "/VELMONTH.DLL"));
+        VLSetDeterministicFont(FALSE);
+        VLSetNoGraphicDlgAnswer([](VLPath&) { return 1; });
+        std::string error;
+        const std::string dir = std::string(std::getenv("VL_SOURCE_DIR")) + "/layouts/tests/sample/";
+        ASSERT_TRUE(vlrender::LoadDocument(*m_doc, dir + vlrender::kSampleDocument,
+                                           {dir + vlrender::kSampleList}, error))
+            << error;
+        g_flips = g_inserts = 0;
+        m_saved = App().m_Settings.m_nMagnify;
+        App().m_Settings.m_nMagnify = 100;
+    }
+    void TearDown() override {
+        App().m_Settings.m_nMagnify = m_saved;
+        VLSetNoGraphicDlgAnswer(nullptr);
+        for (WORD l = 1; l <= kMaxEventLists; ++l)
+            if (GetEventList(l)) DestroyEventList(l);
+        CalendarTestEnv::TearDown();
+    }
+
+    // Prints the twelve months of 2026 and returns the PDF ("" when it failed).
+    std::string Print(PrintingCalendar& view, const Job& j) {
+        view.Bind(*m_doc, 2, VLDate(1, 1, 2026));
+        const CPaperStock& stock = view.GetLayout()->paperStock;
+        const int W = j.landscape ? 1100 : 850, H = j.landscape ? 850 : 1100;
+        view.m_engine.Setup(nullptr, CountInsert, CountFlip, nullptr, nullptr, nullptr, nullptr, j.type,
+                            j.sort, j.doubleSided, !j.landscape, 1, 1, 1, 0, 0, 1, 0, 0, W, H, 25, 25, 25, 25,
+                            j.across, j.down, 0, 0, j.formW, j.formH, 0, 0, 0, 0, stock.calendarWidth,
+                            stock.calendarHeight, 1, 0, 0, 2, 12, VLDate(1, 1, 2026), 0, 0, 1, 0, 1, 1, 1, 1,
+                            0, CString());
+        view.m_duplex = j.duplex;
+        DEVMODE dm{};
+        HANDLE printer = nullptr;
+        char name[] = "Vellora PDF";
+        if (!OpenPrinter(name, &printer, nullptr)) return "";
+        DocumentProperties(nullptr, printer, name, &dm, nullptr, DM_OUT_BUFFER);
+        ClosePrinter(printer);
+        dm.dmFields |= DM_ORIENTATION;
+        dm.dmOrientation = j.landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+        CPrintInfo info;
+        info.m_pPD->m_pd.hDC = CreateDC("WINSPOOL", name, nullptr, &dm);
+        if (!info.m_pPD->m_pd.hDC) return "";
+        if (!view.OnPreparePrinting(&info)) return "";
+        VLClearPrintJobsForTest();
+        view.PrintWithInfo(&info);
+        const auto& jobs = VLPrintJobsForTest();
+        return jobs.empty() ? "" : jobs.back().output;
+    }
+    static int PdfPages(const std::string& pdf) {
+        int rc = -1;
+        const std::string out = RunCommand("pdfinfo '" + pdf + "' 2>&1", &rc);
+        const size_t at = out.find("Pages:");
+        return rc == 0 && at != std::string::npos ? std::atoi(out.c_str() + at + 6) : -1;
+    }
+    // The month whose name is written largest in a region of a page (in points), 0 when none: the title,
+    // not the small calendars beside it.
+    static int MonthIn(const std::string& pdf, int page, int x, int y, int w, int h) {
+        int rc = -1;
+        std::ostringstream cmd;
+        cmd << "pdftotext -bbox -f " << page << " -l " << page << " '" << pdf << "' - 2>/dev/null";
+        const std::string html = RunCommand(cmd.str(), &rc);
+        auto attr = [&](size_t at, size_t close, const char* name) {
+            const size_t a = html.find(name, at);
+            return a < close ? std::atof(html.c_str() + a + std::strlen(name)) : 0.0;
+        };
+        int best = 0;
+        double tallest = 0;
+        for (size_t at = html.find("<word"); at != std::string::npos; at = html.find("<word", at + 1)) {
+            const size_t close = html.find('>', at), end = html.find("</word>", at);
+            if (close == std::string::npos || end == std::string::npos) break;
+            const std::string word = html.substr(close + 1, end - close - 1);
+            const double x0 = attr(at, close, "xMin=\""), x1 = attr(at, close, "xMax=\"");
+            const double y0 = attr(at, close, "yMin=\""), y1 = attr(at, close, "yMax=\"");
+            const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+            if (cx < x || cx > x + w || cy < y || cy > y + h) continue;
+            for (int m = 0; m < 12; ++m)
+                if (word == kMonths[m] && y1 - y0 > tallest) tallest = y1 - y0, best = m + 1;
+        }
+        return best;
+    }
+    void Look(const std::string& pdf, const std::string& stem) {
+        if (const char* dir = std::getenv("VL_LOOK_DIR")) {
+            int rc = -1;
+            RunCommand("pdftoppm -r 40 -png '" + pdf + "' " + std::string(dir) + "/" + stem, &rc);
+            RunCommand("cp '" + pdf + "' " + std::string(dir) + "/" + stem + ".pdf", &rc);
+        }
+    }
+    WORD m_saved = 100;
+};
+
+} // namespace
+
+TEST_F(PrintPdf, MultiUpLooseLeafYear) {
+    PrintingCalendar view;
+    const std::string pdf = Print(view, {PRINT_TYPE_MULTIUP, PRINT_SORT_LOOSELEAF, 0, 2, 2, 400, 525, 0, 0});
+    ASSERT_NE(pdf, "");
+    EXPECT_EQ(PdfPages(pdf), 3);
+    EXPECT_EQ(g_inserts, 1);
+    Look(pdf, "multiup");
+    // Each quarter of a page holds the month the imposition put there (72 dpi: a form is 288 x 378).
+    for (int p = 1; p <= 3; ++p)
+        for (int r = 1; r <= 2; ++r)
+            for (int c = 1; c <= 2; ++c) {
+                int form = 0;
+                view.m_imposition.GetSlotForm(1, r, c, p, form);
+                EXPECT_EQ(MonthIn(pdf, p, 18 + 288 * (c - 1), 18 + 378 * (r - 1), 288, 378), form)
+                    << "page " << p << " slot " << r << "," << c;
+            }
+}
+
+TEST_F(PrintPdf, OversizedYearTilesEveryFormOverFourSheets) {
+    PrintingCalendar view;
+    const std::string pdf = Print(view, {PRINT_TYPE_OVERSIZED, PRINT_SORT_NONE, 0, 1, 1, 1600, 2100, 0, 0});
+    ASSERT_NE(pdf, "");
+    EXPECT_EQ(PdfPages(pdf), 48);
+    Look(pdf, "oversized");
+}
+
+TEST_F(PrintPdf, BookletYearReadsJanuaryToDecember) {
+    for (int duplex : {1, 0}) {
+        SCOPED_TRACE(duplex);
+        PrintingCalendar view;
+        g_flips = 0;
+        const std::string pdf =
+            Print(view, {PRINT_TYPE_BOOKLET, PRINT_SORT_NONE, 1, 2, 1, 525, 800, 1, duplex});
+        ASSERT_NE(pdf, "");
+        EXPECT_EQ(PdfPages(pdf), 6);
+        EXPECT_EQ(g_flips, duplex ? 0 : 1);
+        Look(pdf, duplex ? "booklet_duplex" : "booklet_twopass");
+        // The two halves of every landscape page (72 dpi: 792 x 612, a form 378 x 576).
+        for (int p = 1; p <= 6; ++p)
+            for (int c = 1; c <= 2; ++c) {
+                int form = 0;
+                view.m_imposition.GetSlotForm(1, 1, c, p, form);
+                int x = 0, y = 0, cx = 0, cy = 0;
+                view.m_imposition.GetSlotRect(1, c, p, x, y, cx, cy);
+                // Device pixels at 600 dpi from the printable corner (0.25 inch in).
+                const int left = (x + 150) * 72 / 600, width = cx * 72 / 600;
+                EXPECT_EQ(MonthIn(pdf, p, left, 18, width, 576), form) << "page " << p << " column " << c;
+            }
+    }
+}
