@@ -166,7 +166,8 @@ int VLPrintForms::Build(CPrintInfo* pInfo, CCalendar* pView, const VLDate& start
         WORD n = copy->NumberOfCalendarForms();
         WORD over = 0;
         if ((measure || bOverflow) && hPrinter) {
-            UseStockGeometry(*copy);
+            // The stock's form geometry with the large picture's area kept, as a printed form has it.
+            copy->SetupDC(&printer);
             MapPaper(printer);
             if (measure)
                 n = WORD(copy->MaximumForm(&printer));

@@ -8,12 +8,14 @@
 #include "data/CPaperStock.h"
 #include "data/DataTestHooks.h"
 #include "data/EventLists.h"
+#include "data/VLLayout.h"
 #include "drawing/CCalendar.h"
 #include "gdi/CDC.h"
 #include "gdi/Gdi.h"
 #include "gdi/GdiTestHooks.h"
 #include "press/VLImposition.h"
 #include "press/VLPrint.h"
+#include "press/VLPrintForms.h"
 #include "ui/CPrintDialog.h"
 #include "ui/CPrintInfo.h"
 #include "ui/PrinterSettings.h"
@@ -246,5 +248,108 @@ TEST_F(PrintPdf, BookletYearReadsJanuaryToDecember) {
                 const int left = (x + 150) * 72 / 600, width = cx * 72 / 600;
                 EXPECT_EQ(MonthIn(pdf, p, left, 18, width, 576), form) << "page " << p << " column " << c;
             }
+    }
+}
+
+namespace {
+
+std::vector<std::pair<int, int>> g_steps;
+int Step(void*, int form, int calendars) {
+    g_steps.push_back({form, calendars});
+    return 1;
+}
+
+} // namespace
+
+// The per-form copies of a year: counts, cover, blanks, overflow listings and facing picture pages.
+TEST_F(PrintPdf, FormListOfTheYear) {
+    struct Case {
+        const char* what;
+        const char* cover;
+        int coverFlag, blanks, overflow, facing, forms, firstMonthForm;
+    };
+    const Case cases[] = {
+        {"twelve months", "", 0, 0, 0, 0, 12, 1},
+        {"a cover and two blanks", "C:\\NOCOVER.BMP", 1, 2, 0, 0, 15, 4},
+        {"the cover flag without a file", "", 1, 0, 0, 0, 12, 1},
+        {"overflow listings after their months", "", 0, 0, 1, 0, -1, 1},
+        {"facing picture pages", "", 0, 0, 0, 1, 24, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        PrintingCalendar view;
+        view.Bind(*m_doc, 2, VLDate(1, 1, 2026));
+        m_doc->Layouts(2)->graphicSets[VLLayout::kLargePictures].SetOpt(k.facing ? 2 : 0);
+        CPrintInfo info;
+        {
+            DEVMODE dm{};
+            HANDLE printer = nullptr;
+            char name[] = "Vellora PDF";
+            ASSERT_TRUE(OpenPrinter(name, &printer, nullptr));
+            DocumentProperties(nullptr, printer, name, &dm, nullptr, DM_OUT_BUFFER);
+            ClosePrinter(printer);
+            info.m_pPD->m_pd.hDC = CreateDC("WINSPOOL", name, nullptr, &dm);
+        }
+        VLPrintForms forms;
+        g_steps.clear();
+        int current = 7;
+        ASSERT_EQ(forms.Build(&info, &view, VLDate(1, 1, 2026), nullptr, Step, CString(k.cover), k.coverFlag,
+                              k.overflow, 0, 1, k.facing, 2, k.blanks, 12, 0, &current),
+                  1);
+        std::vector<std::pair<int, int>> steps;
+        for (int i = 1; i <= 12; ++i)
+            steps.push_back({i, 12});
+        EXPECT_EQ(g_steps, steps);
+        if (k.forms > 0) {
+            EXPECT_EQ(forms.GetFormCount(), k.forms);
+        }
+        EXPECT_EQ(current, k.firstMonthForm - 1 - (k.facing ? 1 : 0))
+            << "the view shows January's first form";
+        int cover = 0, blank = 0;
+        CString title;
+        forms.GetFormTitle(1, cover, blank, title);
+        EXPECT_EQ(cover, k.coverFlag && *k.cover ? 1 : 0);
+        for (int f = 2; f < k.firstMonthForm; ++f) {
+            forms.GetFormTitle(f, cover, blank, title);
+            if (!k.facing) {
+                EXPECT_EQ(blank, 1) << f;
+            }
+        }
+        forms.GetFormTitle(forms.GetFormCount() + 1, cover, blank, title);
+        EXPECT_EQ(blank, 1);
+        EXPECT_TRUE(title.IsEmpty());
+        // January's entry is the first calendar copy's; with overflow, a listing follows the month it
+        // overflows from.
+        const VLPrintFormEntry& jan =
+            forms.m_pEntries[k.firstMonthForm - 1 - (k.coverFlag && *k.cover) - k.blanks];
+        ASSERT_NE(jan.m_pCalendar, nullptr);
+        EXPECT_EQ(jan.m_pCalendar->GetKeyDate().JulianDate(), VLDate(1, 1, 2026).JulianDate());
+        if (k.overflow) {
+            int listings = 0;
+            for (int e = 0; e < forms.m_nEntries; ++e) {
+                CCalendar* c = forms.m_pEntries[e].m_pCalendar;
+                if (!c->IsAnOverflowCalendar()) continue;
+                ++listings;
+                ASSERT_GT(e, 0);
+                CCalendar* before = forms.m_pEntries[e - 1].m_pCalendar;
+                EXPECT_TRUE(before == c->GetParent() || before == c) << e;
+            }
+            EXPECT_EQ(forms.GetFormCount(), 12 + listings);
+        }
+        // Drawing every form, blanks and a missing cover included, on the recording DC.
+        HDC rec = VLCreateRecordingDC(850, 1100);
+        CDC dc;
+        dc.Attach(rec);
+        dc.m_bPrinting = TRUE;
+        int drawn = 0;
+        for (int f = 1; f <= forms.GetFormCount(); ++f) {
+            VLClearRecordedCalls(rec);
+            forms.DrawForm(&dc, &info, &view, nullptr, f);
+            drawn += VLRecordedCalls(rec).empty() ? 0 : 1;
+        }
+        EXPECT_GE(drawn, 12);
+        dc.Detach();
+        DeleteDC(rec);
+        m_doc->Layouts(2)->graphicSets[VLLayout::kLargePictures].SetOpt(0);
     }
 }
