@@ -165,8 +165,7 @@ void VLPrint::Reset(int keep) {
     m_bCutLines = m_bFoldLines = m_bCutMarks = m_bFoldMarks = 0;
     m_bCover = 0;
     m_strCoverFile.Empty();
-    // A kept imposition or form list stays owned by the caller of Reset(1): the pointers are cleared only
-    // when they were freed.
+    // Reset(1) keeps the engine's imposition and form list rather than losing them.
     if (!keep) m_pImposition = nullptr, m_pForms = nullptr;
     m_nLastError = PRINT_ERROR_NONE;
     // 0-based: the first form until a build finds the current one.

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -35,6 +36,17 @@ const char* kMonths[] = {"January", "February", "March",     "April",   "May",  
                          "July",    "August",   "September", "October", "November", "December"};
 
 int g_flips = 0, g_inserts = 0;
+// The mapping each drawn slot had when the view's items were drawn over it.
+struct SlotMap {
+    int mode;
+    CPoint windowOrg, viewportOrg;
+    CSize windowExt, viewportExt;
+};
+std::vector<SlotMap> g_maps;
+void RecordMap(CDC* dc, CPrintInfo*, CCalendar*) {
+    g_maps.push_back({dc->GetMapMode(), dc->GetWindowOrg(), dc->GetViewportOrg(), dc->GetWindowExt(),
+                      dc->GetViewportExt()});
+}
 int CountInsert(int, int, int, int, int, int, int, int) {
     return ++g_inserts, 1;
 }
@@ -133,7 +145,8 @@ protected:
         view.Bind(*m_doc, 2, VLDate(1, 1, 2026));
         const CPaperStock& stock = view.GetLayout()->paperStock;
         const int W = j.landscape ? 1100 : 850, H = j.landscape ? 850 : 1100;
-        view.m_engine.Setup(nullptr, CountInsert, CountFlip, nullptr, nullptr, nullptr, nullptr, j.type,
+        g_maps.clear();
+        view.m_engine.Setup(RecordMap, CountInsert, CountFlip, nullptr, nullptr, nullptr, nullptr, j.type,
                             j.sort, j.doubleSided, !j.landscape, 1, 1, 1, 0, 0, 1, 0, 0, W, H, 25, 25, 25, 25,
                             j.across, j.down, 0, 0, j.formW, j.formH, 0, 0, 0, 0, stock.calendarWidth,
                             stock.calendarHeight, 1, 0, 0, 2, 12, VLDate(1, 1, 2026), 0, 0, 1, 0, 1, 1, 1, 1,
@@ -188,6 +201,36 @@ protected:
         }
         return best;
     }
+    struct Line {
+        std::string pen; // "solid" or the dash pattern
+        double x0, y0, x1, y1;
+    };
+    // The stroked straight lines of a page, as pdfminer reads them (points from the top-left corner).
+    static std::vector<Line> Lines(const std::string& pdf, int page) {
+        int rc = -1;
+        const std::string out = RunCommand("'" + PythonPath() + "' '" + std::getenv("VL_TEST_DATA") +
+                                               "/pdf_lines.py' '" + pdf + "' " + std::to_string(page),
+                                           &rc);
+        std::vector<Line> lines;
+        std::istringstream in(out);
+        Line l;
+        while (in >> l.pen >> l.x0 >> l.y0 >> l.x1 >> l.y1)
+            lines.push_back(l);
+        return lines;
+    }
+    // The lines of one pen that run from (x0, y0) to (x1, y1), either way, within half a point.
+    static int Count(const std::vector<Line>& lines, const std::string& pen, double x0, double y0, double x1,
+                     double y1) {
+        auto within = [](double a, double b) { return std::abs(a - b) < 0.5; };
+        int n = 0;
+        for (const Line& l : lines)
+            if (l.pen == pen && ((within(l.x0, x0) && within(l.y0, y0) && within(l.x1, x1) && within(l.y1, y1)) ||
+                                 (within(l.x0, x1) && within(l.y0, y1) && within(l.x1, x0) && within(l.y1, y0))))
+                ++n;
+        return n;
+    }
+    // Device pixels of the virtual printer (600 dpi, a quarter inch in) to points on the paper.
+    static double Pt(int device) { return (device + 150) * 72.0 / 600.0; }
     void Look(const std::string& pdf, const std::string& stem) {
         if (const char* dir = std::getenv("VL_LOOK_DIR")) {
             int rc = -1;
@@ -207,6 +250,36 @@ TEST_F(PrintPdf, MultiUpLooseLeafYear) {
     EXPECT_EQ(PdfPages(pdf), 3);
     EXPECT_EQ(g_inserts, 1);
     Look(pdf, "multiup");
+    // The dotted cut lines lie on the grid the imposition gives, and nowhere else.
+    int rows = 0, cols = 0, x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(view.m_imposition.GetGridRect(1, rows, cols, x, y, w, h), 1);
+    const auto lines = Lines(pdf, 1);
+    int dotted = 0;
+    for (const Line& l : lines)
+        dotted += l.pen == "dash:3,3";
+    EXPECT_EQ(dotted, (rows + 1) + (cols + 1));
+    for (int i = 0; i <= rows; ++i)
+        EXPECT_EQ(Count(lines, "dash:3,3", Pt(x), Pt(y + i * h), Pt(x + cols * w), Pt(y + i * h)), 1) << i;
+    for (int j = 0; j <= cols; ++j)
+        EXPECT_EQ(Count(lines, "dash:3,3", Pt(x + j * w), Pt(y), Pt(x + j * w), Pt(y + rows * h)), 1) << j;
+    // Every slot drew in the form's own coordinates, scaled isotropically into the slot's rectangle.
+    ASSERT_EQ(g_maps.size(), 12u);
+    const CPaperStock& stock = view.GetLayout()->paperStock;
+    for (int p = 1, i = 0; p <= 3; ++p)
+        for (int r = 1; r <= 2; ++r)
+            for (int c = 1; c <= 2; ++c, ++i) {
+                int sx = 0, sy = 0, scx = 0, scy = 0;
+                view.m_imposition.GetSlotRect(r, c, p, sx, sy, scx, scy);
+                EXPECT_EQ(g_maps[i].mode, MM_ISOTROPIC);
+                EXPECT_EQ(g_maps[i].windowOrg, CPoint(0, 0));
+                EXPECT_EQ(g_maps[i].windowExt, CSize(stock.calendarWidth, stock.calendarHeight));
+                EXPECT_EQ(g_maps[i].viewportOrg, CPoint(sx, sy)) << p << r << c;
+                // Isotropic: the smaller scale of the two wins, the sign stays.
+                EXPECT_TRUE(std::abs(g_maps[i].viewportExt.cx) <= scx &&
+                            std::abs(g_maps[i].viewportExt.cy) <= scy);
+                EXPECT_TRUE(std::abs(g_maps[i].viewportExt.cx) == scx ||
+                            std::abs(g_maps[i].viewportExt.cy) == scy);
+            }
     // Each quarter of a page holds the month the imposition put there (72 dpi: a form is 288 x 378).
     for (int p = 1; p <= 3; ++p)
         for (int r = 1; r <= 2; ++r)
@@ -237,6 +310,18 @@ TEST_F(PrintPdf, BookletYearReadsJanuaryToDecember) {
         EXPECT_EQ(PdfPages(pdf), 6);
         EXPECT_EQ(g_flips, duplex ? 0 : 1);
         Look(pdf, duplex ? "booklet_duplex" : "booklet_twopass");
+        // Cut lines on the grid's edges only, the dashed fold in its middle.
+        int rows = 0, cols = 0, x = 0, y = 0, w = 0, h = 0;
+        ASSERT_EQ(view.m_imposition.GetGridRect(1, rows, cols, x, y, w, h), 1);
+        const auto lines = Lines(pdf, 1);
+        int dotted = 0, dashed = 0;
+        for (const Line& l : lines)
+            dotted += l.pen == "dash:3,3", dashed += l.pen == "dash:18,6";
+        EXPECT_EQ(dotted, 4);
+        EXPECT_EQ(dashed, 1);
+        EXPECT_EQ(Count(lines, "dash:3,3", Pt(x), Pt(y), Pt(x), Pt(y + h)), 1);
+        EXPECT_EQ(Count(lines, "dash:3,3", Pt(x + 2 * w), Pt(y), Pt(x + 2 * w), Pt(y + h)), 1);
+        EXPECT_EQ(Count(lines, "dash:18,6", Pt(x + w), Pt(y), Pt(x + w), Pt(y + h)), 1);
         // The two halves of every landscape page (72 dpi: 792 x 612, a form 378 x 576).
         for (int p = 1; p <= 6; ++p)
             for (int c = 1; c <= 2; ++c) {
