@@ -48,7 +48,7 @@ int End(void*) {
     return 1;
 }
 
-struct Spec {
+struct PrintJob {
     PRINT_TYPE type = PRINT_TYPE_NORMAL;
     PRINT_SORT sort = PRINT_SORT_NONE;
     int doubleSided = 0, pairedDown = 0;
@@ -58,7 +58,7 @@ struct Spec {
     int marks = 0; // cut lines, fold lines, cut marks and fold marks
 };
 
-void SetupJob(VLPrint& p, const Spec& s) {
+void SetupJob(VLPrint& p, const PrintJob& s) {
     p.Setup(nullptr, Insert, Flip, Assemble, Begin, nullptr, End, s.type, s.sort, s.doubleSided, 1, 1, 1, 1,
             0, 0, 1, s.pairedDown, 0, s.pageW, s.pageH, s.margin, s.margin, s.margin, s.margin, s.across,
             s.down, 0, 0, s.formW, s.formH, 0, 0, 0, 0, 850, 1100, s.copies, s.blanks, 0, 2, s.calendars,
@@ -174,7 +174,7 @@ TEST(PrintObject, ResetSetupAndCopies) {
     EXPECT_EQ(copy.m_pForms, nullptr);
     EXPECT_EQ(copy.m_nLastError, PRINT_ERROR_NONE);
     VLPrint other;
-    SetupJob(other, Spec{});
+    SetupJob(other, PrintJob{});
     ASSERT_NE(other.m_pImposition, nullptr);
     other = p;
     EXPECT_EQ(other.m_pImposition, nullptr);
@@ -187,7 +187,7 @@ TEST(PrintObject, ResetSetupAndCopies) {
 
 TEST_F(PrintEngine, CopiesRepeatThePagesAndAskForPaperAtEachCopy) {
     VLPrint p;
-    Spec s;
+    PrintJob s;
     s.copies = 3;
     SetupJob(p, s);
     EXPECT_EQ(Run(p), 12);
@@ -207,7 +207,7 @@ TEST_F(PrintEngine, CopiesRepeatThePagesAndAskForPaperAtEachCopy) {
 
 TEST_F(PrintEngine, TwoPassBookletFlipsOncePerCopy) {
     VLPrint p;
-    Spec s;
+    PrintJob s;
     s.type = PRINT_TYPE_BOOKLET;
     s.doubleSided = 1;
     s.across = 2;
@@ -228,37 +228,39 @@ TEST_F(PrintEngine, TwoPassBookletFlipsOncePerCopy) {
 TEST_F(PrintEngine, PreparationErrors) {
     struct Case {
         const char* what;
-        Spec spec;
+        PrintJob job;
         PRINT_ERROR error;
     };
     auto with = [](auto change) {
-        Spec s;
+        PrintJob s;
         change(s);
         return s;
     };
     const Case cases[] = {
         {"normal 2 x 2 wider than the page",
-         with([](Spec& s) { s.across = s.down = 2, s.formW = 401, s.formH = 400; }),
+         with([](PrintJob& s) { s.across = s.down = 2, s.formW = 401, s.formH = 400; }),
          PRINT_ERROR_NORMAL_TOOBIG},
-        {"multi-up grid too tall", with([](Spec& s) {
+        {"multi-up grid too tall", with([](PrintJob& s) {
              s.type = PRINT_TYPE_MULTIUP, s.sort = PRINT_SORT_LOOSELEAF, s.down = 2, s.formH = 526;
          }),
          PRINT_ERROR_MULTIUP_TOOBIG},
-        {"booklet too wide",
-         with([](Spec& s) { s.type = PRINT_TYPE_BOOKLET, s.doubleSided = 1, s.across = 2, s.formW = 401; }),
+        {"booklet too wide", with([](PrintJob& s) {
+             s.type = PRINT_TYPE_BOOKLET, s.doubleSided = 1, s.across = 2, s.formW = 401;
+         }),
          PRINT_ERROR_BOOKLET_TOOBIG},
-        {"one form wider than the page", with([](Spec& s) { s.formW = 801; }), PRINT_ERROR_FORMSIZE},
-        {"no forms", with([](Spec& s) { s.blanks = 0; }), PRINT_ERROR_TYPE},
-        {"copies x pages beyond 32-bit page numbers", with([](Spec& s) { s.copies = 1 << 30; }),
+        {"one form wider than the page", with([](PrintJob& s) { s.formW = 801; }), PRINT_ERROR_FORMSIZE},
+        {"no forms", with([](PrintJob& s) { s.blanks = 0; }), PRINT_ERROR_TYPE},
+        {"copies x pages beyond 32-bit page numbers", with([](PrintJob& s) { s.copies = 1 << 30; }),
          PRINT_ERROR_TYPE},
-        {"copies x pages just inside", with([](Spec& s) { s.copies = 536870911; }), PRINT_ERROR_NONE},
-        {"multi-up without a sort", with([](Spec& s) { s.type = PRINT_TYPE_MULTIUP; }), PRINT_ERROR_TYPE},
+        {"copies x pages just inside", with([](PrintJob& s) { s.copies = 536870911; }), PRINT_ERROR_NONE},
+        {"multi-up without a sort", with([](PrintJob& s) { s.type = PRINT_TYPE_MULTIUP; }), PRINT_ERROR_TYPE},
         {"single-sided booklet",
-         with([](Spec& s) { s.type = PRINT_TYPE_BOOKLET, s.across = 2, s.formW = 400; }), PRINT_ERROR_NONE},
+         with([](PrintJob& s) { s.type = PRINT_TYPE_BOOKLET, s.across = 2, s.formW = 400; }),
+         PRINT_ERROR_NONE},
     };
     for (const Case& c : cases) {
         VLPrint p;
-        SetupJob(p, c.spec);
+        SetupJob(p, c.job);
         g_calls.clear();
         const int ok = p.OnPreparePrinting(&m_info, &m_view);
         EXPECT_EQ(ok, c.error == PRINT_ERROR_NONE) << c.what;
@@ -272,7 +274,7 @@ TEST_F(PrintEngine, PreparationErrors) {
 
 TEST_F(PrintEngine, RepeatedPreparationsOpenOnTheSameForm) {
     VLPrint p;
-    Spec s;
+    PrintJob s;
     s.blanks = 3;
     for (int i = 0; i < 3; ++i) {
         SetupJob(p, s);
@@ -283,7 +285,7 @@ TEST_F(PrintEngine, RepeatedPreparationsOpenOnTheSameForm) {
 
 TEST_F(PrintEngine, BookletMarksLieOnTheGrid) {
     VLPrint p;
-    Spec s;
+    PrintJob s;
     s.type = PRINT_TYPE_BOOKLET;
     s.doubleSided = 1;
     s.across = 2;
@@ -331,7 +333,7 @@ TEST_F(PrintEngine, BookletMarksLieOnTheGrid) {
 
 TEST_F(PrintEngine, FullSheetMultiUpDrawsNoCutLines) {
     VLPrint p;
-    Spec s;
+    PrintJob s;
     s.type = PRINT_TYPE_MULTIUP;
     s.sort = PRINT_SORT_FULLSHEET;
     s.across = s.down = 2;
@@ -351,7 +353,7 @@ TEST_F(PrintEngine, FullSheetMultiUpDrawsNoCutLines) {
 
 TEST_F(PrintEngine, CancelledInsertPromptAbortsAndDrawsNothing) {
     VLPrint p;
-    Spec s;
+    PrintJob s;
     s.type = PRINT_TYPE_MULTIUP;
     s.sort = PRINT_SORT_LOOSELEAF;
     s.across = s.down = 2;
@@ -376,7 +378,7 @@ TEST_F(PrintEngine, CancelledInsertPromptAbortsAndDrawsNothing) {
 TEST_F(PrintEngine, FailedAllocationsEndThePreparation) {
     for (int n = 1; n <= 2; ++n) {
         VLPrint p;
-        SetupJob(p, Spec{});
+        SetupJob(p, PrintJob{});
         p.OnEndPrinting(nullptr, nullptr, nullptr); // frees the imposition and the form list
         ASSERT_EQ(p.m_pImposition, nullptr);
         VLPressFailAllocation(n); // the imposition, then the form list
