@@ -1,0 +1,34 @@
+#pragma once
+// The print engine's enumerations: print mode, multi-up sort and the engine's last error.
+
+enum PRINT_TYPE : int {
+    PRINT_TYPE_NONE = 0,
+    PRINT_TYPE_NORMAL = 1,
+    PRINT_TYPE_OVERSIZED = 2,
+    PRINT_TYPE_MULTIUP = 3,
+    PRINT_TYPE_BOOKLET = 4,
+};
+
+enum PRINT_SORT : int {
+    PRINT_SORT_NONE = 0,
+    PRINT_SORT_FULLSHEET = 1,
+    PRINT_SORT_LOOSELEAF = 2,
+    PRINT_SORT_STACKED = 3,
+};
+
+// The texts are velsheets' strings 20100-20109; there is no 12.
+enum PRINT_ERROR : int {
+    PRINT_ERROR_NONE = 0,
+    PRINT_ERROR_PAGESIZE = 1,
+    PRINT_ERROR_FORMSIZE = 2,
+    PRINT_ERROR_FORMMARGIN = 3,
+    PRINT_ERROR_BOOKLET_DOWN = 4,
+    PRINT_ERROR_BOOKLET_ACROSS = 5,
+    PRINT_ERROR_SINGLE_BOOKLET = 6,
+    PRINT_ERROR_NORMAL_TOOBIG = 7,
+    PRINT_ERROR_MULTIUP_TOOBIG = 8,
+    PRINT_ERROR_BOOKLET_TOOBIG = 9,
+    PRINT_ERROR_INSERT_CANCEL = 10,
+    PRINT_ERROR_FLIP_CANCEL = 11,
+    PRINT_ERROR_TYPE = 13,
+};
