@@ -9,7 +9,7 @@ import time
 
 from PIL import ImageGrab
 
-tool, out = sys.argv[1:3]
+tool, out = (os.path.abspath(a) for a in sys.argv[1:3])
 os.makedirs(out, exist_ok=True)
 root = tempfile.mkdtemp(prefix="nwnotes-display-")
 env = dict(os.environ, QT_QPA_PLATFORM="xcb", NORVANE_ROOT=root, TZ="UTC")
@@ -90,11 +90,16 @@ def tabs():
     d.shot("tabs.png")
     d.retype(1004, "17")
     d.click(1)
-    # The range message is up over the dialog; the whole screen shows both.
+    # The range message comes up in the middle of the (otherwise black) screen; then the screen shows both.
+    for _ in range(50):
+        if ImageGrab.grab(xdisplay=os.environ["DISPLAY"]).getpixel((512, 384)) != (0, 0, 0):
+            break
+        time.sleep(0.2)
+    time.sleep(0.5)
     ImageGrab.grab(xdisplay=os.environ["DISPLAY"]).save(os.path.join(out, "tabs-refused.png"))
     assert d.p.poll() is None, "the dialog closed on a refused value"
     xdo("key", "Return")
-    time.sleep(0.3)
+    time.sleep(0.6)
     # The edit has the focus back with its text selected: typing replaces it.
     xdo("type", "--delay", "30", "12")
     xdo("key", "Return")
