@@ -308,11 +308,18 @@ int _getdrive() {
 unsigned _getdiskfree(unsigned drive, _diskfree_t* df) {
     if (!df || drive > 26) return EINVAL;
     char root[4] = {char(drive ? 'A' + drive - 1 : CurrentDosDir()[0]), ':', '\\', 0};
-    DWORD spc = 0, bps = 0, freeC = 0, total = 0;
-    if (!GetDiskFreeSpace(root, &spc, &bps, &freeC, &total)) return EINVAL;
-    df->total_clusters = total;
-    df->avail_clusters = freeC;
-    df->sectors_per_cluster = spc;
-    df->bytes_per_sector = bps;
+    const Drive* d = RootDrive(root);
+    if (!d) return EINVAL;
+    struct statvfs st {};
+    if (!Statvfs(d->native, &st, d)) return EINVAL;
+    // The runtime's counts are those of the NT call: whole clusters, not the 2 GB form of GetDiskFreeSpace.
+    unsigned long long cluster = st.f_frsize ? st.f_frsize : st.f_bsize;
+    if (cluster == 0) cluster = 512;
+    unsigned bytesPerSector = cluster % 512 == 0 ? 512 : unsigned(cluster);
+    auto clamp = [](unsigned long long n) { return unsigned(n > 0xFFFFFFFFull ? 0xFFFFFFFFull : n); };
+    df->total_clusters = clamp(st.f_blocks);
+    df->avail_clusters = clamp(st.f_bavail);
+    df->sectors_per_cluster = unsigned(cluster / bytesPerSector);
+    df->bytes_per_sector = bytesPerSector;
     return 0;
 }

@@ -222,6 +222,26 @@ void GlobalMemoryStatus(LPMEMORYSTATUS s) {
     s->dwAvailVirtual = 0x7FFE0000;
 }
 
+BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX s) {
+    if (!s || s->dwLength != sizeof(MEMORYSTATUSEX)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    struct sysinfo si {};
+    if (::sysinfo(&si) != 0) return FALSE;
+    unsigned long long unit = si.mem_unit ? si.mem_unit : 1;
+    unsigned long long total = si.totalram * unit, avail = (si.freeram + si.bufferram) * unit;
+    s->dwMemoryLoad = total ? DWORD((total - avail) * 100 / total) : 0;
+    s->ullTotalPhys = total;
+    s->ullAvailPhys = avail;
+    s->ullTotalPageFile = total + si.totalswap * unit;
+    s->ullAvailPageFile = avail + si.freeswap * unit;
+    // A 64-bit process's user address space (128 TB).
+    s->ullTotalVirtual = s->ullAvailVirtual = 0x7FFFFFFF0000ull;
+    s->ullAvailExtendedVirtual = 0;
+    return TRUE;
+}
+
 void VLFailGlobalAllocsAfter(int nAllocs) {
     TheHeap().failAfter = nAllocs < 0 ? -1 : nAllocs;
 }

@@ -102,9 +102,11 @@ TEST_F(Drives, FreeSpaceMatchesStatvfsAndThe32BitFormClamps) {
     // The installer's 32-bit signed products hold.
     EXPECT_LE((unsigned long long)totalC * cluster, 0x7FFFFFFFull);
 
+    // The runtime's form is not clamped: a drive of more than 2 GB reports all its clusters.
     _diskfree_t df{};
     ASSERT_EQ(_getdiskfree(26, &df), 0u);
-    EXPECT_EQ(df.total_clusters, totalC);
+    EXPECT_EQ(df.total_clusters, std::min<unsigned long long>(blocks, 0xFFFFFFFFull));
+    EXPECT_EQ((unsigned long long)df.sectors_per_cluster * df.bytes_per_sector, frsize);
     EXPECT_EQ(_getdrive(), 3);
     EXPECT_NE(_getdiskfree(4, &df), 0u); // no D:
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <string>
 
 TEST(GlobalMemory, MoveableBlockCountsLocksAndFindsItsHandle) {
     HGLOBAL h = GlobalAlloc(GHND, 100);
@@ -114,4 +116,23 @@ TEST(GlobalMemory, StatusLooksLikeA32BitProcess) {
     EXPECT_LE(ms.dwTotalPhys, 0x7FFFFFFFu);
     EXPECT_LE(ms.dwTotalPageFile, 0x7FFFFFFFu);
     EXPECT_LE(ms.dwAvailVirtual, ms.dwTotalVirtual);
+}
+
+TEST(GlobalMemory, TheWideStatusIsTheMachinesOwnTotal) {
+    MEMORYSTATUSEX ms{};
+    ms.dwLength = 32;
+    EXPECT_FALSE(GlobalMemoryStatusEx(&ms));
+    ms.dwLength = sizeof ms;
+    ASSERT_TRUE(GlobalMemoryStatusEx(&ms));
+    // The kernel's own figure, read as another program would.
+    std::ifstream in("/proc/meminfo");
+    std::string key;
+    unsigned long long kb = 0;
+    while (in >> key && key != "MemTotal:")
+        in.ignore(1 << 12, '\n');
+    in >> kb;
+    ASSERT_GT(kb, 0u);
+    EXPECT_EQ(ms.ullTotalPhys / 1024, kb);
+    EXPECT_LE(ms.ullAvailPhys, ms.ullTotalPhys);
+    EXPECT_GE(ms.ullTotalPageFile, ms.ullTotalPhys);
 }

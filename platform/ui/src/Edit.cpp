@@ -457,7 +457,7 @@ void Paint(HWND h) {
     if (Multi(h))
         PaintLines(h, dc, rc);
     else
-        DrawText(dc, s.c_str(), int(s.size()), &tr, DT_SINGLELINE | DT_VCENTER);
+        DrawText(dc, s.c_str(), int(s.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     EndPaint(h, &ps);
 }
 

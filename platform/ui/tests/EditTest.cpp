@@ -179,3 +179,33 @@ TEST_F(EditTest, ASubclassReportingOtherTextLeavesTheEditsOwnText) {
     };
     EXPECT_EQ(bytes(p1), bytes(p2));
 }
+
+namespace {
+
+// Runs of columns with ink in a window's picture: one per glyph of the test font.
+int InkRuns(HWND h) {
+    std::vector<DWORD> px;
+    int cx = 0, cy = 0;
+    if (!VLComposeWindowForTest(h, px, cx, cy)) return -1;
+    int runs = 0;
+    bool inRun = false;
+    for (int x = 0; x < cx; ++x) {
+        bool ink = false;
+        for (int y = 0; y < cy && !ink; ++y)
+            ink = (px[size_t(y * cx + x)] & 0xFFFFFF) == 0;
+        if (ink && !inRun) ++runs;
+        inRun = ink;
+    }
+    return runs;
+}
+
+TEST_F(EditTest, AnAmpersandShowsAsItStands) {
+    HWND e = Make(ES_AUTOHSCROLL, 704);
+    SetWindowText(e, "a&b");
+    // Three characters, no mnemonic underline.
+    EXPECT_EQ(InkRuns(e), 3);
+    SetWindowText(e, "&&");
+    EXPECT_EQ(InkRuns(e), 2);
+}
+
+} // namespace

@@ -63,5 +63,6 @@ struct _diskfree_t {
 };
 // The current drive, 1 for A:.
 int _getdrive();
-// drive 0 is the current drive, 1 is A:; 0 on success.
+// drive 0 is the current drive, 1 is A:; 0 on success. The cluster counts are the drive's own (up to
+// 2^32 - 1), not clamped to 2 GB as GetDiskFreeSpace's are.
 unsigned _getdiskfree(unsigned drive, _diskfree_t* driveinfo);

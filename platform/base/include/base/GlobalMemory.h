@@ -77,6 +77,23 @@ using LPMEMORYSTATUS = MEMORYSTATUS*;
 // The figures a 32-bit program sees: each clamps to 2 GB - 1, the address space is 2 GB.
 void GlobalMemoryStatus(LPMEMORYSTATUS lpBuffer);
 
+struct MEMORYSTATUSEX {
+    DWORD dwLength;
+    DWORD dwMemoryLoad;
+    DWORDLONG ullTotalPhys;
+    DWORDLONG ullAvailPhys;
+    DWORDLONG ullTotalPageFile;
+    DWORDLONG ullAvailPageFile;
+    DWORDLONG ullTotalVirtual;
+    DWORDLONG ullAvailVirtual;
+    DWORDLONG ullAvailExtendedVirtual;
+};
+static_assert(sizeof(MEMORYSTATUSEX) == 64);
+using LPMEMORYSTATUSEX = MEMORYSTATUSEX*;
+
+// The machine's real figures, unclamped; FALSE when dwLength is not the structure's size.
+BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX lpBuffer);
+
 // Test hook: after nAllocs more successful allocations (or growths), every further one fails as when the
 // system is out of memory; -1 turns failures off.
 void VLFailGlobalAllocsAfter(int nAllocs);

@@ -115,7 +115,8 @@ struct CHOOSECOLOR {
 };
 using LPCHOOSECOLOR = CHOOSECOLOR*;
 constexpr DWORD CC_RGBINIT = 0x1, CC_FULLOPEN = 0x2, CC_PREVENTFULLOPEN = 0x4, CC_SHOWHELP = 0x8,
-                CC_ENABLEHOOK = 0x10, CC_SOLIDCOLOR = 0x80, CC_ANYCOLOR = 0x100;
+                CC_ENABLEHOOK = 0x10, CC_ENABLETEMPLATE = 0x20, CC_ENABLETEMPLATEHANDLE = 0x40,
+                CC_SOLIDCOLOR = 0x80, CC_ANYCOLOR = 0x100;
 // Colour dialog controls: the basic colours (a grid of 48), the custom colours (16), red, green and blue.
 constexpr int VL_COLOR_BASIC = 720, VL_COLOR_CUSTOM = 721, VL_COLOR_RED = 706, VL_COLOR_GREEN = 707,
               VL_COLOR_BLUE = 708, VL_COLOR_SAMPLE = 709;

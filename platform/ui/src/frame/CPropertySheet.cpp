@@ -476,6 +476,9 @@ INT_PTR CPropertySheet::SheetProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     case WM_COMMAND:
+        // A derived sheet's own handler of a button (Apply, say) comes before the sheet's default.
+        if (HasCommandEntry(LOWORD(wParam), HIWORD(wParam)))
+            return OnCmdMsg(LOWORD(wParam), HIWORD(wParam), nullptr, nullptr);
         switch (LOWORD(wParam)) {
         case IDOK:
             Apply(true, IDOK);

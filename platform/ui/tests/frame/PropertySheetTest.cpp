@@ -122,4 +122,32 @@ TEST_F(PropertySheet, ModalSheetEndsWithOk) {
     EXPECT_EQ(g_log, (std::vector<std::string>{"1 init", "1 set active", "1 kill active", "1 ok"}));
 }
 
+// A sheet of its own that takes the Apply button: its handler runs and the pages are not applied.
+class CApplySheet : public CPropertySheet {
+public:
+    CApplySheet() : CPropertySheet("Options") {}
+    int m_applied = 0;
+    void OnApplyNow() { ++m_applied; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CApplySheet, CPropertySheet)
+ON_COMMAND(ID_APPLY_NOW, OnApplyNow)
+END_MESSAGE_MAP()
+
+TEST_F(PropertySheet, ADerivedSheetsCommandHandlerComesBeforeTheDefault) {
+    CApplySheet own;
+    own.AddPage(&one);
+    ASSERT_TRUE(own.Create());
+    one.SetModified();
+    g_log.clear();
+    HWND apply = ::GetDlgItem(own.m_hWnd, int(ID_APPLY_NOW));
+    ::SendMessage(own.m_hWnd, WM_COMMAND, MAKEWPARAM(ID_APPLY_NOW, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(apply));
+    EXPECT_EQ(own.m_applied, 1);
+    EXPECT_TRUE(g_log.empty());
+    // The buttons it does not take keep their default.
+    ::SendMessage(own.m_hWnd, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"1 kill active", "1 ok"}));
+}
+
 } // namespace

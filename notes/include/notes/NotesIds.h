@@ -1,0 +1,18 @@
+#pragma once
+// Ids of the applet's own resources that its code names.
+
+#include "base/Types.h"
+
+constexpr UINT IDP_OLE_INIT_FAILED = 100;
+constexpr UINT IDS_UNAVAILABLE = 1008, IDS_KB_FREE = 1009, IDS_KB = 1012;
+constexpr UINT IDS_NO_PRINTER_DC = 4000, IDS_NO_PRINTER_DEFAULTS = 4001;
+constexpr UINT IDS_SHEET_CAPTION = 57344;
+constexpr UINT IDR_MAINFRAME = 1;
+
+constexpr UINT IDD_PAGESETUP = 101, IDD_COLORPAGE = 104, IDD_SPLASH = 105, IDD_NOTEPAGE = 106,
+               IDD_ABOUTBOX = 512, IDD_TABSTOPS = 1010;
+// Controls.
+constexpr int IDC_HEADER = 1002, IDC_FOOTER = 1003, IDC_HEADER_FILETIME = 1004, IDC_HEADER_SYSTIME = 1005,
+              IDC_FOOTER_FILETIME = 1006, IDC_FOOTER_SYSTIME = 1007;
+constexpr int IDC_TABSTOPS = 1004;
+constexpr int IDC_ICONBUTTON = 1008, IDC_PHYSMEM = 101, IDC_DISKSPACE = 107;
