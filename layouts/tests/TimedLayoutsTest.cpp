@@ -136,8 +136,11 @@ TEST(TimedFrame, SlotArithmeticOverEveryIncrement) {
         const char* texts;
     };
     const Case cases[] = {
-        {0, 1, 60, 4, ":00 :15 :30 :45"}, {1, 2, 30, 4, ":00 :15 :30 :45"},     {2, 3, 20, 3, ":00 :20 :40"},
-        {3, 4, 15, 4, ":00 :15 :30 :45"}, {4, 6, 10, 6, ":00 :10 :20 :30 :40 :50"},
+        {0, 1, 60, 4, ":00 :15 :30 :45"},
+        {1, 2, 30, 4, ":00 :15 :30 :45"},
+        {2, 3, 20, 3, ":00 :20 :40"},
+        {3, 4, 15, 4, ":00 :15 :30 :45"},
+        {4, 6, 10, 6, ":00 :10 :20 :30 :40 :50"},
         {7, 1, 60, 4, ":00 :15 :30 :45"}, // not a value of the sheet: one hour
     };
     for (const Case& k : cases) {
@@ -147,7 +150,8 @@ TEST(TimedFrame, SlotArithmeticOverEveryIncrement) {
         EXPECT_EQ(timed::MinuteLabelCount(k.increment), k.labels);
         std::string texts;
         for (int i = 0; i < k.labels; ++i)
-            texts += (i ? " :" : ":") + std::string(i ? std::to_string(i * timed::MinuteLabelStep(k.increment)) : "00");
+            texts += (i ? " :" : ":") +
+                     std::string(i ? std::to_string(i * timed::MinuteLabelStep(k.increment)) : "00");
         EXPECT_EQ(texts, k.texts);
     }
     EXPECT_EQ(timed::WeekTimeBarWidth(850), 8);
@@ -165,7 +169,8 @@ TEST_F(TimedLayouts, MinuteLabelsFollowTheSlots) {
     const struct {
         WORD increment;
         std::set<std::string> labels;
-    } cases[] = {{0, {":00", ":15", ":30", ":45"}}, {2, {":00", ":20", ":40"}},
+    } cases[] = {{0, {":00", ":15", ":30", ":45"}},
+                 {2, {":00", ":20", ":40"}},
                  {4, {":00", ":10", ":20", ":30", ":40", ":50"}}};
     for (const auto& k : cases)
         for (WORD type : {5, 6}) {
@@ -187,7 +192,8 @@ TEST_F(TimedLayouts, MinuteLabelsFollowTheSlots) {
 TEST_F(TimedLayouts, SharedSlotsAreHatchedInTheFirstTwoColours) {
     Layout(5).timeIncrement = 1;
     Layout(5).dayEndHour = 23;
-    const COLORREF red = RGB(200, 0, 0), blue = RGB(0, 0, 200), green = RGB(0, 150, 0), grey = RGB(90, 90, 90);
+    const COLORREF red = RGB(200, 0, 0), blue = RGB(0, 0, 200), green = RGB(0, 150, 0),
+                   grey = RGB(90, 90, 90);
     Add(540, 560, red);  // 9:00-9:20
     Add(550, 570, blue); // 9:10-9:30
     CCalendar c;
@@ -199,9 +205,11 @@ TEST_F(TimedLayouts, SharedSlotsAreHatchedInTheFirstTwoColours) {
     const CRect cell = slot->CellRect();
     const int bar = timed::WeekTimeBarWidth(850);
     const CRect strip(cell.left - bar, cell.top, cell.left, cell.bottom);
-    const LONG top = strip.top + LONG(strip.Height() * 10.0 / 30), bottom = strip.top + LONG(strip.Height() * 20.0 / 30);
+    const LONG top = strip.top + LONG(strip.Height() * 10.0 / 30),
+               bottom = strip.top + LONG(strip.Height() * 20.0 / 30);
     const LONG mid = strip.left + strip.Width() / 2;
-    const auto left = Fills(r, red, BS_HATCHED, HS_BDIAGONAL), right = Fills(r, blue, BS_HATCHED, HS_BDIAGONAL);
+    const auto left = Fills(r, red, BS_HATCHED, HS_BDIAGONAL),
+               right = Fills(r, blue, BS_HATCHED, HS_BDIAGONAL);
     ASSERT_EQ(left.size(), 1u);
     ASSERT_EQ(right.size(), 1u);
     EXPECT_EQ(left[0], CRect(strip.left, top, mid, bottom));
@@ -332,7 +340,8 @@ TEST_F(TimedLayouts, WeekColumnsByWeekendStyle) {
         Bind(c, 5);
         Recorder r;
         Draw(c, r.dc);
-        const LONG L = SlotCell(c, 9, 480)->CellRect().left - timed::WeekTimeBarWidth(850) - c.ViewRect().left;
+        const LONG L =
+            SlotCell(c, 9, 480)->CellRect().left - timed::WeekTimeBarWidth(850) - c.ViewRect().left;
         c.ViewRect().right = c.ViewRect().left + L + 1200;
         Draw(c, r.dc);
         for (int col = 0; col < 7; ++col) // Monday to Friday, then the weekend
@@ -348,8 +357,8 @@ TEST_F(TimedLayouts, WeekColumnsByWeekendStyle) {
         EXPECT_EQ(c.GetColCnt(), 8);
         Recorder r;
         Draw(c, r.dc);
-        const LONG W = c.ViewRect().Width() - (SlotCell(c, 9, 480)->CellRect().left - timed::WeekTimeBarWidth(850) -
-                                               c.ViewRect().left);
+        const LONG W = c.ViewRect().Width() - (SlotCell(c, 9, 480)->CellRect().left -
+                                               timed::WeekTimeBarWidth(850) - c.ViewRect().left);
         for (int col = 0; col < 8; ++col) {
             EXPECT_EQ(c.GetColForm(col), col < 4 ? 1 : 2) << col;
             if (col != 3 && col != 7) {
@@ -460,7 +469,8 @@ TEST_F(TimedLayouts, DayInTwoColumnsPadsAnOddHourCount) {
     Draw(c, r.dc);
     const auto bars = Fills(r, RGB(0, 90, 200), BS_SOLID);
     ASSERT_EQ(bars.size(), 2u);
-    const CRect thirteen = SlotCell(c, 11, 13 * 60)->CellRect(), fourteen = SlotCell(c, 11, 14 * 60)->CellRect();
+    const CRect thirteen = SlotCell(c, 11, 13 * 60)->CellRect(),
+                fourteen = SlotCell(c, 11, 14 * 60)->CellRect();
     for (const CRect& b : bars) {
         if (b.left < thirteen.left) {
             EXPECT_EQ(b.bottom, thirteen.bottom);
@@ -479,9 +489,10 @@ TEST_F(TimedLayouts, DayOffCalendar) {
     const struct {
         VLDate date;
         BOOL off;
-    } cases[] = {{VLDate(11, 2, 2026, 479), TRUE}, {VLDate(11, 2, 2026, 480), FALSE},
-                 {VLDate(11, 2, 2026), FALSE},     {VLDate(11, 2, 2026, 17 * 60 + 59), FALSE},
-                 {VLDate(11, 2, 2026, 18 * 60), TRUE}, {VLDate(12, 2, 2026), TRUE}, {VLDate(10, 2, 2026, 600), TRUE}};
+    } cases[] = {{VLDate(11, 2, 2026, 479), TRUE},     {VLDate(11, 2, 2026, 480), FALSE},
+                 {VLDate(11, 2, 2026), FALSE},         {VLDate(11, 2, 2026, 17 * 60 + 59), FALSE},
+                 {VLDate(11, 2, 2026, 18 * 60), TRUE}, {VLDate(12, 2, 2026), TRUE},
+                 {VLDate(10, 2, 2026, 600), TRUE}};
     for (const auto& k : cases) {
         VLDate d = k.date;
         EXPECT_EQ(c.OffCalendar(d), k.off) << d.GetDay() << " " << d.GetTime();

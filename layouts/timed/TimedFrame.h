@@ -60,7 +60,7 @@ struct TimedMetrics {
     int columnHeaderHeight = 0;
     int rowHeaderHeight = 0;
     int ampmHeight = 0;
-    int colonWidth = 0;  // "XX:" in the increment font
+    int colonWidth = 0; // "XX:" in the increment font
     int colonHeight = 0;
     int dayHeadDescent = 0;
     int columnHeaderDescent = 0;

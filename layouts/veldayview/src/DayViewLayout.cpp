@@ -114,7 +114,8 @@ void BuildCalendarCellTable(CCalendar& c) {
     for (int h = 0; h <= 24; ++h) {
         if (g_rowOfHour[h] == timed::kNotShown) continue;
         for (int i = 0; i < slots; ++i)
-            if (!NewCell(c, F, short(g_rowOfHour[h]), short(g_columnOfHour[h]), day, short(h * 60 + i * minutes)))
+            if (!NewCell(c, F, short(g_rowOfHour[h]), short(g_columnOfHour[h]), day,
+                         short(h * 60 + i * minutes)))
                 return layout::ClearCells(c);
     }
     if (l->overflowSize) {
@@ -286,7 +287,8 @@ void Recompute(CCalendar& c, CDC* dc) {
                 CRect frame(x0, rowTop, x0 + L, rowTop + rowH);
                 c.RowHeaderBorder().ShrinkRectByBorderWidth(&frame);
                 entry.frame = frame;
-                entry.minuteArea.SetRect(frame.right - (m.colonWidth + 1), frame.top, frame.right, frame.bottom);
+                entry.minuteArea.SetRect(frame.right - (m.colonWidth + 1), frame.top, frame.right,
+                                         frame.bottom);
                 timed::PlaceMinuteLabels(entry, inc, m.colonHeight);
             }
             if (i == 0)
@@ -309,8 +311,8 @@ void Recompute(CCalendar& c, CDC* dc) {
         for (short n = 0; op && n < cell->GetCellOccurCount(); ++n) {
             CCellOccurrence* o = c.CellOccurrences().GetNextOccurrence(op);
             if (VLEvent* e = timed::DrawnEvent(*o))
-                timed::MarkSlotUsage(c, *e, timed::EventColor(*e), cell->Date().GetTime(), h, i, g_hours[h].slots[i],
-                                     &NextSlotOfDay, &walk);
+                timed::MarkSlotUsage(c, *e, timed::EventColor(*e), cell->Date().GetTime(), h, i,
+                                     g_hours[h].slots[i], &NextSlotOfDay, &walk);
         }
     }
 }
@@ -340,7 +342,8 @@ void DrawSecondPage(CCalendar& c, CDC* dc) {
         dc->SetBkMode(TRANSPARENT);
         dc->SetTextColor(timed::Shown(c, dc, c.AMPMTextStyle().GetTextColor()));
         LOGFONT font = *c.ColumnHeaderTextStyle().GetLogFont();
-        FitTextInRect(c, dc, &font, text, r, c.ColumnHeaderTextStyle().GetAlignment(), c.ColHead(0).IsSelected());
+        FitTextInRect(c, dc, &font, text, r, c.ColumnHeaderTextStyle().GetAlignment(),
+                      c.ColHead(0).IsSelected());
     }
     CBorder area = b;
     area.SetShadeColor(0xFFFFFF);
@@ -474,7 +477,8 @@ void Paint(CCalendar& c, CDC* dc) {
     }
     for (POSITION pos = c.Cells().GetHeadPosition(); pos;) {
         CCalendarCell* cell = c.Cells().GetNextCell(pos);
-        if (!cell->IsAnOverflowCell() && cell->GetDisplay()) timed::BoxEffect(c, dc, *cell, cell->CellRect().left);
+        if (!cell->IsAnOverflowCell() && cell->GetDisplay())
+            timed::BoxEffect(c, dc, *cell, cell->CellRect().left);
     }
     DrawStockTextItem(c, dc, 2);
 }
@@ -500,7 +504,8 @@ int DrawCalendar(CCalendar& c, CDC* dc) {
         const short form = c.GetFormIndex();
         for (POSITION pos = c.Cells().GetHeadPosition(); pos;) {
             CCalendarCell* cell = c.Cells().GetNextCell(pos);
-            const LONG width = cell->IsAnOverflowCell() ? c.ViewRect().Width() / g_eventColumns : g_eventColumnWidth;
+            const LONG width =
+                cell->IsAnOverflowCell() ? c.ViewRect().Width() / g_eventColumns : g_eventColumnWidth;
             timed::PrepareLimits(c, *cell, g_eventColumns, width);
             if (c.GetRedoRects() && cell->GetForm() == form) cell->SetOverflow(FALSE);
         }

@@ -249,7 +249,8 @@ void BuildCalendarCellTableImpl(CCalendar& c) {
         for (int h = 0; h < 24; ++h) {
             if (g_rowOfHour[h] == timed::kNotShown) continue;
             for (int i = 0; i < slots; ++i)
-                if (!NewCell(c, formOf(col), short(g_rowOfHour[h]), col, days[k], short(h * 60 + i * minutes)))
+                if (!NewCell(c, formOf(col), short(g_rowOfHour[h]), col, days[k],
+                             short(h * 60 + i * minutes)))
                     return fail();
         }
     }
@@ -402,7 +403,8 @@ void Recompute(CCalendar& c, CDC* dc) {
     c.SetColHeadLen(short(len));
     for (int col = 0; col < g_dayColumns; ++col) {
         CString text;
-        if (len > 0) FetchDayOfWeekString(c, g_weekdayOfColumn[col], len, c.ColumnHeaderTextStyle().IsAllCaps(), text);
+        if (len > 0)
+            FetchDayOfWeekString(c, g_weekdayOfColumn[col], len, c.ColumnHeaderTextStyle().IsAllCaps(), text);
         c.ColHead(col).Text() = text;
     }
 
@@ -453,13 +455,14 @@ void Recompute(CCalendar& c, CDC* dc) {
                 CRect frame(v.left, rowTop, v.left + L, rowTop + rowH);
                 c.RowHeaderBorder().ShrinkRectByBorderWidth(&frame);
                 entry.frame = frame;
-                entry.minuteArea.SetRect(frame.right - (m.colonWidth + 1), frame.top, frame.right, frame.bottom);
+                entry.minuteArea.SetRect(frame.right - (m.colonWidth + 1), frame.top, frame.right,
+                                         frame.bottom);
                 timed::PlaceMinuteLabels(entry, inc, m.colonHeight);
             }
             const BOOL firstOfPage = col == 0 || (facing && col == P);
             if (i == 0 && firstOfPage)
-                cell->TagRect().SetRect(v.left + m.rowHeaderWidth, rowTop, v.left + m.rowHeaderWidth + m.colonWidth,
-                                        rowTop + rowH);
+                cell->TagRect().SetRect(v.left + m.rowHeaderWidth, rowTop,
+                                        v.left + m.rowHeaderWidth + m.colonWidth, rowTop + rowH);
         }
         if (cell->GetForm() == form) cell->InitializeCellOccurrences(c, FALSE);
     }
