@@ -69,6 +69,9 @@ TEST_F(CalTest, EntryPointsFieldsAndStrings) {
     delete static_cast<CObject*>(list);
 
     char text[256];
+    // The plug-in's ids overlap velres's: its strings are read through its own handle only.
+    ASSERT_GT(AfxLoadString(29, text, sizeof text), 0);
+    EXPECT_STREQ(text, "Vellora");
     EXPECT_GT(LoadString(m_cal.module, 10000, text, sizeof text), 0);
     EXPECT_STREQ(text, "\n\n\nVL Win for DOS (*.cal)\n.cal");
     for (UINT absent : {49u, 50u, 56u})

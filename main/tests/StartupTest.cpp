@@ -14,6 +14,7 @@
 #include "resources/Resources.h"
 #include "ui/CDocTemplate.h"
 
+#include <filesystem>
 #include <sys/stat.h>
 
 #include <string>
@@ -130,8 +131,12 @@ TEST_F(Startup, MissingResourceLibraryIsReportedAndStartGoesOn) {
     ASSERT_FALSE(VLMessageBoxes().empty());
     EXPECT_EQ(VLMessageBoxes().front().text, "error loading resource file - VELRES.DLL");
     EXPECT_EQ(App().m_hResourceLibrary, nullptr);
-    // It went on to make its templates (without velres they have no strings).
-    EXPECT_EQ(App().GetDocTemplateCount(), 7);
+    // It went on to make its templates (without velres they have no strings). The program itself now
+    // supplies the resources, so the converters beside the test program are found.
+    int converters = 0;
+    for (const auto& f : std::filesystem::directory_iterator(m_bin))
+        if (f.path().filename().string().rfind("VLNV_", 0) == 0 && f.path().extension() == ".DLL") ++converters;
+    EXPECT_EQ(App().GetDocTemplateCount(), 7 + converters);
 }
 
 TEST_F(Startup, FailingEngineStartEndsWithoutAMessageOfItsOwn) {

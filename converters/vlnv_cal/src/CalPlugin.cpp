@@ -3,6 +3,7 @@
 #include "CalPlugin.h"
 
 #include "modules/Modules.h"
+#include "resources/ModuleTable.h"
 #include "resources/Resources.h"
 
 #include <cstring>
@@ -79,7 +80,11 @@ __attribute__((visibility("default"))) int LibMain(HINSTANCE module, WORD, WORD,
 }
 
 __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) return LibMain(module, 0, 0, nullptr);
+    if (reason == DLL_PROCESS_ATTACH) {
+        // A converter registers nothing with the program: its string ids overlap velres's.
+        VLLeaveResourceChain(module);
+        return LibMain(module, 0, 0, nullptr);
+    }
     if (reason == DLL_PROCESS_DETACH) {
         Import().Close();
         Exporting().strings.Free();
@@ -98,7 +103,9 @@ __attribute__((visibility("default"))) int ImportType() {
 __attribute__((visibility("default"))) int ImportDescription(CString& description) {
     HINSTANCE previous = AfxGetResourceHandle();
     AfxSetResourceHandle(Module());
-    description.LoadString(kDescription);
+    char text[256] = {};
+    LoadString(Module(), kDescription, text, sizeof text);
+    description = text;
     AfxSetResourceHandle(previous);
     return 1;
 }

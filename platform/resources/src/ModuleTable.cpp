@@ -261,6 +261,10 @@ void VLAbandonModuleLoad(HINSTANCE h) {
     }
 }
 
+void VLLeaveResourceChain(HINSTANCE h) {
+    if (VLModuleRecord* r = RecordOf(h)) r->chainOrder = 0;
+}
+
 void VLRetireModule(HINSTANCE h) {
     VLModuleRecord* r = RecordOf(h);
     if (!r || !r->info.live) return;

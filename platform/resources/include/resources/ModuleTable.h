@@ -33,3 +33,6 @@ void VLCompleteModuleLoad(HINSTANCE h, uintptr_t base, const std::string& native
 void VLAbandonModuleLoad(HINSTANCE h);
 // Detach: the module's resources leave the chain and its handle goes stale.
 void VLRetireModule(HINSTANCE h);
+// A plug-in keeps its resources to itself: they stay readable through its own handle but leave the search
+// chain, so its string and dialog ids never answer for the program's.
+void VLLeaveResourceChain(HINSTANCE h);
