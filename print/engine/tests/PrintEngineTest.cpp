@@ -331,6 +331,51 @@ TEST_F(PrintEngine, BookletMarksLieOnTheGrid) {
     p.OnEndPrinting(&m_dc, &m_info, &m_view);
 }
 
+// Each slot of a 2 x 2 sheet gets its own isotropic map: the whole logical form onto the slot's rectangle.
+TEST_F(PrintEngine, EverySlotMapsTheLogicalFormOntoItsRectangle) {
+    VLPrint p;
+    PrintJob s;
+    s.type = PRINT_TYPE_MULTIUP;
+    s.sort = PRINT_SORT_LOOSELEAF;
+    s.across = s.down = 2;
+    s.formW = 400;
+    s.formH = 500;
+    s.blanks = 8;
+    SetupJob(p, s);
+    ASSERT_EQ(p.OnPreparePrinting(&m_info, &m_view), 1);
+    p.OnBeginPrinting(&m_dc, &m_info, &m_view, 0, 0, 0);
+    for (UINT page = 1; page <= 2; ++page) {
+        SCOPED_TRACE(page);
+        m_info.m_nCurPage = page;
+        p.OnPrepareDC(&m_dc, &m_info, &m_view);
+        VLClearRecordedCalls(m_hdc);
+        p.OnPrint(&m_dc, &m_info, &m_view);
+        std::vector<std::vector<int>> seen, expected;
+        for (const auto& c : VLRecordedCalls(m_hdc)) {
+            if (c.name == "SetMapMode") seen.push_back({c.args.at(0)});
+            if (c.name == "SetWindowOrgEx" || c.name == "SetWindowExtEx" || c.name == "SetViewportOrgEx" ||
+                c.name == "SetViewportExtEx") {
+                ASSERT_FALSE(seen.empty()) << c.name << " before the slot's map mode";
+                seen.back().insert(seen.back().end(), c.args.begin(), c.args.end());
+            }
+        }
+        for (int r = 1; r <= 2; ++r)
+            for (int c = 1; c <= 2; ++c) {
+                int x, y, cx, cy;
+                ASSERT_TRUE(p.m_pImposition->GetSlotRect(r, c, int(page), x, y, cx, cy));
+                expected.push_back({MM_ISOTROPIC, 0, 0, 850, 1100, x, y, cx, cy});
+            }
+        EXPECT_EQ(seen, expected);
+        // At 96 dpi: quarter-inch margins, 4 x 5 inch forms side by side and one above the other.
+        const int quarters[4][2] = {{24, 24}, {408, 24}, {24, 504}, {408, 504}};
+        for (size_t i = 0; i < 4 && i < expected.size(); ++i)
+            EXPECT_EQ(std::vector<int>(expected[i].begin() + 5, expected[i].end()),
+                      (std::vector<int>{quarters[i][0], quarters[i][1], 384, 480}))
+                << i;
+    }
+    p.OnEndPrinting(&m_dc, &m_info, &m_view);
+}
+
 TEST_F(PrintEngine, FullSheetMultiUpDrawsNoCutLines) {
     VLPrint p;
     PrintJob s;

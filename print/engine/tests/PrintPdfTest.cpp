@@ -120,7 +120,9 @@ protected:
         CalendarTestEnv::SetUp();
         const char* bin = std::getenv("VL_BIN_DIR");
         ASSERT_NE(bin, nullptr);
-        WriteNativeFile(m_prog + "/VELMONTH.DLL", ReadNativeFile(std::string(bin) + "/VELMONTH.DLL"));
+        // The Month pages and the text listing that prints what overflows them.
+        for (const char* f : {"VELMONTH.DLL", "VELTEXT.DLL"})
+            WriteNativeFile(m_prog + "/" + f, ReadNativeFile(std::string(bin) + "/" + f));
         VLSetDeterministicFont(FALSE);
         VLSetNoGraphicDlgAnswer([](VLPath&) { return 1; });
         std::string error;
@@ -149,8 +151,8 @@ protected:
         view.m_engine.Setup(RecordMap, CountInsert, CountFlip, nullptr, nullptr, nullptr, nullptr, j.type,
                             j.sort, j.doubleSided, !j.landscape, 1, 1, 1, 0, 0, 1, 0, 0, W, H, 25, 25, 25, 25,
                             j.across, j.down, 0, 0, j.formW, j.formH, 0, 0, 0, 0, stock.calendarWidth,
-                            stock.calendarHeight, 1, 0, 0, 2, 12, VLDate(1, 1, 2026), 0, 0, 1, 0, 1, 1, 1, 1,
-                            0, CString());
+                            stock.calendarHeight, 1, 0, 0, 2, 12, VLDate(1, 1, 2026), m_overflow, 0, 1, 0, 1,
+                            1, 1, 1, 0, CString());
         view.m_duplex = j.duplex;
         DEVMODE dm{};
         HANDLE printer = nullptr;
@@ -169,6 +171,7 @@ protected:
         const auto& jobs = VLPrintJobsForTest();
         return jobs.empty() ? "" : jobs.back().output;
     }
+    int m_overflow = 0;
     static int PdfPages(const std::string& pdf) {
         int rc = -1;
         const std::string out = RunCommand("pdfinfo '" + pdf + "' 2>&1", &rc);
@@ -224,8 +227,9 @@ protected:
         auto within = [](double a, double b) { return std::abs(a - b) < 0.5; };
         int n = 0;
         for (const Line& l : lines)
-            if (l.pen == pen && ((within(l.x0, x0) && within(l.y0, y0) && within(l.x1, x1) && within(l.y1, y1)) ||
-                                 (within(l.x0, x1) && within(l.y0, y1) && within(l.x1, x0) && within(l.y1, y0))))
+            if (l.pen == pen &&
+                ((within(l.x0, x0) && within(l.y0, y0) && within(l.x1, x1) && within(l.y1, y1)) ||
+                 (within(l.x0, x1) && within(l.y0, y1) && within(l.x1, x0) && within(l.y1, y0))))
                 ++n;
         return n;
     }
@@ -289,6 +293,27 @@ TEST_F(PrintPdf, MultiUpLooseLeafYear) {
                 EXPECT_EQ(MonthIn(pdf, p, 18 + 288 * (c - 1), 18 + 378 * (r - 1), 288, 378), form)
                     << "page " << p << " slot " << r << "," << c;
             }
+}
+
+// With overflow on, the crowded February prints its listing (titled February too) on the page right after
+// it, then March follows; the interviews that did not fit on the 26th are on the listing only.
+TEST_F(PrintPdf, AnOverflowingMonthPrintsItsListingRightAfterIt) {
+    PrintingCalendar view;
+    m_overflow = 1;
+    const std::string pdf = Print(view, {PRINT_TYPE_NORMAL, PRINT_SORT_NONE, 0, 1, 1, 800, 1050, 0, 0});
+    ASSERT_NE(pdf, "");
+    ASSERT_EQ(PdfPages(pdf), 13);
+    const int expected[] = {1, 2, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    for (int p = 1; p <= 13; ++p)
+        EXPECT_EQ(MonthIn(pdf, p, 0, 0, 612, 792), expected[p - 1]) << "page " << p;
+    for (int p : {2, 3}) {
+        int rc = -1;
+        const std::string text = RunCommand(
+            "pdftotext -f " + std::to_string(p) + " -l " + std::to_string(p) + " '" + pdf + "' -", &rc);
+        ASSERT_EQ(rc, 0);
+        EXPECT_EQ(text.find("Interview 12") != std::string::npos, p == 3) << "page " << p;
+    }
+    Look(pdf, "overflow");
 }
 
 TEST_F(PrintPdf, OversizedYearTilesEveryFormOverFourSheets) {
@@ -357,7 +382,7 @@ TEST_F(PrintPdf, FormListOfTheYear) {
         {"twelve months", "", 0, 0, 0, 0, 12, 1},
         {"a cover and two blanks", "C:\\NOCOVER.BMP", 1, 2, 0, 0, 15, 4},
         {"the cover flag without a file", "", 1, 0, 0, 0, 12, 1},
-        {"overflow listings after their months", "", 0, 0, 1, 0, -1, 1},
+        {"February's listing after it", "", 0, 0, 1, 0, 13, 1},
         {"facing picture pages", "", 0, 0, 0, 1, 24, 2},
     };
     for (const Case& k : cases) {
@@ -420,6 +445,11 @@ TEST_F(PrintPdf, FormListOfTheYear) {
                 EXPECT_TRUE(before == c->GetParent() || before == c) << e;
             }
             EXPECT_EQ(forms.GetFormCount(), 12 + listings);
+            // The sample crowds February only: its listing is the third entry.
+            ASSERT_EQ(listings, 1);
+            EXPECT_TRUE(forms.m_pEntries[2].m_pCalendar->IsAnOverflowCalendar());
+            EXPECT_EQ(forms.m_pEntries[2].m_pCalendar->GetParent(), forms.m_pEntries[1].m_pCalendar);
+            EXPECT_EQ(forms.m_pEntries[1].m_pCalendar->GetKeyDate().GetMonth(), 2);
         }
         // Drawing every form, blanks and a missing cover included, on the recording DC.
         HDC rec = VLCreateRecordingDC(850, 1100);
