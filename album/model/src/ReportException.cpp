@@ -93,7 +93,7 @@ int ReportException(CException* e) {
     if (e->IsKindOf(RUNTIME_CLASS(CResourceException))) return ShowOutOfMemory();
     if (e->IsKindOf(RUNTIME_CLASS(CUserException))) return 1;
     if (auto* o = DYNAMIC_DOWNCAST(COleException, e)) return ReportOle(*o);
-    // The OLE dispatch exception (message 1118 as it stands) comes here once the layer has one.
+    if (e->IsKindOf(RUNTIME_CLASS(COleDispatchException))) return ResMessageBox(IDS_OLE_ERROR);
     if (auto* s = DYNAMIC_DOWNCAST(SOrreryException, e)) return ReportOrrery(*s);
     return -1;
 }

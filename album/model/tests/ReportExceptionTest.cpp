@@ -49,6 +49,9 @@ TEST_F(AlbumTestEnv, ReportsEachClassAndCause) {
         {"user", [] { return Caught(CUserException()); }, 0, nullptr, nullptr, 0, 0, 1},
         {"unknown class", [] { return Caught(CStrangeException()); }, 0, nullptr, nullptr, 0, 0, -1},
         {"base class", [] { return Caught(CException()); }, 0, nullptr, nullptr, 0, 0, -1},
+        // Message 1118 as it stands: its %s stays, the exception's own texts are not shown.
+        {"ole dispatch", [] { return Caught(COleDispatchException("Server's words", 5, 7)); }, 1118, nullptr,
+         "%s", warn, 0, IDOK},
         {"orrery file", [file] { return Caught(SOrreryException(0, SResString(file))); }, 1143, file, nullptr,
          warn, 0, IDOK},
         {"orrery data", [] { return Caught(SOrreryException(1, SResString("no format"))); }, 1144,
@@ -128,7 +131,7 @@ TEST_F(AlbumTestEnv, ReportsEachClassAndCause) {
             const size_t at = want.find("%s");
             ASSERT_NE(at, std::string::npos);
             want.replace(at, 2, r.argument);
-        } else {
+        } else if (!r.literal) {
             EXPECT_EQ(want.find("%s"), std::string::npos);
         }
         EXPECT_EQ(box.text, want);

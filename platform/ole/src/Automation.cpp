@@ -6,6 +6,7 @@
 #include <vector>
 
 IMPLEMENT_DYNAMIC(COleException, CException)
+IMPLEMENT_DYNAMIC(COleDispatchException, CException)
 
 namespace {
 
@@ -28,6 +29,10 @@ void VLFailCreateDispatch(int n) {
 
 void AfxThrowOleException(SCODE sc) {
     throw COleException(sc);
+}
+
+void AfxThrowOleDispatchException(WORD wCode, LPCSTR lpszDescription, UINT nHelpID) {
+    throw COleDispatchException(lpszDescription, nHelpID, wCode);
 }
 
 BOOL COleDispatchDriver::CreateDispatch(LPCSTR lpszProgID, COleException* pError) {

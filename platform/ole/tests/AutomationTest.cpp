@@ -52,4 +52,33 @@ TEST(AutomationTest, UnknownProgIDsAndInjectedFailuresCreateNothing) {
     EXPECT_TRUE(d.CreateDispatch("Test.Doubler"));
 }
 
+// Caught by the base class, it is told apart from the status-code exception and keeps what it was given.
+TEST(AutomationTest, DispatchExceptionCarriesItsCodeDescriptionAndHelpContext) {
+    const struct {
+        WORD code;
+        const char* text;
+        UINT help;
+    } rows[] = {{7, "The picture is locked.", 42}, {0, nullptr, 0}};
+    for (const auto& r : rows) {
+        try {
+            if (r.help)
+                AfxThrowOleDispatchException(r.code, r.text, r.help);
+            else
+                AfxThrowOleDispatchException(r.code, r.text);
+        } catch (CException& e) {
+            EXPECT_TRUE(e.IsKindOf(RUNTIME_CLASS(COleDispatchException)));
+            EXPECT_FALSE(e.IsKindOf(RUNTIME_CLASS(COleException)));
+            auto* d = DYNAMIC_DOWNCAST(COleDispatchException, &e);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->m_wCode, r.code);
+            EXPECT_STREQ(d->m_strDescription, r.text ? r.text : "");
+            EXPECT_EQ(d->m_dwHelpContext, r.help);
+            EXPECT_TRUE(d->m_strHelpFile.IsEmpty());
+            EXPECT_EQ(d->m_scError, 0);
+            continue;
+        }
+        ADD_FAILURE() << "no exception";
+    }
+}
+
 } // namespace

@@ -64,6 +64,22 @@ public:
 };
 [[noreturn]] void AfxThrowOleException(SCODE sc);
 
+// An automation member's failure with its own description, raised by a server and reported by its caller.
+// m_wCode is the server's own code, m_scError a status code in its place.
+class COleDispatchException : public CException {
+    DECLARE_DYNAMIC(COleDispatchException)
+public:
+    COleDispatchException(LPCSTR lpszDescription, UINT nHelpID, WORD wCode)
+        : m_wCode(wCode), m_strDescription(lpszDescription), m_dwHelpContext(nHelpID) {}
+    WORD m_wCode;
+    CString m_strDescription;
+    DWORD m_dwHelpContext;
+    CString m_strHelpFile;
+    CString m_strSource;
+    SCODE m_scError = 0;
+};
+[[noreturn]] void AfxThrowOleDispatchException(WORD wCode, LPCSTR lpszDescription, UINT nHelpID = 0);
+
 class COleDispatchDriver {
 public:
     COleDispatchDriver() = default;
