@@ -8,6 +8,7 @@
 #include "installer/ReportError.h"
 
 #include "base/Clock.h"
+#include "base/Drives.h"
 #include "settings/Profile.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,17 @@ int AskDiskette(LPCSTR path, int diskette) {
     return g_disketteAnswer;
 }
 
+struct DiskAsk {
+    std::string path;
+    ULONGLONG needed, available;
+};
+std::vector<DiskAsk> g_diskAsks;
+int g_diskAnswer = 2;
+int AskOutOfDisk(LPCSTR path, ULONGLONG needed, ULONGLONG available) {
+    g_diskAsks.push_back({path, needed, available});
+    return g_diskAnswer;
+}
+
 class CopyEngine : public ArchiveEnv {
 protected:
     void SetUp() override {
@@ -70,6 +82,7 @@ protected:
     void TearDown() override {
         SetErrorReportHook(nullptr);
         SetDisketteDialog(nullptr);
+        SetOutOfDiskDialog(nullptr);
         m_services.reset();
         ArchiveEnv::TearDown();
     }
@@ -371,6 +384,98 @@ TEST_F(CopyEngine, FailuresReportAndLeaveNothingBehind) {
     ASSERT_EQ(g_reports.size(), 1u);
     EXPECT_EQ(g_reports[0].information, "17.1 (CInstallProfileException)");
     EXPECT_EQ(AppFiles(), std::vector<std::string>{});
+}
+
+TEST_F(CopyEngine, TooLittleFreeSpaceAsksTheOutOfDiskDialog) {
+    DWORD spc = 0, bps = 0, freeClusters = 0, totalClusters = 0;
+    ASSERT_TRUE(GetDiskFreeSpace("C:\\", &spc, &bps, &freeClusters, &totalClusters));
+    const long long cluster = (long long)spc * bps;
+    const std::string text(5000, 'x');
+    // The member needs its unpacked size in whole clusters.
+    const long long needed = (5000 + cluster - 1) / cluster * cluster;
+    struct Case {
+        const char* what;
+        long long freeBytes;
+        bool bound;
+        int answer;
+        bool installed;
+    };
+    const Case cases[] = {
+        {"exactly enough is not asked", needed, true, 2, true},
+        {"a byte short, Continue installs", needed - 1, true, 1, true},
+        {"nothing free, Cancel stops before extracting", 0, true, 2, false},
+        {"an unbound dialog answers Cancel", 0, false, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(Home() + "/APP");
+        m_services->m_cancelled = FALSE;
+        m_page = PageRecorder();
+        g_diskAsks.clear();
+        g_diskAnswer = c.answer;
+        SetOutOfDiskDialog(c.bound ? AskOutOfDisk : nullptr);
+        VLSetDriveFreeBytes('C', c.freeBytes);
+        WriteSource("{\"name\": \"BIG.TXT\", \"text\": " + J(text) + ", \"time\": 800000000}");
+        m_services->m_installList.RemoveAllItems();
+        Item().Copy(*m_services, &m_page);
+
+        bool tooLittle = c.freeBytes < needed;
+        ASSERT_EQ(g_diskAsks.size(), size_t(tooLittle && c.bound));
+        if (!g_diskAsks.empty()) {
+            // Asked about the temporary name beside the target, with the figures of the check.
+            const DiskAsk& ask = g_diskAsks[0];
+            EXPECT_EQ(ask.path.rfind("C:\\APP\\", 0), 0u) << ask.path;
+            EXPECT_NE(ask.path, "C:\\APP\\BIG.TXT");
+            EXPECT_EQ(ask.path.substr(ask.path.size() - 4), ".TXT");
+            EXPECT_EQ(ask.needed, ULONGLONG(needed));
+            EXPECT_EQ(ask.available, ULONGLONG(c.freeBytes / cluster * cluster));
+        }
+        EXPECT_EQ(bool(m_services->IsCancelled()), !c.installed);
+        EXPECT_TRUE(g_reports.empty());
+        if (c.installed) {
+            EXPECT_TRUE(ReadNativeFile(Home() + "/APP/BIG.TXT") == text);
+            EXPECT_EQ(LogLine("BIG.TXT"), "0|1|0");
+            EXPECT_EQ(m_page.booked, (std::vector<DWORD>{5000}));
+        } else {
+            // Nothing extracted, logged or booked, and the temporary file is gone.
+            EXPECT_EQ(AppFiles(), std::vector<std::string>{});
+            EXPECT_TRUE(m_page.booked.empty());
+        }
+    }
+}
+
+TEST_F(CopyEngine, AReplacementWhoseDeleteFailsKeepsTheOldFile) {
+    struct Case {
+        const char* what;
+        bool folder;
+    };
+    const Case cases[] = {{"a read-only target", false}, {"a folder where the target goes", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(Home() + "/APP");
+        const std::string target = Home() + "/APP/OLD.TXT";
+        if (c.folder) {
+            WriteNativeFile(target + "/inside.txt", "kept");
+        } else {
+            WriteNativeFile(target, "old text");
+            ::chmod(target.c_str(), 0444);
+        }
+        // The archive's copy is newer, so the rule says replace.
+        struct timespec times[2] = {{800000000, 0}, {800000000, 0}};
+        ::utimensat(AT_FDCWD, target.c_str(), times, 0);
+        WriteSource("{\"name\": \"OLD.TXT\", \"text\": \"new text\", \"time\": 900000000}");
+        m_services->m_installList.RemoveAllItems();
+        Item().Copy(*m_services, &m_page);
+        EXPECT_FALSE(m_services->IsCancelled());
+        EXPECT_TRUE(g_reports.empty());
+        EXPECT_EQ(LogLine("OLD.TXT"), "0|0|1");
+        if (c.folder)
+            EXPECT_EQ(ReadNativeFile(target + "/inside.txt"), "kept");
+        else
+            EXPECT_EQ(ReadNativeFile(target), "old text");
+        // The new copy's temporary file does not stay behind.
+        EXPECT_EQ(AppFiles(), (std::vector<std::string>{"OLD.TXT", "default.log"}));
+    }
 }
 
 TEST_F(CopyEngine, HostileNamesStayInTheirFolder) {

@@ -12,7 +12,8 @@ struct Drive {
     std::string native; // lexically normal absolute path
     std::string real;   // the same folder with links resolved, when it exists
     UINT type = 3;
-    std::string label; // cp1252
+    std::string label;        // cp1252
+    long long freeBytes = -1; // test cap on the free space reported, -1 for none
 };
 
 // Letter 'A'..'Z' (either case); NULL when the letter is not mapped.

@@ -6,6 +6,7 @@
 #include "DriveTable.h"
 #include "PathText.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -159,6 +160,11 @@ void VLRemoveDrive(char letter) {
     if (i >= 0) Loaded()[size_t(i)].reset();
 }
 
+void VLSetDriveFreeBytes(char letter, long long bytes) {
+    int i = IndexOf(letter);
+    if (i >= 0 && Loaded()[size_t(i)]) Loaded()[size_t(i)]->freeBytes = bytes;
+}
+
 namespace {
 
 // The drive a root argument names: "C:\", "C:" or NULL for the current drive.
@@ -180,7 +186,15 @@ UINT PutText(const std::string& s, LPSTR buf, UINT size) {
 }
 
 bool Statvfs(const std::string& native, struct statvfs* st, const Drive* d) {
-    if (::statvfs(native.c_str(), st) == 0) return true;
+    if (::statvfs(native.c_str(), st) == 0) {
+        unsigned long long unit = st->f_frsize ? st->f_frsize : st->f_bsize;
+        if (d && d->freeBytes >= 0 && unit) {
+            auto cap = decltype(st->f_bavail)((unsigned long long)d->freeBytes / unit);
+            st->f_bavail = std::min(st->f_bavail, cap);
+            st->f_bfree = std::min(st->f_bfree, cap);
+        }
+        return true;
+    }
     bool removable = d && (d->type == DRIVE_REMOVABLE || d->type == DRIVE_CDROM);
     SetLastError(DWORD(removable ? ERROR_NOT_READY : PathErrno(errno, native)));
     return false;

@@ -111,6 +111,33 @@ TEST_F(Drives, FreeSpaceMatchesStatvfsAndThe32BitFormClamps) {
     EXPECT_NE(_getdiskfree(4, &df), 0u); // no D:
 }
 
+TEST_F(Drives, AFreeSpaceCapLimitsEveryFormOnItsLetterOnly) {
+    DWORD spc = 0, bps = 0, freeC = 0, totalC = 0;
+    ASSERT_TRUE(GetDiskFreeSpace("C:\\", &spc, &bps, &freeC, &totalC));
+    const unsigned long long cluster = (unsigned long long)spc * bps;
+
+    // Three and a half clusters free read as three whole ones.
+    VLSetDriveFreeBytes('C', (long long)(cluster * 7 / 2));
+    ULARGE_INTEGER avail{}, total{}, free{};
+    ASSERT_TRUE(GetDiskFreeSpaceEx("C:\\", &avail, &total, &free));
+    EXPECT_EQ(avail.QuadPart, 3 * cluster);
+    EXPECT_EQ(free.QuadPart, 3 * cluster);
+    EXPECT_GT(total.QuadPart, 3 * cluster);
+    ASSERT_TRUE(GetDiskFreeSpace("C:\\", &spc, &bps, &freeC, &totalC));
+    EXPECT_EQ(freeC, 3u);
+    _diskfree_t df{};
+    ASSERT_EQ(_getdiskfree(3, &df), 0u);
+    EXPECT_EQ(df.avail_clusters, 3u);
+    // Z: is another letter, though C:'s folder lies below it.
+    ULARGE_INTEGER z{};
+    ASSERT_TRUE(GetDiskFreeSpaceEx("Z:\\", &z, nullptr, nullptr));
+    EXPECT_GT(z.QuadPart, 3 * cluster);
+
+    VLSetDriveFreeBytes('C', -1);
+    ASSERT_TRUE(GetDiskFreeSpaceEx("C:\\", &avail, nullptr, nullptr));
+    EXPECT_GT(avail.QuadPart, 3 * cluster);
+}
+
 TEST_F(Drives, WindowsAndSystemDirectories) {
     char buf[MAX_PATH];
     UINT n = GetWindowsDirectory(buf, MAX_PATH);

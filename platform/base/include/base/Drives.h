@@ -38,6 +38,8 @@ void VLResetDriveTable();
 // Test hooks: map a letter to a native folder (which need not exist yet), or take it away.
 void VLSetDrive(char letter, const std::string& nativePath, UINT type = DRIVE_FIXED, LPCSTR label = "");
 void VLRemoveDrive(char letter);
+// Test hook: the free-space calls report at most this many bytes free on the letter; -1 lifts the cap.
+void VLSetDriveFreeBytes(char letter, long long bytes);
 
 UINT GetDriveType(LPCSTR lpRootPathName);
 DWORD GetLogicalDrives();
