@@ -1,7 +1,7 @@
 // A Month page of 500 events composed and drawn by the Month plug-in on a 96-dpi raster DC at actual size.
 // Run by hand with VL_BIN_DIR pointing at the build's bin folder (velres and the plug-ins come from there).
 
-#include "CalendarTestEnv.h"
+#include "BenchCalendarEnv.h"
 
 #include "data/CEventList.h"
 #include "data/EventLists.h"
@@ -23,22 +23,9 @@
 
 namespace {
 
-class BenchEnv : public CalendarTestEnv {
-public:
-    void Start() {
-        SetUp();
-        const char* bin = std::getenv("VL_BIN_DIR");
-        if (!bin) std::abort();
-        WriteNativeFile(m_prog + "/VELMONTH.DLL", ReadNativeFile(std::string(bin) + "/VELMONTH.DLL"));
-    }
-    void Stop() { TearDown(); }
-    void TestBody() override {}
-    using CalendarTestEnv::Layout;
-};
-
 // One list of 500 events over February 2026: a fifth timed, a tenth with notes, five 3-day banners.
 struct MonthPage {
-    BenchEnv env;
+    BenchCalendarEnv env;
     TestCalendar cal;
     WORD list = 0;
     HDC mem = nullptr;
@@ -47,7 +34,7 @@ struct MonthPage {
     CDC dc;
 
     MonthPage() {
-        env.Start();
+        env.Start("VELMONTH.DLL");
         VLSetDeterministicFont(FALSE);
         list = CreateEventList("Bench", "C:\\BENCH.VE3", 7);
         for (int i = 0; i < 500; ++i) {

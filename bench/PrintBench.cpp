@@ -2,7 +2,7 @@
 // virtual printer at 600 dpi, one form per sheet and four per sheet; and the build of the per-form copies.
 // Run by hand with VL_BIN_DIR pointing at the build's bin folder (velres and the plug-ins come from there).
 
-#include "CalendarTestEnv.h"
+#include "BenchCalendarEnv.h"
 
 #include "data/CEventList.h"
 #include "data/CPaperStock.h"
@@ -30,21 +30,6 @@
 
 namespace {
 
-class BenchEnv : public CalendarTestEnv {
-public:
-    void Start() {
-        SetUp();
-        const char* bin = std::getenv("VL_BIN_DIR");
-        if (!bin) std::abort();
-        WriteNativeFile(m_prog + "/VELMONTH.DLL", ReadNativeFile(std::string(bin) + "/VELMONTH.DLL"));
-    }
-    void Stop() { TearDown(); }
-    void TestBody() override {}
-    using CalendarTestEnv::Layout;
-    TestCalDoc* Doc() { return m_doc; }
-    using CalendarTestEnv::Root;
-};
-
 // The view forwards the print loop to the engine, as the calendar program's view does through its hooks.
 class PrintView : public TestCalendar {
 public:
@@ -62,13 +47,13 @@ public:
 
 // One list of 500 events over 2026: a fifth timed, a tenth with notes, five 3-day banners.
 struct Year {
-    BenchEnv env;
+    BenchCalendarEnv env;
     PrintView view;
     WORD list = 0;
     std::string pdf;
 
     Year() {
-        env.Start();
+        env.Start("VELMONTH.DLL");
         VLSetDeterministicFont(FALSE);
         list = CreateEventList("Bench", "C:\\BENCH.VE3", 7);
         for (int i = 0; i < 500; ++i) {

@@ -2,7 +2,7 @@
 // the week-schedule plug-in on a 96-dpi raster DC at actual size. Run by hand with VL_BIN_DIR pointing at
 // the build's bin folder (velres and the plug-ins come from there).
 
-#include "CalendarTestEnv.h"
+#include "BenchCalendarEnv.h"
 
 #include "data/CEventList.h"
 #include "data/EventLists.h"
@@ -22,22 +22,9 @@
 
 namespace {
 
-class BenchEnv : public CalendarTestEnv {
-public:
-    void Start() {
-        SetUp();
-        const char* bin = std::getenv("VL_BIN_DIR");
-        if (!bin) std::abort();
-        WriteNativeFile(m_prog + "/VELWKHOURS.DLL", ReadNativeFile(std::string(bin) + "/VELWKHOURS.DLL"));
-    }
-    void Stop() { TearDown(); }
-    void TestBody() override {}
-    using CalendarTestEnv::Layout;
-};
-
 // 2,000 events over the week of 9 February 2026: most timed, 10 to 90 minutes long, some untimed.
 struct WeekPage {
-    BenchEnv env;
+    BenchCalendarEnv env;
     TestCalendar cal;
     WORD list = 0;
     HDC mem = nullptr;
@@ -46,7 +33,7 @@ struct WeekPage {
     CDC dc;
 
     WeekPage() {
-        env.Start();
+        env.Start("VELWKHOURS.DLL");
         VLSetDeterministicFont(FALSE);
         list = CreateEventList("Bench", "C:\\BENCH.VE3", 7);
         for (int i = 0; i < 2000; ++i) {

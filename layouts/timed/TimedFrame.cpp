@@ -2,6 +2,8 @@
 
 #include "TimedFrame.h"
 
+#include <new>
+
 #include "VLTime.h"
 #include "VLTimeFormat.h"
 #include "base/Arith.h"
@@ -431,6 +433,19 @@ void PrepareLimits(CCalendar&, CCalendarCell& cell, short columns, LONG columnWi
 void Line(CDC* dc, LONG x1, LONG y1, LONG x2, LONG y2) {
     dc->MoveTo(int(x1), int(y1));
     dc->LineTo(int(x2), int(y2));
+}
+
+CCalendarCell* NewCell(CCalendar& c, short form, short row, short col, DWORD day, short time) {
+    auto* cell = new (std::nothrow) CCalendarCell;
+    if (!cell) return nullptr;
+    if (day) cell->Date().SetDate(day);
+    cell->Date().SetTime(time);
+    cell->SetForm(form);
+    cell->SetRow(row);
+    cell->SetCol(col);
+    cell->SetNumberOfCellCols(1);
+    cell->SetPosition(c.Cells().AddTail(cell));
+    return cell;
 }
 
 } // namespace timed

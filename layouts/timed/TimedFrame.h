@@ -119,6 +119,10 @@ void BoxEffect(CCalendar& c, CDC* dc, CCalendarCell& cell, LONG stripRight);
 // Cell limits before painting, as placement reads them.
 void PrepareLimits(CCalendar& c, CCalendarCell& cell, short columns, LONG columnWidth);
 
+// A one-column cell of the slot table, appended to the calendar's cells; null when memory fails, so the
+// caller can drop the whole table instead of leaving a half-built list or a null entry.
+CCalendarCell* NewCell(CCalendar& c, short form, short row, short col, DWORD day, short time);
+
 // Dotted line of the grid.
 void Line(CDC* dc, LONG x1, LONG y1, LONG x2, LONG y2);
 

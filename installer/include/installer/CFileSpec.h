@@ -68,7 +68,7 @@ public:
     BOOL Exists() const;
     BOOL DirectoryPresent() const;
     // The first entry matching the path whose attributes share a bit with the mask takes the place of
-    // name and extension (a directory then ends in "\"). The search stays open while the spec lives.
+    // name and extension (a directory then ends in "\"). The search stays open while this object lives.
     BOOL FindFirst(DWORD attributeMask);
     DWORD GetSize() const;
     // Seconds since 1970, 0 when unavailable.

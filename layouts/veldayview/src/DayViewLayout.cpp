@@ -49,19 +49,6 @@ LONG g_firstColumnBottom = 0;
 CRect g_writingAreas[2];
 timed::TimedMetrics g_metrics;
 
-CCalendarCell* NewCell(CCalendar& c, short form, short row, short col, DWORD day, short time) {
-    auto* cell = new (std::nothrow) CCalendarCell;
-    if (!cell) return nullptr;
-    if (day) cell->Date().SetDate(day);
-    cell->Date().SetTime(time);
-    cell->SetForm(form);
-    cell->SetRow(row);
-    cell->SetCol(col);
-    cell->SetNumberOfCellCols(1);
-    cell->SetPosition(c.Cells().AddTail(cell));
-    return cell;
-}
-
 int HourOf(const CCalendarCell& cell) {
     if (cell.IsAnOverflowCell()) return kUntimed;
     const int t = cell.Date().GetTime();
@@ -114,12 +101,12 @@ void BuildCalendarCellTable(CCalendar& c) {
     for (int h = 0; h <= 24; ++h) {
         if (g_rowOfHour[h] == timed::kNotShown) continue;
         for (int i = 0; i < slots; ++i)
-            if (!NewCell(c, F, short(g_rowOfHour[h]), short(g_columnOfHour[h]), day,
+            if (!timed::NewCell(c, F, short(g_rowOfHour[h]), short(g_columnOfHour[h]), day,
                          short(h * 60 + i * minutes)))
                 return layout::ClearCells(c);
     }
     if (l->overflowSize) {
-        CCalendarCell* cell = NewCell(c, F, short(g_rows), short(g_columns - 1), day, VLTime::NO_TIME);
+        CCalendarCell* cell = timed::NewCell(c, F, short(g_rows), short(g_columns - 1), day, VLTime::NO_TIME);
         if (!cell) return layout::ClearCells(c);
         cell->SetOverflowCell(TRUE);
         c.SetFirstOverflowCell(cell->GetPosition());

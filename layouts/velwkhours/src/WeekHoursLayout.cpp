@@ -65,20 +65,6 @@ BOOL Weekend(int weekday) {
     return weekday == 0 || weekday == 6;
 }
 
-// Fails the whole table cleanly: no half-built list, no null entries.
-CCalendarCell* NewCell(CCalendar& c, short form, short row, short col, DWORD day, short time) {
-    auto* cell = new (std::nothrow) CCalendarCell;
-    if (!cell) return nullptr;
-    if (day) cell->Date().SetDate(day);
-    cell->Date().SetTime(time);
-    cell->SetForm(form);
-    cell->SetRow(row);
-    cell->SetCol(col);
-    cell->SetNumberOfCellCols(1);
-    cell->SetPosition(c.Cells().AddTail(cell));
-    return cell;
-}
-
 int HourOf(const CCalendarCell& cell) {
     const int row = cell.GetRow();
     return row >= 0 && row <= kHours ? g_hourOfRow[row] : timed::kNotShown;
@@ -249,7 +235,7 @@ void BuildCalendarCellTableImpl(CCalendar& c) {
         for (int h = 0; h < 24; ++h) {
             if (g_rowOfHour[h] == timed::kNotShown) continue;
             for (int i = 0; i < slots; ++i)
-                if (!NewCell(c, formOf(col), short(g_rowOfHour[h]), col, days[k],
+                if (!timed::NewCell(c, formOf(col), short(g_rowOfHour[h]), col, days[k],
                              short(h * 60 + i * minutes)))
                     return fail();
         }
@@ -262,7 +248,7 @@ void BuildCalendarCellTableImpl(CCalendar& c) {
         c.SetRowCnt(WORD(rows + 1));
         for (int k = 0; k < shown; ++k) {
             const short col = columnOf(days[k]);
-            CCalendarCell* cell = NewCell(c, formOf(col), short(rows), col, days[k], VLTime::NO_TIME);
+            CCalendarCell* cell = timed::NewCell(c, formOf(col), short(rows), col, days[k], VLTime::NO_TIME);
             if (!cell) return fail();
             cell->SetOverflowCell(TRUE);
             if (!c.GetFirstOverflowCell()) c.SetFirstOverflowCell(cell->GetPosition());
@@ -270,7 +256,7 @@ void BuildCalendarCellTableImpl(CCalendar& c) {
         }
     }
     if (facing) {
-        CCalendarCell* cell = NewCell(c, short(F + 1), 0, short(todoColumn), 0, VLTime::NO_TIME);
+        CCalendarCell* cell = timed::NewCell(c, short(F + 1), 0, short(todoColumn), 0, VLTime::NO_TIME);
         if (!cell) return fail();
         c.SetToDoCell(cell->GetPosition());
     }
