@@ -153,6 +153,9 @@ function(vl_fuzz name)
     target_link_options(${name}_corpus PRIVATE ${san})
     target_link_libraries(${name}_corpus PRIVATE ${A_LINK})
     add_test(NAME ${name}.corpus COMMAND ${name}_corpus ${A_CORPUS})
+    # Leaks inside outside libraries (font configuration) are not the reader's.
+    set_tests_properties(${name}.corpus PROPERTIES
+        ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp")
     if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         add_executable(${name} ${A_SOURCES} ${A_CODE})
         target_include_directories(${name} PRIVATE ${A_INCLUDES})
