@@ -17,7 +17,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -273,6 +276,46 @@ TEST_F(Categories, AFailedWriteLeavesTheOldFileAsItWas) {
     s_reports = 0;
     WriteStyleFile();
     EXPECT_EQ(s_reports, 1);
+}
+
+// A write of the table that dies after any number of bytes leaves the old file as it was, and the next
+// write leaves no temporary file behind.
+TEST_F(Categories, AWriteThatDiesAnywhereLeavesTheOldFile) {
+    Table().SetNormalStyle(Add("Normal"));
+    Add("Second");
+    WriteStyleFile();
+    const std::string old = CategoryFileBytes();
+    Add("Third");
+    const std::string folder = Home() + "/cats";
+    // Temporary files of the saves beside the category file.
+    auto leftovers = [&] {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            n += e.path().filename().string().rfind("~vl", 0) == 0;
+        return n;
+    };
+    for (LONGLONG k = 0;; k += 7) {
+        SCOPED_TRACE(k);
+        ASSERT_LT(k, 4000);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            VLDieWritesAfter(k, 7);
+            WriteStyleFile();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 0) break; // the whole file was written
+        ASSERT_EQ(WEXITSTATUS(status), 7);
+        EXPECT_EQ(CategoryFileBytes(), old);
+        EXPECT_EQ(leftovers(), 1);
+    }
+    WriteStyleFile();
+    EXPECT_NE(CategoryFileBytes(), old);
+    EXPECT_NE(CategoryFileBytes().find("Third"), std::string::npos);
+    EXPECT_EQ(leftovers(), 0);
+    EXPECT_EQ(s_reports, 0);
 }
 
 // The application writes its table when it goes, after the documents; the old file stays when the table

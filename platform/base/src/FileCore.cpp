@@ -14,6 +14,7 @@ namespace vl_files_detail {
 namespace {
 
 LONGLONG g_writeBudget = -1;
+int g_dieExitCode = -1;
 
 // Write-only opens take a read-write descriptor when they can, because share locks need read access.
 int TryOpen(const std::string& native, int acc, int extra, mode_t mode, bool writeOnly, bool* pLockable) {
@@ -108,6 +109,7 @@ bool WriteAll(int fd, const void* p, size_t n) {
         done += size_t(k);
     }
     if (g_writeBudget >= 0) g_writeBudget -= LONGLONG(done);
+    if (full && g_dieExitCode >= 0) ::_exit(g_dieExitCode);
     if (full) {
         errno = ENOSPC;
         return false;
@@ -143,4 +145,10 @@ bool ApplyReadOnly(const std::string& native, bool readOnly) {
 
 void VLFailWritesAfter(LONGLONG nBytes) {
     vl_files_detail::g_writeBudget = nBytes < 0 ? -1 : nBytes;
+    vl_files_detail::g_dieExitCode = -1;
+}
+
+void VLDieWritesAfter(LONGLONG nBytes, int exitCode) {
+    vl_files_detail::g_writeBudget = nBytes < 0 ? -1 : nBytes;
+    vl_files_detail::g_dieExitCode = nBytes < 0 ? -1 : exitCode;
 }

@@ -109,3 +109,6 @@ int VLFileHandleDescriptor(HANDLE hFile);
 // Test hook: after nBytes more bytes written through any file of the layer, writes fail as on a full disk;
 // -1 turns failures off.
 void VLFailWritesAfter(LONGLONG nBytes);
+// Test hook: after nBytes more bytes written through any file of the layer, the process ends at once with
+// exitCode, as a crash in the middle of a save would; -1 turns it off.
+void VLDieWritesAfter(LONGLONG nBytes, int exitCode);

@@ -1,8 +1,14 @@
 #include "ui/CDocument.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/CArchive.h"
 #include "base/DosPath.h"
@@ -25,9 +31,42 @@ CString FullPath(LPCSTR path) {
 }
 
 constexpr UINT kYesNoCancel = 0x3;
+constexpr char kSavePrefix[] = "~vl";
 
 int SlashAt(const CString& s) {
     return std::max(s.ReverseFind('\\'), s.ReverseFind('/'));
+}
+
+// What a save that died left beside its document: its temporary files, which no living save holds open.
+void SweepDeadSaves(const CString& dosDir) {
+    const std::string native = VLDosToNative(dosDir);
+    if (native.empty()) return;
+    DIR* d = ::opendir(native.c_str());
+    if (!d) return;
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (name.size() > 7 && name.substr(0, 3) == kSavePrefix && name.substr(name.size() - 4) == ".TMP")
+            names.emplace_back(name);
+    }
+    ::closedir(d);
+    for (const std::string& name : names) {
+        const CString path = VLNativeToDos(native + "/" + name);
+        CFile f;
+        // A save in progress holds its file exclusively.
+        if (!f.Open(path, CFile::modeReadWrite | CFile::shareExclusive)) continue;
+        f.Close();
+        ::DeleteFile(path);
+    }
+}
+
+void SyncFolder(const std::string& nativeFile) {
+    const size_t slash = nativeFile.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : nativeFile.substr(0, slash);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 int Ask(LPCSTR text, UINT type, UINT nIDPrompt) {
@@ -172,9 +211,10 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName) {
     CString target = FullPath(lpszPathName);
     CString dir = SlashAt(target) >= 0 ? target.Left(SlashAt(target)) : CString(".");
     if (dir.GetLength() == 2 && dir[1] == ':') dir += "\\";
+    SweepDeadSaves(dir);
     // The new contents go to a file of their own beside the old one; only a complete file replaces it.
     char temp[_MAX_PATH * 2] = {};
-    if (::GetTempFileName(dir, "~vl", 0, temp) == 0) {
+    if (::GetTempFileName(dir, kSavePrefix, 0, temp) == 0) {
         CFileException fe(CFileException::accessDenied, -1, target);
         ReportSaveLoadException(lpszPathName, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
@@ -196,11 +236,10 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName) {
             ar.Abort();
             throw;
         }
-        CFile* closing = f;
-        f = nullptr;
-        ReleaseFile(closing, FALSE);
+        // On the disk before it replaces the old file; a crash after the rename then finds it whole.
+        f->Flush();
     } catch (CException& e) {
-        if (f) ReleaseFile(f, TRUE);
+        ReleaseFile(f, TRUE);
         ::DeleteFile(temp);
         ReportSaveLoadException(lpszPathName, &e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
@@ -218,13 +257,17 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName) {
                 ::umask(m);
                 return m;
             }());
-    if (std::rename(nativeTemp.c_str(), nativeTarget.c_str()) != 0) {
-        int err = errno;
+    // Renamed while still open, so that its lock tells a sweep in another process that it is no leftover.
+    const bool renamed = std::rename(nativeTemp.c_str(), nativeTarget.c_str()) == 0;
+    const int err = errno;
+    ReleaseFile(f, TRUE);
+    if (!renamed) {
         ::DeleteFile(temp);
         CFileException re(CFileException::accessDenied, err, target);
         ReportSaveLoadException(lpszPathName, &re, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
+    SyncFolder(nativeTarget);
     SetModifiedFlag(FALSE);
     return TRUE;
 }

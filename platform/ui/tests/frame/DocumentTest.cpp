@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "FrameTestSupport.h"
 #include "base/CArchive.h"
@@ -155,6 +157,60 @@ TEST_F(Document, AFailedWriteLeavesTheOldFileAsItWas) {
     EXPECT_FALSE(doc.OnSaveDocument(Dos("new.dat").c_str()));
     VLFailWritesAfter(-1);
     EXPECT_FALSE(fs::exists(Native("new.dat")));
+}
+
+// A save that dies after any number of bytes leaves the old file as it was; the next save leaves nothing
+// but the file in its folder.
+TEST_F(Document, ASaveThatDiesAnywhereLeavesTheOldFileAndTheNextSaveSweepsItsLeftover) {
+    CWinApp app("Test");
+    const std::string old = "the old contents";
+    WriteAll(Native("cut.dat"), old);
+    const CString text(std::string(40, 'n').c_str());
+    for (int k = 0; k <= 41; ++k) {
+        SCOPED_TRACE(k);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            CTextDoc doc;
+            doc.m_text = text;
+            VLDieWritesAfter(k, 7);
+            doc.OnSaveDocument(Dos("cut.dat").c_str());
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        // 41 bytes are the whole file: that save completes.
+        if (k == 41) {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            break;
+        }
+        EXPECT_EQ(WEXITSTATUS(status), 7);
+        EXPECT_EQ(ReadAll(Native("cut.dat")), old);
+        EXPECT_EQ(FilesIn(getenv("HOME")), 2);
+        CTextDoc doc;
+        doc.m_text = "again";
+        ASSERT_TRUE(doc.OnSaveDocument(Dos("cut.dat").c_str()));
+        EXPECT_EQ(FilesIn(getenv("HOME")), 1);
+        WriteAll(Native("cut.dat"), old);
+    }
+    EXPECT_EQ(ReadAll(Native("cut.dat")), std::string(1, char(40)) + std::string(40, 'n'));
+}
+
+// Only what no save holds open is swept, and only the saves' own names.
+TEST_F(Document, TheSweepLeavesASaveInProgressAndOtherFilesAlone) {
+    CWinApp app("Test");
+    for (const char* name : {"~vl1F.TMP", "~vl20.TMP", "~vlnotes.txt", "x~vl21.TMP"})
+        WriteAll(Native(name), "leftover");
+    CFile live;
+    ASSERT_TRUE(live.Open(Dos("~vl20.TMP").c_str(), CFile::modeReadWrite | CFile::shareExclusive));
+    CTextDoc doc;
+    doc.m_text = "abc";
+    ASSERT_TRUE(doc.OnSaveDocument(Dos("s.dat").c_str()));
+    EXPECT_FALSE(fs::exists(Native("~vl1F.TMP")));
+    EXPECT_TRUE(fs::exists(Native("~vl20.TMP")));
+    EXPECT_TRUE(fs::exists(Native("~vlnotes.txt")));
+    EXPECT_TRUE(fs::exists(Native("x~vl21.TMP")));
+    live.Close();
 }
 
 TEST_F(Document, ASaveKeepsTheFilesPermissions) {
