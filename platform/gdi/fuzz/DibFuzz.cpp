@@ -54,6 +54,12 @@ void AsPackedDib(const BYTE* p, DWORD cb) {
         if (needed && !VLGetPackedDib(hbm, back.data(), needed, &needed)) std::abort();
         DeleteObject(hbm);
     }
+    // The blits trust the header's own size of compressed bits, as the system's do: only a block that holds
+    // them may be handed over.
+    const DWORD claimed =
+        lay.headerSize >= 40 ? DWORD(p[20] | p[21] << 8 | p[22] << 16 | DWORD(p[23]) << 24) : 0;
+    const bool rle = lay.compression == BI_RLE8 || lay.compression == BI_RLE4;
+    if (rle && claimed > cb - lay.bitsOffset) return;
     const auto* bmi = reinterpret_cast<const BITMAPINFO*>(p);
     StretchDIBits(dc, 0, 0, 48, 32, 0, 0, lay.width, lay.height, p + lay.bitsOffset, bmi, DIB_RGB_COLORS,
                   SRCCOPY);

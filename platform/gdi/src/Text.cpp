@@ -133,6 +133,16 @@ void RecExtTextOut(DCImpl* dc, int x, int y, UINT options, const RECT* rc, const
     dc->meta->Rec(META_EXTTEXTOUT, w);
 }
 
+// The region of a turned text cell. Making a region costs more than the square of the polygon's height, so
+// a cell reaching far past the surface is first cut to a margin around it. The cut's own edges lie off the
+// surface; an edge it shortens may move by less than a pixel.
+QRegion RotatedCell(const QPolygon& cell, const QRect& surface) {
+    constexpr int kMargin = 256;
+    const QRect bound = surface.adjusted(-kMargin, -kMargin, kMargin, kMargin);
+    if (bound.contains(cell.boundingRect())) return QRegion(cell);
+    return QRegion(cell.intersected(QPolygon(bound, true)));
+}
+
 } // namespace
 
 BOOL ExtTextOut(HDC hdc, int X, int Y, UINT fuOptions, const RECT* lprc, LPCSTR lpString, UINT cbCount,
@@ -170,7 +180,7 @@ BOOL ExtTextOut(HDC hdc, int X, int Y, UINT fuOptions, const RECT* lprc, LPCSTR 
     }
     if (n == 0) return TRUE;
     if (dc->s.bkMode == OPAQUE) {
-        QRegion cell = p.run.angle == 0 ? QRegion(p.cellBox) : QRegion(p.cell);
+        QRegion cell = p.run.angle == 0 ? QRegion(p.cellBox) : RotatedCell(p.cell, dc->SurfaceRect());
         dc->dev->FillRegion(cell, Fill::Color(dc->Paint(dc->s.bk)), R2_COPYPEN, clip);
     }
     Fill ink = Fill::Color(dc->Paint(dc->s.text));

@@ -312,3 +312,40 @@ TEST_F(Text, ClassLibraryMeasuresOnTheAttributeDC) {
     dc.SetAttribDC(screen);
     DeleteDC(printer);
 }
+
+// A turned, opaque text cell far larger than the surface fills the pixels it fills on a surface that holds
+// it whole, but for its edges, which may move by one pixel.
+TEST_F(Text, AHugeTurnedOpaqueCellFillsTheSamePixelsOnASmallSurface) {
+    constexpr COLORREF kBlue = RGB(0, 0, 255);
+    auto draw = [&](Canvas& c, int x, int y) {
+        LOGFONT lf{};
+        lf.lfHeight = -1400;
+        lf.lfEscapement = 300;
+        strcpy(lf.lfFaceName, "Arial");
+        HFONT f = CreateFontIndirect(&lf);
+        HGDIOBJ old = SelectObject(c.dc, f);
+        SetBkMode(c.dc, OPAQUE);
+        SetBkColor(c.dc, kBlue);
+        SetTextColor(c.dc, RGB(255, 0, 0));
+        TextOut(c.dc, x, y, "WW", 2);
+        SelectObject(c.dc, old);
+        DeleteObject(f);
+    };
+    // The cell reaches about 3300 pixels right of its start and 1700 above it.
+    Canvas small(64, 48), whole(3500, 2010);
+    draw(small, -5, 20);
+    draw(whole, -5, 1980);
+    int blue = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const COLORREF got = small.At(x, y), want = whole.At(x, y + 1960);
+            blue += got == kBlue;
+            if (got == want) continue;
+            bool edge = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    edge = edge || whole.At(x + dx, y + 1960 + dy) == got;
+            EXPECT_TRUE(edge) << x << "," << y;
+        }
+    EXPECT_GT(blue, 0);
+}
