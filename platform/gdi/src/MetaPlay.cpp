@@ -78,7 +78,9 @@ private:
 
 class Player {
 public:
-    Player(HDC hdc, HGDIOBJ* table, UINT n) : m_hdc(hdc), m_table(table), m_n(n) {}
+    // base: how many saved states the DC held when the play began; the metafile may restore none of them.
+    Player(HDC hdc, HGDIOBJ* table, UINT n, int base = -1)
+        : m_hdc(hdc), m_table(table), m_n(n), m_base(base) {}
     bool Play(WORD fn, Params& p);
 
 private:
@@ -107,6 +109,7 @@ private:
     HDC m_hdc;
     HGDIOBJ* m_table;
     UINT m_n;
+    int m_base;
 };
 
 bool Player::Play(WORD fn, Params& p) {
@@ -214,9 +217,18 @@ bool Player::Play(WORD fn, Params& p) {
     case META_SAVEDC:
         ok = SaveDC(h) != 0;
         break;
-    case META_RESTOREDC:
-        ok = need(1) && RestoreDC(h, p.S(0));
+    case META_RESTOREDC: {
+        if (!need(1)) {
+            ok = false;
+            break;
+        }
+        // A level the metafile did not save belongs to whoever plays it: restoring it fails, as for a level
+        // nobody saved.
+        const int depth = DC(h) ? int(DC(h)->saved.size()) : 0;
+        const int level = p.S(0) < 0 ? depth + 1 + p.S(0) : p.S(0);
+        ok = (m_base < 0 || level > m_base) && RestoreDC(h, p.S(0));
         break;
+    }
     case META_SETPIXEL:
         ok = need(4);
         SetPixel(h, p.S(3), p.S(2), p.D(0));
@@ -495,7 +507,8 @@ BOOL Walk(HDC hdc, const std::vector<BYTE>& bits, MFENUMPROC visit, LPARAM lp) {
     std::vector<HGDIOBJ> table(size_t(nObj) + 1, nullptr);
     HGDIOBJ pen = GetCurrentObject(hdc, OBJ_PEN), brush = GetCurrentObject(hdc, OBJ_BRUSH),
             font = GetCurrentObject(hdc, OBJ_FONT), pal = GetCurrentObject(hdc, OBJ_PAL);
-    Player player(hdc, table.data(), nObj);
+    const size_t base = DC(hdc)->saved.size();
+    Player player(hdc, table.data(), nObj, int(base));
     BOOL result = TRUE;
     size_t pos = 18;
     std::vector<DWORD> aligned;
@@ -520,6 +533,12 @@ BOOL Walk(HDC hdc, const std::vector<BYTE>& bits, MFENUMPROC visit, LPARAM lp) {
         }
         pos += size_t(words) * 2;
     }
+    // States the metafile saved and left behind go, so that no later restore brings back its objects.
+    if (DCImpl* dc = DC(hdc))
+        while (dc->saved.size() > base) {
+            dc->ReleaseState(dc->saved.back());
+            dc->saved.pop_back();
+        }
     // The DC gets its own objects back; those the metafile made go.
     if (DC(hdc)) {
         SelectObject(hdc, pen);

@@ -244,3 +244,46 @@ TEST_F(MetaFiles, ClipRegionsAndStateRecordsPlayBack) {
     EXPECT_EQ(direct.At(1, 1), kWhite);
     DeleteMetaFile(h);
 }
+
+// A metafile cannot restore the states its player saved, and the states it saves and leaves behind go with
+// the play, so no later restore brings back an object the play deleted.
+TEST_F(MetaFiles, PlaybackKeepsThePlayersSavedStates) {
+    auto metafile = [](bool restoreFirst) {
+        HDC mf = CreateMetaFile(nullptr);
+        HPEN pen = CreatePen(PS_SOLID, 3, RGB(200, 0, 0));
+        SelectObject(mf, pen);
+        SaveDC(mf);
+        LineTo(mf, 5, 5);
+        DeleteObject(pen);
+        HMETAFILE h = CloseMetaFile(mf);
+        if (!restoreFirst) return h;
+        // A recorder refuses an unmatched restore, so it is written by hand, first of the records.
+        std::vector<BYTE> b = Bits(h);
+        DeleteMetaFile(h);
+        const BYTE restore[] = {4, 0, 0, 0, BYTE(META_RESTOREDC), BYTE(META_RESTOREDC >> 8), 0xFF, 0xFF};
+        b.insert(b.begin() + 18, std::begin(restore), std::end(restore));
+        const DWORD words = DWORD(b.size() / 2);
+        b[6] = BYTE(words), b[7] = BYTE(words >> 8), b[8] = BYTE(words >> 16), b[9] = BYTE(words >> 24);
+        return SetMetaFileBitsEx(UINT(b.size()), b.data());
+    };
+    Canvas c(10, 10);
+    HPEN own = CreatePen(PS_SOLID, 1, RGB(0, 0, 200));
+    SelectObject(c.dc, own);
+    const int live = VLGdiLiveObjectCount();
+    ASSERT_EQ(SaveDC(c.dc), 1);
+    for (bool restoreFirst : {false, true}) {
+        SCOPED_TRACE(restoreFirst);
+        HMETAFILE h = metafile(restoreFirst);
+        EXPECT_EQ(PlayMetaFile(c.dc, h), restoreFirst ? FALSE : TRUE);
+        DeleteMetaFile(h);
+        EXPECT_EQ(VLGdiLiveObjectCount(), live);
+        EXPECT_EQ(GetCurrentObject(c.dc, OBJ_PEN), own);
+    }
+    // The player's own state is still there to restore, and nothing the metafile made comes back.
+    EXPECT_TRUE(RestoreDC(c.dc, -1));
+    EXPECT_FALSE(RestoreDC(c.dc, -1));
+    EXPECT_EQ(GetCurrentObject(c.dc, OBJ_PEN), own);
+    EXPECT_EQ(VLGdiLiveObjectCount(), live);
+    SelectObject(c.dc, GetStockObject(BLACK_PEN));
+    DeleteObject(own);
+}
