@@ -28,6 +28,12 @@ CPaperStockTable* Stocks() {
     return app ? &app->m_Settings : nullptr;
 }
 
+// An entry that exists and has a name; an empty name marks a free slot.
+CPaperStock* NamedStock(CPaperStockTable& table, int index) {
+    CPaperStock* s = index >= 0 && index < table.GetSize() ? GetPaperStock(table, index) : nullptr;
+    return s && !s->name.IsEmpty() ? s : nullptr;
+}
+
 void StocksChanged() {
     if (CVelmainApp* app = GetVelmainApp()) app->m_Settings.m_bPaperStocksChanged = TRUE;
 }
@@ -152,8 +158,7 @@ void CLytPropFormatDlg::UpdateFromLayout() {
     FillStockCombo(m_stocks);
     if (m_pWork) {
         CPaperStockTable* table = Stocks();
-        if (!table || m_pWork->stockIndex >= table->GetSize() || !GetPaperStock(*table, m_pWork->stockIndex))
-            m_pWork->stockIndex = 0;
+        if (!table || !NamedStock(*table, m_pWork->stockIndex)) m_pWork->stockIndex = 0;
         m_stocks.SetSelection(m_pWork->stockIndex);
     }
     EnableForStock();
@@ -218,7 +223,7 @@ void CLytPropFormatDlg::DoDataExchange(CDataExchange* dx) {
     m_bReady = FALSE;
     const BOOL save = dx->m_bSaveAndValidate;
     // 1. The stock: a bad index or a free slot is the built-in one.
-    if (L->stockIndex >= table->GetSize() || !GetPaperStock(*table, L->stockIndex)) L->stockIndex = 0;
+    if (!NamedStock(*table, L->stockIndex)) L->stockIndex = 0;
     CPaperStock fallback;
     CPaperStock* S = GetPaperStock(*table, L->stockIndex);
     if (!S) S = &fallback;
@@ -358,8 +363,8 @@ void CLytPropFormatDlg::OnStockChosen() {
     if (!m_pWork || !table) return;
     if (!IsProtected()) LiveStore();
     const DWORD_PTR pick = m_stocks.GetSelection();
-    if (pick == DWORD_PTR(CB_ERR) || int(pick) >= table->GetSize()) return;
-    CPaperStock* entry = GetPaperStock(*table, int(pick));
+    if (pick == DWORD_PTR(CB_ERR)) return;
+    CPaperStock* entry = NamedStock(*table, int(pick));
     if (!entry) return;
     m_pWork->stockIndex = WORD(pick);
     m_pWork->paperStock = *entry;
@@ -393,16 +398,14 @@ void CLytPropFormatDlg::FacingClicked(UINT id) {
     BOOL& above = m_pWork->facingPictureAboveCalendar;
     const bool checked = Checked(m_hWnd, id);
     // The three boxes are one choice: a box clicked off stays on.
-    if (id == IDC_PICT_NONE && checked && (onFacing || above)) {
-        facing.SetNoDisplay(TRUE);
-        onFacing = above = FALSE;
-    } else if (id == IDC_PICT_FACING && checked && (facing.IsNoDisplay() || above)) {
-        facing.SetNoDisplay(FALSE);
+    if (id == IDC_PICT_NONE) {
+        if (!checked || onFacing || above) facing.SetNoDisplay(TRUE);
+        if (checked) onFacing = above = FALSE;
+    } else if (id == IDC_PICT_FACING) {
+        if (checked && (facing.IsNoDisplay() || above)) facing.SetNoDisplay(FALSE), above = FALSE;
         onFacing = TRUE;
-        above = FALSE;
-    } else if (id == IDC_PICT_ABOVE && checked && (facing.IsNoDisplay() || onFacing)) {
-        facing.SetNoDisplay(FALSE);
-        onFacing = FALSE;
+    } else if (id == IDC_PICT_ABOVE) {
+        if (checked && (facing.IsNoDisplay() || onFacing)) facing.SetNoDisplay(FALSE), onFacing = FALSE;
         above = TRUE;
     }
     ShowLayout();
