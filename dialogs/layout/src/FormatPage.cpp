@@ -188,7 +188,10 @@ void CLytPropFormatDlg::ShowGroup(int subtab) {
 void CLytPropFormatDlg::EnableForStock() {
     const BOOL open = !IsProtected();
     for (UINT id : kUnprotectedOnly)
-        if (HWND c = ::GetDlgItem(m_hWnd, int(id))) ::EnableWindow(c, open);
+        if (HWND c = ::GetDlgItem(m_hWnd, int(id))) {
+            ::EnableWindow(c, open);
+            ::InvalidateRect(c, nullptr, TRUE);
+        }
     const int type = GetLayoutType();
     for (UINT id : {IDC_COLUMNS, IDC_COLUMNS_SPIN})
         if (HWND c = ::GetDlgItem(m_hWnd, int(id))) ::EnableWindow(c, type == 6 || type == 10);
@@ -220,6 +223,12 @@ void CLytPropFormatDlg::DoDataExchange(CDataExchange* dx) {
     VLLayout* L = m_pWork;
     CPaperStockTable* table = Stocks();
     if (!L || !table) return;
+    // The notifications the exchange causes are no edits; readiness comes back however it ends.
+    struct Quiet {
+        BOOL& ready;
+        BOOL was;
+        ~Quiet() { ready = was; }
+    } quiet{m_bReady, m_bReady};
     m_bReady = FALSE;
     const BOOL save = dx->m_bSaveAndValidate;
     // 1. The stock: a bad index or a free slot is the built-in one.

@@ -156,6 +156,10 @@ TEST_F(FormatPage, DeleteAsksFirstAndTheNextAddReusesTheFreedSlot) {
         EXPECT_EQ(RowOf(page, IDC_STOCK, DWORD_PTR(a)), -1);
         EXPECT_EQ(Current().stockIndex, a); // the sheet's copy moved, not yet the calendar's
         Click(page, IDC_ADD);
+        // The new stock is the user's own: its buttons and sizes open up.
+        EXPECT_TRUE(Enabled(page, IDC_SAVE));
+        EXPECT_TRUE(Enabled(page, IDC_DELETE));
+        EXPECT_TRUE(Enabled(page, IDC_PAPER_WIDTH));
     });
     EXPECT_EQ(rowsAfterDelete, size - 1);
     EXPECT_EQ(Settings().GetSize(), size);
@@ -220,6 +224,37 @@ TEST_F(FormatPage, LengthsShowAndReadCentimetresWhenTheRegionIsMetric) {
     });
     EXPECT_EQ(width, "21.59 cm");
     EXPECT_EQ(Current().paperStock.paperHeight, 1100);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormatPage, AnOwnStockMadeWiderThenTurnedKeepsItsSizesUpright) {
+    const int own = Settings().GetSize();
+    Answer(IDD_NEW_STOCK, [&](HWND dlg) {
+        ::SetDlgItemText(dlg, int(IDC_NEW_STOCK_NAME), "Poster");
+        Click(dlg, IDOK);
+    });
+    std::string width, height;
+    bool landscape = false;
+    OnFormat(2, [&](HWND page, HWND sheet) {
+        // Another page visited first: the live update still follows the edits.
+        ShowPage(sheet, 1);
+        ShowPage(sheet, 0);
+        Click(page, IDC_ADD);
+        Type(page, IDC_PAPER_WIDTH, "14");
+        Click(page, IDC_LANDSCAPE);
+        width = Text(page, IDC_PAPER_WIDTH);
+        height = Text(page, IDC_PAPER_HEIGHT);
+        landscape = Checked(page, IDC_LANDSCAPE);
+    });
+    EXPECT_TRUE(landscape);
+    EXPECT_EQ(width, "1100");
+    EXPECT_EQ(height, "1400");
+    EXPECT_EQ(Stock(own).paperWidth, 1400);
+    EXPECT_EQ(Stock(own).paperHeight, 1100);
+    EXPECT_TRUE(Stock(own).landscape);
 }
 
 } // namespace

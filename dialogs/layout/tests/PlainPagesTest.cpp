@@ -109,8 +109,8 @@ TEST_F(PlainPages, TheChosenOverrideCategoryIsStored) {
     OnPage(1, 1, [&](HWND page, HWND) {
         shownFirst = Text(page, IDC_CATEGORY);
         Click(page, IDC_OVERRIDE);
-        int row = int(::SendDlgItemMessage(page, int(IDC_CATEGORY), CB_FINDSTRINGEXACT, WPARAM(-1),
-                                           LPARAM("Holiday")));
+        int row = int(
+            ::SendDlgItemMessage(page, int(IDC_CATEGORY), CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("Holiday")));
         Pick(page, IDC_CATEGORY, row);
     });
     EXPECT_EQ(shownFirst, "Normal");
