@@ -100,6 +100,8 @@ with tempfile.TemporaryDirectory() as root:
         shot("11-poster-saved")
         click(w, 541, 107)
         time.sleep(1.5)
+        x("mousemove", 10, 700)
+        time.sleep(1)
         shot("12-delete-question")
         keys("Return")
         time.sleep(0.5)
