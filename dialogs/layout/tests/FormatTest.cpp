@@ -258,3 +258,60 @@ TEST_F(FormatPage, AnOwnStockMadeWiderThenTurnedKeepsItsSizesUpright) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FormatPage, ChoosingAStockDropsTheOverridesAndSaveFoldsThemIntoTheTable) {
+    const int own = AddOwnStock("Desk");
+    Current().paperMargins[0] = 200, Current().paperMargins[1] = 10;
+    Current().orientation = 1;
+    // Chosen: the stock's own margins and orientation.
+    OnFormat(2, [&](HWND page, HWND) { Pick(page, IDC_STOCK, RowOf(page, IDC_STOCK, DWORD_PTR(own))); });
+    EXPECT_EQ(Current().stockIndex, own);
+    EXPECT_EQ(Current().paperMargins[0], -1);
+    EXPECT_EQ(Current().orientation, 2);
+    EXPECT_FALSE(Current().paperStock.landscape);
+    // A margin of its own, saved: the table takes it and the layout goes back to the stock's own.
+    OnFormat(2, [&](HWND page, HWND) {
+        Type(page, IDC_PAPER_TOP, "1.25");
+        Click(page, IDC_SAVE);
+    });
+    EXPECT_EQ(Stock(own).paperMargins[CPaperStock::kTop], 125);
+    EXPECT_EQ(Stock(own).name, "Desk");
+    EXPECT_EQ(Current().paperMargins[0], -1);
+    EXPECT_EQ(Current().paperStock.paperMargins[CPaperStock::kTop], 125);
+    EXPECT_TRUE(Settings().m_bPaperStocksChanged);
+}
+
+TEST_F(FormatPage, AddWithCancelOrNoNameChangesNothing) {
+    const int size = Settings().GetSize();
+    for (bool cancel : {true, false}) {
+        Answer(IDD_NEW_STOCK, [&](HWND dlg) { Click(dlg, cancel ? IDCANCEL : IDOK); });
+        OnFormat(0, [&](HWND page, HWND) { Click(page, IDC_ADD); });
+        EXPECT_EQ(Settings().GetSize(), size) << cancel;
+        EXPECT_EQ(Current().stockIndex, 0) << cancel;
+    }
+    EXPECT_FALSE(Settings().m_bPaperStocksChanged);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormatPage, APaperLengthOfZeroIsRefusedWithTheRangeMessage) {
+    UseStock(AddOwnStock("Card"));
+    const int width = Current().paperStock.paperWidth;
+    int stayed = -1;
+    const int r = Run(0, IDC_SUBTABS, 2, [&](HWND h) {
+        Type(Page(h, 0), IDC_PAPER_WIDTH, "0");
+        Click(h, IDOK);
+        stayed = ::IsWindowVisible(h) ? Sheet(h)->GetActiveIndex() : -1;
+        Click(h, IDCANCEL);
+    });
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(stayed, 0);
+    EXPECT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(Current().paperStock.paperWidth, width);
+}
+
+} // namespace
