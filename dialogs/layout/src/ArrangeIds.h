@@ -1,0 +1,58 @@
+#pragma once
+// Resource and control ids of the layout property sheet.
+
+#include "base/Types.h"
+
+namespace arrange {
+
+// Templates; each page's template id is also its caption string.
+constexpr UINT IDD_SHEET = 31602, IDD_EVENT = 31603, IDD_OVERFLOW = 31605, IDD_MISC = 31606,
+               IDD_FORMAT = 31608, IDD_NEW_STOCK = 31704;
+constexpr UINT IDB_PREVIEW = 31149;
+
+// Strings.
+constexpr UINT IDS_SUBTAB_LAYOUT = 31620, IDS_UNDO = 31629, IDS_APPLY = 31630, IDS_BEFORE_UNTIMED = 31631,
+               IDS_CONFIRM_DELETE = 31633;
+// velres: layout names, overflow sizes, time increments.
+constexpr UINT IDS_LAYOUT_FIRST = 130, IDS_SIZE_FIRST = 143, IDS_INCREMENT_FIRST = 172;
+
+// The sheet.
+constexpr UINT IDC_PAGE_AREA = 31009, IDC_LAYOUT_COMBO = 31154, IDC_APPLY_NOW = 0xEA00;
+
+// Format page.
+constexpr UINT IDC_SUBTABS = 31009, IDC_STOCK = 31025, IDC_ADD = 31021, IDC_SAVE = 31020, IDC_DELETE = 31018,
+               IDC_PREVIEW = 31039;
+constexpr UINT IDC_CAL_WIDTH = 31203, IDC_CAL_HEIGHT = 31206, IDC_CAL_TOP = 31210, IDC_CAL_LEFT = 31213,
+               IDC_CAL_BOTTOM = 31216, IDC_CAL_RIGHT = 31219, IDC_ORIGIN_TOP = 31223, IDC_ORIGIN_LEFT = 31226,
+               IDC_ACROSS = 31233, IDC_DOWN = 31235;
+constexpr UINT IDC_PAPER_WIDTH = 31503, IDC_PAPER_HEIGHT = 31506, IDC_PAPER_TOP = 31510,
+               IDC_PAPER_LEFT = 31513, IDC_PAPER_BOTTOM = 31516, IDC_PAPER_RIGHT = 31519,
+               IDC_PORTRAIT = 31524, IDC_LANDSCAPE = 31525;
+constexpr UINT IDC_DOUBLE_SIDED = 31400, IDC_FACING_PAGES = 31401, IDC_SIDE = 31403, IDC_TOP = 31405,
+               IDC_PERIODS = 31409, IDC_PERIODS_SPIN = 31410, IDC_PICT_NONE = 31412, IDC_PICT_FACING = 31413,
+               IDC_PICT_ABOVE = 31414, IDC_COLUMNS = 31416, IDC_COLUMNS_SPIN = 31417;
+// The new-stock dialog.
+constexpr UINT IDC_NEW_STOCK_NAME = 31705;
+
+// Event page.
+constexpr UINT IDC_OVERRIDE = 320, IDC_CATEGORY = 337, IDC_EVENT_PICTURES = 322, IDC_NOTES = 683,
+               IDC_SCALE = 327, IDC_PERCENT = 31000, IDC_PERCENT_SPIN = 31012, IDC_START_TIME = 324,
+               IDC_END_TIME = 326, IDC_EVENT_COLUMNS = 31001, IDC_EVENT_COLUMNS_SPIN = 31013,
+               IDC_SEPARATOR = 331;
+
+// Overflow page.
+constexpr UINT IDC_SMALL_PICTURES = 31009, IDC_NO_PICTURES = 31010, IDC_HIDE_NOTES = 31011,
+               IDC_REDUCE_TEXT = 31012, IDC_MINIMUM = 31017, IDC_MINIMUM_SPIN = 31018,
+               IDC_REDUCE_LEADING = 31015, IDC_RELAX_HYPHENATION = 304, IDC_TRUNCATE = 31016,
+               IDC_OVERFLOW_SIZE = 31019;
+
+// Miscellaneous page.
+constexpr UINT IDC_LAST_YEAR = 31026, IDC_WEEK_START = 31024, IDC_START_HOUR = 31021, IDC_START_SPIN = 31027,
+               IDC_END_HOUR = 31023, IDC_END_SPIN = 31022, IDC_INCREMENT = 31028, IDC_TIMED_PLACE = 31025,
+               IDC_WEEK_OF_YEAR = 31029, IDC_TEXT_DAY = 31013, IDC_TEXT_MONTH = 31020, IDC_SMALL_CALS = 31030,
+               IDC_CIRCLE_BUSY = 366, IDC_CALENDARS_ONLY = 31036;
+
+// The first stocks of the table cannot be saved over or deleted: the built-in one.
+constexpr int kProtectedStocks = 1;
+
+} // namespace arrange
