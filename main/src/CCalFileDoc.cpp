@@ -61,6 +61,8 @@ template <class F> void ThroughArchive(IStream* stream, UINT mode, CDocument* do
     try {
         body(ar);
         ar.Close();
+        // A stream rewritten in place keeps nothing of its longer past.
+        if (mode == CArchive::store) file.SetLength(file.GetPosition());
     } catch (...) {
         ar.Abort();
         file.Abort();
