@@ -1,5 +1,6 @@
 #include "main/CCalFileDoc.h"
 
+#include "data/Ver2Files.h"
 #include "main/CCalendarApp.h"
 #include "main/CSummaryInfoDlg.h"
 #include "main/CWindowStat.h"
@@ -172,6 +173,8 @@ void CCalFileDoc::LoadConverted() {
     if (FAILED(hr)) AfxThrowFileException(COleStreamFile::ScodeToCause(hr), hr);
     ThroughArchive(stream, CArchive::load, this, [&](CArchive& ar) {
         try {
+            // Any other flat file would come up as an empty calendar without a word.
+            if (!IsVer2File(ar, kVer2Workspace)) AfxThrowArchiveException(CArchiveException::badSchema);
             Serialize(ar);
         } catch (...) {
             DeleteContents();

@@ -32,6 +32,8 @@ CString ItemText(HWND dlg, int id) {
 
 BOOL CSummaryInfoDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    // Opened without a parent, it would sit in the screen's corner.
+    CenterWindow();
     const std::pair<int, CString*> fields[] = {{IDC_TITLE, m_pTitle},
                                                {IDC_AUTHOR, m_pAuthor},
                                                {IDC_SUBJECT, m_pSubject},

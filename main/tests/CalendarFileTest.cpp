@@ -230,6 +230,12 @@ TEST_F(CalendarFile, SameFileUnderAnotherSpelling) {
     EXPECT_TRUE(FileHolds("C:\\cal.vl3", "Second"));
     IStorage* root = doc->GetRootStorage();
     ASSERT_NE(root, nullptr);
+    // A copy leaves the document with its file.
+    ASSERT_TRUE(doc->DoSave("C:\\copy.vl3", FALSE));
+    EXPECT_EQ(doc->GetRootStorage(), root);
+    EXPECT_STREQ(doc->GetPathName(), "D:\\cal.vl3");
+    EXPECT_TRUE(FileHolds("C:\\copy.vl3", "Second"));
+    EXPECT_EQ(StreamOf("C:\\copy.vl3", "Contents").substr(0, 4), "af0d");
     // A save to another file moves the document to it.
     ASSERT_TRUE(doc->DoSave("C:\\other.vl3"));
     EXPECT_NE(doc->GetRootStorage(), root);
@@ -260,10 +266,16 @@ TEST_F(CalendarFile, WorkspaceConvertsAndSavesBesideItself) {
 }
 
 TEST_F(CalendarFile, FilesThatCannotBeOpened) {
-    // A wrong version word, and a compound file without the calendar.
+    // A wrong version word, a compound file without the calendar, a file that is not there.
     MakeCompound("C:\\bad.vl3", {{"Contents", Le16(3502) + std::string(64, '\0')}});
     MakeCompound("C:\\empty.vl3", {{"Other", "x"}});
-    for (const char* path : {"C:\\bad.vl3", "C:\\empty.vl3"}) {
+    // A workspace whose header word is not the previous generation's, and a text file.
+    std::string workspace = Ver2Fixture("settings");
+    workspace[1] = char(0x92);
+    WriteNativeFile(Native("C:\\bad.vlw"), workspace);
+    WriteNativeFile(Native("C:\\notes.vl3"), "Monday: dentist\n");
+    for (const char* path :
+         {"C:\\bad.vl3", "C:\\empty.vl3", "C:\\missing.vl3", "C:\\bad.vlw", "C:\\notes.vl3"}) {
         VLClearMessageBoxes();
         EXPECT_EQ(Open(path), nullptr) << path;
         ASSERT_EQ(VLMessageBoxes().size(), 1u) << path;
