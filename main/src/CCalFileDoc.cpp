@@ -167,19 +167,30 @@ BOOL CCalFileDoc::OnNewDocument() {
     return VLCalDoc::OnNewDocument();
 }
 
-void CCalFileDoc::LoadConverted() {
-    IStream* stream = nullptr;
-    const HRESULT hr = m_lpRootStorage->OpenStream(kContents, nullptr, kStreamReadWrite, 0, &stream);
-    if (FAILED(hr)) AfxThrowFileException(COleStreamFile::ScodeToCause(hr), hr);
+void CCalFileDoc::LoadThroughArchive(IStream* stream, const std::function<void(CArchive&)>& body) {
+    // A document read half-way is emptied before the failure goes on.
     ThroughArchive(stream, CArchive::load, this, [&](CArchive& ar) {
         try {
-            // Any other flat file would come up as an empty calendar without a word.
-            if (!IsVer2File(ar, kVer2Workspace)) AfxThrowArchiveException(CArchiveException::badSchema);
-            Serialize(ar);
+            body(ar);
         } catch (...) {
             DeleteContents();
             throw;
         }
+    });
+}
+
+IStream* CCalFileDoc::OpenContents() {
+    IStream* stream = nullptr;
+    const HRESULT hr = m_lpRootStorage->OpenStream(kContents, nullptr, kStreamReadWrite, 0, &stream);
+    if (FAILED(hr)) AfxThrowFileException(COleStreamFile::ScodeToCause(hr), hr);
+    return stream;
+}
+
+void CCalFileDoc::LoadConverted() {
+    LoadThroughArchive(OpenContents(), [&](CArchive& ar) {
+        // Any other flat file would come up as an empty calendar without a word.
+        if (!IsVer2File(ar, kVer2Workspace)) AfxThrowArchiveException(CArchiveException::badSchema);
+        Serialize(ar);
     });
     // Record 203 of a workspace names printers, not documents: nothing of it is opened.
     m_PrinterNames.RemoveAll();
@@ -187,19 +198,9 @@ void CCalFileDoc::LoadConverted() {
 }
 
 void CCalFileDoc::LoadCompound() {
-    IStream* stream = nullptr;
-    HRESULT hr = m_lpRootStorage->OpenStream(kContents, nullptr, kStreamReadWrite, 0, &stream);
-    if (FAILED(hr)) AfxThrowFileException(COleStreamFile::ScodeToCause(hr), hr);
-    ThroughArchive(stream, CArchive::load, this, [&](CArchive& ar) {
-        try {
-            Serialize(ar);
-        } catch (...) {
-            DeleteContents();
-            throw;
-        }
-    });
+    LoadThroughArchive(OpenContents(), [&](CArchive& ar) { Serialize(ar); });
 
-    stream = nullptr;
+    IStream* stream = nullptr;
     if (SUCCEEDED(
             m_lpRootStorage->OpenStream(kSummary, nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0, &stream))) {
         SummaryInfoRecord* info = CreateSummaryInfo();
@@ -219,14 +220,7 @@ void CCalFileDoc::LoadCompound() {
 
     stream = nullptr;
     if (SUCCEEDED(m_lpRootStorage->OpenStream(kSettings, nullptr, kStreamReadWrite, 0, &stream)))
-        ThroughArchive(stream, CArchive::load, this, [&](CArchive& ar) {
-            try {
-                SerializeWindowState(ar);
-            } catch (...) {
-                DeleteContents();
-                throw;
-            }
-        });
+        LoadThroughArchive(stream, [&](CArchive& ar) { SerializeWindowState(ar); });
 }
 
 BOOL CCalFileDoc::OnOpenDocument(LPCSTR lpszPathName) {

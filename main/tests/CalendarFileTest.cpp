@@ -15,6 +15,7 @@
 #include "storage/StorageHooks.h"
 #include "ui/CCmdUI.h"
 #include "ui/CDocItem.h"
+#include "ui/CFrameWnd.h"
 #include "ui/Dialogs.h"
 #include "ui/StdCommands.h"
 
@@ -263,6 +264,12 @@ TEST_F(CalendarFile, WorkspaceConvertsAndSavesBesideItself) {
         EXPECT_EQ(StreamOf(saved.c_str(), "Contents").substr(0, 4), "af0d");
         EXPECT_TRUE(VLMessageBoxes().empty());
     }
+    // What the workspace holds is what the calendar shows.
+    WriteNativeFile(Native("C:\\zero.vlw"), Ver2Fixture("count0"));
+    CCalFileDoc* zero = Open("C:\\zero.vlw");
+    ASSERT_NE(zero, nullptr);
+    EXPECT_EQ(zero->GetLayoutType(), 5);
+    EXPECT_EQ(zero->Layouts(0)->formCount, 6);
 }
 
 TEST_F(CalendarFile, FilesThatCannotBeOpened) {
@@ -492,4 +499,38 @@ TEST_F(CalendarFile, SummaryInfoCommandEditsTheTexts) {
     EXPECT_STREQ(doc->m_strAuthor, "Bo Sample");
     EXPECT_TRUE(doc->IsModified());
     doc->SetModifiedFlag(FALSE);
+}
+
+TEST_F(CalendarFile, OnlyEventListsWithAFileAreRecorded) {
+    CMultiDocTemplate* lists = App().m_pEventListTemplate;
+    auto openList = [&](const char* path) {
+        CDocument* list = lists->CreateNewDocument();
+        CFrameWnd* frame = lists->CreateNewFrame(list, nullptr);
+        EXPECT_NE(frame, nullptr);
+        if (!frame) return;
+        lists->InitialUpdateFrame(frame, list, TRUE);
+        frame->MoveWindow(10, 20, 300, 200);
+        if (path) list->SetPathName(path, FALSE);
+    };
+    openList("C:\\lists\\work.ve3");
+    openList(nullptr); // not saved yet: it could never be found again
+
+    CCalFileDoc* doc = Doc();
+    ASSERT_TRUE(doc->DoSave("C:\\cal.vl3"));
+    std::string name = "C:\\lists\\work.ve3";
+    std::string expected = Le16(1) + std::string(1, char(name.size())) + name + Le16(44) + Le16(0) + Le16(1);
+    expected += std::string(16, '\0');
+    for (int v : {10, 20, 310, 220})
+        expected += Le16(WORD(v)) + Le16(0);
+    std::string hex;
+    for (unsigned char c : expected) {
+        static const char* digits = "0123456789abcdef";
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    EXPECT_EQ(StreamOf("C:\\cal.vl3", "Settings"), hex);
+
+    doc->OnCloseDocument();
+    ASSERT_NE(Open("C:\\cal.vl3"), nullptr);
+    EXPECT_EQ(Rec().opened, std::vector<std::string>{name});
 }

@@ -7,6 +7,8 @@
 #include "data/VLCalDoc.h"
 #include "storage/Interfaces.h"
 
+#include <functional>
+
 class CArchive;
 class CCmdUI;
 
@@ -58,6 +60,8 @@ private:
     void ReleaseRootStorage();
     void FreeWindowStates();
     void LoadCompound();
+    IStream* OpenContents();
+    void LoadThroughArchive(IStream* stream, const std::function<void(CArchive&)>& body);
     void LoadConverted();
 
     IStorage* m_lpRootStorage = nullptr;
