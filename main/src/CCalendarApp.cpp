@@ -6,6 +6,7 @@
 #include "main/MainIds.h"
 #include "main/OutsideLibraries.h"
 #include "main/PendingDocuments.h"
+#include "main/CCalendarDocTemplate.h"
 #include "main/VLMultiDocTemplate.h"
 
 #include "data/CategoryFile.h"
@@ -90,11 +91,11 @@ BOOL CCalendarApp::InitInstance() {
     LoadOutsideLibraries();
 
     // 9-11. The templates, in the order that decides which one a file matches first.
-    m_pCalendarTemplate = new CMultiDocTemplate(IDR_CALENDAR, RUNTIME_CLASS(CCalFileDoc),
-                                                RUNTIME_CLASS(CCalendarFrame), RUNTIME_CLASS(CCalendarView));
+    m_pCalendarTemplate = new CCalendarDocTemplate(IDR_CALENDAR, RUNTIME_CLASS(CCalFileDoc),
+                                                   RUNTIME_CLASS(CCalendarFrame), RUNTIME_CLASS(CCalendarView));
     AddDocTemplate(m_pCalendarTemplate);
-    m_pCalendar2Template = new CMultiDocTemplate(IDR_CALENDAR2, RUNTIME_CLASS(CCalFileDoc),
-                                                 RUNTIME_CLASS(CCalendarFrame), RUNTIME_CLASS(CCalendarView));
+    m_pCalendar2Template = new CCalendarDocTemplate(IDR_CALENDAR2, RUNTIME_CLASS(CCalFileDoc),
+                                                    RUNTIME_CLASS(CCalendarFrame), RUNTIME_CLASS(CCalendarView));
     AddDocTemplate(m_pCalendar2Template);
     m_pEventListTemplate = new CMultiDocTemplate(IDR_EVENTLIST, RUNTIME_CLASS(CEventListDoc),
                                                  RUNTIME_CLASS(CEventListFrame), RUNTIME_CLASS(CEventView));

@@ -173,7 +173,7 @@ TEST_F(CalendarView, CommandsFollowTheOutsideLibrariesAndThePage) {
     // Without velentry, veltools and velsheets.
     Outside() = OutsideLibraries{};
     for (UINT id : {UINT(ID_EDIT_FIND), UINT(ID_EDIT_REPEAT), velmain::ID_ALBUM, velmain::ID_EVENT_PROPERTIES,
-                    UINT(ID_FILE_PRINT), UINT(ID_FILE_PRINT_PREVIEW), velmain::ID_SUMMARY_INFO,
+                    UINT(ID_FILE_PRINT), UINT(ID_FILE_PRINT_PREVIEW),
                     velmain::ID_HIDE_EVENTS, velmain::ID_OBJECT_PROPERTIES})
         EXPECT_FALSE(Enabled(id)) << id;
 

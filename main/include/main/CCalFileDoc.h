@@ -1,10 +1,16 @@
 #pragma once
-// The calendar program's calendar document: the engine's calendar document with the file around it. Only
-// one calendar document is current at a time; making a new one closes the current one, if it agrees.
+// The calendar program's calendar document: the engine's calendar document with the file around it, a
+// compound file with the calendar ("Contents"), its summary information and the arrangement of the event
+// lists that were open with it ("Settings"). Only one calendar document is current at a time; making a new
+// one closes the current one, if it agrees.
 
 #include "data/VLCalDoc.h"
+#include "storage/Interfaces.h"
+
+#include <functional>
 
 class CArchive;
+class CCmdUI;
 
 class CCalFileDoc : public VLCalDoc {
     DECLARE_DYNCREATE(CCalFileDoc)
@@ -15,12 +21,19 @@ public:
     ~CCalFileDoc() override;
 
     void Serialize(CArchive& ar) override;
-    // The calendar file comes with its own issue: until then opening and saving fail as the class library
-    // reports failures, so nothing is written in another form.
     BOOL OnNewDocument() override;
     BOOL OnOpenDocument(LPCSTR lpszPathName) override;
     BOOL OnSaveDocument(LPCSTR lpszPathName) override;
     void OnCloseDocument() override;
+    BOOL SaveModified() override;
+    BOOL DoSave(LPCSTR lpszPathName, BOOL bReplace = TRUE) override;
+    void DeleteContents() override;
+    // Called once the document's views are shown (or hidden): reopens the event lists of the file.
+    virtual void OnShowViews(BOOL bVisible);
+
+    // The window state of the open event lists, written to or read from an archive.
+    void SerializeWindowState(CArchive& ar);
+    IStorage* GetRootStorage() const { return m_lpRootStorage; }
 
     // FALSE when the current calendar refused to close: this document must not go on to be shown.
     BOOL IsAccepted() const { return m_bAccepted; }
@@ -39,7 +52,19 @@ public:
     // The clipboard format "Vellora File", registered by the first calendar document.
     static WORD s_cfVelloraFile;
 
-private:
-    BOOL m_bAccepted = TRUE;
-};
+    void OnEditClearAll();
+    void OnUpdateEditClearAll(CCmdUI* pCmdUI);
+    void OnSummaryInfo();
 
+private:
+    void ReleaseRootStorage();
+    void FreeWindowStates();
+    void LoadCompound();
+    IStream* OpenContents();
+    void LoadThroughArchive(IStream* stream, const std::function<void(CArchive&)>& body);
+    void LoadConverted();
+
+    IStorage* m_lpRootStorage = nullptr;
+    BOOL m_bAccepted = TRUE;
+    DECLARE_MESSAGE_MAP()
+};

@@ -28,7 +28,7 @@ public:
     // A new untitled calendar, or File New when a calendar is already current.
     void NewCalendar();
     // Saves (asking) and closes every open event list's document; FALSE when one refused.
-    BOOL SaveAndCloseEventLists();
+    virtual BOOL SaveAndCloseEventLists();
     void OnAppAbout();
 
     // Templates 10000 of the converter plug-ins beside the resource library, in the order the folder
