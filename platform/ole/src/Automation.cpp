@@ -211,6 +211,12 @@ const BYTE* PropertyParam(VARTYPE vt) {
     }
 }
 
+// Ends a variable argument list however the call leaves.
+struct ArgsEnd {
+    va_list& ap;
+    ~ArgsEnd() { va_end(ap); }
+};
+
 // The VARTYPE an InvokeHelper parameter byte stands for.
 VARTYPE ParamType(BYTE p) {
     return (p & 0x40) ? VARTYPE((p & 0x3F) | VT_BYREF) : VARTYPE(p);
@@ -263,13 +269,8 @@ void COleDispatchDriver::InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRe
                                       const BYTE* pbParamInfo, ...) {
     va_list ap;
     va_start(ap, pbParamInfo);
-    try {
-        Call(dwDispID, wFlags, vtRet, pvRet, pbParamInfo, ap);
-    } catch (...) {
-        va_end(ap);
-        throw;
-    }
-    va_end(ap);
+    ArgsEnd end{ap};
+    Call(dwDispID, wFlags, vtRet, pvRet, pbParamInfo, ap);
 }
 
 void COleDispatchDriver::GetProperty(DISPID dwDispID, VARTYPE vtProp, void* pvProp) {
@@ -281,13 +282,8 @@ void COleDispatchDriver::SetProperty(DISPID dwDispID, VARTYPE vtProp, ...) {
     if (!param) AfxThrowOleException(DISP_E_TYPEMISMATCH);
     va_list ap;
     va_start(ap, vtProp);
-    try {
-        Call(dwDispID, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, param, ap);
-    } catch (...) {
-        va_end(ap);
-        throw;
-    }
-    va_end(ap);
+    ArgsEnd end{ap};
+    Call(dwDispID, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, param, ap);
 }
 
 void COleDispatchDriver::Call(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet,

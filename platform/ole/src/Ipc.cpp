@@ -336,7 +336,11 @@ void CloseConn(int id) {
     if (it == s.conns.end() || it->second->dead) return;
     Conn& c = *it->second;
     c.dead = true;
-    c.notifier.reset();
+    // We may be inside the notifier's own signal: it goes when the loop comes back.
+    if (c.notifier) {
+        c.notifier->setEnabled(false);
+        c.notifier.release()->deleteLater();
+    }
     close(c.fd);
     c.fd = -1;
     DWORD peer = c.peer;

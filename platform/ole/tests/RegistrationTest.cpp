@@ -1,9 +1,13 @@
+#include "base/DosPath.h"
 #include "modules/Modules.h"
+#include "ole/Automation.h"
 #include "ole/ObjectFactory.h"
 #include "settings/Registry.h"
 #include "testing/PlatformTestEnv.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +86,37 @@ TEST_F(RegistrationTest, VerbsComeInVerbOrderWithTheirFlags) {
     EXPECT_STREQ(verbs[1].strVerbName, "&Open");
     EXPECT_EQ(verbs[2].lVerb, 10);
     EXPECT_EQ(verbs[2].grfAttribs, 3u);
+}
+
+} // namespace
+
+namespace {
+
+// HKCR's in-process module: loaded by its path, its entry asked for the class.
+TEST_F(RegistrationTest, InprocServerModulesServeTheirClassInProcess) {
+    constexpr CLSID clsid = {0x4E6F7276, 0x0002, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0x02}};
+    const std::string key = "CLSID\\" + std::string(VLStringFromCLSID(clsid).c_str());
+    const char* entries[] = {"%2\\CLSID\0%1", "CLSID\\%1\\InprocServer32\0%3", nullptr};
+    ASSERT_TRUE(AfxOleRegisterServerClass(clsid, "Test.Inproc", nullptr, nullptr, OAT_DISPATCH_OBJECT,
+                                          entries, VLNativeToDos(VL_INPROC_MODULE)));
+    COleDispatchDriver d;
+    COleException e;
+    ASSERT_TRUE(d.CreateDispatch("Test.Inproc", &e)) << std::hex << e.m_sc;
+    EXPECT_EQ(VLDispatchProcessId(d), DWORD(getpid()));
+    CString answer;
+    d.InvokeHelper(1, DISPATCH_METHOD, VT_BSTR, &answer, reinterpret_cast<const BYTE*>(""));
+    EXPECT_STREQ(answer, "from the module");
+
+    // A module that does not know the class, and one that is not there.
+    constexpr CLSID other = {0x4E6F7276, 0x0003, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0x03}};
+    ASSERT_TRUE(AfxOleRegisterServerClass(other, "Test.Other", nullptr, nullptr, OAT_DISPATCH_OBJECT, entries,
+                                          VLNativeToDos(VL_INPROC_MODULE)));
+    EXPECT_FALSE(d.CreateDispatch("Test.Other", &e));
+    EXPECT_EQ(e.m_sc, REGDB_E_CLASSNOTREG);
+    ASSERT_TRUE(AfxOleRegisterServerClass(other, "Test.Other", nullptr, nullptr, OAT_DISPATCH_OBJECT, entries,
+                                          "C:\\NOWHERE\\NONE.DLL"));
+    EXPECT_FALSE(d.CreateDispatch("Test.Other", &e));
+    EXPECT_EQ(e.m_sc, REGDB_E_CLASSNOTREG);
 }
 
 } // namespace

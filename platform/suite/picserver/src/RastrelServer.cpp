@@ -1,5 +1,7 @@
 #include "picserver/RastrelServer.h"
 
+#include "PictureWindow.h"
+
 #include "base/FileMapping.h"
 #include "gdi/PictureFile.h"
 #include "ole/Automation.h"
@@ -7,6 +9,7 @@
 
 #include <cstring>
 #include <map>
+#include <string>
 #include <strings.h>
 #include <vector>
 
@@ -36,25 +39,32 @@ public:
                           release[] = VTS_BSTR;
         AddProperty(
             kRastrelVisible, VT_BOOL, [this](VARIANT* r) { r->boolVal = m_visible ? -1 : 0; },
-            [this](const VARIANT& v) { m_visible = v.boolVal != 0; });
+            [this](const VARIANT& v) {
+                m_visible = v.boolVal != 0;
+                ShowOpened();
+            });
         AddMethod(kRastrelSaveFileAs, save, [this](VARIANT* a, VARIANT* r) {
             Answer(r, !m_opened.IsEmpty() && VLConvertPictureFile(m_opened, a[1].bstrVal) ? S_OK : E_FAIL);
         });
         AddMethod(kRastrelOpenFile, open, [this](VARIANT* a, VARIANT* r) {
             std::vector<BYTE> dib;
             bool ok = VLDecodePictureFile(a[0].bstrVal, dib);
-            if (ok) m_opened = a[0].bstrVal;
+            if (ok) {
+                m_opened = a[0].bstrVal;
+                m_openedDib = std::move(dib);
+                ShowOpened();
+            }
             Answer(r, ok ? S_OK : E_FAIL);
         });
         AddMethod(kRastrelSetSlideMode, mode, [this](VARIANT* a, VARIANT* r) {
             m_slideMode = a[0].iVal;
-            if (m_slideMode == 0) m_slide.clear();
+            if (m_slideMode == 0) m_slideView.Destroy();
             Answer(r, S_OK);
         });
         AddMethod(kRastrelShowSlideFile, slide, [this](VARIANT* a, VARIANT* r) {
             std::vector<BYTE> dib;
             bool ok = VLDecodePictureFile(a[0].bstrVal, dib);
-            if (ok) m_slide = std::move(dib);
+            if (ok) m_slideView.ShowInside(VLHandleFromDword<HWND>(m_slideWindow), dib);
             Answer(r, ok ? S_OK : E_FAIL);
         });
         AddMethod(kRastrelLoadToMap, load, [this](VARIANT* a, VARIANT* r) {
@@ -91,7 +101,25 @@ public:
             CloseHandle(h);
     }
 
+    static HWND& LastShown() {
+        static HWND h = nullptr;
+        return h;
+    }
+
 private:
+    // The opened picture in the server's own window while the client wants the server visible.
+    void ShowOpened() {
+        if (!m_visible) {
+            m_view.Hide();
+            return;
+        }
+        if (m_openedDib.empty()) return;
+        std::string name = m_opened.c_str();
+        size_t cut = name.find_last_of("\\/:");
+        m_view.ShowTopLevel(m_openedDib, cut == std::string::npos ? name : name.substr(cut + 1));
+        LastShown() = m_view.Handle();
+    }
+
     SCODE LoadToMap(const CString& path, const CString& mapName, double* size) {
         std::vector<BYTE> dib;
         if (!VLDecodePictureFile(path, dib)) return E_FAIL;
@@ -118,9 +146,10 @@ private:
     std::map<std::string, HANDLE> m_maps;
     bool m_visible = false;
     CString m_opened;
+    std::vector<BYTE> m_openedDib;
     short m_slideMode = 0;
-    std::vector<BYTE> m_slide;
     DWORD m_slideWindow = 0;
+    PictureWindow m_view, m_slideView;
 };
 
 VLDispatchServer* CreateRastrelDocument() {
@@ -128,6 +157,12 @@ VLDispatchServer* CreateRastrelDocument() {
 }
 
 } // namespace
+
+HWND VLPictureServerWindowForTest() {
+    return RastrelDocument::LastShown() && IsWindow(RastrelDocument::LastShown())
+               ? RastrelDocument::LastShown()
+               : nullptr;
+}
 
 void VLRegisterPictureServer() {
     VLRegisterInProcServer("Rastrel.Document", CreateRastrelDocument);

@@ -4,6 +4,8 @@
 #include "ole/Automation.h"
 #include "settings/Registry.h"
 #include "testing/PlatformTestEnv.h"
+#include "ui/UiTestHooks.h"
+#include "ui/WinUser.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -68,11 +70,13 @@ protected:
     static std::string Data(const char* name) {
         return std::string(std::getenv("VL_TEST_DATA")) + "/" + name;
     }
-    static std::string PillowVerdict(const std::string& bmp, const std::string& source) {
+    static std::string PillowVerdict(const std::string& bmp, const std::string& source,
+                                     const char* mode = "") {
         std::string script =
             std::string(std::getenv("VL_SOURCE_DIR")) + "/platform/suite/picserver/tests/pillow_compare.py";
         int rc = 0;
-        std::string verdict = RunCommand(PythonPath() + " " + script + " " + bmp + " " + source, &rc);
+        std::string verdict =
+            RunCommand(PythonPath() + " " + script + " " + bmp + " " + source + " " + mode, &rc);
         return rc == 0 ? verdict : "rc " + std::to_string(rc);
     }
 
@@ -225,6 +229,28 @@ TEST_F(RastrelServerTest, VisibilityAndTheSlideCallsAnswerTheirStatus) {
     } catch (COleException& e) {
         EXPECT_EQ(e.m_sc, DISP_E_TYPEMISMATCH);
     }
+}
+
+// Shown, the opened picture fills the server's window at its own size; hidden, the window goes away.
+TEST_F(RastrelServerTest, TheVisibleServerShowsTheOpenedPicture) {
+    ASSERT_EQ(OpenFile(Data("grad.png")), S_OK);
+    EXPECT_EQ(VLPictureServerWindowForTest(), nullptr);
+    server.SetProperty(kRastrelVisible, VT_BOOL, TRUE);
+    HWND h = VLPictureServerWindowForTest();
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(IsWindowVisible(h));
+    char title[64] = {};
+    GetWindowText(h, title, sizeof title);
+    EXPECT_STREQ(title, "grad.png");
+    std::string shot = Scratch("shown.png");
+    ASSERT_TRUE(VLSaveWindowAsPng(h, shot.c_str()));
+    EXPECT_EQ(PillowVerdict(shot, Data("grad.png"), "--pixels"), "same\n");
+    if (const char* look = std::getenv("VL_LOOK_DIR"))
+        WriteNativeFile(std::string(look) + "/picserver-shown.png", ReadNativeFile(shot));
+    server.SetProperty(kRastrelVisible, VT_BOOL, FALSE);
+    EXPECT_FALSE(IsWindowVisible(h));
+    server.ReleaseDispatch();
+    EXPECT_FALSE(IsWindow(h));
 }
 
 } // namespace

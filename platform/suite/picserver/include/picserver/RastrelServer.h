@@ -2,13 +2,15 @@
 // The picture server that the engine and the album create by the ProgID "Rastrel.Document". Every method
 // answers an SCODE (VT_ERROR); a text argument the caller leaves null arrives empty.
 //
-//  1 Visible, BOOL property: whether the server shows itself; kept, there is no viewer window.
+//  1 Visible, BOOL property: whether the server shows its window with the opened picture (drawn to fit,
+//    never enlarged; closing the window only hides it).
 //  2 SaveFileAs(BSTR, BSTR target) -> writes the opened picture in the target extension's format;
 //    E_FAIL without an opened picture, for an extension no writer knows, or when the write fails.
 //  4 OpenFile(BSTR path, BSTR, short) -> decodes the picture (see gdi/PictureFile.h) and keeps it as the
 //    opened one; E_FAIL for a file that does not decode (the previous picture stays).
-//  5 SetSlideMode(short mode): 0 ends a show.
-//  6 ShowSlideFile(BSTR path, BSTR, short option, short) -> decodes the file as the show's current slide.
+//  5 SetSlideMode(short mode): 0 ends a show and takes the slide out of the attached window.
+//  6 ShowSlideFile(BSTR path, BSTR, short option, short) -> decodes the file and shows it as the current
+//    slide, filling the attached window.
 //  7 LoadToMap(BSTR path, BSTR mapping name, double* size, short, short): decodes the file into a packed
 //    DIB, puts it into a new mapping of that name and stores its byte size; S_OK, else E_FAIL with the
 //    size 0 (unreadable file, a name already in use, also by an earlier load not yet released, no memory).
@@ -18,8 +20,12 @@
 // 11 ReleaseMap(BSTR mapping name) -> closes the mapping of an earlier load; E_FAIL for a name it does
 //    not hold. The mappings still held close when the server is released.
 
+#include "ui/WinUser.h"
+
 // Makes the ProgID creatable in this process; calling it again does nothing more.
 void VLRegisterPictureServer();
+// Test hook: the window that shows the opened picture now, or null.
+HWND VLPictureServerWindowForTest();
 
 constexpr long kRastrelVisible = 1;
 constexpr long kRastrelSaveFileAs = 2;
