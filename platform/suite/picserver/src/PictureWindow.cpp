@@ -101,6 +101,8 @@ void PictureWindow::Paint() {
     size_t bits;
     RECT rc{};
     GetClientRect(m_hwnd, &rc);
+    // Pictures show on black, as in a slide show.
+    FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     if (Layout(m_dib, w, h, bits) && rc.right > 0 && rc.bottom > 0) {
         LONG ah = h < 0 ? -h : h;
         // The largest size that fits, never larger than the picture itself.

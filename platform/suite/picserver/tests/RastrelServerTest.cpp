@@ -253,4 +253,39 @@ TEST_F(RastrelServerTest, TheVisibleServerShowsTheOpenedPicture) {
     EXPECT_FALSE(IsWindow(h));
 }
 
+// A slide fills the show's window, centred, at most at its own size; ending the show takes it out.
+TEST_F(RastrelServerTest, SlidesAppearInTheAttachedWindowUntilTheShowEnds) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "SlideHost";
+    RegisterClass(&wc);
+    HWND host = CreateWindowEx(0, "SlideHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+    ASSERT_NE(host, nullptr);
+    SCODE sc = -1;
+    static const BYTE attach[] = VTS_I4 VTS_I2, slide[] = VTS_BSTR VTS_BSTR VTS_I2 VTS_I2, mode[] = VTS_I2;
+    server.InvokeHelper(kRastrelAttachSlideWindow, DISPATCH_METHOD, VT_ERROR, &sc, attach,
+                        LONG(VLHandleToDword(host)), 5);
+    server.InvokeHelper(kRastrelShowSlideFile, DISPATCH_METHOD, VT_ERROR, &sc, slide,
+                        Data("grad.png").c_str(), nullptr, 1, 0);
+    ASSERT_EQ(sc, S_OK);
+    HWND child = GetWindow(host, GW_CHILD);
+    ASSERT_NE(child, nullptr);
+    RECT rc{};
+    GetClientRect(child, &rc);
+    EXPECT_EQ(rc.right, 200);
+    EXPECT_EQ(rc.bottom, 100);
+    std::string shot = Scratch("slide.png");
+    ASSERT_TRUE(VLSaveWindowAsPng(host, shot.c_str()));
+    // The 7 x 5 picture at (96, 47), the rest black.
+    std::string check = "from PIL import Image; a = Image.open('" + shot +
+                        "').convert('RGB'); b = Image.open('" + Data("grad.png") +
+                        "').convert('RGB'); print(a.crop((96, 47, 103, 52)).tobytes() == b.tobytes(), "
+                        "a.getpixel((10, 10)))";
+    EXPECT_EQ(RunCommand(PythonPath() + " -c \"" + check + "\""), "True (0, 0, 0)\n");
+    server.InvokeHelper(kRastrelSetSlideMode, DISPATCH_METHOD, VT_ERROR, &sc, mode, 0);
+    EXPECT_FALSE(IsWindow(child));
+    DestroyWindow(host);
+}
+
 } // namespace
