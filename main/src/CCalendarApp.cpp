@@ -22,6 +22,7 @@
 #include "resources/Resources.h"
 #include "settings/Registry.h"
 #include "ui/MessageBox.h"
+#include "ui/OleApp.h"
 #include "ui/ShellDrop.h"
 #include "ui/StdCommands.h"
 #include "velbase/VLRegistry.h"
@@ -84,7 +85,11 @@ BOOL CCalendarApp::InitInstance() {
     if (StartEngine() != 0) return FALSE;
     VLDate::Init();
 
-    // 7. The OLE layer comes with its own library; until then there is nothing to start.
+    // 7.
+    if (!AfxOleInit()) {
+        AfxMessageBox(IDS_OLE_INIT_FAILED);
+        return FALSE;
+    }
 
     // 8.
     LoadStdProfileSettings(6);

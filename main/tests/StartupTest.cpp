@@ -152,6 +152,16 @@ TEST_F(Startup, FailingEngineStartEndsWithoutAMessageOfItsOwn) {
     EXPECT_EQ(m_app->m_pMainWnd, nullptr);
 }
 
+// A run-time folder whose socket cannot be made: no other program could reach this one.
+TEST_F(Startup, OleThatCannotStartIsReportedAndEndsTheStart) {
+    setenv("XDG_RUNTIME_DIR", (Home() + "/" + std::string(120, 'r')).c_str(), 1);
+    EXPECT_FALSE(Start());
+    ASSERT_EQ(VLMessageBoxes().size(), 1u);
+    EXPECT_EQ(VLMessageBoxes().front().text,
+              "OLE initialization failed.  Make sure that the OLE libraries are the correct version.");
+    EXPECT_EQ(App().GetDocTemplateCount(), 0);
+}
+
 TEST_F(Startup, SplashTimings) {
     ASSERT_TRUE(Start());
     // The main window came up no earlier than 4 s after the program started.

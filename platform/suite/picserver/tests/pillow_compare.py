@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Compares a BMP file with the picture it was decoded from, both read by Pillow: size, resolution in
-pixels per metre (within the rounding both files store) and RGB pixels. Prints "same" or what differs."""
+pixels per metre (within the rounding both files store) and RGB pixels. Prints "same" or what differs.
+With --pixels a third argument, only size and pixels count (a window's picture has the screen's resolution)."""
 import sys
 
 from PIL import Image
@@ -18,7 +19,7 @@ problems = []
 if bmp.size != source.size:
     problems.append(f"size {bmp.size} != {source.size}")
 a, b = ppm(bmp), ppm(source)
-if b and (not a or any(abs(x - y) > 1 for x, y in zip(a, b))):
+if "--pixels" not in sys.argv[3:] and b and (not a or any(abs(x - y) > 1 for x, y in zip(a, b))):
     problems.append(f"ppm {a} != {b}")
 if not problems and bmp.convert("RGB").tobytes() != source.convert("RGB").tobytes():
     problems.append("pixels differ")
