@@ -1,13 +1,24 @@
 #pragma once
 // The calendar program's MDI main frame and its two kinds of document frame.
 
+#include "base/Geometry.h"
+#include "ui/CComboBox.h"
+#include "ui/CDialogBar.h"
 #include "ui/CMDIChildWnd.h"
 #include "ui/CMDIFrameWnd.h"
 #include "ui/CStatusBar.h"
 #include "ui/CToolBar.h"
 
 class CCalendar;
+class CCalendarHitTest;
 class CCmdUI;
+class VLEvent;
+
+// The View bar holds the layout combo box in its seventh slot.
+class CViewBar : public CToolBar {
+public:
+    CComboBox m_wndLayoutCombo;
+};
 
 class CMainFrame : public CMDIFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
@@ -15,18 +26,36 @@ public:
     CMainFrame() = default;
     ~CMainFrame() override = default;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    void OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState) override;
+
+    // The event the user has selected in the active view, or null.
+    VLEvent* GetSelectedEvent();
+    // The layout sheet's text item for a part of a page of a layout type (part: the object code 0-9,
+    // 10 a cell, 11 a small calendar); 0 outside the table.
+    static int GetLayoutStyleItem(int layoutType, int part);
+
+    int CreateBars();
+    void DockControlBarLeftOf(CControlBar* bar, CControlBar* neighbour);
 
     CStatusBar m_wndStatusBar;
     CToolBar m_wndMainBar;
     CToolBar m_wndEditBar;
-    CToolBar m_wndViewBar;
+    CViewBar m_wndViewBar;
     CToolBar m_wndNavigateBar;
     CToolBar m_wndLaunchBar;
-    // The workbook bar and its slot come with the workbook; 0 = no workbook.
+    CDialogBar m_wndWorkbookBar;
+    // 0 = no workbook, else the slot 1-5.
     int m_nCurrentWorkbook = 0;
     UINT m_nTimer1 = 0, m_nTimer2 = 0;
+    // 0 or the last hidden key accepted in sequence.
+    static WORD s_nHiddenKeyState;
 
 protected:
+    // A frame whose creation failed is deleted by its creator, not by its window.
+    void PostNcDestroy() override {
+        if (m_bCreated) CMDIFrameWnd::PostNcDestroy();
+    }
+    BOOL m_bCreated = FALSE;
     int OnCreate(LPCREATESTRUCT lpcs);
     void OnSize(UINT nType, int cx, int cy);
     void OnClose();
@@ -34,15 +63,53 @@ protected:
     LRESULT OnLayoutTypeChanged(WPARAM wParam, LPARAM lParam);
     void OnLayoutType(UINT nID);
     void OnUpdateLayoutType(CCmdUI* pCmdUI);
+    void OnLayoutComboChanged();
     void OnPresentation();
     void OnUpdatePresentation(CCmdUI* pCmdUI);
     void OnDraft();
     void OnUpdateDraft(CCmdUI* pCmdUI);
+
+    void OnAddEvent();
+    void OnModifyEvent();
+    void OnEventTab(UINT nID);
+    void OnPicture();
+    void OnDeleteEvent();
+    void OnUnlinkOccurrence();
+    void OnUpdateUnlinkOccurrence(CCmdUI* pCmdUI);
+    void OnDeleteBefore();
+    void OnUpdateDeleteBefore(CCmdUI* pCmdUI);
+    void OnOutsideCommand(UINT nID);
+    void OnUpdateOutsideCommand(CCmdUI* pCmdUI);
+    void OnFont();
+    void OnUpdateFont(CCmdUI* pCmdUI);
+    void OnBirthdayWizard();
+    void OnVacationWizard();
+    void OnUpdatePreferences(CCmdUI* pCmdUI);
+    void OnHalfSize(UINT nID);
+    void OnShowToolbars();
+    void OnBarCheck(UINT nID);
+    void OnUpdateBarCheck(CCmdUI* pCmdUI);
+    void OnNothing() {}
+    void OnUpdateNothing(CCmdUI*) {}
+    void OnHiddenKey(UINT nID);
+    CControlBar* BarOf(UINT nID);
     DECLARE_MESSAGE_MAP()
 };
 
 // The calendar of the application's current calendar document, or null.
 CCalendar* CurrentCalendar();
+
+// The part of a page a hit names, as the layout sheet's item table reads it: 10 a cell, 11 a small
+// calendar, else the calendar-object code.
+int HitPart(const CCalendarHitTest& hit);
+
+// Where the active child goes on Half Height (bHeight) or Half Width, in the client coordinates of the MDI
+// client (client: its client rectangle).
+CRect HalvedChildRect(const CRect& child, const CRect& client, BOOL maximized, BOOL bHeight);
+
+// The hidden key sequence: the state after a key (40077-40080); showVersion is set when the sequence is
+// complete.
+WORD NextHiddenKeyState(WORD state, UINT key, BOOL& showVersion);
 
 // Calendars always show maximized.
 class CCalendarFrame : public CMDIChildWnd {
