@@ -89,7 +89,7 @@ CString PeriodMenuText(WORD layoutType, WORD periods, WORD textPeriod, BOOL next
 }
 
 WORD CCalendarView::PageCount() {
-    return WORD(NumberOfCalendarForms() + (IsFacingPagePicture() ? 1 : 0));
+    return WORD(GetTotalFormsReq() + (IsFacingPagePicture() ? 1 : 0));
 }
 
 void CCalendarView::ApplyZoom(int mode, int percent) {

@@ -32,6 +32,9 @@ public:
     // Copies the page as a metafile picture to the clipboard.
     void OnCopyCalendar();
 
+    // What a double click on a part of the page opens.
+    void OpenHitPart(CCalendar& calendar, CCalendarHitTest& hit);
+
     void* m_pPrintJob = nullptr;
     // The clipboard format "Object Descriptor", registered by the first view.
     static UINT s_cfObjectDescriptor;
@@ -74,7 +77,6 @@ protected:
     void OnObjectLButtonDown(UINT nFlags, CPoint point);
     void OnObjectDoubleClick(UINT nFlags, CPoint point);
     void OnContextMenuPoint(CPoint point);
-    void OpenHitPart(CCalendar& calendar, CCalendarHitTest& hit);
     void OnLButtonDown(UINT nFlags, CPoint point);
     void OnLButtonDblClk(UINT nFlags, CPoint point);
     void OnRButtonDown(UINT nFlags, CPoint point);
