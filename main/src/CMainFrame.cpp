@@ -77,6 +77,7 @@ ON_UPDATE_COMMAND_UI_RANGE(ID_LOOKSMITH, ID_LOOKSMITH, OnUpdateOutsideCommand)
 ON_UPDATE_COMMAND_UI_RANGE(ID_BORDER, ID_BORDER, OnUpdateOutsideCommand)
 ON_UPDATE_COMMAND_UI_RANGE(ID_PAGE_SETUP, ID_PAGE_SETUP, OnUpdateOutsideCommand)
 ON_UPDATE_COMMAND_UI_RANGE(ID_TODO_WIZARD, ID_TODO_WIZARD, OnUpdateOutsideCommand)
+ON_COMMAND_RANGE(ID_FORMAT_FIRST, ID_FORMAT_LAST, OnFormat)
 ON_COMMAND(ID_FONT, OnFont)
 ON_UPDATE_COMMAND_UI(ID_FONT, OnUpdateFont)
 ON_COMMAND(ID_BIRTHDAY_WIZARD, OnBirthdayWizard)
@@ -526,6 +527,10 @@ void CMainFrame::OnUpdateOutsideCommand(CCmdUI* pCmdUI) {
 }
 
 void CMainFrame::OnFont() {
+    if (VLEvent* event = GetSelectedEvent()) {
+        FormatSelectedEvent(event, 0);
+        return;
+    }
     CCalendar* calendar = CurrentCalendar();
     if (!calendar || !Outside().DoLayoutDlg) return;
     Outside().DoLayoutDlg(
@@ -533,7 +538,7 @@ void CMainFrame::OnFont() {
 }
 
 void CMainFrame::OnUpdateFont(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(Outside().DoLayoutDlg != nullptr);
+    pCmdUI->Enable(Outside().DoLayoutDlg || GetSelectedEvent());
 }
 
 void CMainFrame::OnBirthdayWizard() {

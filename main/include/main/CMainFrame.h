@@ -9,6 +9,8 @@
 #include "ui/CStatusBar.h"
 #include "ui/CToolBar.h"
 
+#include <vector>
+
 class CCalendar;
 class CCalendarHitTest;
 class CCmdUI;
@@ -33,6 +35,11 @@ public:
     // The layout sheet's text item for a part of a page of a layout type (part: the object code 0-9,
     // 10 a cell, 11 a small calendar); 0 outside the table.
     static int GetLayoutStyleItem(int layoutType, int part);
+
+    // The formatting operations (0 font dialog, 1 bold, 2 italic, 3 underline, 4 larger, 5 smaller,
+    // 6-8 left, centre, right); TRUE when something changed and the calendar was rebuilt.
+    BOOL FormatSelectedEvent(VLEvent* event, int op);
+    BOOL FormatLayoutText(int op);
 
     int CreateBars();
     void DockControlBarLeftOf(CControlBar* bar, CControlBar* neighbour);
@@ -80,6 +87,7 @@ protected:
     void OnUpdateDeleteBefore(CCmdUI* pCmdUI);
     void OnOutsideCommand(UINT nID);
     void OnUpdateOutsideCommand(CCmdUI* pCmdUI);
+    void OnFormat(UINT nID);
     void OnFont();
     void OnUpdateFont(CCmdUI* pCmdUI);
     void OnBirthdayWizard();
@@ -102,6 +110,16 @@ CCalendar* CurrentCalendar();
 // The part of a page a hit names, as the layout sheet's item table reads it: 10 a cell, 11 a small
 // calendar, else the calendar-object code.
 int HitPart(const CCalendarHitTest& hit);
+
+// The sizes the size combo box lists for a face (a hidden box, child of owner).
+std::vector<int> ListedSizes(CWnd* owner, LPCSTR face);
+// A size step from current: the smallest listed size above it (larger), else the largest below it, and
+// nothing (0) when there is none or every listed size is below.
+int SteppedSize(const std::vector<int>& sizes, int current, BOOL larger);
+class CTextStyle;
+class VLLayout;
+// The layout text style the formatting commands address after a hit; null for none.
+CTextStyle* LayoutTextStyleOf(VLLayout& layout, const CCalendarHitTest& hit);
 
 // Where the active child goes on Half Height (bHeight) or Half Width, in the client coordinates of the MDI
 // client (client: its client rectangle).
