@@ -419,9 +419,6 @@ void CMainFrame::OnDeleteEvent() {
     if (CCalendar* calendar = CurrentCalendar()) calendar->ReviseOccurences();
 }
 
-// Turning one occurrence into an event of its own comes with the counting field codes' expansion.
-void CMainFrame::OnUnlinkOccurrence() {}
-
 void CMainFrame::OnUpdateUnlinkOccurrence(CCmdUI* pCmdUI) {
     CMDIChildWnd* child = MDIGetActive();
     BOOL on = FALSE;

@@ -12,6 +12,7 @@
 #include "data/CEventList.h"
 #include "data/EventLists.h"
 #include "data/EventSetup.h"
+#include "data/OccurrenceEdits.h"
 #include "data/VLCalDoc.h"
 #include "data/VLEventRule.h"
 #include "drawing/CCellOccurrence.h"
@@ -410,6 +411,96 @@ TEST_F(FrameCommands, FiveBarsDockedAndTheStatusBarsPanes) {
     }
     EXPECT_EQ(m_frame->m_wndViewBar.GetItemID(6), IDC_LAYOUT_COMBO);
     EXPECT_EQ(m_frame->m_wndStatusBar.GetItemID(3), ID_INDICATOR_SCRL);
+}
+
+} // namespace
+
+namespace {
+
+class Unlink : public FrameCommands {
+protected:
+    // A weekly event of five dates from the key date, the occurrence on its third date the last hit.
+    VLEvent* WeeklyWithThirdHit(const char* text, WORD& list, VLDate& third) {
+        list = CreateEventList("Tests", "C:\\TESTS.VE3", 7);
+        VLEventRule rule;
+        SetDefaultEventRule(&rule);
+        rule.startDate = m_view->GetKeyDate();
+        rule.untilDate.SetDate(rule.startDate.JulianDate() + 28);
+        rule.weekdays = MakeDayOfWeek(rule.startDate.Weekday() + 1);
+        CEventList& l = *GetEventList(list);
+        VLEvent* event = l.EventAt(l.AddEvent(rule, CString(text), CString(""), TRUE));
+        third.SetDate(rule.startDate.JulianDate() + 14);
+        m_view->ZapCalendar(1);
+        m_view->RebuildCalendar(0);
+        for (POSITION pos = m_view->CellOccurrences().GetHeadPosition(); pos;) {
+            CCellOccurrence* o = m_view->CellOccurrences().GetNextOccurrence(pos);
+            POSITION cell = o->CellFromOccurrence(*m_view);
+            if (o->GetEventPtr() != event || !cell) continue;
+            if (m_view->Cells().GetCellAt(cell)->Date().JulianDate() != third.JulianDate()) continue;
+            m_view->LastHitTestResult()->SetOccurrence(o);
+            m_view->LastHitTestResult()->SetObjectLocation(CCalendarObj::OL_INSIDE);
+        }
+        return event;
+    }
+    // The list's events other than the one given.
+    std::vector<VLEvent*> Others(WORD list, VLEvent* but) {
+        std::vector<VLEvent*> out;
+        CEventList& l = *GetEventList(list);
+        for (WORD i = 1; i <= l.GetLastEventIndex(); ++i)
+            if (VLEvent* e = l.EventAt(i); e && e != but) out.push_back(e);
+        return out;
+    }
+};
+
+TEST_F(Unlink, ACountingEventKeepsTheCountOfThatDateAndLosesOnlyIt) {
+    WORD list = 0;
+    VLDate third;
+    VLEvent* weekly = WeeklyWithThirdHit("Lesson &count", list, third);
+    ASSERT_NE(weekly, nullptr);
+    ASSERT_EQ(weekly->occurrenceCount, 5);
+    ASSERT_EQ(m_frame->GetSelectedEvent(), weekly) << "the third date is on the page";
+    Seen ui;
+    ui.m_nID = ID_UNLINK_OCCURRENCE;
+    ui.DoUpdate(m_frame, FALSE);
+    EXPECT_TRUE(ui.enabled);
+
+    m_frame->SendMessage(WM_COMMAND, ID_UNLINK_OCCURRENCE);
+    EXPECT_EQ(weekly->occurrenceCount, 4);
+    for (int week = 0; week < 5; ++week)
+        EXPECT_EQ(IsEventOccurrence(weekly, weekly->rule.startDate.JulianDate() + 7 * week), week != 2)
+            << week;
+    const std::vector<VLEvent*> others = Others(list, weekly);
+    ASSERT_EQ(others.size(), 1u);
+    VLEvent* copy = others[0];
+    EXPECT_EQ(copy->occurrenceCount, 1);
+    EXPECT_TRUE(IsEventOccurrence(copy, third.JulianDate()));
+    EXPECT_EQ(std::string(LPCSTR(copy->text)).find("&count"), std::string::npos) << LPCSTR(copy->text);
+    EXPECT_NE(std::string(LPCSTR(copy->text)).find('3'), std::string::npos) << LPCSTR(copy->text);
+    DestroyEventList(list);
+}
+
+TEST_F(Unlink, ACodeCountedFromTheStartLeavesTheCopyOnTheOccurrenceDate) {
+    WORD list = 0;
+    VLDate third;
+    VLEvent* weekly = WeeklyWithThirdHit("Since &anniv", list, third);
+    ASSERT_EQ(m_frame->GetSelectedEvent(), weekly);
+    m_frame->SendMessage(WM_COMMAND, ID_UNLINK_OCCURRENCE);
+    const std::vector<VLEvent*> others = Others(list, weekly);
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_TRUE(IsEventOccurrence(others[0], third.JulianDate()));
+    EXPECT_FALSE(IsEventOccurrence(others[0], weekly->rule.startDate.JulianDate()));
+    EXPECT_FALSE(IsEventOccurrence(weekly, third.JulianDate()));
+    DestroyEventList(list);
+}
+
+TEST_F(Unlink, IsGreyedForAnEventOfOneOccurrence) {
+    WORD list = 0;
+    ASSERT_NE(SelectNewEvent(list), nullptr);
+    Seen ui;
+    ui.m_nID = ID_UNLINK_OCCURRENCE;
+    ui.DoUpdate(m_frame, FALSE);
+    EXPECT_FALSE(ui.enabled);
+    DestroyEventList(list);
 }
 
 } // namespace
