@@ -95,6 +95,10 @@ ON_COMMAND(ID_NOTHING, OnNothing)
 ON_UPDATE_COMMAND_UI(ID_NOTHING, OnUpdateNothing)
 ON_COMMAND(ID_FILE_PRINT_SETUP, OnNothing)
 ON_COMMAND_RANGE(ID_HIDDEN_FIRST, ID_HIDDEN_LAST, OnHiddenKey)
+ON_COMMAND_RANGE(ID_WORKBOOK_SLOT_FIRST, ID_WORKBOOK_SLOT_LAST, OnSelectSlot)
+ON_COMMAND(ID_WORKBOOK_SAVE, OnSaveSlot)
+ON_COMMAND(ID_WORKBOOK_CLEAR, OnClearSlot)
+ON_UPDATE_COMMAND_UI_RANGE(ID_WORKBOOK_SAVE, ID_WORKBOOK_CLEAR, OnUpdateSlotCommand)
 END_MESSAGE_MAP()
 
 namespace {
@@ -192,6 +196,8 @@ WORD NextHiddenKeyState(WORD state, UINT key, BOOL& showVersion) {
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
+    WINDOWPLACEMENT wp;
+    if (ReadMainPlacement(wp)) ApplyPlacement(this, wp);
     if (CreateBars() == -1) return -1;
     m_bCreated = TRUE;
     return 0;
@@ -261,6 +267,7 @@ int CMainFrame::CreateBars() {
     if (!m_wndStatusBar.Create(this, 0x50008200, AFX_IDW_STATUS_BAR) ||
         !m_wndStatusBar.SetIndicators(indicators, 4))
         return -1;
+    if (!m_wndWorkbookBar.Create(this, kWorkbookTemplate, 0x50004130, ID_BAR_WORKBOOK)) return -1;
 
     for (const BarSpec& b : bars) {
         b.bar->SetWindowText(b.caption);
@@ -296,6 +303,8 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy) {
 
 void CMainFrame::OnClose() {
     SaveBarState("Toolbars");
+    // This window system keeps no maximized state for the main window.
+    WriteMainPlacement(PlacementOf(this, FALSE));
     CMDIFrameWnd::OnClose();
 }
 
@@ -617,6 +626,45 @@ void CMainFrame::OnHiddenKey(UINT nID) {
     BOOL show = FALSE;
     s_nHiddenKeyState = NextHiddenKeyState(s_nHiddenKeyState, nID, show);
     if (show) ::MessageBox(m_hWnd, "5.45 Q9.6", "", MB_OK);
+}
+
+void CMainFrame::OnSelectSlot(UINT nID) {
+    const int slot = int(nID - ID_WORKBOOK_SLOT_FIRST) + 1;
+    if (m_wndWorkbookBar.IsSlotUsed(slot)) {
+        if (m_nCurrentWorkbook >= 1 && m_nCurrentWorkbook <= CWorkbookBar::kSlots &&
+            SlotHasContent(m_nCurrentWorkbook) &&
+            AfxMessageBox(IDS_WORKBOOK_SWITCH, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+            return;
+        m_nCurrentWorkbook = slot;
+        OpenSlot(slot, this);
+    } else {
+        AfxMessageBox(IDS_WORKBOOK_EMPTY, MB_OK | MB_ICONINFORMATION);
+        m_nCurrentWorkbook = slot;
+    }
+    m_wndWorkbookBar.SetCurrentSlot(slot);
+}
+
+void CMainFrame::OnSaveSlot() {
+    const int slot = m_nCurrentWorkbook;
+    if (slot < 1 || slot > CWorkbookBar::kSlots) return;
+    if (SlotHasContent(slot) && AfxMessageBox(IDS_WORKBOOK_REPLACE, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    SaveSlot(slot, this);
+    m_wndWorkbookBar.SetSlotUsed(slot, TRUE);
+    m_wndWorkbookBar.SetCurrentSlot(slot);
+}
+
+void CMainFrame::OnClearSlot() {
+    const int slot = m_nCurrentWorkbook;
+    if (slot < 1 || slot > CWorkbookBar::kSlots) return;
+    ClearSlot(slot);
+    m_wndWorkbookBar.SetSlotUsed(slot, FALSE);
+    m_nCurrentWorkbook = 0;
+    m_wndWorkbookBar.SetCurrentSlot(0);
+}
+
+void CMainFrame::OnUpdateSlotCommand(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_nCurrentWorkbook >= 1 && m_nCurrentWorkbook <= CWorkbookBar::kSlots);
 }
 
 void CCalendarFrame::ActivateFrame(int) {

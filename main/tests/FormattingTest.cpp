@@ -133,13 +133,15 @@ TEST_F(Formatting, SizeStepsOnAnEventStoreTheNegatedHeight) {
     LOGFONT lf{};
     std::strcpy(lf.lfFaceName, "Vellora Test Face");
     lf.lfHeight = -16;
-    const int points = GetPointSize(&lf);
     const std::vector<int> sizes = ListedSizes(m_frame, lf.lfFaceName);
     ASSERT_FALSE(sizes.empty());
-    const int next = SteppedSize(sizes, points, TRUE);
-    ASSERT_NE(next, 0);
     Command(61452);
-    EXPECT_EQ(event->styleOverride.pointSize, -std::abs(PointToSize(&lf, next)));
+    // Heights are measured on the calendar window: read both sizes back on it as it is now.
+    ASSERT_LT(event->styleOverride.pointSize, 0);
+    LOGFONT stored = lf;
+    stored.lfHeight = event->styleOverride.pointSize;
+    const int before = GetPointSize(&lf), after = GetPointSize(&stored);
+    EXPECT_EQ(after, SteppedSize(sizes, before, TRUE)) << before << " -> " << after;
 }
 
 TEST_F(Formatting, OnAPlainCellWithoutAnEventNothingHappens) {

@@ -410,6 +410,24 @@ TEST_F(FrameCommands, FiveBarsDockedAndTheStatusBarsPanes) {
         EXPECT_STREQ(caption, b.caption);
     }
     EXPECT_EQ(m_frame->m_wndViewBar.GetItemID(6), IDC_LAYOUT_COMBO);
+    CWorkbookBar& workbook = m_frame->m_wndWorkbookBar;
+    ASSERT_NE(workbook.m_hWnd, nullptr);
+    EXPECT_EQ(::GetDlgCtrlID(workbook.m_hWnd), int(ID_BAR_WORKBOOK));
+    EXPECT_EQ(workbook.GetBarStyle() & CBRS_ALIGN_ANY, DWORD(CBRS_ALIGN_RIGHT));
+    EXPECT_TRUE(workbook.IsVisible());
+    CRect r;
+    workbook.GetWindowRect(&r);
+    EXPECT_GT(r.Width(), 10);
+    EXPECT_GT(r.Height(), 100) << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+    for (CWorkbookButton* b :
+         {&workbook.m_slots[0], &workbook.m_slots[4], &workbook.m_save, &workbook.m_clear}) {
+        ASSERT_NE(b->m_hWnd, nullptr);
+        EXPECT_TRUE(::IsWindowVisible(b->m_hWnd));
+        CRect br;
+        b->GetWindowRect(&br);
+        EXPECT_TRUE(r.PtInRect(br.CenterPoint()))
+            << br.left << "," << br.top << " " << br.right << "," << br.bottom;
+    }
     EXPECT_EQ(m_frame->m_wndStatusBar.GetItemID(3), ID_INDICATOR_SCRL);
 }
 

@@ -2,6 +2,7 @@
 // The calendar program's MDI main frame and its two kinds of document frame.
 
 #include "base/Geometry.h"
+#include "main/Workbook.h"
 #include "ui/CComboBox.h"
 #include "ui/CDialogBar.h"
 #include "ui/CMDIChildWnd.h"
@@ -50,7 +51,7 @@ public:
     CViewBar m_wndViewBar;
     CToolBar m_wndNavigateBar;
     CToolBar m_wndLaunchBar;
-    CDialogBar m_wndWorkbookBar;
+    CWorkbookBar m_wndWorkbookBar;
     // 0 = no workbook, else the slot 1-5.
     int m_nCurrentWorkbook = 0;
     UINT m_nTimer1 = 0, m_nTimer2 = 0;
@@ -100,6 +101,10 @@ protected:
     void OnNothing() {}
     void OnUpdateNothing(CCmdUI*) {}
     void OnHiddenKey(UINT nID);
+    void OnSelectSlot(UINT nID);
+    void OnSaveSlot();
+    void OnClearSlot();
+    void OnUpdateSlotCommand(CCmdUI* pCmdUI);
     CControlBar* BarOf(UINT nID);
     DECLARE_MESSAGE_MAP()
 };
