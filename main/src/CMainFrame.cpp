@@ -137,6 +137,15 @@ protected:
 
 } // namespace
 
+BOOL CViewBar::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) == IDC_LAYOUT_COMBO)
+        if (HWND frame = ::GetParent(m_hWnd)) {
+            ::SendMessage(frame, WM_COMMAND, wParam, lParam);
+            return TRUE;
+        }
+    return CToolBar::OnCommand(wParam, lParam);
+}
+
 CCalendar* CurrentCalendar() {
     VLCalDoc* doc = CurrentCalDoc();
     return doc ? doc->Calendar() : nullptr;

@@ -382,8 +382,8 @@ TEST_F(FrameCommands, TheComboFollowsTheTypeAndSetsIt) {
     check.DoUpdate(m_frame, FALSE);
     EXPECT_EQ(check.checked, 1);
 
-    combo.SetCurSel(0);
-    m_frame->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LAYOUT_COMBO, CBN_SELCHANGE), LPARAM(combo.m_hWnd));
+    // Picked as a user picks it: the combo box tells its bar.
+    ASSERT_TRUE(VLPickComboItemForTest(combo.m_hWnd, 0));
     EXPECT_EQ(m_view->GetLayoutType(), 0);
     // The same type again changes nothing.
     m_frame->SendMessage(WM_LAYOUT_TYPE_CHANGED, 0, 0);

@@ -21,6 +21,10 @@ class VLEvent;
 class CViewBar : public CToolBar {
 public:
     CComboBox m_wndLayoutCombo;
+
+protected:
+    // The combo box tells its bar; the frame answers it.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
 class CMainFrame : public CMDIFrameWnd {
