@@ -44,6 +44,25 @@ ON_COMMAND(ID_EDIT_FIND, OnFind)
 ON_COMMAND(ID_EDIT_REPEAT, OnRepeatFind)
 ON_UPDATE_COMMAND_UI(ID_EDIT_FIND, OnUpdateFind)
 ON_UPDATE_COMMAND_UI(ID_EDIT_REPEAT, OnUpdateFind)
+ON_COMMAND_RANGE(ID_ZOOM_ACTUAL, ID_ZOOM_FIT_HEIGHT, OnFixedZoom)
+ON_UPDATE_COMMAND_UI_RANGE(ID_ZOOM_ACTUAL, ID_ZOOM_FIT_HEIGHT, OnUpdateFixedZoom)
+ON_COMMAND(ID_ZOOM_CUSTOM, OnZoomCustom)
+ON_UPDATE_COMMAND_UI(ID_ZOOM_CUSTOM, OnUpdateZoomCustom)
+ON_COMMAND_RANGE(ID_ZOOM_IN, ID_ZOOM_IN, OnZoomStep)
+ON_COMMAND_RANGE(ID_ZOOM_OUT, ID_ZOOM_OUT, OnZoomStep)
+ON_UPDATE_COMMAND_UI(ID_ZOOM_IN, OnUpdateZoomStep)
+ON_UPDATE_COMMAND_UI(ID_ZOOM_OUT, OnUpdateZoomStep)
+ON_COMMAND(ID_GOTO_DATE, OnGoToDate)
+ON_COMMAND_RANGE(ID_NEXT_PERIOD, ID_PREV_PERIOD, OnPeriod)
+ON_UPDATE_COMMAND_UI_RANGE(ID_NEXT_PERIOD, ID_PREV_PERIOD, OnUpdatePeriod)
+ON_COMMAND(ID_NEXT_OVERFLOW, OnNextOverflow)
+ON_UPDATE_COMMAND_UI(ID_NEXT_OVERFLOW, OnUpdateNextOverflow)
+ON_COMMAND_RANGE(ID_NEXT_PAGE, ID_PREV_PAGE, OnPage)
+ON_UPDATE_COMMAND_UI_RANGE(ID_NEXT_PAGE, ID_PREV_PAGE, OnUpdatePage)
+ON_COMMAND(ID_TODAY, OnToday)
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_RBUTTONDOWN()
 END_MESSAGE_MAP()
 
 namespace {
@@ -292,6 +311,6 @@ void CCalendarView::OnRepeatFind() {
 
 void CCalendarView::OnUpdateFind(CCmdUI* pCmdUI) {
     const BOOL haveFind = pCmdUI->m_nID == ID_EDIT_FIND ? Outside().DoEvFindDlg != nullptr
-                                                         : Outside().DoEvRepeatFindDlg != nullptr;
+                                                        : Outside().DoEvRepeatFindDlg != nullptr;
     pCmdUI->Enable(haveFind && NumberOfEventLists() > 0);
 }

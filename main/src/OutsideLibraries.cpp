@@ -22,6 +22,13 @@ void LoadOutsideLibraries() {
     Find(entry, "DoEventPropertiesDlg", t.DoEventPropertiesDlg);
     Find(entry, "DoEvFindDlg", t.DoEvFindDlg);
     Find(entry, "DoEvRepeatFindDlg", t.DoEvRepeatFindDlg);
+    Find(entry, "DoEventPropertiesDlgAt", t.DoEventPropertiesDlgAt);
+    Find(entry, "DoEvEditDlg", t.DoEvEditDlg);
+    Find(entry, "DoZoomDlg", t.DoZoomDlg);
+    Find(entry, "DoEventDefDlg", t.DoEventDefDlg);
+    Find(entry, "DoEventDeleteBeforeDlg", t.DoEventDeleteBeforeDlg);
+    Find(entry, "DoEditNotesDlg", t.DoEditNotesDlg);
+    Find(entry, "DoDefineStyleDlg", t.DoDefineStyleDlg);
     HMODULE sheets = LoadLibrary("VELSHEETS.DLL");
     Find(sheets, "OnVelsheetsInit", t.OnVelsheetsInit);
     Find(sheets, "OnVelsheetsTerm", t.OnVelsheetsTerm);
@@ -32,7 +39,15 @@ void LoadOutsideLibraries() {
     Find(sheets, "OnVelsheetsEndPrinting", t.OnVelsheetsEndPrinting);
     HMODULE tools = LoadLibrary("VELTOOLS.DLL");
     Find(tools, "LaunchOrrery", t.LaunchOrrery);
-    // The other libraries' exports are entered by the commands that call them.
-    for (const char* name : {"VELARRANGE.DLL", "VELLOOK.DLL", "VELDIALOGS.DLL"})
-        LoadLibrary(name);
+    HMODULE arrange = LoadLibrary("VELARRANGE.DLL");
+    Find(arrange, "DoLayoutDlg", t.DoLayoutDlg);
+    Find(arrange, "DoLayoutDlgSpecial", t.DoLayoutDlgSpecial);
+    Find(LoadLibrary("VELLOOK.DLL"), "DoLooksmithDlg", t.DoLooksmithDlg);
+    HMODULE wizards = LoadLibrary("VELDIALOGS.DLL");
+    Find(wizards, "DoBirthdayWiz1Dlg", t.DoBirthdayWiz1Dlg);
+    Find(wizards, "DoBirthdayWiz2Dlg", t.DoBirthdayWiz2Dlg);
+    Find(wizards, "DoVacationWiz1Dlg", t.DoVacationWiz1Dlg);
+    Find(wizards, "DoVacationWiz2Dlg", t.DoVacationWiz2Dlg);
+    Find(wizards, "DoVacationWiz3Dlg", t.DoVacationWiz3Dlg);
+    Find(wizards, "DoTodoDlg", t.DoTodoDlg);
 }

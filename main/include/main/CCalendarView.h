@@ -32,6 +32,9 @@ public:
     // Copies the page as a metafile picture to the clipboard.
     void OnCopyCalendar();
 
+    // What a double click on a part of the page opens.
+    void OpenHitPart(CCalendar& calendar, CCalendarHitTest& hit);
+
     void* m_pPrintJob = nullptr;
     // The clipboard format "Object Descriptor", registered by the first view.
     static UINT s_cfObjectDescriptor;
@@ -50,8 +53,41 @@ protected:
     void OnFind();
     void OnRepeatFind();
     void OnUpdateFind(CCmdUI* pCmdUI);
+
+    // Zoom, movements in time and pages.
+    WORD PageCount();
+    void ApplyZoom(int mode, int percent);
+    void OnFixedZoom(UINT nID);
+    void OnUpdateFixedZoom(CCmdUI* pCmdUI);
+    void OnZoomCustom();
+    void OnUpdateZoomCustom(CCmdUI* pCmdUI);
+    void OnZoomStep(UINT nID);
+    void OnUpdateZoomStep(CCmdUI* pCmdUI);
+    void OnGoToDate();
+    void OnPeriod(UINT nID);
+    void OnUpdatePeriod(CCmdUI* pCmdUI);
+    void OnNextOverflow();
+    void OnUpdateNextOverflow(CCmdUI* pCmdUI);
+    void OnPage(UINT nID);
+    void OnUpdatePage(CCmdUI* pCmdUI);
+    void OnToday();
+
+    // The mouse on the page; the object half goes first.
+    BOOL IsObjectSelected() const;
+    void OnObjectLButtonDown(UINT nFlags, CPoint point);
+    void OnObjectDoubleClick(UINT nFlags, CPoint point);
+    void OnContextMenuPoint(CPoint point);
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnLButtonDblClk(UINT nFlags, CPoint point);
+    void OnRButtonDown(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
 };
+
+// The percentage one zoom step stores (before the document keeps it within 30-200): from the stored
+// percentage in custom mode (4), else from the shown scale in whole per cent.
+int ZoomStepPercent(int mode, int storedPercent, float scale, BOOL up);
+// The text of Next (next) or Previous for a layout type; empty for a text layout's unknown period.
+CString PeriodMenuText(WORD layoutType, WORD periods, WORD textPeriod, BOOL next);
 
 // Whether the system knows at least one printer (local or connected).
 BOOL AnyPrinterKnown();

@@ -7,8 +7,10 @@
 #include "ui/WinUser.h"
 
 class CCalendar;
+class CCalendarHitTest;
 class CDC;
 class CPrintInfo;
+class VLDate;
 class VLEvent;
 
 // Draws the embedded objects of one printed page; called by the print job.
@@ -19,6 +21,26 @@ struct OutsideLibraries {
     int (*DoEventPropertiesDlg)(int tab, VLEvent* event) = nullptr;
     int (*DoEvFindDlg)() = nullptr;
     int (*DoEvRepeatFindDlg)() = nullptr;
+    // The sheet for a new event starts on the hit cell's date.
+    int (*DoEventPropertiesDlgAt)(CCalendarHitTest& hit, int tab, VLEvent* event) = nullptr;
+    int (*DoEvEditDlg)(VLDate& date, VLEvent* event) = nullptr;
+    int (*DoZoomDlg)() = nullptr;
+    int (*DoEventDefDlg)() = nullptr;
+    int (*DoEventDeleteBeforeDlg)() = nullptr;
+    int (*DoEditNotesDlg)() = nullptr;
+    int (*DoDefineStyleDlg)() = nullptr;
+    // velarrange
+    int (*DoLayoutDlg)(int tab, UINT ctrlId, int item) = nullptr;
+    int (*DoLayoutDlgSpecial)(int kind) = nullptr;
+    // vellook
+    int (*DoLooksmithDlg)() = nullptr;
+    // veldialogs
+    int (*DoBirthdayWiz1Dlg)() = nullptr;
+    int (*DoBirthdayWiz2Dlg)() = nullptr;
+    int (*DoVacationWiz1Dlg)() = nullptr;
+    int (*DoVacationWiz2Dlg)() = nullptr;
+    int (*DoVacationWiz3Dlg)() = nullptr;
+    int (*DoTodoDlg)() = nullptr;
     // velsheets
     int (*OnVelsheetsInit)(void** job) = nullptr;
     int (*OnVelsheetsTerm)(void* job) = nullptr;
