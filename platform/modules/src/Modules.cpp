@@ -267,7 +267,11 @@ DWORD GetModuleFileName(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    CString dos = VLNativeToDos(info.nativePath);
+    std::string native = info.nativePath;
+    // The program's own file follows the test folder, under its own name.
+    if ((!hModule || hModule == VLProgramModule()) && !TheState().programFolder.empty())
+        native = TheState().programFolder + "/" + native.substr(native.find_last_of('/') + 1);
+    CString dos = VLNativeToDos(native);
     DWORD n = DWORD(dos.GetLength());
     if (n >= nSize) {
         std::memcpy(lpFilename, dos.c_str(), nSize - 1);
