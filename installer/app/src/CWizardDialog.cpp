@@ -151,7 +151,7 @@ void GotoDialog(LONG id) {
         if (page->ShouldShow()) break;
         id = page->m_next;
     }
-    if (!page->Create(page->m_template, app ? app->m_pMainWnd : nullptr)) {
+    if (!page->CreatePage(app ? app->m_pMainWnd : nullptr)) {
         if (g_currentPage == page) {
             g_currentPage = nullptr;
             if (!page->m_hWnd) delete page;

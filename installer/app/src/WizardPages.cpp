@@ -74,7 +74,9 @@ BOOL CInstallTypeDialog::OnInitDialog() {
     ::SetDlgItemText(m_hWnd, 1031, Text(CInstallInterface::kTypical));
     ::SetDlgItemText(m_hWnd, 1032, Text(CInstallInterface::kCompact));
     ::SetDlgItemText(m_hWnd, 1033, Text(CInstallInterface::kCustom));
-    return TRUE;
+    // No button holds the focus at first, so that Enter confirms the page itself rather than pressing one.
+    ::SetFocus(m_hWnd);
+    return FALSE;
 }
 
 void CInstallTypeDialog::OnTypical() {

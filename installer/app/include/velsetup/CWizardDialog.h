@@ -29,6 +29,9 @@ public:
     virtual BOOL ConfirmCancel();
     virtual BOOL ShouldShow();
 
+    // The modeless window from the template the page was made with, owned by the background.
+    BOOL CreatePage(CWnd* owner) { return CDialog::Create(m_lpszTemplateName, owner); }
+
 protected:
     void PostNcDestroy() override;
     void OnBack();
