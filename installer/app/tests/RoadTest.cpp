@@ -1,6 +1,7 @@
 #include "InstallerFixture.h"
 
 #include "velsetup/CMainWnd.h"
+#include "velsetup/WizardPages.h"
 
 #include "gdi/SystemMetrics.h"
 #include "ui/MessageBox.h"
@@ -271,6 +272,54 @@ TEST_F(Road, APageThatCannotBeMadeIsReportedAndEndsTheRoad) {
         EXPECT_NE(text.find("(CXResourceException)"), std::string::npos) << text;
         EXPECT_FALSE(MainWindowAlive());
         EXPECT_EQ(GetCurrentPage(), nullptr);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Road, TheConditionsPageIsSkippedAndWhenShownItsContinueFollowsTheIgnoreSwitch) {
+    for (const bool ignore : {false, true}) {
+        SCOPED_TRACE(ignore ? "/I" : "no /I");
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(Start(ignore ? std::vector<std::string>{"/I"} : std::vector<std::string>{}));
+        auto* page = new CConditionsDialog;
+        EXPECT_FALSE(page->ShouldShow());
+        ASSERT_TRUE(page->CreatePage(m_app->m_pMainWnd));
+        EXPECT_EQ(page->m_next, ignore ? 104 : 116);
+        HWND text = ::GetDlgItem(page->m_hWnd, 1029);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(::GetWindowTextLength(text), 0);
+        page->DestroyWindow();
+    }
+}
+
+// Each page with the script's texts, kept for a person to look at when VL_LOOK_DIR names a folder.
+TEST_F(Road, EachPageShowsTheScriptsTitleAndText) {
+    ASSERT_TRUE(Start());
+    const struct {
+        LONG id;
+        int control;
+        const char *caption, *text;
+    } pages[] = {{102, 1035, "Welcome to Vellora", "This installs Vellora."},
+                 {114, 1039, "Reading", "Reading the records..."},
+                 {125, 1032, "Installation Type", "The least"},
+                 {115, 1041, "Done", "All done."},
+                 {116, 1040, "Aborted", "Nothing was installed."}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.id);
+        GotoDialog(p.id);
+        ASSERT_EQ(Page(), UINT(p.id));
+        CString caption;
+        GetCurrentPage()->GetWindowText(caption);
+        EXPECT_EQ(caption, p.caption);
+        EXPECT_EQ(ControlText(p.control), p.text);
+        if (const char* dir = getenv("VL_LOOK_DIR"))
+            VLSaveWindowAsPng(GetCurrentPage()->m_hWnd,
+                              (std::string(dir) + "/velsetup-page-" + std::to_string(p.id) + ".png").c_str());
+        Pump();
     }
 }
 
