@@ -63,11 +63,9 @@ BOOL CInstallApp::InitInstance() {
     ApplySwitches();
     m_programDirectory.ChangeTo();
 
+    // A frame whose window was made and destroyed again has deleted itself.
     auto* frame = new CMainWnd;
-    if (!frame->CreateMainWindow()) {
-        delete frame;
-        return FALSE;
-    }
+    if (!frame->CreateMainWindow()) return FALSE;
     m_pMainWnd = frame;
     SetInstallMessageBox(&ShowInstallBox);
     LoadSetupScript();
