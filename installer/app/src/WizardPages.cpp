@@ -16,19 +16,23 @@ constexpr LONG kWelcomePage = 102;
 CString Text(CInstallInterface::Text which) {
     return GetInstallApp()->Interface().GetText(which);
 }
+
+// The script's caption for the page and its text for the page's main control.
+void ShowTexts(CWnd& page, CInstallInterface::Text caption, int control, CInstallInterface::Text text) {
+    page.SetWindowText(Text(caption));
+    ::SetDlgItemText(page.m_hWnd, control, Text(text));
+}
 } // namespace
 
 BOOL CWelcomeDialog::OnInitDialog() {
     CWizardDialog::OnInitDialog();
-    SetWindowText(Text(CInstallInterface::kWelcomeTitle));
-    ::SetDlgItemText(m_hWnd, 1035, Text(CInstallInterface::kWelcomeText));
+    ShowTexts(*this, CInstallInterface::kWelcomeTitle, 1035, CInstallInterface::kWelcomeText);
     return TRUE;
 }
 
 BOOL CReadingInfoDialog::OnInitDialog() {
     CWizardDialog::OnInitDialog();
-    SetWindowText(Text(CInstallInterface::kReadingInfoTitle));
-    ::SetDlgItemText(m_hWnd, 1039, Text(CInstallInterface::kReadingInfoText));
+    ShowTexts(*this, CInstallInterface::kReadingInfoTitle, 1039, CInstallInterface::kReadingInfoText);
     return TRUE;
 }
 
@@ -126,14 +130,12 @@ BOOL CDoneDialog::OnInitDialog() {
     CWizardDialog::OnInitDialog();
     ::BringWindowToTop(m_hWnd);
     SetFocus();
-    SetWindowText(Text(CInstallInterface::kDoneTitle));
-    ::SetDlgItemText(m_hWnd, 1041, Text(CInstallInterface::kDoneText));
+    ShowTexts(*this, CInstallInterface::kDoneTitle, 1041, CInstallInterface::kDoneText);
     return TRUE;
 }
 
 BOOL CAbortedDialog::OnInitDialog() {
     CWizardDialog::OnInitDialog();
-    SetWindowText(Text(CInstallInterface::kAbortedTitle));
-    ::SetDlgItemText(m_hWnd, 1040, Text(CInstallInterface::kAbortedText));
+    ShowTexts(*this, CInstallInterface::kAbortedTitle, 1040, CInstallInterface::kAbortedText);
     return TRUE;
 }

@@ -76,7 +76,7 @@ std::string IniName() {
 void InstallerFixture::SetUp() {
     PlatformTestEnv::SetUp();
     std::filesystem::create_directories(Medium());
-    VLSetProgramFolder(Medium().c_str());
+    VLSetProgramFolder(Medium().c_str(), true);
     VLSetMessageBoxAnswerer(&AnswerBox);
     s_answers.clear();
     m_app = std::make_unique<CInstallApp>();

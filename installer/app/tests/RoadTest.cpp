@@ -324,3 +324,56 @@ TEST_F(Road, EachPageShowsTheScriptsTitleAndText) {
 }
 
 } // namespace
+
+namespace {
+
+// A handler that fails: its exception reaches the application, which reports it and goes on.
+class CFailingWnd : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_USER + 7) AfxThrowMemoryException();
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(Road, AnExceptionLeavingAHandlerIsReportedAndTheProgramGoesOn) {
+    ASSERT_TRUE(Start());
+    CFailingWnd w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "failing", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    ::PostMessage(w.m_hWnd, WM_USER + 7, 0, 0);
+    Pump();
+    ASSERT_EQ(VLMessageBoxes().size(), 1u);
+    const std::string& text = VLMessageBoxes()[0].text;
+    EXPECT_EQ(text.substr(0, text.find('\n')), "Setup cannot continue");
+    EXPECT_NE(text.find("\nNot enough memory available.\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("(CXMemoryException)"), std::string::npos) << text;
+    EXPECT_EQ(Page(), 102u);
+    EXPECT_TRUE(MainWindowAlive());
+    w.DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Road, UninstallModeReadsTheRecordsFromTheLogInTheGivenFolder) {
+    ASSERT_TRUE(Start({"/U", "/D:C:\\OLD", "/T:77"}));
+    EXPECT_TRUE(m_app->IsUninstallMode());
+    EXPECT_EQ(m_app->GetCallerThread(), 77u);
+    CInstallServices& s = m_app->Services();
+    EXPECT_EQ(CString(s.m_logFile), "C:\\OLD\\default.log");
+    EXPECT_EQ(CString(s.m_installerIni), "C:\\OLD\\default.log");
+}
+
+TEST_F(Road, InstallModeKeepsTheInstallerIniBesideTheProgram) {
+    ASSERT_TRUE(Start({"/D:/media/a b/medium"}));
+    CInstallServices& s = m_app->Services();
+    EXPECT_EQ(
+        std::string(CString(s.m_installerIni)).rfind(std::string(CString(m_app->GetProgramDirectory())), 0),
+        0u);
+    EXPECT_EQ(CString(s.m_sourceDirectory), "Z:\\media\\a b\\medium\\");
+    EXPECT_FALSE(m_app->IsUninstallMode());
+    EXPECT_EQ(m_app->GetCallerThread(), 0u);
+}
+
+} // namespace
