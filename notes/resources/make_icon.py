@@ -1,7 +1,10 @@
 """Writes nwnotes.ico, the program's icon 1: a yellow note with ruled lines and a turned-down corner, at 32 x 32
 and 16 x 16, 32 bits per pixel with an AND mask. Run it again after a change and check the result in."""
 import os
-import struct
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from ico_file import write_ico  # noqa: E402
 
 YELLOW, SHADE, LINE, EDGE = (255, 255, 0), (192, 160, 0), (0, 0, 160), (0, 0, 0)
 
@@ -29,28 +32,5 @@ def note(n):
     return px
 
 
-def image(n):
-    px = note(n)
-    header = struct.pack("<IiiHHIIiiII", 40, n, 2 * n, 1, 32, 0, 0, 0, 0, 0, 0)
-    xor = b"".join(bytes((b, g, r, a)) for row in reversed(px) for (r, g, b, a) in row)
-    stride = ((n + 31) // 32) * 4
-    mask = b""
-    for row in reversed(px):
-        line = bytearray(stride)
-        for x, p in enumerate(row):
-            if p[3] == 0:
-                line[x // 8] |= 0x80 >> (x % 8)
-        mask += bytes(line)
-    return header + xor + mask
 
-
-sizes = (32, 16)
-images = [image(n) for n in sizes]
-out = struct.pack("<HHH", 0, 1, len(images))
-offset = 6 + 16 * len(images)
-for n, data in zip(sizes, images):
-    out += struct.pack("<BBBBHHII", n, n, 0, 0, 1, 32, len(data), offset)
-    offset += len(data)
-out += b"".join(images)
-with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "nwnotes.ico"), "wb") as f:
-    f.write(out)
+write_ico(os.path.join(os.path.dirname(os.path.abspath(__file__)), "nwnotes.ico"), note)

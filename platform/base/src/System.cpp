@@ -62,3 +62,13 @@ int VLBeepCount() {
 void VLResetBeepCount() {
     g_beeps = 0;
 }
+
+namespace {
+UINT g_errorMode = 0;
+} // namespace
+
+UINT SetErrorMode(UINT uMode) {
+    UINT old = g_errorMode;
+    g_errorMode = uMode;
+    return old;
+}

@@ -38,6 +38,8 @@ struct State {
     // Classes of modules that detached, by the object that holds them, for a load after the detach.
     std::map<uintptr_t, std::vector<CRuntimeClass*>> detachedClasses;
     std::string programFolder;
+    // GetModuleFileName(NULL) answers from programFolder too.
+    bool programFileFollows = false;
 };
 
 State& TheState() {
@@ -153,8 +155,9 @@ std::string ResolveModuleFile(LPCSTR lpLibFileName) {
 
 } // namespace
 
-void VLSetProgramFolder(const char* nativeDir) {
+void VLSetProgramFolder(const char* nativeDir, bool programFileToo) {
     TheState().programFolder = nativeDir ? nativeDir : "";
+    TheState().programFileFollows = nativeDir && programFileToo;
 }
 
 std::string VLProgramFolder() {
@@ -267,7 +270,11 @@ DWORD GetModuleFileName(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    CString dos = VLNativeToDos(info.nativePath);
+    std::string native = info.nativePath;
+    // The program's own file follows the test folder, under its own name.
+    if ((!hModule || hModule == VLProgramModule()) && TheState().programFileFollows)
+        native = TheState().programFolder + "/" + native.substr(native.find_last_of('/') + 1);
+    CString dos = VLNativeToDos(native);
     DWORD n = DWORD(dos.GetLength());
     if (n >= nSize) {
         std::memcpy(lpFilename, dos.c_str(), nSize - 1);

@@ -247,3 +247,18 @@ TEST_F(Modules, VersionInformationOfTheModuleFile) {
 }
 
 } // namespace
+
+TEST_F(Modules, TheProgramsFileFollowsTheTestFolderOnlyWhenAsked) {
+    char self[4096];
+    ASSERT_NE(realpath("/proc/self/exe", self), nullptr);
+    const std::string name = std::string(self).substr(std::string(self).rfind('/') + 1);
+    char path[MAX_PATH];
+    for (bool follows : {false, true}) {
+        VLSetProgramFolder(Dir().c_str(), follows);
+        ASSERT_GT(GetModuleFileName(nullptr, path, sizeof path), 0u);
+        EXPECT_EQ(VLDosToNative(path), follows ? Dir() + "/" + name : std::string(self)) << follows;
+    }
+    VLSetProgramFolder(nullptr, true);
+    ASSERT_GT(GetModuleFileName(nullptr, path, sizeof path), 0u);
+    EXPECT_EQ(VLDosToNative(path), std::string(self));
+}

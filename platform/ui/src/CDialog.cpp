@@ -69,8 +69,10 @@ BOOL CDialog::Create(UINT id, CWnd* parent) {
 }
 
 BOOL CDialog::Create(LPCSTR name, CWnd* parent) {
-    m_strTemplateName = name;
-    m_lpszTemplateName = reinterpret_cast<uintptr_t>(name) < 0x10000 ? name : LPCSTR(m_strTemplateName);
+    // A template id made with MAKEINTRESOURCE is no text to copy.
+    const bool byId = reinterpret_cast<uintptr_t>(name) < 0x10000;
+    if (!byId) m_strTemplateName = name;
+    m_lpszTemplateName = byId ? name : LPCSTR(m_strTemplateName);
     m_pParentWnd = parent;
     return Build(false) != nullptr;
 }

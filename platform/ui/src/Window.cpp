@@ -16,6 +16,7 @@
 #include "base/System.h"
 #include "gdi/Gdi.h"
 #include "gdi/Surface.h"
+#include "gdi/SystemMetrics.h"
 #include "ole/Ipc.h"
 #include "ui/ListControls.h"
 #include "ui/UiTestHooks.h"
@@ -417,6 +418,13 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, i
     if (x == CW_USEDEFAULT) x = y = 0;
     if (cx == CW_USEDEFAULT) cx = cy = 0;
     w->rc = RECT{x, y, x + cx, y + cy};
+    // A maximized top-level window's client area covers the screen; its frame lies just outside it.
+    if (!(style & WS_CHILD) && (style & WS_MAXIMIZE)) {
+        int l, t, r, b;
+        VLNonClient(*w, l, t, r, b);
+        w->rc = RECT{-l, -t, GetSystemMetrics(SM_CXSCREEN) + r, GetSystemMetrics(SM_CYSCREEN) + b};
+        x = w->rc.left, y = w->rc.top, cx = w->rc.right - w->rc.left, cy = w->rc.bottom - w->rc.top;
+    }
     if (name) w->text = name;
     s.windows.emplace(serial, std::move(rec));
     if (pw) pw->children.push_back(w->hwnd);
@@ -687,6 +695,11 @@ BOOL ShowWindow(HWND hWnd, int cmd) {
     if (!w) return FALSE;
     BOOL was = (w->style & WS_VISIBLE) != 0;
     bool show = cmd != SW_HIDE;
+    const bool minimize = !w->parent && (cmd == SW_SHOWMINIMIZED || cmd == SW_MINIMIZE);
+    if (show && !w->parent && minimize != bool(w->style & WS_MINIMIZE)) {
+        w->style = minimize ? w->style | WS_MINIMIZE : w->style & ~WS_MINIMIZE;
+        if (w->widget) w->widget->setWindowState(minimize ? Qt::WindowMinimized : Qt::WindowNoState);
+    }
     if (show != bool(was)) {
         SendMessage(hWnd, WM_SHOWWINDOW, show, 0);
         if (!(w = VLFindWindow(hWnd, false))) return was;
@@ -695,6 +708,11 @@ BOOL ShowWindow(HWND hWnd, int cmd) {
         if (show) InvalidateRect(hWnd, nullptr, TRUE);
     }
     return was;
+}
+
+BOOL IsIconic(HWND hWnd) {
+    VLWindow* w = VLFindWindow(hWnd);
+    return w && (w->style & WS_MINIMIZE) != 0;
 }
 
 BOOL IsWindowVisible(HWND hWnd) {

@@ -30,3 +30,7 @@ using VLBeepSound = void (*)(UINT uType);
 void VLSetBeepSound(VLBeepSound sound);
 int VLBeepCount();
 void VLResetBeepCount();
+
+// The process's error mode: kept and handed back, nothing else depends on it here.
+constexpr UINT SEM_FAILCRITICALERRORS = 0x0001, SEM_NOOPENFILEERRORBOX = 0x8000;
+UINT SetErrorMode(UINT uMode);

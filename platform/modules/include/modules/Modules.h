@@ -30,5 +30,7 @@ DWORD GetModuleFileName(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 
 // Test hooks: the folder bare names are looked for in (a native path; NULL restores the program's own).
-void VLSetProgramFolder(const char* nativeDir);
+// With programFileToo, GetModuleFileName(NULL) answers the program's name in that folder as well, as if
+// the program had been started from there.
+void VLSetProgramFolder(const char* nativeDir, bool programFileToo = false);
 std::string VLProgramFolder();

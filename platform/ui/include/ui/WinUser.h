@@ -80,7 +80,7 @@ constexpr UINT WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_MOV
                WM_LBUTTONUP = 0x0202, WM_LBUTTONDBLCLK = 0x0203, WM_RBUTTONDOWN = 0x0204,
                WM_RBUTTONUP = 0x0205, WM_RBUTTONDBLCLK = 0x0206, WM_MBUTTONDOWN = 0x0207,
                WM_MBUTTONUP = 0x0208, WM_MOUSEWHEEL = 0x020A, WM_CAPTURECHANGED = 0x0215,
-               WM_USER = 0x0400, WM_APP = 0x8000;
+               WM_ACTIVATEAPP = 0x001C, WM_PALETTECHANGED = 0x0311, WM_USER = 0x0400, WM_APP = 0x8000;
 constexpr int WHEEL_DELTA = 120;
 // A child's notification comes back to the child at this offset (the class library's reflection).
 constexpr UINT WM_REFLECT_BASE = 0xBC00;
@@ -101,7 +101,7 @@ constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001, WS_EX_TOPMOST = 0x00000008, WS
 
 constexpr int GWL_STYLE = -16, GWL_EXSTYLE = -20, GWL_ID = -12, GWLP_WNDPROC = -4, GWLP_USERDATA = -21,
               GWLP_HINSTANCE = -6, GWLP_HWNDPARENT = -8, DWLP_MSGRESULT = 0;
-constexpr int SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5, SW_SHOWNA = 8;
+constexpr int SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_MINIMIZE = 6, SW_SHOW = 5, SW_SHOWNA = 8;
 constexpr int CW_USEDEFAULT = int(0x80000000);
 constexpr UINT PM_NOREMOVE = 0, PM_REMOVE = 1;
 constexpr UINT SWP_NOSIZE = 0x0001, SWP_NOMOVE = 0x0002, SWP_NOZORDER = 0x0004, SWP_NOACTIVATE = 0x0010,
@@ -157,6 +157,8 @@ int GetWindowText(HWND hWnd, LPSTR lpString, int nMaxCount);
 int GetWindowTextLength(HWND hWnd);
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
 BOOL IsWindowVisible(HWND hWnd);
+// A top-level window shown minimized (SW_SHOWMINIMIZED, SW_MINIMIZE) carries WS_MINIMIZE until shown again.
+BOOL IsIconic(HWND hWnd);
 BOOL EnableWindow(HWND hWnd, BOOL bEnable);
 BOOL IsWindowEnabled(HWND hWnd);
 BOOL MoveWindow(HWND hWnd, int x, int y, int nWidth, int nHeight, BOOL bRepaint);

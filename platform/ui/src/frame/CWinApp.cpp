@@ -1,7 +1,7 @@
 #include "ui/CWinApp.h"
 
-#include "base/GlobalMemory.h"
 #include "base/CodePage.h"
+#include "base/GlobalMemory.h"
 #include "settings/CRecentFileList.h"
 #include "ui/CCmdUI.h"
 #include "ui/CCommandLineInfo.h"
@@ -110,7 +110,11 @@ int CWinApp::ExitInstance() {
 }
 
 BOOL CWinApp::PreTranslateMessage(MSG* pMsg) {
-    for (CWnd* w = CWnd::FromHandlePermanent(pMsg->hwnd); w; w = w->GetParent()) {
+    // A control without an object of its own still hands its keys to the window it lies in (a modeless
+    // dialog's key handling, a frame's accelerators).
+    for (HWND h = pMsg->hwnd; h; h = ::GetParent(h)) {
+        CWnd* w = CWnd::FromHandlePermanent(h);
+        if (!w) continue;
         if (w->PreTranslateMessage(pMsg)) return TRUE;
         if (w == m_pMainWnd) break;
     }

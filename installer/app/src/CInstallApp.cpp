@@ -1,0 +1,180 @@
+#include "velsetup/CInstallApp.h"
+
+#include "velsetup/CCommandLineSwitches.h"
+#include "velsetup/CCtl3dLoader.h"
+#include "velsetup/CMainWnd.h"
+#include "velsetup/CWizardDialog.h"
+
+#include "installer/InstallMessageBox.h"
+#include "installer/ReportError.h"
+
+#include "base/DosPath.h"
+#include "ui/MessageBox.h"
+
+namespace {
+constexpr UINT kReportCannotContinue = 9;
+constexpr LONG kWelcomePage = 102;
+constexpr LONG kUninstallConfirmPage = 1545;
+
+// The copy engine takes its pause from the script's settings the application holds.
+class CAppServices : public CInstallServices {
+public:
+    CAppServices(const CFileSpec& programDirectory, const CInstallApp& app)
+        : CInstallServices(programDirectory), m_app(app) {}
+    int GetFileCopyDelay() const override { return m_app.Interface().FileCopyDelayInterval; }
+
+private:
+    const CInstallApp& m_app;
+};
+
+int ShowInstallBox(LPCSTR text, UINT type) {
+    return AfxMessageBox(text, type | MB_ICONEXCLAMATION, 0);
+}
+
+const CInstallInterface& DefaultInterface() {
+    static const CInstallInterface defaults;
+    return defaults;
+}
+} // namespace
+
+CInstallApp* GetInstallApp() {
+    return dynamic_cast<CInstallApp*>(AfxGetApp());
+}
+
+CInstallApp::CInstallApp() = default;
+
+CInstallApp::~CInstallApp() {
+    DeleteRecords();
+}
+
+void CInstallApp::SetArguments(int count, const char* const* arguments) {
+    m_arguments.assign(arguments, arguments + count);
+    m_haveArguments = TRUE;
+}
+
+BOOL CInstallApp::InitInstance() {
+    m_programDirectory = CFileSpec(CFileSpec::kProgramDirectory);
+    m_services = std::make_unique<CAppServices>(m_programDirectory, *this);
+    m_services->m_installerIni.SetToProgramFile();
+    m_services->m_installerIni.SetExtension("ini");
+    m_loggingOn = TRUE;
+    m_ctl3d = std::make_unique<CCtl3dLoader>(TRUE);
+    SetDialogBkColor(RGB(192, 192, 192), RGB(0, 0, 0));
+    ApplySwitches();
+    m_programDirectory.ChangeTo();
+
+    // A frame whose window was made and destroyed again has deleted itself.
+    auto* frame = new CMainWnd;
+    if (!frame->CreateMainWindow()) return FALSE;
+    m_pMainWnd = frame;
+    SetInstallMessageBox(&ShowInstallBox);
+    LoadSetupScript();
+    if (m_uninstallMode)
+        StartUninstall();
+    else
+        GotoDialog(kWelcomePage);
+    return TRUE;
+}
+
+void CInstallApp::ApplySwitches() {
+    std::vector<const char*> tokens;
+    for (const std::string& a : m_arguments)
+        tokens.push_back(a.c_str());
+    const CCommandLineSwitches switches = m_haveArguments
+                                              ? CCommandLineSwitches(int(tokens.size()), tokens.data())
+                                              : CCommandLineSwitches(m_lpCmdLine);
+    CString value;
+    if (switches.GetSwitch("D", value)) {
+        // A folder given in the system's own form is taken to its Windows form first.
+        SetSourceDirectory(!value.IsEmpty() && value[0] == '/' ? VLNativeToDos(value.str()) : value);
+    }
+    if (switches.GetSwitch("T", value)) m_callerThread = SwitchNumber(value);
+    m_uninstallMode = switches.HasSwitch("U");
+    m_batchMode = switches.HasSwitch("B");
+    m_ignoreConditions = switches.HasSwitch("I");
+}
+
+void CInstallApp::LoadSetupScript() {
+    LoadScriptRecords(m_programDirectory, m_services->m_logFile, m_script);
+    m_installName = m_script.installName;
+    m_groupName = m_script.groupName;
+    if (m_pMainWnd) m_pMainWnd->SetWindowText(m_installName);
+    m_drives = std::make_unique<CDriveList>();
+    m_drives->Fill();
+}
+
+void CInstallApp::StartUninstall() {
+    CFileSpec& log = m_services->m_logFile;
+    CString sourceDir;
+    m_services->m_sourceDirectory.GetDriveDir(sourceDir);
+    log.SetDriveDir(sourceDir);
+    m_services->m_installerIni = log;
+    if (m_pMainWnd) {
+        m_pMainWnd->SetFocus();
+        ::BringWindowToTop(m_pMainWnd->m_hWnd);
+    }
+    GotoDialog(kUninstallConfirmPage);
+}
+
+void CInstallApp::DeleteRecords() {
+    m_services.reset();
+    if (m_ctl3d) m_ctl3d->Free();
+    m_ctl3d.reset();
+    m_script.script.reset();
+    m_script.options.reset();
+    m_drives.reset();
+    m_script.interfaceSettings.reset();
+    m_script.registry.reset();
+    m_script.execute.reset();
+}
+
+int CInstallApp::ExitInstance() {
+    DeleteRecords();
+    SetInstallMessageBox(nullptr);
+    return CWinApp::ExitInstance();
+}
+
+LRESULT CInstallApp::ProcessWndProcException(CException* e, const MSG*) {
+    ReportError(kReportCannotContinue, e);
+    return 0;
+}
+
+const CInstallInterface& CInstallApp::Interface() const {
+    return m_script.interfaceSettings ? *m_script.interfaceSettings : DefaultInterface();
+}
+
+CMainWnd* CInstallApp::GetMainWnd() const {
+    return dynamic_cast<CMainWnd*>(m_pMainWnd);
+}
+
+BOOL CInstallApp::IsGroupKnown(LPCSTR name) const {
+    return m_services->IsGroupKnown(name);
+}
+
+DWORD CInstallApp::GetGroupSize(LPCSTR name, DWORD clusterSize, BOOL recompute) {
+    return m_services->GetGroupSize(name, clusterSize, recompute);
+}
+
+void CInstallApp::SetGroupSelected(LPCSTR name, LONG value) {
+    m_services->SetGroupSelected(name, value);
+}
+
+void CInstallApp::SetSourceDirectory(LPCSTR path) {
+    m_services->SetSourceDirectory(path);
+}
+
+void CInstallApp::SetCancelled() {
+    m_services->SetCancelled();
+}
+
+void CInstallApp::SelectGroups(int mode) {
+    m_services->SelectGroups(mode);
+}
+
+void CInstallApp::WriteRecordsToLog() {
+    m_services->WriteRecordsToLog();
+}
+
+BOOL CInstallApp::RequestDiskette(LPCSTR fileName, int diskette) {
+    return m_services->RequestDiskette(fileName, diskette);
+}

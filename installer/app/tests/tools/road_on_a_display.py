@@ -1,0 +1,161 @@
+"""Starts the real velsetup from an install medium made with velpack, on the X display of xvfb-run, and goes
+along the road as a person would with xdotool's mouse: Continue, Typical, No, Back, Continue, Cancel, Yes
+and OK. Screenshots are taken from the X server with Pillow (not by the program) and kept in a folder; the
+background's gradient and title are checked pixel by pixel, and each page is known by its caption bar.
+Usage: road_on_a_display.py <velsetup> <velpack> <folder for the screenshots>"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from PIL import ImageGrab
+
+velsetup, velpack, out = (os.path.abspath(a) for a in sys.argv[1:4])
+os.makedirs(out, exist_ok=True)
+work = tempfile.mkdtemp(prefix="velsetup-display-")
+root, medium = os.path.join(work, "root"), os.path.join(work, "medium")
+os.makedirs(root)
+os.makedirs(os.path.join(medium, "files"))
+
+# The medium: the program, its archive and installer INI from velpack, and the setup script.
+shutil.copy(velsetup, medium)
+for name, text in (("readme.txt", "Read me.\n"), ("vellora.txt", "The program.\n")):
+    with open(os.path.join(medium, "files", name), "w") as f:
+        f.write(text)
+ini = os.path.join(medium, "velsetup.ini")
+subprocess.run([velpack, "--ini", ini, "--group", "Program", "--out", medium, "--text", "Program files",
+                os.path.join(medium, "files", "readme.txt"), os.path.join(medium, "files", "vellora.txt")],
+               check=True, timeout=60)
+with open(ini, "a") as f:
+    f.write("[destinations]\r\n0=VELLORA\r\n[groups]\r\nProgram=Program|The program|Needed|1|1|0\r\n")
+with open(os.path.join(medium, "nw_setup.ini"), "w") as f:
+    f.write('[interface]\nInstallName = "Vellora Calendar Suite"\nWelcomeTitle = "Welcome to Vellora"\n'
+            'WelcomeText = "This program installs the Vellora calendar suite.\\n\\nChoose Continue to go on."\n'
+            'InstallOptionsTitle = "Installation Type"\nTypical = "The programs with the usual options."\n'
+            'Compact = "The least that is needed."\nTypicalMBOptionsTitle = "Typical"\n'
+            'TypicalMBOptionsText = "Install the typical options?"\nReallyCancelMBTitle = "Cancel Setup"\n'
+            'ReallyCancelMBText = "Do you really want to cancel?"\nAbortedTitle = "Setup Aborted"\n'
+            'AbortedText = "The installation was cancelled."\n'
+            '[Option]\nOption = 1\nGroup = Program\nTypical = true\nCompact = true\n')
+
+env = dict(os.environ, QT_QPA_PLATFORM="xcb", NORVANE_ROOT=root, TZ="UTC",
+           LD_LIBRARY_PATH=os.path.dirname(velsetup))
+CAPTION = (0, 0, 128)
+failures = []
+
+
+def grab(name=None):
+    im = ImageGrab.grab(xdisplay=os.environ["DISPLAY"]).convert("RGB")
+    if name:
+        im.save(os.path.join(out, name))
+    return im
+
+
+def captions(im):
+    """The caption bars met going down the screen's middle column: (top, left, right) of each."""
+    found, y = [], 0
+    while y < im.height:
+        if im.getpixel((512, y)) == CAPTION:
+            left = right = 512
+            while left > 0 and im.getpixel((left - 1, y)) == CAPTION:
+                left -= 1
+            while right < im.width - 1 and im.getpixel((right + 1, y)) == CAPTION:
+                right += 1
+            found.append((y, left, right))
+            while y < im.height and im.getpixel((512, y)) == CAPTION:
+                y += 1
+        y += 1
+    return found
+
+
+def wait_for(what, test, seconds=10):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        im = grab()
+        if test(captions(im)):
+            return im
+        time.sleep(0.2)
+    failures.append(f"{what}: not seen; caption bars {captions(grab())}")
+    return grab()
+
+
+def click(x, y):
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True, env=env, timeout=20)
+    time.sleep(0.4)
+
+
+def check_background(im):
+    # Every pixel outside the title and the page is its band's blue: 768 rows, bands of 768 // 64 + 1.
+    page = captions(im)[0]
+    wrong = 0
+    for y in range(im.height):
+        for x in range(0, im.width, 7):
+            if (x < 700 and y < 90) or (page[1] - 4 <= x <= page[2] + 4 and y >= page[0] - 4):
+                continue
+            if im.getpixel((x, y)) != (0, 0, 255 - 4 * (y // 13)):
+                wrong += 1
+    if wrong:
+        failures.append(f"{wrong} gradient pixels off their band's blue")
+    white = [(x, y) for y in range(90) for x in range(700) if min(im.getpixel((x, y))) > 240]
+    black = [(x, y) for y in range(90) for x in range(700) if max(im.getpixel((x, y))) < 12]
+    if not white or not black:
+        failures.append("no white title or no black shadow")
+        return
+    wl, wt = min(x for x, _ in white), min(y for _, y in white)
+    wr, wb = max(x for x, _ in white), max(y for _, y in white)
+    br, bb = max(x for x, _ in black), max(y for _, y in black)
+    if not (16 <= wl <= 20 and 16 <= wt <= 30):
+        failures.append(f"the title starts at {wl},{wt}")
+    if (br - wr, bb - wb) != (6, 6):
+        failures.append(f"the shadow lies {br - wr},{bb - wb} from the title")
+
+
+proc = subprocess.Popen([os.path.join(medium, "velsetup")], env=env, cwd=root, stdout=subprocess.PIPE,
+                        stderr=subprocess.STDOUT, start_new_session=True)
+try:
+    im = wait_for("the welcome page", lambda c: len(c) == 1)
+    time.sleep(0.5)
+    im = grab("welcome.png")
+    welcome = captions(im)[0]
+    check_background(im)
+    x0, y0, x1 = welcome[1], welcome[0], welcome[2]
+    # The welcome page's Continue, and the type page's buttons, where the templates put them.
+    click(579, 465)
+    typepage = captions(wait_for("the type page", lambda c: len(c) == 1 and c[0] != welcome, 15))[0]
+    grab("type.png")
+    click(346, 304)
+    wait_for("the Typical question", lambda c: len(c) == 2)
+    grab("typical-question.png")
+    click(554, 417)
+    wait_for("the type page after No", lambda c: c == [typepage])
+    grab("type-after-no.png")
+    click(493, 490)
+    wait_for("the welcome page after Back", lambda c: c == [welcome])
+    grab("welcome-after-back.png")
+    click(579, 465)
+    wait_for("the type page again", lambda c: c == [typepage], 15)
+    click(586, 490)
+    wait_for("the cancel question", lambda c: len(c) == 2)
+    grab("cancel-question.png")
+    click(470, 417)
+    aborted = wait_for("the aborted page", lambda c: len(c) == 1 and c[0] not in (welcome, typepage))
+    grab("aborted.png")
+    click(512, 442)
+    try:
+        rc = proc.wait(timeout=15)
+        if rc != 0:
+            failures.append(f"velsetup ended with {rc}")
+    except subprocess.TimeoutExpired:
+        failures.append("OK on the aborted page did not end the program")
+finally:
+    if proc.poll() is None:
+        os.killpg(proc.pid, 15)
+        proc.wait(timeout=20)
+    output = proc.stdout.read().decode(errors="replace")
+    shutil.rmtree(work, ignore_errors=True)
+
+if failures:
+    sys.exit("\n".join(failures) + "\n" + output)
+print("velsetup went along the road on the display; screenshots in", out)
