@@ -153,6 +153,7 @@ void Type(HWND h, char c) {
     Notify(h, EN_CHANGE);
 }
 
+
 DWORD Style(HWND h) {
     return DWORD(GetWindowLong(h, GWL_STYLE));
 }
@@ -171,7 +172,7 @@ struct Line {
 struct Layout {
     std::vector<Line> lines;
     int lineHeight = 1, charWidth = 1, widest = 0;
-    RECT text{}; // where the lines are drawn, inside the client area
+    RECT text{};  // where the lines are drawn, inside the client area
     int visible = 1;
 };
 
@@ -190,8 +191,7 @@ void AddWrapped(HDC dc, const std::string& s, size_t start, size_t len, int widt
         if (n < len) {
             // Break after the last space that fits; a word wider than the window is cut where it must be.
             size_t sp = s.rfind(' ', start + n);
-            if (sp != std::string::npos && sp >= start && sp < start + len)
-                n = std::max<size_t>(sp - start + 1, 1);
+            if (sp != std::string::npos && sp >= start && sp < start + len) n = std::max<size_t>(sp - start + 1, 1);
         }
         out.push_back(Line{start, n});
         start += n, len -= n;
@@ -208,8 +208,7 @@ Layout Lay(HWND h, HDC dc, const std::string& s) {
     l.charWidth = std::max<int>(1, tm.tmAveCharWidth);
     RECT rc;
     GetClientRect(h, &rc);
-    l.text = RECT{rc.left + 2, rc.top + 1, std::max(rc.left + 2, rc.right - 2),
-                  std::max(rc.top + 1, rc.bottom - 1)};
+    l.text = RECT{rc.left + 2, rc.top + 1, std::max(rc.left + 2, rc.right - 2), std::max(rc.top + 1, rc.bottom - 1)};
     l.visible = std::max(1, int(l.text.bottom - l.text.top) / l.lineHeight);
     const bool wrap = Wraps(h);
     const int width = std::max(1, int(l.text.right - l.text.left));
@@ -258,24 +257,14 @@ int LeftLimit(const Layout& l) {
 // stay shown, greyed, while everything fits.
 void UpdateBars(HWND h, const Layout& l, const EditState& st) {
     if (Style(h) & WS_VSCROLL) {
-        SCROLLINFO si{sizeof si,
-                      SIF_ALL | SIF_DISABLENOSCROLL,
-                      0,
-                      int(l.lines.size()) - 1,
-                      UINT(l.visible),
-                      st.firstLine,
-                      0};
+        SCROLLINFO si{sizeof si, SIF_ALL | SIF_DISABLENOSCROLL, 0, int(l.lines.size()) - 1, UINT(l.visible),
+                      st.firstLine, 0};
         SetScrollInfo(h, SB_VERT, &si, TRUE);
     }
     if (Style(h) & WS_HSCROLL) {
         const int width = int(l.text.right - l.text.left);
-        SCROLLINFO si{sizeof si,
-                      SIF_ALL | SIF_DISABLENOSCROLL,
-                      0,
-                      l.widest >= width ? l.widest : width - 1,
-                      UINT(width),
-                      st.xOffset,
-                      0};
+        SCROLLINFO si{sizeof si, SIF_ALL | SIF_DISABLENOSCROLL, 0, l.widest >= width ? l.widest : width - 1, UINT(width),
+                      st.xOffset, 0};
         SetScrollInfo(h, SB_HORZ, &si, TRUE);
     }
 }
@@ -414,15 +403,14 @@ void PaintLines(HWND h, HDC dc, const RECT& rc) {
         TextOut(dc, x0, y, s.c_str() + ln.start, int(ln.len));
         const size_t sa = std::max(a, ln.start), sb = std::min(b, ln.start + ln.len);
         if (focused && sa < sb) {
-            RECT hr{x0 + Extent(dc, s, ln.start, sa - ln.start), y,
-                    x0 + Extent(dc, s, ln.start, sb - ln.start), y + l.lineHeight};
+            RECT hr{x0 + Extent(dc, s, ln.start, sa - ln.start), y, x0 + Extent(dc, s, ln.start, sb - ln.start),
+                    y + l.lineHeight};
             FillRect(dc, &hr, GetSysColorBrush(COLOR_HIGHLIGHT));
             SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
             TextOut(dc, hr.left, y, s.c_str() + sa, int(sb - sa));
         }
         if (focused && a == b && i == LineOf(l, st.selEnd)) {
-            RECT cr{x0 + Extent(dc, s, ln.start, std::min(st.selEnd, s.size()) - ln.start), y, 0,
-                    y + l.lineHeight};
+            RECT cr{x0 + Extent(dc, s, ln.start, std::min(st.selEnd, s.size()) - ln.start), y, 0, y + l.lineHeight};
             cr.right = cr.left + 1;
             FillRect(dc, &cr, GetSysColorBrush(COLOR_WINDOWTEXT));
         }
@@ -437,35 +425,21 @@ void BarScroll(HWND h, int nBar, UINT code) {
     const EditState& st = States()[h];
     Layout l = Lay(h, d.dc, s);
     const bool v = nBar == SB_VERT;
-    const int line = v ? 1 : l.charWidth,
-              page = v ? std::max(1, l.visible - 1) : int(l.text.right - l.text.left);
+    const int line = v ? 1 : l.charWidth, page = v ? std::max(1, l.visible - 1) : int(l.text.right - l.text.left);
     int at = v ? st.firstLine : st.xOffset;
     SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
     switch (code) {
-    case SB_LINEUP:
-        at -= line;
-        break;
-    case SB_LINEDOWN:
-        at += line;
-        break;
-    case SB_PAGEUP:
-        at -= page;
-        break;
-    case SB_PAGEDOWN:
-        at += page;
-        break;
-    case SB_TOP:
-        at = 0;
-        break;
-    case SB_BOTTOM:
-        at = v ? TopLimit(l) : LeftLimit(l);
-        break;
+    case SB_LINEUP: at -= line; break;
+    case SB_LINEDOWN: at += line; break;
+    case SB_PAGEUP: at -= page; break;
+    case SB_PAGEDOWN: at += page; break;
+    case SB_TOP: at = 0; break;
+    case SB_BOTTOM: at = v ? TopLimit(l) : LeftLimit(l); break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION:
         if (GetScrollInfo(h, nBar, &si)) at = si.nTrackPos;
         break;
-    default:
-        return;
+    default: return;
     }
     ScrollTo(h, d.dc, s, v ? at : st.firstLine, v ? st.xOffset : at);
 }
