@@ -2,6 +2,7 @@
 dialog with xdotool's real mouse and keys as a person would, and keeps screenshots (taken with Pillow from
 the X server, not by the program). Usage: dialogs_on_a_display.py <velentry_dialogs> <folder for the shots>"""
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -25,7 +26,7 @@ def screen():
 class Dialog:
     def __init__(self, what):
         # A root of its own for each run (C: is its home folder): nothing is kept from an earlier run.
-        root = tempfile.mkdtemp(prefix="velentry-display-")
+        root = self.root = tempfile.mkdtemp(prefix="velentry-display-")
         home = os.path.join(root, "home")
         os.makedirs(home)
         self.p = subprocess.Popen([tool, what], stdout=subprocess.PIPE, text=True,
@@ -65,6 +66,7 @@ class Dialog:
 
     def finish(self):
         rest = self.p.communicate(timeout=30)[0]
+        shutil.rmtree(self.root, ignore_errors=True)
         assert self.p.returncode == 0, self.p.returncode
         return rest.splitlines()
 
