@@ -27,7 +27,7 @@ protected:
         BeforeStart();
         VLRegistry::Init();
         VLDate::Init();
-        m_app = std::make_unique<CVelmainApp>();
+        m_app = MakeApp();
         m_app->m_Settings.m_hResourceModule = m_velres;
         m_app->InitInstance();
         m_app->m_Settings.m_ProgramDir = "C:\\prog\\";
@@ -42,6 +42,8 @@ protected:
     }
     // Runs before the start: a test seeds the settings store or WIN.INI here.
     virtual void BeforeStart() {}
+    // The application object; a test's own kind adds what the calendar program keeps.
+    virtual std::unique_ptr<CVelmainApp> MakeApp() { return std::make_unique<CVelmainApp>(); }
 
     CVelmainApp& App() { return *m_app; }
     CEngineSettings& Settings() { return m_app->m_Settings; }

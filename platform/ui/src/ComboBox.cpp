@@ -265,6 +265,8 @@ void Close(HWND h, End how) {
     ComboState& s = States()[h];
     if (!s.list || s.closing) return;
     s.closing = true;
+    // The mouse is free before the owner hears of the pick: its handler may ask a question.
+    if (GetCapture() == s.list) ReleaseCapture();
     int hot = s.hot;
     if (how == End::Ok && Valid(s, WPARAM(hot)) && hot != s.cur) {
         SetCur(h, hot);

@@ -489,6 +489,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             if (wp == '\r' && Multi(h)) Type(h, '\r'), Type(h, '\n');
             return 0;
         }
+        // Delete's own character: the key itself did the work on WM_KEYDOWN.
+        if (wp == 0x7F) return 0;
         Type(h, char(wp));
         ShowCaret(h);
         return 0;

@@ -734,6 +734,8 @@ BOOL EnableWindow(HWND hWnd, BOOL enable) {
         if (!enable && (S().focus == hWnd || IsChild(hWnd, S().focus))) SetFocus(nullptr);
         if (w->widget) w->widget->setEnabled(enable);
         SendMessage(hWnd, WM_ENABLE, enable, 0);
+        // Controls draw their greyed look themselves: the new state has to be painted.
+        if (IsWindow(hWnd)) InvalidateRect(hWnd, nullptr, TRUE);
     }
     return wasDisabled;
 }

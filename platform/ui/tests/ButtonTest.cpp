@@ -130,3 +130,24 @@ TEST_F(ButtonTest, OwnerDrawSelectedWhilePressed) {
 }
 
 } // namespace
+
+namespace {
+
+// A control shows its new state once it is enabled or disabled, without anybody invalidating it.
+TEST_F(ButtonTest, AButtonRepaintsWhenItIsEnabledOrDisabled) {
+    HWND b = Make(BS_PUSHBUTTON, 7);
+    auto shown = [&] {
+        std::vector<DWORD> pixels;
+        int cx = 0, cy = 0;
+        EXPECT_TRUE(VLComposeWindowForTest(parent, pixels, cx, cy));
+        return pixels;
+    };
+    const std::vector<DWORD> enabled = shown();
+    EnableWindow(b, FALSE);
+    const std::vector<DWORD> disabled = shown();
+    EXPECT_NE(disabled, enabled);
+    EnableWindow(b, TRUE);
+    EXPECT_EQ(shown(), enabled);
+}
+
+} // namespace

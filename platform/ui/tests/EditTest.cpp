@@ -209,3 +209,21 @@ TEST_F(EditTest, AnAmpersandShowsAsItStands) {
 }
 
 } // namespace
+
+namespace {
+
+// On X the Delete key comes with the text "\x7f": it deletes and types nothing.
+TEST_F(EditTest, DeleteWithItsKeyTextTypesNoCharacter) {
+    HWND e = Make(ES_AUTOHSCROLL, 5);
+    SetWindowText(e, "Normal");
+    SetFocus(e);
+    SendMessage(e, EM_SETSEL, 0, 0);
+    VLPressKeyForTest(e, VK_DELETE, 0, "\x7f");
+    VLPressKeyForTest(e, VK_DELETE, 0, "\x7f");
+    VLPumpMessages();
+    char text[32] = {};
+    GetWindowText(e, text, sizeof text);
+    EXPECT_STREQ(text, "rmal");
+}
+
+} // namespace

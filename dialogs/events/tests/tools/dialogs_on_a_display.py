@@ -1,0 +1,173 @@
+"""Starts velentry_dialogs on the X display of xvfb-run, works the category sheet and the category conflict
+dialog with xdotool's real mouse and keys as a person would, and keeps screenshots (taken with Pillow from
+the X server, not by the program). Usage: dialogs_on_a_display.py <velentry_dialogs> <folder for the shots>"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from PIL import ImageGrab
+
+tool, out = (os.path.abspath(a) for a in sys.argv[1:3])
+os.makedirs(out, exist_ok=True)
+env = dict(os.environ, QT_QPA_PLATFORM="xcb", TZ="UTC")
+
+
+def xdo(*args):
+    subprocess.run(["xdotool", *args], check=True, env=env, timeout=20)
+
+
+def screen():
+    return ImageGrab.grab(xdisplay=os.environ["DISPLAY"])
+
+
+class Dialog:
+    def __init__(self, what):
+        # A root of its own for each run (C: is its home folder): nothing is kept from an earlier run.
+        root = self.root = tempfile.mkdtemp(prefix="velentry-display-")
+        home = os.path.join(root, "home")
+        os.makedirs(home)
+        self.p = subprocess.Popen([tool, what], stdout=subprocess.PIPE, text=True,
+                                  env=dict(env, NORVANE_ROOT=root, HOME=home), cwd=root)
+        self.controls, self.window = {}, None
+        for line in self.p.stdout:
+            words = line.rstrip("\n").split(" ", 6)
+            if words[0] == "window":
+                self.window = tuple(int(v) for v in words[1:5])
+            elif words[0] == "control":
+                cid, x, y, cx, cy = (int(v) for v in words[1:6])
+                self.controls.setdefault(cid, (x, y, cx, cy, words[6] if len(words) > 6 else ""))
+            elif words[0] == "shown":
+                break
+        assert self.window, f"{what}: no window"
+        time.sleep(0.8)
+
+    def at(self, x, y):
+        xdo("mousemove", str(x), str(y), "click", "1")
+        time.sleep(0.4)
+
+    def click(self, cid):
+        x, y, cx, cy, _ = self.controls[cid]
+        self.at(x + cx // 2, y + cy // 2)
+
+    def shot(self, name, whole=False):
+        time.sleep(0.5)
+        im = screen()
+        if not whole:
+            x, y, cx, cy = self.window
+            im = im.crop((x, y, x + cx, y + cy))
+        im.save(os.path.join(out, name))
+        return im
+
+    def pixel(self, x, y):
+        return screen().getpixel((x, y))
+
+    def finish(self):
+        rest = self.p.communicate(timeout=30)[0]
+        shutil.rmtree(self.root, ignore_errors=True)
+        assert self.p.returncode == 0, self.p.returncode
+        return rest.splitlines()
+
+
+def greyed(d, cid):
+    """A button's caption is drawn in the grey text colour when it is disabled."""
+    x, y, cx, cy, _ = d.controls[cid]
+    box = screen().crop((x + 4, y + 4, x + cx - 4, y + cy - 4)).convert("RGB")
+    colours = {c for _, c in box.getcolors(cx * cy)}
+    return (0, 0, 0) not in colours
+
+
+def soon(fn, seconds=5):
+    """What the screen shows once the program has caught up (the machine may be busy)."""
+    end = time.time() + seconds
+    while not fn() and time.time() < end:
+        time.sleep(0.2)
+    return fn()
+
+
+failures = []
+
+
+def check(name, fn):
+    try:
+        fn()
+        print(f"ok   {name}")
+    except Exception as e:  # both dialogs are tried even when one fails
+        failures.append(name)
+        print(f"FAIL {name}: {e!r}")
+
+
+def sheet():
+    d = Dialog("sheet")
+    assert d.controls[4021][4].endswith("(no picture file)"), d.controls[4021]
+    assert d.controls[650][4] == "Normal", d.controls[650]
+    d.shot("sheet-picture.png")
+    assert soon(lambda: greyed(d, 4022) and greyed(d, 4023)), "Add and Delete start greyed on Normal"
+    # A new name in the combo's field: Add comes alive.
+    x, y, cx, cy, _ = d.controls[1001]
+    d.at(x + cx - 4, y + cy // 2)
+    # The click leaves the caret in front of "Normal": Delete takes it away.
+    xdo("key", *["Delete"] * 12)
+    xdo("type", "--delay", "40", "Meeting")
+    time.sleep(0.5)
+    enabled = soon(lambda: not greyed(d, 4022))
+    d.shot("sheet-typed.png")
+    assert enabled, "Add is enabled for a new name"
+    d.click(4022)
+    assert soon(lambda: greyed(d, 4022)), "Add is greyed again once the category exists"
+    # The Style tab, then all capitals and right justification for the new category.
+    tx, ty, _, _, _ = d.controls[4024]
+    d.at(tx + 85, ty + 12)
+    d.click(1034)
+    d.click(1020)
+    d.shot("sheet-style.png")
+    # The font dialog opens from the page; Escape leaves the font as it was.
+    d.click(471)
+    time.sleep(0.8)
+    d.shot("font-dialog.png", whole=True)
+    xdo("key", "Escape")
+    time.sleep(0.5)
+    # Another category from the list: the sheet asks whether to save the edits; Return answers Yes.
+    cx0, cy0, ccx, ccy, _ = d.controls[650]
+    d.at(cx0 + ccx - 8, cy0 + ccy // 2)
+    time.sleep(0.3)
+    d.shot("sheet-list.png", whole=True)
+    d.at(cx0 + 30, cy0 + ccy + 8)  # the list's first row: Normal
+    time.sleep(0.8)
+    d.shot("save-question.png", whole=True)
+    # The question is centred on the sheet; its Yes button is left of the middle, below the text.
+    # The first click closes the list that is still dropped; the second presses Yes (it lands on the empty
+    # page when the first already did).
+    wx, wy, wcx, wcy = d.window
+    d.at(wx + wcx // 2 - 42, wy + wcy // 2 + 33)
+    d.at(wx + wcx // 2 - 42, wy + wcy // 2 + 33)
+    time.sleep(0.5)
+    d.shot("sheet-normal.png")
+    d.click(1)
+    rest = d.finish()
+    assert "end 1" in rest, rest
+    assert "category Meeting caps=1 align=3 size=20" in rest, rest
+    assert "category Normal caps=0 align=1 size=20" in rest, rest
+
+
+def conflict():
+    d = Dialog("conflict")
+    assert d.controls[1266][4].startswith("The settings for category  BIRTHDAY  in event list  MY LIST"), d.controls[1266]
+    d.shot("conflict.png")
+    d.click(1052)
+    d.shot("conflict-use-list.png")
+    d.click(1054)
+    d.click(1026)
+    xdo("type", "--delay", "40", "Party")
+    d.shot("conflict-rename.png")
+    d.click(1)
+    rest = d.finish()
+    assert rest == ["choice 2", "name Party", "end 1"], rest
+
+
+for name, fn in (("category sheet", sheet), ("category conflict", conflict)):
+    check(name, fn)
+print(f"{2 - len(failures)} passed, {len(failures)} failed")
+sys.exit(1 if failures else 0)
