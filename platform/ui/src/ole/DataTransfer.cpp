@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 IMPLEMENT_DYNAMIC(COleDataSource, CObject)
 IMPLEMENT_DYNAMIC(COleDropTarget, CObject)
@@ -96,14 +97,11 @@ LRESULT CALLBACK OwnerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 HWND OwnerWindow() {
     static HWND h = nullptr;
     if (h && IsWindow(h)) return h;
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASS wc;
-        wc.lpfnWndProc = &OwnerProc;
-        wc.lpszClassName = "VLOleClipboardOwner";
-        RegisterClass(&wc);
-        registered = true;
-    }
+    // The class may have gone with the windows (between tests), so it is registered each time.
+    WNDCLASS wc;
+    wc.lpfnWndProc = &OwnerProc;
+    wc.lpszClassName = "VLOleClipboardOwner";
+    RegisterClass(&wc);
     h = CreateWindowEx(0, "VLOleClipboardOwner", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr,
                        nullptr);
     return h;
@@ -124,10 +122,19 @@ public:
     }
     bool hasFormat(const QString& m) const override { return formats().contains(m); }
     COleDataSource* Source() const { return m_src; }
+    // The source goes when its drag returns, while the target may still be reading: its data is kept.
+    void Freeze() {
+        for (const QString& m : formats())
+            m_frozen[m] = retrieveData(m, QMetaType());
+        m_src = nullptr;
+    }
 
 protected:
     QVariant retrieveData(const QString& mime, QMetaType) const override {
-        if (!m_src) return {};
+        if (!m_src) {
+            auto it = m_frozen.find(mime);
+            return it == m_frozen.end() ? QVariant() : it->second;
+        }
         UINT f = mime == QLatin1String("text/plain") ? CF_TEXT : VLClipFormatOfMime(mime);
         if (!f || std::find(m_formats.begin(), m_formats.end(), f) == m_formats.end()) return {};
         HGLOBAL h = m_src->VLCopyData(CLIPFORMAT(f));
@@ -141,6 +148,7 @@ protected:
 private:
     COleDataSource* m_src;
     std::vector<CLIPFORMAT> m_formats;
+    std::map<QString, QVariant> m_frozen;
 };
 
 DROPEFFECT EffectOf(Qt::DropAction a) {
@@ -299,12 +307,15 @@ DROPEFFECT COleDataSource::DoDragDrop(DWORD dwEffects, LPCRECT lpRectStartDrag) 
         }
         if (QGuiApplication::mouseButtons() == Qt::NoButton) return DROPEFFECT_NONE;
     }
-    QObject anchor;
+    // The drag object outlives this call: a target in another program may read its data after the drop.
+    static QObject* anchor = new QObject;
     QWidget* from = QApplication::activeWindow();
-    auto* drag = new QDrag(from ? static_cast<QObject*>(from) : &anchor);
-    drag->setMimeData(new SourceMime(this));
+    auto* drag = new QDrag(from ? static_cast<QObject*>(from) : anchor);
+    QPointer<SourceMime> mime = new SourceMime(this);
+    drag->setMimeData(mime);
     Qt::DropActions allowed = ActionsOf(dwEffects);
     Qt::DropAction done = drag->exec(allowed, allowed & Qt::MoveAction ? Qt::MoveAction : Qt::CopyAction);
+    if (mime) mime->Freeze();
     g_lastDrag = EffectOf(done) & dwEffects;
     return g_lastDrag;
 }
@@ -334,7 +345,7 @@ void COleDataObject::Attach(COleDataSource* pSource) {
 void COleDataObject::VLAttachMime(const QMimeData* pMime) {
     Release();
     // A drag from this program reads its source directly.
-    if (auto* own = dynamic_cast<const SourceMime*>(pMime)) {
+    if (auto* own = dynamic_cast<const SourceMime*>(pMime); own && own->Source()) {
         Attach(own->Source());
         return;
     }
