@@ -295,21 +295,21 @@ void COleInsertDialog::VLSetResult(UINT nSelection, REFCLSID clsid, LPCSTR lpszP
 
 INT_PTR COleInsertDialog::DoModal() {
     InsertState s{this, VLInsertableClasses()};
-    VLTemplateWriter w(kDialogStyle, "Insert Object", 0, 0, 290, 140);
-    w.Item(BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 7, 20, 70, 10, WORD(VL_IO_CREATENEW), VL_ATOM_BUTTON,
+    VLTemplateWriter w(kDialogStyle, "Insert Object", 0, 0, 310, 140);
+    w.Item(BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 7, 20, 82, 10, WORD(VL_IO_CREATENEW), VL_ATOM_BUTTON,
            "Create &New");
-    w.Item(BS_AUTORADIOBUTTON, 7, 36, 70, 10, WORD(VL_IO_CREATEFROMFILE), VL_ATOM_BUTTON,
+    w.Item(BS_AUTORADIOBUTTON, 7, 36, 82, 10, WORD(VL_IO_CREATEFROMFILE), VL_ATOM_BUTTON,
            "Create from &File");
-    w.Item(SS_LEFT, 82, 7, 140, 8, 0xFFFF, VL_ATOM_STATIC, "Object &Type:");
-    w.Item(LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP, 82, 18, 140, 76, WORD(VL_IO_TYPES),
+    w.Item(SS_LEFT, 94, 7, 148, 8, 0xFFFF, VL_ATOM_STATIC, "Object &Type:");
+    w.Item(LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP, 94, 18, 148, 76, WORD(VL_IO_TYPES),
            VL_ATOM_LISTBOX, "");
-    w.Item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 82, 18, 140, 12, WORD(VL_IO_FILE), VL_ATOM_EDIT, "");
-    w.Item(BS_PUSHBUTTON | WS_TABSTOP, 82, 34, 50, 14, WORD(VL_IO_BROWSE), VL_ATOM_BUTTON, "&Browse...");
-    w.Item(BS_AUTOCHECKBOX | WS_TABSTOP, 140, 36, 60, 10, WORD(VL_IO_LINK), VL_ATOM_BUTTON, "&Link");
-    w.Item(SS_LEFT, 7, 100, 215, 8, 0xFFFF, VL_ATOM_STATIC, "Result");
-    w.Item(SS_LEFT | WS_BORDER, 7, 110, 215, 24, WORD(VL_IO_RESULT), VL_ATOM_STATIC, "");
-    w.Item(BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 230, 7, 53, 14, IDOK, VL_ATOM_BUTTON, "OK");
-    w.Item(BS_PUSHBUTTON | WS_TABSTOP, 230, 24, 53, 14, IDCANCEL, VL_ATOM_BUTTON, "Cancel");
+    w.Item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 94, 18, 148, 12, WORD(VL_IO_FILE), VL_ATOM_EDIT, "");
+    w.Item(BS_PUSHBUTTON | WS_TABSTOP, 94, 34, 50, 14, WORD(VL_IO_BROWSE), VL_ATOM_BUTTON, "&Browse...");
+    w.Item(BS_AUTOCHECKBOX | WS_TABSTOP, 152, 36, 60, 10, WORD(VL_IO_LINK), VL_ATOM_BUTTON, "&Link");
+    w.Item(SS_LEFT, 7, 100, 235, 8, 0xFFFF, VL_ATOM_STATIC, "Result");
+    w.Item(SS_LEFT | WS_BORDER, 7, 110, 235, 24, WORD(VL_IO_RESULT), VL_ATOM_STATIC, "");
+    w.Item(BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 250, 7, 53, 14, IDOK, VL_ATOM_BUTTON, "OK");
+    w.Item(BS_PUSHBUTTON | WS_TABSTOP, 250, 24, 53, 14, IDCANCEL, VL_ATOM_BUTTON, "Cancel");
     return VLDialogBoxIndirect(nullptr, w.Bytes().data(), w.Bytes().size(), OwnerOf(m_pParent), &InsertProc,
                                LPARAM(reinterpret_cast<intptr_t>(&s)), VL_IDD_INSERTOBJECT);
 }
