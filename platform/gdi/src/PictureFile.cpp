@@ -5,6 +5,8 @@
 
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
 
 #include <cstdio>
 #include <cstring>
@@ -88,4 +90,24 @@ BOOL VLDecodePictureFile(LPCSTR lpszDosPath, std::vector<BYTE>& dib) {
     for (DWORD y = 0; y < height; ++y)
         std::memcpy(t + size_t(height - 1 - y) * stride, image.constScanLine(int(y)), rowBytes);
     return TRUE;
+}
+
+BOOL VLConvertPictureFile(LPCSTR lpszSourceDosPath, LPCSTR lpszTargetDosPath) {
+    std::string source = VLDosToNative(lpszSourceDosPath), target = VLDosToNative(lpszTargetDosPath);
+    if (source.empty() || target.empty()) return FALSE;
+    QImageReader reader(QString::fromStdString(source));
+    QImage image = reader.read();
+    size_t dot = target.rfind('.');
+    if (image.isNull() || dot == std::string::npos || target.find('/', dot) != std::string::npos)
+        return FALSE;
+    QByteArray format = QByteArray::fromStdString(target.substr(dot + 1)).toLower();
+    if (!QImageWriter::supportedImageFormats().contains(format)) return FALSE;
+    QSaveFile file(QString::fromStdString(target));
+    if (!file.open(QIODevice::WriteOnly)) return FALSE;
+    QImageWriter writer(&file, format);
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return FALSE;
+    }
+    return file.commit();
 }

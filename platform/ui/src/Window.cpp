@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <strings.h>
@@ -15,14 +16,16 @@
 #include "base/System.h"
 #include "gdi/Gdi.h"
 #include "gdi/Surface.h"
+#include "ole/Ipc.h"
 #include "ui/ListControls.h"
 #include "ui/UiTestHooks.h"
 
 namespace {
 
-// Handles are slot << 20 | serial; the slot is 1 until processes take slots of their own.
-constexpr DWORD kSlot = 1;
+// Handles are slot << 20 | serial; the slot names this process among the running suite programs.
 constexpr DWORD kSerialMax = 0xFFFFF;
+
+DWORD OwnSlot();
 
 struct WndClass {
     WNDCLASS wc{};
@@ -119,6 +122,53 @@ void EnsureApplication() {
     static char name[] = "vellora";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
+    OwnSlot();
+}
+
+void Fill(LPMSG m, HWND h, UINT msg, WPARAM wp, LPARAM lp);
+
+// What other processes post here is queued like a local post; a window that is gone drops it.
+void DeliverForeign(const VLIpcPostedMessage& pm) {
+    UINT msg = pm.message;
+    if (msg >= 0xC000 && msg <= 0xFFFF) {
+        msg = pm.registeredName.empty() ? 0 : RegisterWindowMessage(pm.registeredName.c_str());
+        if (!msg) return;
+    }
+    HWND h = nullptr;
+    if (pm.hwnd & kSerialMax) {
+        h = VLHandleFromDword<HWND>(pm.hwnd);
+        if (!VLFindWindow(h, false)) return;
+    }
+    MSG m;
+    Fill(&m, h, msg, WPARAM(pm.wParam), LPARAM(pm.lParam));
+    S().posted.push_back(m);
+}
+
+DWORD OwnSlot() {
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        VLIpcSetPostSink(DeliverForeign);
+        VLIpcSetWindowCheck(
+            [](DWORD h) { return VLFindWindow(VLHandleFromDword<HWND>(h), false) != nullptr; });
+    }
+    return VLIpcSlot();
+}
+
+bool Foreign(HWND h) {
+    DWORD v = DWORD(reinterpret_cast<uintptr_t>(h));
+    return h && (v >> 20) != OwnSlot();
+}
+
+VLIpcPostedMessage ForeignPost(DWORD target, UINT msg, WPARAM wp, LPARAM lp) {
+    VLIpcPostedMessage pm;
+    pm.hwnd = target;
+    pm.message = msg;
+    pm.wParam = (long long)wp;
+    pm.lParam = (long long)lp;
+    auto& r = S().registered;
+    if (msg >= 0xC000 && msg - 0xC000 < r.size()) pm.registeredName = r[msg - 0xC000];
+    return pm;
 }
 
 void Free(VLWindow* w) {
@@ -266,7 +316,7 @@ void SyncWidget(VLWindow* w) {
 
 VLWindow* VLFindWindow(HWND hWnd, bool noteStale) {
     DWORD v = DWORD(reinterpret_cast<uintptr_t>(hWnd));
-    if ((v >> 20) == kSlot) {
+    if ((v >> 20) == OwnSlot()) {
         auto it = S().windows.find(v & kSerialMax);
         if (it != S().windows.end() && !it->second->dead) return it->second.get();
     }
@@ -352,7 +402,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, i
     auto rec = std::make_unique<VLWindow>();
     VLWindow* w = rec.get();
     DWORD serial = s.nextSerial++;
-    w->hwnd = VLHandleFromDword<HWND>(kSlot << 20 | serial);
+    w->hwnd = VLHandleFromDword<HWND>(OwnSlot() << 20 | serial);
     w->className = c->name;
     w->proc = c->wc.lpfnWndProc;
     w->exStyle = exStyle;
@@ -413,6 +463,7 @@ BOOL DestroyWindow(HWND hWnd) {
 }
 
 BOOL IsWindow(HWND hWnd) {
+    if (Foreign(hWnd)) return VLIpcWindowAlive(DWORD(reinterpret_cast<uintptr_t>(hWnd)));
     return VLFindWindow(hWnd, false) != nullptr;
 }
 
@@ -824,11 +875,18 @@ HWND GetDesktopWindow() {
 }
 
 LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (Foreign(hWnd)) {
+        // A sent message would run the peer's code inside our call; only posts cross.
+        std::fprintf(stderr, "SendMessage(%#x) to another process's window %#x is not offered\n", msg,
+                     unsigned(reinterpret_cast<uintptr_t>(hWnd)));
+        return 0;
+    }
     VLWindow* w = VLFindWindow(hWnd);
     return w ? Call(w->proc, w, msg, wp, lp) : 0;
 }
 
 BOOL PostMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (Foreign(hWnd)) return VLIpcPost(ForeignPost(DWORD(reinterpret_cast<uintptr_t>(hWnd)), msg, wp, lp));
     if (hWnd && !VLFindWindow(hWnd)) return FALSE;
     MSG m;
     Fill(&m, hWnd, msg, wp, lp);
@@ -877,6 +935,26 @@ LRESULT DispatchMessage(const MSG* m) {
     }
     s.current = saved;
     return r;
+}
+
+DWORD GetCurrentThreadId() {
+    return OwnSlot() << 20;
+}
+
+BOOL PostThreadMessage(DWORD idThread, UINT msg, WPARAM wp, LPARAM lp) {
+    if ((idThread & kSerialMax) || !(idThread >> 20)) {
+        SetLastError(ERROR_INVALID_THREAD_ID);
+        return FALSE;
+    }
+    if ((idThread >> 20) == OwnSlot()) {
+        MSG m;
+        Fill(&m, nullptr, msg, wp, lp);
+        S().posted.push_back(m);
+        return TRUE;
+    }
+    if (VLIpcPost(ForeignPost(idThread, msg, wp, lp))) return TRUE;
+    SetLastError(ERROR_INVALID_THREAD_ID);
+    return FALSE;
 }
 
 void PostQuitMessage(int code) {

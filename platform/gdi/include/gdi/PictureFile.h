@@ -10,3 +10,8 @@
 // file's pixels per metre (Qt's default for a PNG or JPEG that records none; a BMP's own fields, 0 too). Indexed images stay indexed; others become 24 bits, or 32 with an alpha channel
 // (its fourth byte). FALSE, with the vector empty, for a file that cannot be read or decoded.
 BOOL VLDecodePictureFile(LPCSTR lpszDosPath, std::vector<BYTE>& packedDib);
+
+// Reads a picture file and writes it again in the format its target's extension names (".bmp", ".png",
+// ".jpg", ...). FALSE when the source cannot be read, the extension names no format Qt writes, or the
+// write fails (no partial file is left).
+BOOL VLConvertPictureFile(LPCSTR lpszSourceDosPath, LPCSTR lpszTargetDosPath);

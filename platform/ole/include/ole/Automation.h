@@ -1,11 +1,18 @@
 #pragma once
-// Automation by dispatch id: the client's dispatch driver and the servers it creates by ProgID. Servers
-// here run in the caller's process (file mappings are per process, so the picture server must).
+// Automation by dispatch id: the client's dispatch driver and the servers it creates by ProgID. A server
+// registered in this process wins; else HKCR names an in-process module (InprocServer32) or a server
+// program (LocalServer32) that is started with "/Automation" and reached over the socket transport.
+// File mappings are per process, so the picture server runs in its caller's process.
 
 #include "base/CString.h"
 #include "base/Exceptions.h"
 #include "base/StatusCodes.h"
 #include "ole/VarTypes.h"
+
+#include <cstdarg>
+#include <functional>
+#include <map>
+#include <string>
 
 using SCODE = LONG;
 using DISPID = LONG;
@@ -18,6 +25,10 @@ constexpr SCODE DISP_E_MEMBERNOTFOUND = SCODE(0x80020003);
 constexpr SCODE DISP_E_BADPARAMCOUNT = SCODE(0x8002000E);
 constexpr SCODE DISP_E_TYPEMISMATCH = SCODE(0x80020005);
 constexpr SCODE CO_E_CLASSSTRING = SCODE(0x800401F3);
+constexpr SCODE DISP_E_EXCEPTION = SCODE(0x80020009);
+constexpr SCODE REGDB_E_CLASSNOTREG = SCODE(0x80040154);
+constexpr SCODE CO_E_SERVER_EXEC_FAILURE = SCODE(0x80080005);
+constexpr SCODE RPC_E_DISCONNECTED = SCODE(0x80010108);
 
 // Parameter strings of InvokeHelper, one byte an argument; a byref type is the plain type with 0x40.
 #define VTS_I2 "\x02"
@@ -50,11 +61,39 @@ public:
     virtual SCODE Invoke(DISPID id, WORD wFlags, VARIANT* args, UINT nArgs, VARIANT* result) = 0;
 };
 
+// Answers calls through a table of members by dispatch id. A member checks nothing itself: the argument
+// count and types are checked against its parameter string first (DISP_E_BADPARAMCOUNT,
+// DISP_E_TYPEMISMATCH). A member may throw COleDispatchException or COleException.
+class VLDispatchMap : public VLDispatchServer {
+public:
+    using Member = std::function<void(VARIANT* args, VARIANT* result)>;
+    SCODE Invoke(DISPID id, WORD wFlags, VARIANT* args, UINT nArgs, VARIANT* result) override;
+
+protected:
+    void AddMethod(DISPID id, const BYTE* pbParamInfo, Member member);
+    // A property's get answers in vt; its put gets one argument of that type.
+    void AddProperty(DISPID id, VARTYPE vt, std::function<void(VARIANT* result)> get,
+                     std::function<void(const VARIANT& value)> put);
+
+private:
+    struct Entry {
+        WORD flags;
+        std::string params;
+        Member member;
+    };
+    std::map<std::pair<DISPID, WORD>, Entry> m_members;
+};
+
 using VLDispatchFactory = VLDispatchServer* (*)();
 // Makes a ProgID creatable; a second registration of the name replaces the first.
 void VLRegisterInProcServer(LPCSTR lpszProgID, VLDispatchFactory factory);
 // Test hook: the next n CreateDispatch calls fail as when the server is not installed.
 void VLFailCreateDispatch(int n);
+
+// The entry an InprocServer32 module exports by this name: the object for a class id, or null.
+#define VL_INPROC_ENTRY "DllGetClassObject"
+struct GUID;
+using VLInprocEntry = VLDispatchServer* (*)(const GUID& clsid);
 
 class COleException : public CException {
     DECLARE_DYNAMIC(COleException)
@@ -94,6 +133,21 @@ public:
     // VT_I4 to a LONG, VT_I2 and VT_BOOL to a short or BOOL, VT_R8 to a double, VT_BSTR to a CString).
     // A failed call throws COleException.
     void InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const BYTE* pbParamInfo, ...);
+    // A property's value as vtProp (the same targets as InvokeHelper's result), and a new value passed
+    // like an InvokeHelper argument of that type.
+    void GetProperty(DISPID dwDispID, VARTYPE vtProp, void* pvProp);
+    void SetProperty(DISPID dwDispID, VARTYPE vtProp, ...);
 
     VLDispatchServer* m_lpDispatch = nullptr;
+
+private:
+    void Call(DISPID id, WORD flags, VARTYPE vtRet, void* pvRet, const BYTE* params, va_list ap);
 };
+
+// Test hooks: the process that serves the driver's object (ours when in process), and a wait for a
+// server program this process started to end (TRUE when it did within the time).
+DWORD VLDispatchProcessId(const COleDispatchDriver& driver);
+// Test hook: the object of a factory registered in this process, reached through the transport's loopback
+// so that every call passes through the wire format.
+BOOL VLCreateDispatchLoopback(COleDispatchDriver& driver, LPCSTR lpszProgID);
+BOOL VLWaitServerExit(DWORD pid, DWORD timeoutMs);

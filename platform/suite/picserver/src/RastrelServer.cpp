@@ -3,29 +3,92 @@
 #include "base/FileMapping.h"
 #include "gdi/PictureFile.h"
 #include "ole/Automation.h"
+#include "settings/Registry.h"
 
 #include <cstring>
+#include <map>
+#include <strings.h>
 #include <vector>
 
 namespace {
 
-class RastrelDocument : public VLDispatchServer {
+const struct {
+    const char* type;
+    const char* filter;
+} kExportFilters[] = {
+    {"bmp", "Windows Bitmap (*.bmp)|*.bmp||"},
+    {"png", "Portable Network Graphics (*.png)|*.png||"},
+    {"jpg", "JPEG Picture (*.jpg)|*.jpg||"},
+    {"tif", "TIFF Picture (*.tif)|*.tif||"},
+};
+
+void Answer(VARIANT* r, SCODE sc) {
+    r->vt = VT_ERROR;
+    r->scode = sc;
+}
+
+class RastrelDocument : public VLDispatchMap {
 public:
-    ~RastrelDocument() override {
-        for (HANDLE h : m_maps)
-            CloseHandle(h);
+    RastrelDocument() {
+        static const BYTE save[] = VTS_BSTR VTS_BSTR, open[] = VTS_BSTR VTS_BSTR VTS_I2, mode[] = VTS_I2,
+                          slide[] = VTS_BSTR VTS_BSTR VTS_I2 VTS_I2,
+                          load[] = VTS_BSTR VTS_BSTR VTS_PR8 VTS_I2 VTS_I2, attach[] = VTS_I4 VTS_I2,
+                          release[] = VTS_BSTR;
+        AddProperty(
+            kRastrelVisible, VT_BOOL, [this](VARIANT* r) { r->boolVal = m_visible ? -1 : 0; },
+            [this](const VARIANT& v) { m_visible = v.boolVal != 0; });
+        AddMethod(kRastrelSaveFileAs, save, [this](VARIANT* a, VARIANT* r) {
+            Answer(r, !m_opened.IsEmpty() && VLConvertPictureFile(m_opened, a[1].bstrVal) ? S_OK : E_FAIL);
+        });
+        AddMethod(kRastrelOpenFile, open, [this](VARIANT* a, VARIANT* r) {
+            std::vector<BYTE> dib;
+            bool ok = VLDecodePictureFile(a[0].bstrVal, dib);
+            if (ok) m_opened = a[0].bstrVal;
+            Answer(r, ok ? S_OK : E_FAIL);
+        });
+        AddMethod(kRastrelSetSlideMode, mode, [this](VARIANT* a, VARIANT* r) {
+            m_slideMode = a[0].iVal;
+            if (m_slideMode == 0) m_slide.clear();
+            Answer(r, S_OK);
+        });
+        AddMethod(kRastrelShowSlideFile, slide, [this](VARIANT* a, VARIANT* r) {
+            std::vector<BYTE> dib;
+            bool ok = VLDecodePictureFile(a[0].bstrVal, dib);
+            if (ok) m_slide = std::move(dib);
+            Answer(r, ok ? S_OK : E_FAIL);
+        });
+        AddMethod(kRastrelLoadToMap, load, [this](VARIANT* a, VARIANT* r) {
+            *a[2].pdblVal = 0;
+            Answer(r, LoadToMap(a[0].bstrVal, a[1].bstrVal, a[2].pdblVal));
+        });
+        AddMethod(kRastrelAttachSlideWindow, attach, [this](VARIANT* a, VARIANT* r) {
+            m_slideWindow = DWORD(a[0].lVal);
+            Answer(r, S_OK);
+        });
+        AddMethod(kRastrelPutExportFilter, save, [](VARIANT* a, VARIANT* r) {
+            const CString& type = a[0].bstrVal;
+            const char* tail = type.GetLength() >= 3 ? type.c_str() + type.GetLength() - 3 : "";
+            for (const auto& f : kExportFilters) {
+                if (strcasecmp(tail, f.type) != 0) continue;
+                LONG rc = RegSetValue(HKEY_CURRENT_USER, a[1].bstrVal, REG_SZ, f.filter,
+                                      DWORD(std::strlen(f.filter)));
+                Answer(r, rc == ERROR_SUCCESS ? S_OK : E_FAIL);
+                return;
+            }
+            Answer(r, E_FAIL);
+        });
+        AddMethod(kRastrelReleaseMap, release, [this](VARIANT* a, VARIANT* r) {
+            auto it = m_maps.find(a[0].bstrVal.c_str());
+            if (it == m_maps.end()) return Answer(r, E_FAIL);
+            CloseHandle(it->second);
+            m_maps.erase(it);
+            Answer(r, S_OK);
+        });
     }
 
-    SCODE Invoke(DISPID id, WORD wFlags, VARIANT* args, UINT nArgs, VARIANT* result) override {
-        if (id != kRastrelLoadToMap || !(wFlags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
-        if (nArgs != 5) return DISP_E_BADPARAMCOUNT;
-        if (args[0].vt != VT_BSTR || args[1].vt != VT_BSTR || args[2].vt != (VT_R8 | VT_BYREF) ||
-            !args[2].pdblVal)
-            return DISP_E_TYPEMISMATCH;
-        *args[2].pdblVal = 0;
-        result->vt = VT_ERROR;
-        result->scode = LoadToMap(args[0].bstrVal, args[1].bstrVal, args[2].pdblVal);
-        return S_OK;
+    ~RastrelDocument() override {
+        for (auto& [name, h] : m_maps)
+            CloseHandle(h);
     }
 
 private:
@@ -36,7 +99,7 @@ private:
             CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, DWORD(dib.size()), mapName);
         if (!map) return E_FAIL;
         if (GetLastError() == DWORD(ERROR_ALREADY_EXISTS)) {
-            // Someone else's mapping: never write into it.
+            // Someone else's mapping, or ours not yet released: never write into it.
             CloseHandle(map);
             return E_FAIL;
         }
@@ -47,12 +110,17 @@ private:
         }
         std::memcpy(view, dib.data(), dib.size());
         UnmapViewOfFile(view);
-        m_maps.push_back(map);
+        m_maps[mapName.c_str()] = map;
         *size = double(dib.size());
         return S_OK;
     }
 
-    std::vector<HANDLE> m_maps;
+    std::map<std::string, HANDLE> m_maps;
+    bool m_visible = false;
+    CString m_opened;
+    short m_slideMode = 0;
+    std::vector<BYTE> m_slide;
+    DWORD m_slideWindow = 0;
 };
 
 VLDispatchServer* CreateRastrelDocument() {

@@ -2,6 +2,7 @@
 
 #include "base/FileMapping.h"
 #include "ole/Automation.h"
+#include "settings/Registry.h"
 #include "testing/PlatformTestEnv.h"
 
 #include <cstdlib>
@@ -43,6 +44,36 @@ protected:
         put(fileSize, 4), put(0, 4), put(offBits, 4);
         out.append(reinterpret_cast<const char*>(dib), size);
         return out;
+    }
+
+    SCODE Texts(long id, const std::string& a, const std::string& b) {
+        SCODE sc = -1;
+        static const BYTE params[] = VTS_BSTR VTS_BSTR;
+        server.InvokeHelper(id, DISPATCH_METHOD, VT_ERROR, &sc, params, a.c_str(), b.c_str());
+        return sc;
+    }
+    SCODE OpenFile(const std::string& path) {
+        SCODE sc = -1;
+        static const BYTE params[] = VTS_BSTR VTS_BSTR VTS_I2;
+        server.InvokeHelper(kRastrelOpenFile, DISPATCH_METHOD, VT_ERROR, &sc, params, path.c_str(), nullptr,
+                            0);
+        return sc;
+    }
+    SCODE ReleaseMap(const char* name) {
+        SCODE sc = -1;
+        static const BYTE params[] = VTS_BSTR;
+        server.InvokeHelper(kRastrelReleaseMap, DISPATCH_METHOD, VT_ERROR, &sc, params, name);
+        return sc;
+    }
+    static std::string Data(const char* name) {
+        return std::string(std::getenv("VL_TEST_DATA")) + "/" + name;
+    }
+    static std::string PillowVerdict(const std::string& bmp, const std::string& source) {
+        std::string script =
+            std::string(std::getenv("VL_SOURCE_DIR")) + "/platform/suite/picserver/tests/pillow_compare.py";
+        int rc = 0;
+        std::string verdict = RunCommand(PythonPath() + " " + script + " " + bmp + " " + source, &rc);
+        return rc == 0 ? verdict : "rc " + std::to_string(rc);
     }
 
     COleDispatchDriver server;
@@ -103,6 +134,97 @@ TEST_F(RastrelServerTest, TheMappingLivesUntilTheServerIsReleased) {
     CloseHandle(map);
     server.ReleaseDispatch();
     EXPECT_EQ(OpenFileMapping(FILE_MAP_READ, FALSE, "test.life"), nullptr);
+}
+
+// The album reuses one name: a load holds it until ReleaseMap, and a second load meanwhile fails.
+TEST_F(RastrelServerTest, ReleaseMapFreesTheNameForTheNextLoad) {
+    double size = 0;
+    ASSERT_EQ(LoadToMap(Data("grad.png"), "transfer.dib", &size), S_OK);
+    double again = 7;
+    EXPECT_EQ(LoadToMap(Data("pal8.bmp"), "transfer.dib", &again), E_FAIL);
+    EXPECT_EQ(again, 0);
+    HANDLE map = OpenFileMapping(FILE_MAP_READ, FALSE, "transfer.dib");
+    ASSERT_NE(map, nullptr);
+    CloseHandle(map);
+    EXPECT_EQ(ReleaseMap("transfer.dib"), S_OK);
+    EXPECT_EQ(OpenFileMapping(FILE_MAP_READ, FALSE, "transfer.dib"), nullptr);
+    EXPECT_EQ(ReleaseMap("transfer.dib"), E_FAIL);
+    EXPECT_EQ(ReleaseMap("never.loaded"), E_FAIL);
+    EXPECT_EQ(LoadToMap(Data("pal8.bmp"), "transfer.dib", &again), S_OK);
+    EXPECT_GT(again, 40);
+}
+
+TEST_F(RastrelServerTest, SavedCopiesTakeTheTargetsFormatWithTheSourcesPixels) {
+    EXPECT_EQ(Texts(kRastrelSaveFileAs, "", Scratch("none.bmp")), E_FAIL) << "nothing opened yet";
+    EXPECT_EQ(OpenFile(Scratch("missing.png")), E_FAIL);
+    ASSERT_EQ(OpenFile(Data("grad.png")), S_OK);
+    std::string bmp = Scratch("grad.bmp");
+    ASSERT_EQ(Texts(kRastrelSaveFileAs, "", bmp), S_OK);
+    EXPECT_EQ(ReadNativeFile(bmp).substr(0, 2), "BM");
+    EXPECT_EQ(PillowVerdict(bmp, Data("grad.png")), "same\n");
+    // A PNG of the palette BMP: the other way round.
+    ASSERT_EQ(OpenFile(Data("pal8.bmp")), S_OK);
+    std::string png = Scratch("pal8.png");
+    ASSERT_EQ(Texts(kRastrelSaveFileAs, "", png), S_OK);
+    EXPECT_EQ(ReadNativeFile(png).substr(1, 3), "PNG");
+    EXPECT_EQ(PillowVerdict(png, Data("pal8.bmp")).substr(0, 4), "same");
+    EXPECT_EQ(Texts(kRastrelSaveFileAs, "", Scratch("pal8.nosuchformat")), E_FAIL);
+}
+
+TEST_F(RastrelServerTest, ExportFiltersGoUnderTheKeyTheAlbumNames) {
+    const char* key = "Software\\Norvane\\Pictavia\\Misc\\ExportString";
+    const struct {
+        const char* type;
+        SCODE sc;
+        const char* filter;
+    } rows[] = {{"Windows BMP", S_OK, "Windows Bitmap (*.bmp)|*.bmp||"},
+                {"PNG", S_OK, "Portable Network Graphics (*.png)|*.png||"},
+                {"xyz", E_FAIL, nullptr},
+                {"", E_FAIL, nullptr}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.type);
+        RegDeleteKey(HKEY_CURRENT_USER, key);
+        EXPECT_EQ(Texts(kRastrelPutExportFilter, r.type, key), r.sc);
+        char buf[500] = {};
+        LONG n = sizeof buf;
+        LONG rc = RegQueryValue(HKEY_CURRENT_USER, key, buf, &n);
+        if (r.filter) {
+            EXPECT_EQ(rc, ERROR_SUCCESS);
+            EXPECT_STREQ(buf, r.filter);
+        } else {
+            EXPECT_NE(rc, ERROR_SUCCESS);
+        }
+    }
+}
+
+TEST_F(RastrelServerTest, VisibilityAndTheSlideCallsAnswerTheirStatus) {
+    BOOL visible = TRUE;
+    server.GetProperty(kRastrelVisible, VT_BOOL, &visible);
+    EXPECT_FALSE(visible);
+    server.SetProperty(kRastrelVisible, VT_BOOL, TRUE);
+    server.GetProperty(kRastrelVisible, VT_BOOL, &visible);
+    EXPECT_TRUE(visible);
+
+    SCODE sc = -1;
+    static const BYTE attach[] = VTS_I4 VTS_I2, slide[] = VTS_BSTR VTS_BSTR VTS_I2 VTS_I2, mode[] = VTS_I2;
+    server.InvokeHelper(kRastrelAttachSlideWindow, DISPATCH_METHOD, VT_ERROR, &sc, attach, LONG(0x100001), 5);
+    EXPECT_EQ(sc, S_OK);
+    server.InvokeHelper(kRastrelShowSlideFile, DISPATCH_METHOD, VT_ERROR, &sc, slide,
+                        Data("grad.png").c_str(), nullptr, 1, 0);
+    EXPECT_EQ(sc, S_OK);
+    server.InvokeHelper(kRastrelShowSlideFile, DISPATCH_METHOD, VT_ERROR, &sc, slide,
+                        Scratch("no.png").c_str(), nullptr, 1, 0);
+    EXPECT_EQ(sc, E_FAIL);
+    server.InvokeHelper(kRastrelSetSlideMode, DISPATCH_METHOD, VT_ERROR, &sc, mode, 0);
+    EXPECT_EQ(sc, S_OK);
+    // Wrong argument types are refused before the member runs.
+    static const BYTE wrong[] = VTS_I4;
+    try {
+        server.InvokeHelper(kRastrelReleaseMap, DISPATCH_METHOD, VT_ERROR, &sc, wrong, LONG(1));
+        ADD_FAILURE() << "no exception";
+    } catch (COleException& e) {
+        EXPECT_EQ(e.m_sc, DISP_E_TYPEMISMATCH);
+    }
 }
 
 } // namespace

@@ -124,6 +124,8 @@ public:
     void VLServerChanged(const std::string& presentation);
     void VLServerClosed();
     const std::string& VLImage() const { return m_image; }
+    // The server's window showing the item, while it is open.
+    HWND VLServerWindow() const;
 
 protected:
     BOOL FinishCreate(const std::string& image);

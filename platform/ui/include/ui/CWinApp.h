@@ -62,6 +62,10 @@ public:
     // The command line: flags and the file to open or print.
     void ParseCommandLine(CCommandLineInfo& rCmdInfo);
     BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
+    // Whether the command line has "/Embedding" (or "-Embedding"), "/Automation": the program was started for
+    // its objects, so it ends with their last release.
+    BOOL RunEmbedded();
+    BOOL RunAutomated();
 
     // Dialog and message-box background and text colours (grey by default).
     void SetDialogBkColor(COLORREF clrCtlBk = 0x00C0C0C0, COLORREF clrCtlText = 0x00000000);

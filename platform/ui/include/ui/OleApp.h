@@ -8,3 +8,7 @@ void AfxOleUnlockApp();
 // TRUE when no lock is held.
 BOOL AfxOleCanExitApp();
 LONG AfxOleGetLockCount();
+
+// Starts the program's part in OLE: its slot among the running programs, and the end of a program that
+// was started for its objects when their last one is released (unless the user took control).
+BOOL AfxOleInit();

@@ -180,6 +180,11 @@ BOOL GetMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax);
 BOOL TranslateMessage(const MSG* lpMsg);
 LRESULT DispatchMessage(const MSG* lpMsg);
 void PostQuitMessage(int nExitCode);
+// The one thread of a program is named by its slot among the running suite programs (slot << 20), so a
+// thread message reaches another program; ERROR_INVALID_THREAD_ID when nobody has that id.
+constexpr LONG ERROR_INVALID_THREAD_ID = 1444;
+DWORD GetCurrentThreadId();
+BOOL PostThreadMessage(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam);
 UINT RegisterWindowMessage(LPCSTR lpString);
 DWORD GetMessageTime();
 DWORD GetMessagePos();

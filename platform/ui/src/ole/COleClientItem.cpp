@@ -562,6 +562,10 @@ void COleClientItem::OnActivate() {}
 void COleClientItem::OnDeactivateUI(BOOL) {}
 void COleClientItem::OnDeactivate() {}
 
+HWND COleClientItem::VLServerWindow() const {
+    return m_pConnection ? m_pConnection->Frame() : nullptr;
+}
+
 void COleClientItem::VLServerSaved(const std::string& image) {
     VLImageStorage check;
     if (!check.Open(image)) return;

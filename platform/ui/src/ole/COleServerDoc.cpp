@@ -34,21 +34,7 @@ public:
         : m_item(item), m_doc(doc), m_tmpl(tmpl) {}
     ~InProcConnection() override { Close(false); }
 
-    bool DoVerb(LONG nVerb) override {
-        if (!m_doc) return false;
-        if (nVerb == OLEIVERB_HIDE) {
-            if (m_frame && IsWindow(m_frame->m_hWnd)) m_frame->ShowWindow(SW_HIDE);
-            return true;
-        }
-        if (!m_frame || !IsWindow(m_frame->m_hWnd)) {
-            m_frame = m_tmpl->CreateNewFrame(m_doc, nullptr);
-            if (!m_frame) return false;
-            m_tmpl->InitialUpdateFrame(m_frame, m_doc, TRUE);
-        }
-        m_doc->GetEmbeddedItem()->OnShow();
-        m_doc->OnShowViews(TRUE);
-        return true;
-    }
+    bool DoVerb(LONG nVerb) override { return m_doc && VLShowServerDocument(m_doc, m_tmpl, &m_frame, nVerb); }
     void Close(bool bSave) override {
         COleServerDoc* doc = m_doc;
         if (!doc) return;
@@ -57,6 +43,7 @@ public:
         doc->VLSetContainerSite(nullptr, CLSID_NULL);
         doc->OnCloseDocument();
     }
+    HWND Frame() const override { return m_frame ? m_frame->m_hWnd : nullptr; }
     void Saved(const std::string& image) override { m_item->VLServerSaved(image); }
     void Changed(const std::string& pres) override { m_item->VLServerChanged(pres); }
     void Closed() override {
@@ -78,16 +65,39 @@ void VLRegisterItemServer(REFCLSID clsid, CDocTemplate* pTemplate) {
         Servers()[clsid] = pTemplate;
     else
         Servers().erase(clsid);
+    // Other programs may then open their items here too.
+    if (pTemplate) VLServeEmbeddings();
+}
+
+CDocTemplate* VLItemServerTemplate(REFCLSID clsid) {
+    auto it = Servers().find(clsid);
+    return it == Servers().end() ? nullptr : it->second;
 }
 
 bool VLHasServer(REFCLSID clsid) {
-    return Servers().count(clsid) != 0;
+    return Servers().count(clsid) != 0 || VLHasLocalServer(clsid);
+}
+
+bool VLShowServerDocument(COleServerDoc* doc, CDocTemplate* tmpl, CFrameWnd** frame, LONG nVerb) {
+    if (!doc || !tmpl) return false;
+    if (nVerb == OLEIVERB_HIDE) {
+        if (*frame && IsWindow((*frame)->m_hWnd)) (*frame)->ShowWindow(SW_HIDE);
+        return true;
+    }
+    if (!*frame || !IsWindow((*frame)->m_hWnd)) {
+        *frame = tmpl->CreateNewFrame(doc, nullptr);
+        if (!*frame) return false;
+        tmpl->InitialUpdateFrame(*frame, doc, TRUE);
+    }
+    doc->GetEmbeddedItem()->OnShow();
+    doc->OnShowViews(TRUE);
+    return true;
 }
 
 std::unique_ptr<VLServerConnection> VLConnectServer(REFCLSID clsid, COleClientItem* pItem,
                                                     const std::string& image) {
     auto it = Servers().find(clsid);
-    if (it == Servers().end()) return nullptr;
+    if (it == Servers().end()) return VLConnectLocalServer(clsid, pItem, image);
     auto* doc = dynamic_cast<COleServerDoc*>(it->second->CreateNewDocument());
     if (!doc) return nullptr;
     if (!doc->VLLoadEmbedding(image)) {

@@ -11,6 +11,7 @@
 #include "gdi/CDC.h"
 #include "gdi/CMetaFileDC.h"
 #include "gdi/Gdi.h"
+#include "ole/Ipc.h"
 #include "settings/Registry.h"
 #include "storage/Storage.h"
 #include "ui/CFrameWnd.h"
@@ -23,8 +24,11 @@
 #include "ui/Dialogs.h"
 #include "ui/ListControls.h"
 #include "ui/OleDialogs.h"
+#include "ui/StdCommands.h"
 #include "ui/UiTestHooks.h"
 #include "ui/WinClipboard.h"
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -523,6 +527,56 @@ TEST_F(OleItems, PasteSpecialOffersOnlyWhatTheDataHas) {
     EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
     EXPECT_FALSE(cancelled.CreateItem(new COleClientItem(&doc)));
     VLClearModalScripts();
+}
+
+// Runs the loop (windows and the transport) until the condition holds or ten seconds pass.
+bool PumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 1000 && !done(); ++i) {
+        VLIpcPump();
+        VLPumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+TEST_F(OleItems, AServerProgramOpensTheItemSavesItBackAndQuits) {
+    ASSERT_TRUE(VLIpcListening());
+    VLRegisterItemServer(kSquares, nullptr);
+    const char* server = VL_ITEM_SERVER;
+    RegSetValue(HKEY_CLASSES_ROOT, "CLSID\\{5A0C1E22-7B41-4C9E-901D-3E55A86F210B}\\LocalServer32", REG_SZ,
+                server, DWORD(std::strlen(server)));
+    CContainerDoc doc;
+    auto* item = new CWatchedItem(&doc);
+    // The server program gives the new item its first contents and picture.
+    ASSERT_TRUE(item->CreateNewItem(kSquares));
+    EXPECT_EQ(DrawnAt(*item, 100, 50), RGB(255, 0, 0));
+
+    // Open: the server's window is another program's (its slot in the handle).
+    ASSERT_TRUE(item->DoVerb(OLEIVERB_OPEN, nullptr));
+    EXPECT_TRUE(item->IsOpen());
+    HWND frame = item->VLServerWindow();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(IsWindow(frame));
+    EXPECT_NE(VLHandleToDword(frame) >> 20, VLIpcSlot() >> 20);
+
+    // The server saves: "Contents" and the picture come back with OLE_SAVED.
+    item->codes.clear();
+    ASSERT_TRUE(PostMessage(frame, WM_COMMAND, 40013, 0));
+    ASSERT_TRUE(PumpUntil([&] { return !item->codes.empty(); }));
+    EXPECT_EQ(item->codes.front(), OLE_SAVED);
+    EXPECT_EQ(DrawnAt(*item, 100, 50), RGB(0, 0, 255));
+
+    // The user closes the server's window: OLE_CLOSED, and the program ends with its last item.
+    ASSERT_TRUE(PostMessage(frame, WM_COMMAND, ID_FILE_CLOSE, 0));
+    ASSERT_TRUE(PumpUntil([&] { return item->GetItemState() == UINT(COleClientItem::loadedState); }));
+    EXPECT_NE(std::find(item->codes.begin(), item->codes.end(), OLE_CLOSED), item->codes.end());
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(frame); }));
+    EXPECT_EQ(DrawnAt(*item, 100, 50), RGB(0, 0, 255));
+
+    std::string file = Scratch("far.vl3");
+    ASSERT_TRUE(doc.OnSaveDocument(file.c_str()));
+    std::string listing = Listing(file, "Embedding 1/Contents");
+    EXPECT_EQ(listing.substr(listing.find('=') + 1), std::string("\x00\x00\xFF\x00", 4));
 }
 
 } // namespace
