@@ -1,7 +1,8 @@
 // The OLE sample: a board (a container document) whose items are drawn where they lie, opened in their
 // server's window (the board hatches an open item), copied, pasted, pasted special, inserted and dragged to
-// another board, also one in another running copy of the program. The program also serves the "Oledemo
-// Square" items itself and answers automation as "Oledemo.Calc".
+// another board, also one in another running copy of the program. The squares are served by another copy
+// of the program started with "/Embedding", and "Oledemo.Calc" answers automation from a copy started with
+// "/Automation".
 //
 // Options: "--at X Y" places the window; "--item" starts with one square on the board; "--file PATH" names
 // the board's file (File Save writes it); "--log" prints what happens, one line an event.
@@ -9,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "base/Arith.h"
 #include "base/CArchive.h"
@@ -19,6 +22,7 @@
 #include "gdi/CGdiObject.h"
 #include "gdi/Gdi.h"
 #include "ole/Automation.h"
+#include "ole/ObjectFactory.h"
 #include "settings/Registry.h"
 #include "ui/CFrameWnd.h"
 #include "ui/CMultiDocTemplate.h"
@@ -26,11 +30,13 @@
 #include "ui/COleDataSource.h"
 #include "ui/COleDocument.h"
 #include "ui/COleServerDoc.h"
+#include "ui/COleTemplateServer.h"
 #include "ui/CRectTracker.h"
 #include "ui/CSingleDocTemplate.h"
 #include "ui/CView.h"
 #include "ui/CWinApp.h"
 #include "ui/MessageBox.h"
+#include "ui/OleApp.h"
 #include "ui/OleDialogs.h"
 #include "ui/StdCommands.h"
 #include "ui/WinClipboard.h"
@@ -42,6 +48,8 @@ constexpr UINT ID_INSERT_OBJECT = 40001, ID_OPEN_OBJECT = 40002, ID_AUTOMATION =
                ID_EDIT_LINKS = 57651;
 constexpr CLSID kSquareClass = {0x6F1D2B7E, 0x3C48, 0x4A9B, {0x8E, 0x21, 0x5D, 0x7A, 0x90, 0x4C, 0x13, 0xE6}};
 const char kSquareKey[] = "CLSID\\{6F1D2B7E-3C48-4A9B-8E21-5D7A904C13E6}";
+constexpr CLSID kCalcClass = {0x6F1D2B7F, 0x3C48, 0x4A9B, {0x8E, 0x21, 0x5D, 0x7A, 0x90, 0x4C, 0x13, 0xE7}};
+const char kCalcText[] = "{6F1D2B7F-3C48-4A9B-8E21-5D7A904C13E7}";
 
 bool g_log = false;
 
@@ -372,23 +380,42 @@ public:
     std::string m_file;
     CSingleDocTemplate* m_pBoards = nullptr;
 
+    COleTemplateServer m_squareServer;
+    std::unique_ptr<COleObjectFactory> m_calcFactory;
+
     BOOL InitInstance() override {
-        // The square's class as an installer registers it, and the program serves it.
-        auto set = [](const char* key, const char* value) {
-            RegSetValue(HKEY_CLASSES_ROOT, key, REG_SZ, value, DWORD(std::strlen(value)));
+        // The classes as an installer registers them: this very program serves both, started with
+        // "/Embedding" for squares and "/Automation" for the calculator.
+        char self[1024] = "";
+        ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        if (n > 0) self[n] = 0;
+        auto set = [](const std::string& key, const char* value) {
+            RegSetValue(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, value, DWORD(std::strlen(value)));
         };
         set(kSquareKey, "Oledemo Square");
-        set((std::string(kSquareKey) + "\\Insertable").c_str(), "");
-        set((std::string(kSquareKey) + "\\ProgID").c_str(), "Oledemo.Square");
+        set(std::string(kSquareKey) + "\\Insertable", "");
+        set(std::string(kSquareKey) + "\\ProgID", "Oledemo.Square");
+        set(std::string(kSquareKey) + "\\LocalServer32", self);
+        set("Oledemo.Calc\\CLSID", kCalcText);
+        set(std::string("CLSID\\") + kCalcText + "\\ProgID", "Oledemo.Calc");
+        set(std::string("CLSID\\") + kCalcText + "\\LocalServer32", self);
+        if (!AfxOleInit()) return FALSE;
         auto* squares = new CMultiDocTemplate(2, RUNTIME_CLASS(CSquareDoc), RUNTIME_CLASS(CFrameWnd),
                                               RUNTIME_CLASS(CSquareView));
-        VLRegisterItemServer(kSquareClass, squares);
-        VLRegisterInProcServer("Oledemo.Calc", []() -> VLDispatchServer* { return new CCalc; });
+        if (RunEmbedded() || RunAutomated()) {
+            // A server only: no board, and the program ends with its last item or object.
+            AddDocTemplate(squares);
+            m_squareServer.ConnectTemplate(kSquareClass, squares, FALSE);
+            m_calcFactory = std::make_unique<COleObjectFactory>(
+                kCalcClass, "Oledemo.Calc", []() -> VLDispatchServer* { return new CCalc; }, TRUE);
+            COleObjectFactory::RegisterAll();
+            return TRUE;
+        }
+        delete squares;
 
         m_pBoards = new CSingleDocTemplate(1, RUNTIME_CLASS(CBoardDoc), RUNTIME_CLASS(CFrameWnd),
                                            RUNTIME_CLASS(CBoardView));
         AddDocTemplate(m_pBoards);
-        AddDocTemplate(squares);
         auto* doc = static_cast<CBoardDoc*>(m_pBoards->OpenDocumentFile(nullptr));
         if (!doc || !m_pMainWnd) return FALSE;
         if (!m_file.empty()) {
@@ -412,6 +439,10 @@ public:
 
 int main(int argc, char** argv) {
     CDemoApp app;
+    std::string line;
+    for (int i = 1; i < argc; ++i)
+        line += std::string(i > 1 ? " " : "") + argv[i];
+    app.m_lpCmdLine = line.c_str();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--at") == 0 && i + 2 < argc) {
             app.m_x = std::atoi(argv[++i]);

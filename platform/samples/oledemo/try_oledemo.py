@@ -1,6 +1,6 @@
 """Tries oledemo on the X display of xvfb-run as a person would, with xdotool's real mouse and keys: two
 running boards; Insert Object in the first opens a new square in its server window (the board hatches it),
-recoloured and saved back; the square is copied and pasted special into the second program's board, and
+recoloured and saved back by the server program; the square is copied and pasted special into the second program's board, and
 another is dragged there; the automation command answers; the first board is saved and read back with
 python3-olefile. Screenshots of the steps are kept beside the log for a person to look at."""
 import os
@@ -57,13 +57,13 @@ def log(i):
     return logs[i].read().splitlines()
 
 
-def wait_for(i, line, seconds=15):
+def wait_for(i, line, seconds=20, times=1):
     end = time.time() + seconds
     while time.time() < end:
-        if line in log(i):
+        if log(i).count(line) >= times:
             return
         time.sleep(0.2)
-    raise AssertionError(f"{line!r} not in {log(i)}")
+    raise AssertionError(f"{line!r} not {times} times in {log(i)}")
 
 
 try:
@@ -76,11 +76,12 @@ try:
     xdo("key", "Return")
     wait_for(0, "inserted a Oledemo Square")
     time.sleep(1)
-    # The square's own window: Colour, Blue; File, Update Board.
+    # The square's own window, in the server program: Colour, Blue; File, Update Board.
+    saved = log(0).count("item told OLE_SAVED")
     menu(120, 451, 160, 509)
     wait_for(0, "item told OLE_CHANGED")
     menu(80, 451, 120, 473)
-    wait_for(0, "server saved the square into the board")
+    wait_for(0, "item told OLE_SAVED", times=saved + 1)
     time.sleep(0.5)
     opened = shot("open-item")
     # File, Close in the server window: the item is closed again.
