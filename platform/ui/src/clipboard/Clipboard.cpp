@@ -541,6 +541,14 @@ HGLOBAL VLClipBlockOfRaw(UINT format, const std::string& raw) {
     return BlockOfRaw(format, raw);
 }
 
+std::string VLBytesOfGlobal(HGLOBAL h) {
+    return Bytes(h);
+}
+
+HGLOBAL VLGlobalOfBytes(const std::string& bytes) {
+    return Block(bytes);
+}
+
 std::string VLClipTextToUtf8(const std::string& raw) {
     return TextToUtf8(raw);
 }

@@ -1,3 +1,4 @@
+#include "../clipboard/ClipboardMime.h"
 #include "OleInternal.h"
 #include "StorageImage.h"
 
@@ -107,23 +108,6 @@ std::string VLClassTypeName(REFCLSID clsid) {
     std::string key = "CLSID\\" + VLClsidText(clsid);
     if (RegQueryValue(HKEY_CLASSES_ROOT, key.c_str(), buf, &cb) != ERROR_SUCCESS) return {};
     return buf;
-}
-
-std::string VLBytesOfGlobal(HGLOBAL h) {
-    if (!h) return {};
-    const char* p = static_cast<const char*>(GlobalLock(h));
-    if (!p) return {};
-    std::string s(p, GlobalSize(h));
-    GlobalUnlock(h);
-    return s;
-}
-
-HGLOBAL VLGlobalOfBytes(const std::string& bytes) {
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, DWORD(bytes.size() ? bytes.size() : 1));
-    if (!h) return nullptr;
-    std::memcpy(GlobalLock(h), bytes.data(), bytes.size());
-    GlobalUnlock(h);
-    return h;
 }
 
 HGLOBAL VLMakeObjectDescriptor(REFCLSID clsid, DWORD aspect, SIZE extent, POINT offset,

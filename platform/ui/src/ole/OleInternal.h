@@ -1,6 +1,7 @@
 #pragma once
 // Between the items, their servers and data transfer.
 
+#include "../clipboard/ClipboardMime.h"
 #include "ui/COleClientItem.h"
 #include "ui/COleServerDoc.h"
 
@@ -48,5 +49,3 @@ HGLOBAL VLMakeObjectDescriptor(REFCLSID clsid, DWORD aspect, SIZE extent, POINT 
                                const std::string& typeName, const std::string& source);
 // A METAFILEPICT block of a presentation's metafile (MM_ANISOTROPIC, HIMETRIC extents).
 HGLOBAL VLMetaPictOfBits(const std::string& bits, SIZE extent);
-std::string VLBytesOfGlobal(HGLOBAL h);
-HGLOBAL VLGlobalOfBytes(const std::string& bytes);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "../peer/SquareItems.h"
 #include "FrameTestSupport.h"
 #include "base/CArchive.h"
 #include "gdi/CDC.h"
@@ -32,56 +33,7 @@
 
 namespace {
 
-constexpr CLSID kSquares = {0x5A0C1E22, 0x7B41, 0x4C9E, {0x90, 0x1D, 0x3E, 0x55, 0xA8, 0x6F, 0x21, 0x0B}};
 constexpr CLSID kNobody = {0x11112222, 0x3333, 0x4444, {0x55, 0x55, 0x66, 0x66, 0x77, 0x77, 0x88, 0x88}};
-
-// The server side: a document with a colour, drawn as a filled 100 x 50 pixel box.
-class CSquareDoc : public COleServerDoc {
-    DECLARE_DYNCREATE(CSquareDoc)
-public:
-    COLORREF m_color = RGB(255, 0, 0);
-    COleServerItem* OnGetEmbeddedItem() override;
-    void Serialize(CArchive& ar) override {
-        if (ar.IsStoring())
-            ar << DWORD(m_color);
-        else {
-            DWORD c = 0;
-            ar >> c;
-            m_color = c;
-        }
-    }
-    static CSquareDoc* last;
-    CSquareDoc() { last = this; }
-    ~CSquareDoc() override {
-        if (last == this) last = nullptr;
-    }
-};
-CSquareDoc* CSquareDoc::last = nullptr;
-IMPLEMENT_DYNCREATE(CSquareDoc, COleServerDoc)
-
-class CSquareItem : public COleServerItem {
-public:
-    explicit CSquareItem(CSquareDoc* d) : COleServerItem(d, TRUE) {}
-    BOOL OnGetExtent(DVASPECT, CSize& s) override {
-        s = CSize(2646, 1323); // 100 x 50 pixels at 96 dpi
-        return TRUE;
-    }
-    BOOL OnDraw(CDC* pDC, CSize&) override {
-        pDC->FillSolidRect(0, 0, 100, 50, static_cast<CSquareDoc*>(GetDocument())->m_color);
-        return TRUE;
-    }
-};
-
-COleServerItem* CSquareDoc::OnGetEmbeddedItem() {
-    return new CSquareItem(this);
-}
-
-class CSquareView : public CView {
-    DECLARE_DYNCREATE(CSquareView)
-public:
-    void OnDraw(CDC*) override {}
-};
-IMPLEMENT_DYNCREATE(CSquareView, CView)
 
 class CContainerDoc : public COleDocument {
 public:
