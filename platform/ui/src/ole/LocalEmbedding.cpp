@@ -81,9 +81,10 @@ void Served::Closed() {
     Release();
 }
 
-Served* FindServed(const std::string& payload) {
+// Only the program that opened a document may act on it.
+Served* FindServed(DWORD from, const std::string& payload) {
     auto it = ServedDocs().find(DWORD(Get(payload, 0, 4)));
-    return it == ServedDocs().end() ? nullptr : it->second;
+    return it == ServedDocs().end() || it->second->container != from ? nullptr : it->second;
 }
 
 // The container's side.
@@ -132,9 +133,10 @@ private:
     HWND m_frame = nullptr;
 };
 
-LocalConnection* FindConnection(const std::string& payload) {
+// Only the server of an item may change it.
+LocalConnection* FindConnection(DWORD from, const std::string& payload) {
     auto it = Connections().find(Get(payload, 0, 8));
-    return it == Connections().end() ? nullptr : it->second;
+    return it == Connections().end() || it->second->Slot() != from ? nullptr : it->second;
 }
 
 void InstallHandlers() {
@@ -165,15 +167,15 @@ void InstallHandlers() {
         doc->VLSetContainerSite(s, clsid);
         Put(reply, id, 4);
     });
-    VLIpcSetHandler(kVerb, [](DWORD, const std::string& p, std::string* reply) {
-        Served* s = FindServed(p);
+    VLIpcSetHandler(kVerb, [](DWORD from, const std::string& p, std::string* reply) {
+        Served* s = FindServed(from, p);
         if (!reply) return;
         bool ok = s && VLShowServerDocument(s->doc, s->tmpl, &s->frame, LONG(DWORD(Get(p, 4, 4))));
         *reply = ok ? "1" : "0";
         if (ok && s->frame) Put(reply, uint64_t(reinterpret_cast<uintptr_t>(s->frame->m_hWnd)), 4);
     });
-    VLIpcSetHandler(kClose, [](DWORD, const std::string& p, std::string* reply) {
-        Served* s = FindServed(p);
+    VLIpcSetHandler(kClose, [](DWORD from, const std::string& p, std::string* reply) {
+        Served* s = FindServed(from, p);
         if (!s) return;
         if (reply && Get(p, 4, 1)) *reply = s->doc->VLSaveEmbedding();
         COleServerDoc* doc = s->doc;
@@ -184,14 +186,14 @@ void InstallHandlers() {
         Release();
     });
     // Container side.
-    VLIpcSetHandler(kSaved, [](DWORD, const std::string& p, std::string*) {
-        if (LocalConnection* c = FindConnection(p)) c->Item()->VLServerSaved(p.substr(8));
+    VLIpcSetHandler(kSaved, [](DWORD from, const std::string& p, std::string*) {
+        if (LocalConnection* c = FindConnection(from, p)) c->Item()->VLServerSaved(p.substr(8));
     });
-    VLIpcSetHandler(kChanged, [](DWORD, const std::string& p, std::string*) {
-        if (LocalConnection* c = FindConnection(p)) c->Item()->VLServerChanged(p.substr(8));
+    VLIpcSetHandler(kChanged, [](DWORD from, const std::string& p, std::string*) {
+        if (LocalConnection* c = FindConnection(from, p)) c->Item()->VLServerChanged(p.substr(8));
     });
-    VLIpcSetHandler(kClosed, [](DWORD, const std::string& p, std::string*) {
-        if (LocalConnection* c = FindConnection(p)) {
+    VLIpcSetHandler(kClosed, [](DWORD from, const std::string& p, std::string*) {
+        if (LocalConnection* c = FindConnection(from, p)) {
             c->Gone();
             c->Item()->VLServerClosed();
         }
