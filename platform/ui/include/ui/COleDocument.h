@@ -1,9 +1,12 @@
 #pragma once
 // A document with a list of items. Its archive section is a DWORD count of the non-blank items, then each
-// item written as an object.
+// item written as an object. With m_bCompoundFile the file is a compound file: the archive is its
+// "Contents" stream, and each client item keeps its storage in the sub-storage "Embedding <n>".
 
 #include "ui/CDocItem.h"
 #include "ui/CDocument.h"
+
+class IStorage;
 
 class COleDocument : public CDocument {
     DECLARE_DYNAMIC(COleDocument)
@@ -22,6 +25,15 @@ public:
     void Serialize(CArchive& ar) override;
     // Deletes every item, then the document's own contents.
     void DeleteContents() override;
+    BOOL OnOpenDocument(LPCSTR lpszPathName) override;
+    BOOL OnSaveDocument(LPCSTR lpszPathName) override;
+    // Called with TRUE or FALSE when the document's views are shown or hidden.
+    virtual void OnShowViews(BOOL bVisible);
+
+    // A number no other item of the document uses.
+    DWORD GetNewItemNumber();
+    // The storage being read or written, while it is.
+    IStorage* m_lpRootStg = nullptr;
 
     BOOL m_bRemember = TRUE;
     BOOL m_bSameAsLoad = TRUE;
@@ -29,4 +41,5 @@ public:
 
 protected:
     CPtrList m_docItemList;
+    DWORD m_dwNextItemNumber = 1;
 };

@@ -8,6 +8,7 @@ class CDC;
 class CDocument;
 class CFrameWnd;
 class CPrintInfo;
+class COleDataObject;
 struct CCreateContext;
 
 class CView : public CWnd {
@@ -25,6 +26,12 @@ public:
     virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
     virtual void OnActivateFrame(UINT nState, CFrameWnd* pFrameWnd);
     virtual BOOL IsSelected(const CObject* pDocItem) const;
+
+    // Drops on a view whose window has a registered drop target; the defaults refuse the data.
+    virtual DWORD OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    virtual DWORD OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    virtual void OnDragLeave();
+    virtual BOOL OnDrop(COleDataObject* pDataObject, DWORD dropEffect, CPoint point);
 
     // Printing and preview. The print loop calls OnPreparePrinting, OnBeginPrinting, then OnPrepareDC and
     // OnPrint for each page, and OnEndPrinting always. OnPrepareDC also runs before every screen paint

@@ -1,6 +1,7 @@
 // The raw clipboard: one process-wide board of formats and global-memory blocks, published to QClipboard
 // when it is closed after a change; another program's data is read back through QClipboard's MIME types.
 
+#include "ClipboardMime.h"
 #include "base/CodePage.h"
 #include "gdi/Dib.h"
 #include "gdi/Gdi.h"
@@ -522,4 +523,36 @@ std::string VLForeignClipboardForTest(const char* mimeType) {
     const QMimeData* m = c ? c->mimeData() : nullptr;
     if (!m || !m->hasFormat(QString::fromLatin1(mimeType))) return {};
     return m->data(QString::fromLatin1(mimeType)).toStdString();
+}
+
+QString VLClipMimeOf(UINT format) {
+    return MimeOf(format);
+}
+
+UINT VLClipFormatOfMime(const QString& mime) {
+    return FormatOfMime(mime);
+}
+
+std::string VLClipRawOf(UINT format, HGLOBAL h) {
+    return RawOf(format, h);
+}
+
+HGLOBAL VLClipBlockOfRaw(UINT format, const std::string& raw) {
+    return BlockOfRaw(format, raw);
+}
+
+std::string VLBytesOfGlobal(HGLOBAL h) {
+    return Bytes(h);
+}
+
+HGLOBAL VLGlobalOfBytes(const std::string& bytes) {
+    return Block(bytes);
+}
+
+std::string VLClipTextToUtf8(const std::string& raw) {
+    return TextToUtf8(raw);
+}
+
+std::string VLClipUtf8ToText(const std::string& utf8) {
+    return Utf8ToText(utf8);
 }

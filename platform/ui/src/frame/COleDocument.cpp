@@ -1,8 +1,12 @@
 #include "ui/COleDocument.h"
 
 #include "base/CArchive.h"
+#include "storage/COleStreamFile.h"
+#include "storage/Storage.h"
+#include "ui/COleClientItem.h"
 #include "ui/COleLinkingDoc.h"
 #include "ui/OleApp.h"
+#include "ui/StdCommands.h"
 
 namespace {
 LONG g_lockCount = 0;
@@ -44,6 +48,106 @@ void COleDocument::AddItem(CDocItem* pItem) {
     if (pItem->m_pDocument && pItem->m_pDocument != this) pItem->m_pDocument->RemoveItem(pItem);
     m_docItemList.AddTail(pItem);
     pItem->m_pDocument = this;
+    if (auto* ci = dynamic_cast<COleClientItem*>(pItem)) {
+        // An item read from a file keeps its number; the next new one comes after it.
+        if (ci->m_dwItemNumber == 0)
+            ci->m_dwItemNumber = GetNewItemNumber();
+        else if (ci->m_dwItemNumber >= m_dwNextItemNumber)
+            m_dwNextItemNumber = ci->m_dwItemNumber + 1;
+    }
+}
+
+DWORD COleDocument::GetNewItemNumber() {
+    DWORD n = m_dwNextItemNumber;
+    for (POSITION pos = GetStartPosition(); pos;)
+        if (auto* ci = dynamic_cast<COleClientItem*>(GetNextItem(pos)); ci && ci->m_dwItemNumber >= n)
+            n = ci->m_dwItemNumber + 1;
+    m_dwNextItemNumber = n + 1;
+    return n;
+}
+
+void COleDocument::OnShowViews(BOOL) {}
+
+BOOL COleDocument::OnOpenDocument(LPCSTR lpszPathName) {
+    if (!m_bCompoundFile) return CDocument::OnOpenDocument(lpszPathName);
+    IStorage* root = nullptr;
+    HRESULT hr = StgOpenStorage(lpszPathName, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &root);
+    if (FAILED(hr)) {
+        CFileException fe(COleStreamFile::ScodeToCause(hr), -1, lpszPathName);
+        ReportSaveLoadException(lpszPathName, &fe, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        return FALSE;
+    }
+    DeleteContents();
+    SetModifiedFlag(TRUE);
+    m_lpRootStg = root;
+    try {
+        COleStreamFile file;
+        CFileException fe;
+        if (!file.OpenStream(root, "Contents", CFile::modeRead | CFile::shareExclusive, &fe))
+            AfxThrowFileException(fe.m_cause, fe.m_lOsError, lpszPathName);
+        CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
+        ar.m_pDocument = this;
+        try {
+            if (file.GetLength() != 0) Serialize(ar);
+            ar.Close();
+        } catch (...) {
+            ar.Abort();
+            throw;
+        }
+    } catch (CException& e) {
+        m_lpRootStg = nullptr;
+        root->Release();
+        DeleteContents();
+        ReportSaveLoadException(lpszPathName, &e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        return FALSE;
+    }
+    m_lpRootStg = nullptr;
+    root->Release();
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL COleDocument::OnSaveDocument(LPCSTR lpszPathName) {
+    if (!m_bCompoundFile) return CDocument::OnSaveDocument(lpszPathName);
+    // A new file is made whole before it replaces the old one (the storage commits at the end).
+    IStorage* root = nullptr;
+    HRESULT hr = StgCreateDocfile(
+        lpszPathName, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_TRANSACTED, 0, &root);
+    if (FAILED(hr)) {
+        CFileException fe(COleStreamFile::ScodeToCause(hr), -1, lpszPathName);
+        ReportSaveLoadException(lpszPathName, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        return FALSE;
+    }
+    m_lpRootStg = root;
+    try {
+        COleStreamFile file;
+        CFileException fe;
+        if (!file.CreateStream(root, "Contents",
+                               CFile::modeReadWrite | CFile::shareExclusive | CFile::modeCreate, &fe))
+            AfxThrowFileException(fe.m_cause, fe.m_lOsError, lpszPathName);
+        CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete);
+        ar.m_pDocument = this;
+        try {
+            Serialize(ar);
+            ar.Close();
+        } catch (...) {
+            ar.Abort();
+            throw;
+        }
+        file.Close();
+        hr = root->Commit(0);
+        if (FAILED(hr)) AfxThrowFileException(COleStreamFile::ScodeToCause(hr), -1, lpszPathName);
+    } catch (CException& e) {
+        m_lpRootStg = nullptr;
+        root->Revert();
+        root->Release();
+        ReportSaveLoadException(lpszPathName, &e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        return FALSE;
+    }
+    m_lpRootStg = nullptr;
+    root->Release();
+    SetModifiedFlag(FALSE);
+    return TRUE;
 }
 
 void COleDocument::RemoveItem(CDocItem* pItem) {

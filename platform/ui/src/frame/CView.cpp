@@ -88,6 +88,20 @@ BOOL CView::IsSelected(const CObject*) const {
     return FALSE;
 }
 
+DWORD CView::OnDragEnter(COleDataObject*, DWORD, CPoint) {
+    return 0;
+}
+
+DWORD CView::OnDragOver(COleDataObject*, DWORD, CPoint) {
+    return 0;
+}
+
+void CView::OnDragLeave() {}
+
+BOOL CView::OnDrop(COleDataObject*, DWORD, CPoint) {
+    return FALSE;
+}
+
 BOOL CView::OnPreparePrinting(CPrintInfo*) {
     return TRUE;
 }
@@ -96,7 +110,8 @@ void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
 
 void CView::OnPrepareDC(CDC*, CPrintInfo* pInfo) {
     // A document of unknown length prints its first page only.
-    if (pInfo) pInfo->m_bContinuePrinting = pInfo->GetMaxPage() != VL_UNKNOWN_PAGE_COUNT || pInfo->m_nCurPage == 1;
+    if (pInfo)
+        pInfo->m_bContinuePrinting = pInfo->GetMaxPage() != VL_UNKNOWN_PAGE_COUNT || pInfo->m_nCurPage == 1;
 }
 
 void CView::OnPrint(CDC* pDC, CPrintInfo*) {

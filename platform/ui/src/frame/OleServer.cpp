@@ -3,6 +3,7 @@
 #include "ole/Ipc.h"
 #include "ui/CDocTemplate.h"
 #include "ui/CDocument.h"
+#include "ui/COleServerDoc.h"
 #include "ui/COleTemplateServer.h"
 #include "ui/CWinApp.h"
 #include "ui/OleApp.h"
@@ -57,6 +58,8 @@ void COleTemplateServer::ConnectTemplate(REFCLSID clsid, CDocTemplate* pDocTempl
     CString progID;
     if (pDocTemplate) pDocTemplate->GetDocString(progID, CDocTemplate::regFileTypeId);
     m_strProgID = progID;
+    // The template also serves the class's embedded items.
+    VLRegisterItemServer(clsid, pDocTemplate);
 }
 
 void COleTemplateServer::UpdateRegistry(OLE_APPTYPE nAppType, const LPCSTR* rglpszRegister) {
