@@ -182,9 +182,16 @@ void ExportLink(const std::string& group, const std::string& stem, const LinkDat
     std::string text = "[Desktop Entry]\nType=Application\nName=" +
                        EntryValue(link.description.empty() ? stem : link.description) +
                        "\nExec=" + Escaped(exec) + "\n";
+    // The desktop hides the entry once the program is gone, as after an uninstall that deleted only the link.
+    text += "TryExec=" + Escaped(program) + "\n";
     if (std::string dir = link.workingDir.empty() ? "" : VLDosToNative(link.workingDir.c_str()); !dir.empty())
         text += "Path=" + Escaped(dir) + "\n";
-    if (std::string icon = link.iconPath.empty() ? "" : VLDosToNative(link.iconPath.c_str()); !icon.empty())
+    // Only a picture the desktop can show; a program's icon resource it cannot.
+    std::string icon = link.iconPath.empty() ? "" : VLDosToNative(link.iconPath.c_str());
+    const std::string_view ext = icon.size() > 4 ? std::string_view(icon).substr(icon.size() - 4) : "";
+    if (access(icon.c_str(), R_OK) == 0 &&
+        (VLCompareNoCase(ext, ".png") == 0 || VLCompareNoCase(ext, ".svg") == 0 ||
+         VLCompareNoCase(ext, ".xpm") == 0 || VLCompareNoCase(ext, ".ico") == 0))
         text += "Icon=" + Escaped(icon) + "\n";
     const std::string apps = XdgDataHome() + "/applications";
     if (!VLMakeDirs(apps)) return;

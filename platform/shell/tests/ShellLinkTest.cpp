@@ -89,6 +89,8 @@ TEST_F(ShellLink, WithExportOnAGroupsLinkAlsoBecomesASanitisedDesktopEntryAndMen
     m_link->SetPath("\"C:\\My App\\VIEW.EXE\" /x");
     m_link->SetArguments("$HOME `id` \"two words\" 100%");
     m_link->SetWorkingDirectory("C:\\My App");
+    WriteNativeFile(Home() + "/My App/app.png", "");
+    m_link->SetIconLocation("C:\\My App\\APP.PNG", 0);
     ASSERT_EQ(m_file->Save(InGroup("Grp & Co", "Read Me.lnk").c_str(), TRUE), S_OK);
 
     EXPECT_EQ(FilesUnder(Sandbox()),
@@ -106,6 +108,8 @@ TEST_F(ShellLink, WithExportOnAGroupsLinkAlsoBecomesASanitisedDesktopEntryAndMen
                {entry}),
         "[" + Home() + "/My App/VIEW][/x][$HOME][`id`][two words][100%]\n");
     EXPECT_NE(ReadNativeFile(entry).find("Path=" + Home() + "/My App\n"), std::string::npos);
+    EXPECT_NE(ReadNativeFile(entry).find("Icon=" + Home() + "/My App/app.png\n"), std::string::npos);
+    EXPECT_NE(ReadNativeFile(entry).find("TryExec=" + Home() + "/My App/VIEW\n"), std::string::npos);
     EXPECT_EQ(Python("import sys,xml.etree.ElementTree as t\n"
                      "m=t.parse(sys.argv[1]).getroot().find(\"Menu\")\n"
                      "print(m.findtext(\"Name\"), m.find(\"Include\").findtext(\"Filename\"))",
