@@ -34,55 +34,11 @@ bool KeyExists(const std::string& key) {
     return true;
 }
 
-std::string Sanitised(const std::string& name) {
-    std::string out;
-    for (unsigned char c : name) {
-        if (c >= 'A' && c <= 'Z') c = char(c + 32);
-        out += (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ? char(c) : '-';
-    }
-    return out;
-}
-
-std::string Leaf(const std::string& path) {
-    size_t cut = path.find_last_of("\\/:");
-    std::string leaf = cut == std::string::npos ? path : path.substr(cut + 1);
-    if (size_t dot = leaf.rfind('.'); dot != std::string::npos) leaf.resize(dot);
-    return leaf;
-}
-
 std::string Plain(const std::string& ansi) {
     std::string out;
     for (char c : VLAnsiToUtf8(ansi))
         if (static_cast<unsigned char>(c) >= 0x20 && c != '\\') out += c;
     return out;
-}
-
-std::string Xml(const std::string& ansi) {
-    std::string out;
-    for (char c : VLAnsiToUtf8(ansi)) {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '"')
-            out += "&quot;";
-        else if (static_cast<unsigned char>(c) >= 0x20)
-            out += c;
-    }
-    return out;
-}
-
-bool WriteFile(const std::string& native, const std::string& text) {
-    const std::string tmp = native + ".tmp~";
-    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = write(fd, text.data(), text.size()) == ssize_t(text.size());
-    ok = close(fd) == 0 && ok;
-    if (ok && rename(tmp.c_str(), native.c_str()) == 0) return true;
-    unlink(tmp.c_str());
-    return false;
 }
 
 struct ExportedType {
@@ -102,13 +58,14 @@ void ExportTypes(const std::string& exeDos, const std::string& appName,
     const std::string data = vlshell::XdgDataHome();
     const std::string packages = data + "/mime/packages", apps = data + "/applications";
     if (!VLMakeDirs(packages) || !VLMakeDirs(apps)) return;
-    const std::string stem = "norvane-" + Sanitised(appName.empty() ? Leaf(exeDos) : appName);
+    const std::string stem =
+        "norvane-" + vlshell::DesktopName(appName.empty() ? vlshell::LeafOf(exeDos, true) : appName, '-');
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
     std::string mimes;
     for (const auto& t : types) {
-        xml += "  <mime-type type=\"" + t.mime + "\">\n    <comment>" + Xml(t.name) + "</comment>\n" +
-               "    <glob pattern=\"*" + Xml(VLAnsiToUtf8(t.ext)) + "\"/>\n  </mime-type>\n";
+        xml += "  <mime-type type=\"" + t.mime + "\">\n    <comment>" + vlshell::XmlText(t.name) +
+               "</comment>\n" + "    <glob pattern=\"*" + vlshell::XmlText(t.ext) + "\"/>\n  </mime-type>\n";
         mimes += t.mime + ";";
     }
     xml += "</mime-info>\n";
@@ -123,11 +80,11 @@ void ExportTypes(const std::string& exeDos, const std::string& appName,
         if (c != '\\') quoted += c;
     }
     quoted += "\"";
-    std::string entry =
-        "[Desktop Entry]\nType=Application\nName=" + Plain(appName.empty() ? Leaf(exeDos) : appName) +
-        "\nExec=" + quoted + " %f\nMimeType=" + mimes + "\nNoDisplay=true\n";
-    WriteFile(packages + "/" + stem + ".xml", xml);
-    WriteFile(apps + "/" + stem + ".desktop", entry);
+    std::string entry = "[Desktop Entry]\nType=Application\nName=" +
+                        Plain(appName.empty() ? vlshell::LeafOf(exeDos, true) : appName) +
+                        "\nExec=" + quoted + " %f\nMimeType=" + mimes + "\nNoDisplay=true\n";
+    vlshell::WriteWholeFile(packages + "/" + stem + ".xml", xml);
+    vlshell::WriteWholeFile(apps + "/" + stem + ".desktop", entry);
     vlshell::RunDesktopTool({"update-mime-database", data + "/mime"});
     vlshell::RunDesktopTool({"update-desktop-database", apps});
 }
@@ -137,7 +94,7 @@ void ExportTypes(const std::string& exeDos, const std::string& appName,
 void CWinApp::EnableShellOpen() {
     char exe[MAX_PATH] = {};
     GetModuleFileName(nullptr, exe, MAX_PATH);
-    m_strShellOpenApp = Leaf(exe).c_str();
+    m_strShellOpenApp = vlshell::LeafOf(exe, true).c_str();
 }
 
 void CWinApp::RegisterShellFileTypes() {
@@ -167,7 +124,8 @@ void CWinApp::RegisterShellFileTypes() {
         const std::string owner = Default(e);
         if (!owner.empty() && VLCompareNoCase(owner, type) != 0 && KeyExists(owner)) continue;
         SetDefault(e, type);
-        if (Exportable(e)) exported.push_back({"application/x-norvane-" + Sanitised(type), e, LPCSTR(name)});
+        if (Exportable(e))
+            exported.push_back({"application/x-norvane-" + vlshell::DesktopName(type, '-'), e, LPCSTR(name)});
     }
     if (vlshell::DesktopExportOn()) ExportTypes(exe, m_pszAppName ? m_pszAppName : "", exported);
 }

@@ -42,17 +42,6 @@ std::string EntryValue(const std::string& ansi) {
     return out;
 }
 
-bool WriteWhole(const std::string& native, const std::string& text) {
-    const std::string tmp = native + ".tmp~";
-    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = write(fd, text.data(), text.size()) == ssize_t(text.size());
-    ok = close(fd) == 0 && ok;
-    if (ok && rename(tmp.c_str(), native.c_str()) == 0) return true;
-    unlink(tmp.c_str());
-    return false;
-}
-
 bool StartsWithNoCase(const std::string& s, const std::string& head) {
     return s.size() >= head.size() && VLCompareNoCase(std::string_view(s).substr(0, head.size()), head) == 0;
 }
@@ -70,17 +59,8 @@ bool GroupOf(const std::string& dosPath, std::string& group, std::string& stem) 
     return !stem.empty();
 }
 
-std::string Sanitised(const std::string& name) {
-    std::string out;
-    for (unsigned char c : name) {
-        if (c >= 'A' && c <= 'Z') c = char(c + 32);
-        out += (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ? char(c) : '_';
-    }
-    return out;
-}
-
 std::string DesktopPrefix(const std::string& group) {
-    return "norvane-" + Sanitised(group) + "-";
+    return "norvane-" + DesktopName(group, '_') + "-";
 }
 
 // One argument of an Exec line, quoted by the desktop-entry rules (before the string escapes).
@@ -137,22 +117,12 @@ void WriteGroupMenu(const std::string& group) {
         closedir(d);
     }
     const std::string menus = XdgConfigHome() + "/menus/applications-merged";
-    const std::string file = menus + "/norvane-" + Sanitised(group) + ".menu";
+    const std::string file = menus + "/norvane-" + DesktopName(group, '_') + ".menu";
     if (entries.empty()) {
         unlink(file.c_str());
         return;
     }
-    std::string name;
-    for (char c : VLAnsiToUtf8(group)) {
-        if (c == '&')
-            name += "&amp;";
-        else if (c == '<')
-            name += "&lt;";
-        else if (c == '>')
-            name += "&gt;";
-        else
-            name += c;
-    }
+    const std::string name = XmlText(group);
     std::string xml = "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
                       " \"http://www.freedesktop.org/standards/menu-spec/menu-1.0.dtd\">\n"
                       "<Menu>\n  <Name>Applications</Name>\n  <Menu>\n    <Name>" +
@@ -162,7 +132,7 @@ void WriteGroupMenu(const std::string& group) {
     for (const auto& e : entries)
         xml += "      <Filename>" + e + "</Filename>\n";
     xml += "    </Include>\n  </Menu>\n</Menu>\n";
-    if (VLMakeDirs(menus)) WriteWhole(file, xml);
+    if (VLMakeDirs(menus)) WriteWholeFile(file, xml);
 }
 
 void ExportLink(const std::string& group, const std::string& stem, const LinkData& link) {
@@ -195,7 +165,7 @@ void ExportLink(const std::string& group, const std::string& stem, const LinkDat
         text += "Icon=" + Escaped(icon) + "\n";
     const std::string apps = XdgDataHome() + "/applications";
     if (!VLMakeDirs(apps)) return;
-    WriteWhole(apps + "/" + DesktopPrefix(group) + Sanitised(stem) + ".desktop", text);
+    WriteWholeFile(apps + "/" + DesktopPrefix(group) + DesktopName(stem, '_') + ".desktop", text);
     WriteGroupMenu(group);
 }
 
@@ -217,7 +187,7 @@ std::string LinkFileText(const LinkData& link) {
 bool SaveLinkFile(const std::string& dosPath, const LinkData& link) {
     const std::string native = VLDosToNative(dosPath.c_str());
     if (native.empty()) return false;
-    if (!WriteWhole(native, LinkFileText(link))) return false;
+    if (!WriteWholeFile(native, LinkFileText(link))) return false;
     std::string group, stem;
     if (DesktopExportOn() && GroupOf(dosPath, group, stem)) ExportLink(group, stem, link);
     return true;
@@ -229,8 +199,8 @@ bool DeleteLinkFile(const std::string& dosPath) {
     const bool gone = unlink(native.c_str()) == 0 || access(native.c_str(), F_OK) != 0;
     std::string group, stem;
     if (DesktopExportOn() && GroupOf(dosPath, group, stem)) {
-        unlink(
-            (XdgDataHome() + "/applications/" + DesktopPrefix(group) + Sanitised(stem) + ".desktop").c_str());
+        unlink((XdgDataHome() + "/applications/" + DesktopPrefix(group) + DesktopName(stem, '_') + ".desktop")
+                   .c_str());
         WriteGroupMenu(group);
     }
     return gone;

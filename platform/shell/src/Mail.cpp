@@ -162,11 +162,6 @@ std::string ReadAll(const std::string& native, bool& ok) {
     return bytes;
 }
 
-std::string Leaf(const std::string& path) {
-    size_t cut = path.find_last_of("\\/:");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 } // namespace
 
 void CDocument::OnFileSendMail() {
@@ -174,7 +169,7 @@ void CDocument::OnFileSendMail() {
     std::string native, scratch;
     if (!m_strPathName.IsEmpty() && !IsModified()) {
         native = VLDosToNative(m_strPathName);
-        fileName = Leaf(LPCSTR(m_strPathName));
+        fileName = vlshell::LeafOf(LPCSTR(m_strPathName));
     } else {
         // A copy as the document stands now; the document keeps its name and its changes.
         CString ext;

@@ -58,13 +58,8 @@ std::vector<std::string> Words(std::string line) {
     return words;
 }
 
-std::string Leaf(const std::string& path) {
-    size_t cut = path.find_last_of("\\/:");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 std::string Extension(const std::string& path) {
-    std::string leaf = Leaf(path);
+    std::string leaf = vlshell::LeafOf(path);
     size_t dot = leaf.rfind('.');
     return dot == std::string::npos ? std::string() : leaf.substr(dot);
 }
@@ -120,7 +115,7 @@ HINSTANCE FindExecutable(LPCSTR lpFile, LPCSTR lpDirectory, LPSTR lpResult) {
 UINT WinExec(LPCSTR lpCmdLine, UINT) {
     std::vector<std::string> words = Words(lpCmdLine ? lpCmdLine : "");
     if (words.empty() || words[0].empty()) return SE_ERR_FNF;
-    const std::string leaf = Leaf(words[0]);
+    const std::string leaf = vlshell::LeafOf(words[0]);
     if (VLCompareNoCase(leaf, "progman.exe") == 0 || VLCompareNoCase(leaf, "progman") == 0)
         return vlshell::StartProgman() ? 33 : SE_ERR_FNF;
     std::vector<const char*> argv;

@@ -1,6 +1,7 @@
 #include "shell/ShellLink.h"
 
 #include "LinkFile.h"
+#include "ShellState.h"
 
 #include "base/CodePage.h"
 
@@ -69,10 +70,7 @@ public:
         vlshell::LinkData link = m_link;
         if (link.description.empty()) {
             // A desktop entry needs a name: the file's own.
-            std::string leaf = name;
-            if (size_t cut = leaf.find_last_of("\\/:"); cut != std::string::npos) leaf.erase(0, cut + 1);
-            if (size_t dot = leaf.rfind('.'); dot != std::string::npos) leaf.resize(dot);
-            link.description = leaf;
+            link.description = vlshell::LeafOf(name, true);
         }
         if (!vlshell::SaveLinkFile(name, link)) return STG_E_CANTSAVE;
         if (remember) m_file = name;
