@@ -39,7 +39,8 @@ struct Store {
 int g_replaceAt = -1;
 
 std::string Read(const char* section, const std::string& key) {
-    char buf[4096] = {};
+    // Longer than any command the parser takes, so a stored item always reads back whole.
+    char buf[8192] = {};
     GetPrivateProfileString(section, key.c_str(), "", buf, sizeof buf, kIni);
     return buf;
 }

@@ -193,3 +193,18 @@ TEST_F(Progman, ItemCommandsNeedAnActiveGroup) {
     EXPECT_EQ(Execute(conv, kAddReadMe), DDE_FNOTPROCESSED);
     EXPECT_FALSE(std::filesystem::exists(Programs() + "/G"));
 }
+
+// The longest command taken, its title given bare, still reads back whole; one byte more is refused.
+TEST_F(Progman, TheLongestItemReadsBackWhole) {
+    ASSERT_GT(WinExec("progman.exe", SW_SHOWNORMAL), 31u);
+    HCONV conv = Connect();
+    ASSERT_EQ(Execute(conv, "[CreateGroup (\"G\")]"), DDE_FACK);
+    const std::string head = "[AddItem (C:\\", tail = ".EXE,Long,,0,-1,-1,,,0)]";
+    const std::string program = "C:\\" + std::string(4096 - head.size() - tail.size(), 'x') + ".EXE";
+    EXPECT_EQ(
+        Execute(conv, "[AddItem (" + program.substr(0, 4) + "x" + program.substr(4) + ",Long,,0,-1,-1,,,0)]"),
+        DDE_FNOTPROCESSED);
+    ASSERT_EQ(Execute(conv, "[AddItem (" + program + ",Long,,0,-1,-1,,,0)]"), DDE_FACK);
+    ASSERT_EQ(Execute(conv, "[AddItem (b.exe,\"Two\",,0,-1,-1,,,0)]"), DDE_FACK);
+    EXPECT_NE(Ini().find("Item1=" + program + ",\"Long\",,0,-1,-1,,,0\r\nItem2=b.exe,"), std::string::npos);
+}
