@@ -207,8 +207,7 @@ void CCalendarApp::ScanConverters() {
 }
 
 void CCalendarApp::RegisterFileIcons() {
-    // The shell registration of the templates comes with the OLE layer; until then HKEY_CLASSES_ROOT holds
-    // no type keys and every template is skipped below.
+    RegisterShellFileTypes();
     char exe[MAX_PATH] = {};
     GetModuleFileName(nullptr, exe, MAX_PATH);
     CString iconKey;

@@ -11,7 +11,9 @@
 #include "base/DosPath.h"
 #include "base/StateDirs.h"
 #include "data/EventLists.h"
+#include "modules/Modules.h"
 #include "resources/Resources.h"
+#include "settings/Registry.h"
 #include "ui/CDocTemplate.h"
 
 #include <filesystem>
@@ -198,6 +200,34 @@ TEST_F(Startup, SplashClosesAtTheFirstPressAfterStart) {
     App().PreTranslateMessage(&press);
     EXPECT_EQ(App().GetSplashWindow(), nullptr);
 }
+
+// Every template with a type id is registered with the shell, its icon being the program itself.
+TEST_F(Startup, TheTypedTemplatesIconsAreTheProgram) {
+    ASSERT_TRUE(Start());
+    char exe[MAX_PATH] = {};
+    GetModuleFileName(nullptr, exe, MAX_PATH);
+    ASSERT_NE(exe[0], 0);
+    for (const char* type : {"Velmain30.Calendar", "Velmain.Calendar", "Velmain30.EventList",
+                             "Velmain.EventList", "Velmain30.MailMessage", "VELMAIN30.ImportSpec"}) {
+        char icon[MAX_PATH] = {}, open[MAX_PATH + 16] = {};
+        LONG cb = sizeof icon;
+        ASSERT_EQ(RegQueryValue(HKEY_CLASSES_ROOT, (std::string(type) + "\\DefaultIcon").c_str(), icon, &cb),
+                  ERROR_SUCCESS)
+            << type;
+        EXPECT_STREQ(icon, exe) << type;
+        cb = sizeof open;
+        RegQueryValue(HKEY_CLASSES_ROOT, (std::string(type) + "\\shell\\open\\command").c_str(), open, &cb);
+        EXPECT_EQ(std::string(open), "\"" + std::string(exe) + "\" \"%1\"") << type;
+    }
+    char type[64] = {};
+    LONG cb = sizeof type;
+    ASSERT_EQ(RegQueryValue(HKEY_CLASSES_ROOT, ".vl3", type, &cb), ERROR_SUCCESS);
+    EXPECT_STREQ(type, "Velmain30.Calendar");
+    // The text import claims every file, so no extension of its own.
+    cb = sizeof type;
+    EXPECT_NE(RegQueryValue(HKEY_CLASSES_ROOT, ".*", type, &cb), ERROR_SUCCESS);
+}
+
 
 TEST_F(Startup, HandOverFileAndTheFirstCalendar) {
     ASSERT_TRUE(Start());

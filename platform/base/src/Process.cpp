@@ -119,7 +119,7 @@ Program Resolve(const char* cmdname, bool searchPath) {
 }
 
 intptr_t Spawn(int mode, const char* cmdname, const std::vector<const char*>& args, bool searchPath) {
-    if (mode != _P_WAIT && mode != _P_OVERLAY) {
+    if (mode != _P_WAIT && mode != _P_OVERLAY && mode != _P_DETACH) {
         errno = EINVAL;
         return -1;
     }
@@ -150,6 +150,24 @@ intptr_t Spawn(int mode, const char* cmdname, const std::vector<const char*>& ar
         std::fflush(nullptr);
         execv(exe.c_str(), argv.data());
         return -1;
+    }
+    if (mode == _P_DETACH) {
+        // The middle process ends at once, so the program is nobody's child here and leaves no zombie.
+        // Between fork and exec only async-signal-safe calls are made.
+        std::fflush(nullptr);
+        pid_t mid = fork();
+        if (mid < 0) return -1;
+        if (mid == 0) {
+            if (fork() == 0) {
+                setsid();
+                execve(exe.c_str(), argv.data(), environ);
+            }
+            _exit(0);
+        }
+        int st = 0;
+        while (waitpid(mid, &st, 0) == -1)
+            if (errno != EINTR) return -1;
+        return 0;
     }
     pid_t pid = 0;
     int rc = posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), environ);

@@ -116,6 +116,19 @@ TEST_F(Spawn, OverlayReplacesTheProgramAndRunsABatchFileUnderTheShell) {
     EXPECT_EQ(Out(), "removed now\n");
 }
 
+TEST_F(Spawn, DetachStartsTheProgramWithoutWaitingAndLeavesNoChild) {
+    const char* argv[] = {"vltool", "x y", nullptr};
+    EXPECT_EQ(_spawnvp(_P_DETACH, "vltool", argv), 0);
+    for (int i = 0; i < 500 && Out().empty(); ++i)
+        usleep(10000);
+    EXPECT_EQ(Out(), "x y|");
+    // The program is not this process's child: nothing is left to wait for.
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+    EXPECT_EQ(_spawnvp(_P_DETACH, "vl-no-such-program", argv), -1);
+}
+
 TEST_F(Spawn, TheRecorderRunsNothing) {
     VLRecordSpawns(true);
     const char* argv[] = {"vltool", "a", nullptr};

@@ -8,6 +8,7 @@
 #include "base/Exceptions.h"
 #include "base/StatusCodes.h"
 #include "ole/VarTypes.h"
+#include "storage/HResult.h"
 
 #include <cstdarg>
 #include <functional>
@@ -26,7 +27,6 @@ constexpr SCODE DISP_E_BADPARAMCOUNT = SCODE(0x8002000E);
 constexpr SCODE DISP_E_TYPEMISMATCH = SCODE(0x80020005);
 constexpr SCODE CO_E_CLASSSTRING = SCODE(0x800401F3);
 constexpr SCODE DISP_E_EXCEPTION = SCODE(0x80020009);
-constexpr SCODE REGDB_E_CLASSNOTREG = SCODE(0x80040154);
 constexpr SCODE CO_E_SERVER_EXEC_FAILURE = SCODE(0x80080005);
 constexpr SCODE RPC_E_DISCONNECTED = SCODE(0x80010108);
 

@@ -7,6 +7,7 @@
 #include "ui/CWnd.h"
 
 class CArchive;
+class CCmdUI;
 class CDocTemplate;
 class CException;
 class CFrameWnd;
@@ -65,6 +66,10 @@ public:
     void OnFileClose();
     void OnFileSave();
     void OnFileSaveAs();
+    // The document as the attachment of a new message in the outbox; enabled while the outbox can be
+    // written. Defined by the shell library, which a program binding them links.
+    void OnFileSendMail();
+    void OnUpdateFileSendMail(CCmdUI* pCmdUI);
 
     CString m_strTitle;
     CString m_strPathName;

@@ -96,8 +96,14 @@ public:
     void OnContextHelp();
     void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
 
+    // Registers each template that has a type id in HKEY_CLASSES_ROOT: the type's name, icon and open
+    // command, and its extension. Defined by the shell library, which a program calling it links.
+    void RegisterShellFileTypes();
+
 protected:
-    void EnableShellOpen() {}
+    // The shell then opens documents through the program's DDE topic "system" (also in the shell library).
+    void EnableShellOpen();
+    CString m_strShellOpenApp;
     DECLARE_MESSAGE_MAP()
 
 private:
