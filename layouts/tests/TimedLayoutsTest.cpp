@@ -432,6 +432,39 @@ TEST_F(TimedLayouts, EachCellIsFetchedOnce) {
         }
 }
 
+// A cell allocation that fails anywhere in the table (first, middle, the untimed or to-do cell last)
+// leaves no cells and no positions into them; the next pass builds the table whole again.
+TEST_F(TimedLayouts, FailedCellAllocationLeavesNoCells) {
+    Add(short(9 * 60), short(10 * 60));
+    for (WORD type : {5, 6}) {
+        Layout(type).facingPages = type == 5;
+        CCalendar c;
+        Bind(c, type);
+        const int all = int(CellsOf(c).size());
+        ASSERT_GT(all, 2);
+        using FailAt = void (*)(int);
+        auto failAt = reinterpret_cast<FailAt>(
+            GetProcAddress(App().m_LayoutLibraries[type].module, "VLTimedFailAllocation"));
+        ASSERT_NE(failAt, nullptr);
+        for (int n : {1, all / 2, all - 1, all}) {
+            SCOPED_TRACE(testing::Message() << "type " << type << ", allocation " << n << " of " << all);
+            failAt(n);
+            c.BuildCellTable();
+            failAt(0);
+            EXPECT_TRUE(CellsOf(c).empty());
+            EXPECT_EQ(c.GetFirstOverflowCell(), nullptr);
+            EXPECT_EQ(c.GetLastOverflowCell(), nullptr);
+            EXPECT_EQ(c.GetToDoCell(), nullptr);
+            c.BuildOccurrenceTable();
+            Recorder r;
+            Draw(c, r.dc);
+            c.BuildCellTable();
+            EXPECT_EQ(int(CellsOf(c).size()), all);
+        }
+        c.FreeCalendarDataStructures();
+    }
+}
+
 TEST_F(TimedLayouts, PrintingAlwaysRecomputes) {
     CCalendar c;
     Bind(c, 9);

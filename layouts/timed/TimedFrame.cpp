@@ -25,6 +25,21 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+int g_failAt = 0;
+
+bool AllocationFails() {
+    if (g_failAt <= 0) return false;
+    return --g_failAt == 0;
+}
+} // namespace
+
+// Test seam, found by name in each plug-in: the n-th cell allocation from now on fails (1 = the next);
+// 0 lets every one succeed.
+extern "C" __attribute__((visibility("default"))) void VLTimedFailAllocation(int n) {
+    g_failAt = n;
+}
+
 namespace timed {
 
 namespace {
@@ -436,7 +451,7 @@ void Line(CDC* dc, LONG x1, LONG y1, LONG x2, LONG y2) {
 }
 
 CCalendarCell* NewCell(CCalendar& c, short form, short row, short col, DWORD day, short time) {
-    auto* cell = new (std::nothrow) CCalendarCell;
+    auto* cell = AllocationFails() ? nullptr : new (std::nothrow) CCalendarCell;
     if (!cell) return nullptr;
     if (day) cell->Date().SetDate(day);
     cell->Date().SetTime(time);
