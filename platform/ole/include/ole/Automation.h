@@ -8,7 +8,6 @@
 #include "base/Exceptions.h"
 #include "base/StatusCodes.h"
 #include "ole/VarTypes.h"
-#include "storage/HResult.h"
 
 #include <cstdarg>
 #include <functional>
