@@ -7,14 +7,19 @@
 
 #include "data/CEmbeddedObjList.h"
 #include "data/CEventList.h"
+#include "data/CategoryFile.h"
 #include "data/EventLists.h"
 #include "data/EventSetup.h"
 #include "data/VLEventRule.h"
 #include "drawing/LayoutLibraryEntry.h"
+#include "drawing/StockFonts.h"
+
+#include "base/DosPath.h"
 
 #include "gdi/CDC.h"
 #include "gdi/Gdi.h"
 #include "gdi/GdiTestHooks.h"
+#include "ui/WinSpool.h"
 
 #include <gtest/gtest.h>
 
@@ -590,7 +595,15 @@ TEST_F(LayoutPlugins, CrowdedMonthPageMarksOverflowWhileMeasuringAndDrawsItsEven
 
 namespace {
 
-class PrintedMonth : public LayoutPlugins {};
+class PrintedMonth : public LayoutPlugins {
+protected:
+    // A document as the program makes a new one: the built-in layouts' fonts and the category table.
+    void NewDocument() {
+        Settings().m_bSuppressStyleFileMessage = TRUE;
+        InitStyles();
+        ASSERT_TRUE(m_doc->OnNewDocument());
+    }
+};
 
 // Events left overflowing on a page: not placed in their day, not moved into the overflow cell, not deleted.
 std::multiset<DWORD> LeftOverflowing(CCalendar& c) {
@@ -617,6 +630,7 @@ std::multiset<DWORD> Listed(CCalendar& c) {
 // table, measured for overflow, and what did not fit listed by an overflow calendar.
 TEST_F(PrintedMonth, CrowdedPageListsExactlyWhatWasLeftOverflowing) {
     VLSetDeterministicFont(FALSE);
+    NewDocument();
     const WORD list = CreateEventList("Crowd", "C:\\CROWD.VE3", 7);
     auto addEvent = [&](const CString& text, BYTE day) {
         VLEventRule rule;
@@ -700,7 +714,6 @@ TEST_F(PrintedMonth, CrowdedPageListsExactlyWhatWasLeftOverflowing) {
     DestroyEventList(list);
 }
 
-
 std::multiset<DWORD> InOverflowCell(CCalendar& c) {
     std::multiset<DWORD> out;
     POSITION pos = c.CellOccurrences().GetHeadPosition();
@@ -714,6 +727,7 @@ std::multiset<DWORD> InOverflowCell(CCalendar& c) {
 // A second redo pass on the same page must place the same events where the first one did.
 TEST_F(PrintedMonth, RedrawingACrowdedPageOverflowsTheSameEvents) {
     VLSetDeterministicFont(FALSE);
+    NewDocument();
     const WORD list = CreateEventList("Crowd", "C:\\CROWD.VE3", 7);
     for (int i = 0; i < 40; ++i) {
         VLEventRule rule;
@@ -740,6 +754,94 @@ TEST_F(PrintedMonth, RedrawingACrowdedPageOverflowsTheSameEvents) {
     EXPECT_EQ(left[1], left[0]);
     c.FreeCalendarDataStructures();
     DestroyEventList(list);
+}
+
+// Heights in points of the words of a PDF page that start with a prefix, read back by pdftotext.
+std::vector<double> WordHeights(const std::string& pdf, const std::string& prefix) {
+    int rc = 0;
+    const std::string xml = RunCommand("pdftotext -bbox " + pdf + " -", &rc);
+    std::vector<double> out;
+    if (rc != 0) return out;
+    std::istringstream in(xml);
+    std::string line;
+    while (std::getline(in, line)) {
+        double x0, y0, x1, y1;
+        char word[64] = {};
+        if (std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%63[^<]",
+                        &x0, &y0, &x1, &y1, word) == 5 &&
+            std::string(word).rfind(prefix, 0) == 0)
+            out.push_back(y1 - y0);
+    }
+    return out;
+}
+
+// The print engine measures a copy on the printer before the document starts and prints it afterwards: both
+// passes must lay the crowded day out alike, or the listing made from the measure misses what the page
+// leaves. Empty fonts share one cache key, so a font another drawing selected in between would stay in use.
+TEST_F(PrintedMonth, MeasuringOnThePrinterPlacesTheCrowdedDayAsPrintingDoes) {
+    VLSetDeterministicFont(FALSE);
+    for (const bool fonts : {false, true}) {
+        SCOPED_TRACE(fonts ? "a new document's fonts" : "empty fonts");
+        if (fonts) NewDocument();
+        const WORD list = CreateEventList("Crowd", "C:\\CROWD.VE3", 7);
+        for (int i = 0; i < 40; ++i) {
+            VLEventRule rule;
+            SetDefaultEventRule(&rule);
+            rule.startDate = rule.untilDate = VLDate(11, 2, 2026);
+            CString t;
+            t.Format("Meeting %d", i + 1);
+            GetEventList(list)->AddEvent(rule, t, CString(""), TRUE);
+        }
+        CCalendar c;
+        Bind(c, 2, VLDate(14, 2, 2026), 1);
+        HDC h = CreateDC("WINSPOOL", "Vellora PDF", nullptr, nullptr);
+        ASSERT_NE(h, nullptr);
+        CDC dc;
+        dc.Attach(h);
+        dc.m_bPrinting = TRUE;
+        auto pass = [&](BOOL measure, std::multiset<DWORD>& moved, std::multiset<DWORD>& left) {
+            c.SetupDC(&dc);
+            vlrender::MapPaper(&dc);
+            c.SetNoDisplay(measure);
+            c.SetRedoRects(TRUE);
+            c.DrawCalendar(&dc);
+            moved = InOverflowCell(c);
+            left = LeftOverflowing(c);
+        };
+        std::multiset<DWORD> moved[2], left[2];
+        pass(TRUE, moved[0], left[0]);
+        const char* look = std::getenv("VL_LOOK_DIR");
+        const std::string file = fonts ? "measured_month.pdf" : "measured_month_empty_fonts.pdf";
+        const std::string pdf = look ? std::string(look) + "/" + file : Scratch(file);
+        const CString output = VLNativeToDos(pdf);
+        DOCINFO di{sizeof(DOCINFO), "Calendar", output, nullptr, 0};
+        ASSERT_GT(dc.StartDoc(&di), 0);
+        ASSERT_GT(dc.StartPage(), 0);
+        pass(FALSE, moved[1], left[1]);
+        dc.EndPage();
+        dc.EndDoc();
+        dc.Detach();
+        DeleteDC(h);
+        ResetStockFontCache();
+        EXPECT_FALSE(moved[0].empty());
+        EXPECT_EQ(moved[1], moved[0]);
+        EXPECT_EQ(left[1], left[0]);
+        c.FreeCalendarDataStructures();
+        DestroyEventList(list);
+        // An empty font is the device's default height, a couple of points on a printer: only real fonts
+        // read.
+        if (!fonts) continue;
+
+        // Readable on paper: every event drawn in its day or the overflow cell, in letters of a few points.
+        EXPECT_FALSE(left[1].empty());
+        const std::vector<double> meetings = WordHeights(pdf, "Meeting");
+        EXPECT_EQ(meetings.size(), 40 - left[1].size());
+        for (double points : meetings)
+            EXPECT_GE(points, 5.0);
+        const std::vector<double> headings = WordHeights(pdf, "Wed");
+        ASSERT_EQ(headings.size(), 1u);
+        EXPECT_GE(headings[0], 5.0);
+    }
 }
 
 } // namespace

@@ -80,7 +80,11 @@ void SelectStockFont(CCalendar& calendar, CDC* dc, const LOGFONT* logfont) {
     if (!dc || !logfont) return;
     StockFontCache& cache = Cache();
     if (cache.valid && std::memcmp(logfont, &cache.logfont, sizeof(LOGFONT)) == 0) {
-        if (dc->GetSafeHdc() != GetStockFontDC()) dc->SelectObject(&cache.font);
+        // Drawing that selects its own fonts (small calendars, the system font) may have left the DC
+        // without the cached one although it was the last DC used.
+        const HDC hdc = dc->GetSafeHdc();
+        if (hdc != GetStockFontDC() || ::GetCurrentObject(hdc, OBJ_FONT) != cache.font.GetSafeHandle())
+            dc->SelectObject(&cache.font);
         ++calendar.Measurement(kMeasureFontsReused);
     } else {
         // The cached font may be selected into this DC: take it out before it goes.

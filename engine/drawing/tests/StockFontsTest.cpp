@@ -101,10 +101,10 @@ TEST_F(StockFonts, CachedFontFollowsTheAskingDcAndTheForgottenDc) {
     m_dc[0].TextOut(0, 0, "x", 1);
     EXPECT_EQ(VLGdiStaleHandleCount(), 0u);
 
-    // Something else selected into the same DC between passes: the cache only knows after the forget.
+    // Something else selected into the same DC in between: the cached font goes back in, made once.
     m_dc[1].SelectStockObject(SYSTEM_FONT);
     SelectStockFont(m_cal, &m_dc[1], &b);
-    EXPECT_NE(SelectedHeight(m_dc[1]), -30);
+    EXPECT_EQ(SelectedHeight(m_dc[1]), -30);
     ForgetStockFontDC();
     SelectStockFont(m_cal, &m_dc[1], &b);
     EXPECT_EQ(SelectedHeight(m_dc[1]), -30);

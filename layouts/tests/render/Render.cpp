@@ -409,16 +409,6 @@ std::vector<std::string> RenderPng(VLCalDoc& doc, const Options& o, const std::s
 
 namespace {
 
-// The print engine's map of the paper: a hundredth of an inch of paper per logical unit, whatever the
-// calendar's own mapping, at the printer's resolution.
-void MapPaper(CDC* dc) {
-    dc->SetMapMode(MM_ANISOTROPIC);
-    dc->SetWindowOrg(0, 0);
-    dc->SetWindowExt(100, 100);
-    dc->SetViewportExt(dc->GetDeviceCaps(LOGPIXELSX), dc->GetDeviceCaps(LOGPIXELSY));
-    dc->SetViewportOrg(-dc->GetDeviceCaps(PHYSICALOFFSETX), -dc->GetDeviceCaps(PHYSICALOFFSETY));
-}
-
 // Events left overflowing on a page: not placed in their day, not moved into the overflow cell, not deleted.
 std::multiset<DWORD> LeftOverflowing(CCalendar& c) {
     std::multiset<DWORD> out;
@@ -499,6 +489,16 @@ BOOL PrintPage(CCalendar& c, CDC* dc, short form, CCalendar* view) {
 }
 
 } // namespace
+
+// A hundredth of an inch of paper per logical unit, whatever the calendar's own mapping, at the printer's
+// resolution.
+void MapPaper(CDC* dc) {
+    dc->SetMapMode(MM_ANISOTROPIC);
+    dc->SetWindowOrg(0, 0);
+    dc->SetWindowExt(100, 100);
+    dc->SetViewportExt(dc->GetDeviceCaps(LOGPIXELSX), dc->GetDeviceCaps(LOGPIXELSY));
+    dc->SetViewportOrg(-dc->GetDeviceCaps(PHYSICALOFFSETX), -dc->GetDeviceCaps(PHYSICALOFFSETY));
+}
 
 std::vector<PrintedPage> RenderPdf(VLCalDoc& doc, const Options& o, const std::string& pdfPath,
                                    OverflowCheck* check) {

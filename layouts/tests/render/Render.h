@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class CDC;
 class VLCalDoc;
 
 namespace vlrender {
@@ -45,6 +46,9 @@ struct Options {
 // Draws every form of the calendar of that type on a 96-dpi raster page at actual size, one PNG per
 // form (pngStem + ".png", or pngStem + "_<form>.png" when there are several). Returns the files.
 std::vector<std::string> RenderPng(VLCalDoc& doc, const Options& options, const std::string& pngStem);
+
+// The print engine's map of the paper on a printer DC: a hundredth of an inch per logical unit.
+void MapPaper(CDC* dc);
 
 // What one printed page was.
 struct PrintedPage {
