@@ -344,8 +344,12 @@ TEST_F(CalendarFile, OpeningOverUnsavedChanges) {
         EXPECT_STREQ(doc->m_strTitle, c.titleAfter);
         EXPECT_EQ(doc->IsModified(), !c.opened);
         EXPECT_TRUE(FileHolds("C:\\mine.vl3", c.mineOnDisk));
-        // As the template does after an open.
-        if (c.opened) doc->SetPathName("C:\\other.vl3", FALSE);
+        // As the template does after an open: the new name, and the views bound to the new contents.
+        if (c.opened) {
+            doc->SetPathName("C:\\other.vl3", FALSE);
+            for (POSITION pos = doc->GetFirstViewPosition(); pos;)
+                doc->GetNextView(pos)->OnInitialUpdate();
+        }
     }
     // Yes with a save that fails: the open stops and the changes stay.
     doc->m_strTitle = "Changed";

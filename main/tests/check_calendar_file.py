@@ -168,8 +168,9 @@ try:
     p, main = start()
     file_dialog(main, 27, "C:\\team.vl3")     # File, Open
     reopened = grab(main, "reopened.png")
-    # The page left of the vertical scroll bar, whose thumb follows how the view set up its range.
-    page_only = (0, 0, page.width - 26, page.height)
+    # The page left of the view's vertical scroll bar, whose thumb follows how the view set up its range,
+    # and of the workbook bar beside it.
+    page_only = (0, 0, page.width - 56, page.height)
     diff = ImageChops.difference(page.crop(page_only), reopened.crop(page_only)).getbbox()
     assert diff is None, f"the reopened page differs from the saved one in {diff}"
     file_dialog(main, 118, "C:\\again.vl3")   # File, Save As
