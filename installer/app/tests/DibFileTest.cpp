@@ -1,10 +1,13 @@
 // The picture reader against Pillow: fixtures written by a Python script, read here and by Pillow.
 
 #include "velsetup/DibFile.h"
+#include "velsetup/CSplashWnd.h"
 
 #include "base/DosPath.h"
 #include "gdi/Gdi.h"
+#include "gdi/SystemMetrics.h"
 #include "testing/PlatformTestEnv.h"
+#include "ui/UiTestHooks.h"
 #include "ui/WinUser.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +203,61 @@ TEST_F(DibFile, HeaderFieldsTheFileCannotHoldGiveNull) {
         HGLOBAL block = LoadDibFile(Dos("bad.bmp").c_str());
         EXPECT_EQ(block, nullptr) << c.file << " at " << c.offset << " = " << c.value;
         if (block) ::GlobalFree(block);
+    }
+}
+
+// The splash reads the program's base name with ".BMP" from the current folder, whatever the case.
+const char* const kSplashPicture = "velsetup_app_tests.bmp";
+
+TEST_F(DibFile, TheSplashTakesThePicturesSizeAndPixelsCentredOnTheScreen) {
+    WriteNativeFile(Home() + "/" + kSplashPicture, ReadNativeFile(Native("splash.bmp")));
+    CSplashWnd splash(57345, 57346);
+    ASSERT_TRUE(splash.Create(nullptr));
+    EXPECT_TRUE(splash.HasPicture());
+    CRect rc;
+    splash.GetWindowRect(&rc);
+    EXPECT_EQ(rc, CRect(CPoint((::GetSystemMetrics(SM_CXSCREEN) - 200) / 2,
+                               (::GetSystemMetrics(SM_CYSCREEN) - 150) / 2),
+                        CSize(200, 150)));
+    EXPECT_TRUE(splash.IsWindowVisible());
+    const std::string png = Native("splash-picture.png");
+    ASSERT_TRUE(VLSaveWindowAsPng(splash.m_hWnd, png.c_str()));
+    int rc2 = 0;
+    const std::string diff = RunCommand(PythonPath() +
+                                            " -c \"import sys; from PIL import Image, ImageChops; "
+                                            "a = Image.open(sys.argv[1]).convert('RGB'); "
+                                            "b = Image.open(sys.argv[2]).convert('RGB'); "
+                                            "print(a.size, ImageChops.difference(a, b).getbbox())\" " +
+                                            png + " " + Native("splash.bmp") + " 2>&1",
+                                        &rc2);
+    EXPECT_EQ(diff, "(200, 150) None\n");
+}
+
+TEST_F(DibFile, WithoutAUsablePictureTheSplashShowsItsTwoTexts) {
+    for (const char* picture : {"", "splash.png"}) {
+        SCOPED_TRACE(picture);
+        if (*picture) WriteNativeFile(Home() + "/" + kSplashPicture, ReadNativeFile(Native(picture)));
+        CSplashWnd splash(57345, 57346);
+        ASSERT_TRUE(splash.Create(nullptr));
+        EXPECT_FALSE(splash.HasPicture());
+        CRect rc;
+        splash.GetWindowRect(&rc);
+        EXPECT_EQ(rc.Size(), CSize(500, 150));
+        const std::string png = Native(std::string("splash-texts") + (*picture ? "-png" : "") + ".png");
+        ASSERT_TRUE(VLSaveWindowAsPng(splash.m_hWnd, png.c_str()));
+        // The rows with ink: two lines of text, one ending on each baseline (50 and 100), centred.
+        int rc2 = 0;
+        const std::string ink = RunCommand(
+            PythonPath() +
+                " -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]).convert('L'); "
+                "w, h = im.size; bg = im.getpixel((0, 0)); "
+                "rows = [y for y in range(h) if any(im.getpixel((x, y)) != bg for x in range(w))]; "
+                "cols = [x for x in range(w) if any(im.getpixel((x, y)) != bg for y in range(h))]; "
+                "print(max(r for r in rows if r < 75) < 50 <= max(r for r in rows if r < 75) + 4, "
+                "max(rows) < 100 <= max(rows) + 4, abs(cols[0] + cols[-1] - w) <= 4)\" " +
+                png + " 2>&1",
+            &rc2);
+        EXPECT_EQ(ink, "True True True\n");
     }
 }
 
