@@ -2,6 +2,7 @@
 
 #include "velsetup/CCommandLineSwitches.h"
 #include "velsetup/CCtl3dLoader.h"
+#include "velsetup/CErrorDialog.h"
 #include "velsetup/CMainWnd.h"
 #include "velsetup/CSplashWnd.h"
 #include "velsetup/CWizardDialog.h"
@@ -71,6 +72,7 @@ BOOL CInstallApp::InitInstance() {
     if (!frame->CreateMainWindow()) return FALSE;
     m_pMainWnd = frame;
     SetInstallMessageBox(&ShowInstallBox);
+    SetErrorReportHook(&CErrorDialog::Show);
     LoadSetupScript();
     if (m_uninstallMode)
         StartUninstall();
@@ -137,6 +139,7 @@ void CInstallApp::DeleteRecords() {
 int CInstallApp::ExitInstance() {
     DeleteRecords();
     SetInstallMessageBox(nullptr);
+    SetErrorReportHook(nullptr);
     return CWinApp::ExitInstance();
 }
 
