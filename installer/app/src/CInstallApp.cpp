@@ -2,6 +2,7 @@
 
 #include "velsetup/CCommandLineSwitches.h"
 #include "velsetup/CCtl3dLoader.h"
+#include "velsetup/CDiskDialogs.h"
 #include "velsetup/CErrorDialog.h"
 #include "velsetup/CMainWnd.h"
 #include "velsetup/CSplashWnd.h"
@@ -73,6 +74,7 @@ BOOL CInstallApp::InitInstance() {
     m_pMainWnd = frame;
     SetInstallMessageBox(&ShowInstallBox);
     SetErrorReportHook(&CErrorDialog::Show);
+    SetOutOfDiskDialog(&COutOfDiskDialog::Show);
     LoadSetupScript();
     if (m_uninstallMode)
         StartUninstall();
@@ -140,6 +142,7 @@ int CInstallApp::ExitInstance() {
     DeleteRecords();
     SetInstallMessageBox(nullptr);
     SetErrorReportHook(nullptr);
+    SetOutOfDiskDialog(nullptr);
     return CWinApp::ExitInstance();
 }
 
