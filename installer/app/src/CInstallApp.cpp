@@ -4,6 +4,7 @@
 #include "velsetup/CCtl3dLoader.h"
 #include "velsetup/CDiskDialogs.h"
 #include "velsetup/CErrorDialog.h"
+#include "velsetup/CInsertDisketteDialog.h"
 #include "velsetup/CMainWnd.h"
 #include "velsetup/CSplashWnd.h"
 #include "velsetup/CWizardDialog.h"
@@ -75,6 +76,7 @@ BOOL CInstallApp::InitInstance() {
     SetInstallMessageBox(&ShowInstallBox);
     SetErrorReportHook(&CErrorDialog::Show);
     SetOutOfDiskDialog(&COutOfDiskDialog::Show);
+    SetDisketteDialog(&CInsertDisketteDialog::Show);
     LoadSetupScript();
     if (m_uninstallMode)
         StartUninstall();
@@ -143,6 +145,7 @@ int CInstallApp::ExitInstance() {
     SetInstallMessageBox(nullptr);
     SetErrorReportHook(nullptr);
     SetOutOfDiskDialog(nullptr);
+    SetDisketteDialog(nullptr);
     return CWinApp::ExitInstance();
 }
 
