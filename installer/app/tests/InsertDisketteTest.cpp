@@ -3,6 +3,7 @@
 #include "velsetup/CInsertDisketteDialog.h"
 
 #include "installer/CInstallArchive.h"
+#include "installer/CInstallServices.h"
 
 #include "testing/PlatformTestEnv.h"
 #include "ui/MessageBox.h"
@@ -63,6 +64,29 @@ TEST_F(InsertDiskette, ALabelledDisketteIsAskedForByItsLabel) {
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(prompt,
               "Please insert the diskette labelled '" + std::string(labels.GetLabel(3)) + "' in drive B:");
+}
+
+CInstallServices* g_run = nullptr;
+
+int PromptForRun(LPCSTR path, int diskette) {
+    CInsertDisketteDialog dialog(g_run->m_disketteLabels, g_run->m_sourceDirectory, path, diskette);
+    return int(dialog.DoModal());
+}
+
+TEST_F(InsertDiskette, CancelMakesTheCopyEngineGiveUpTheFile) {
+    const std::string drive = Scratch("drive-a");
+    std::filesystem::create_directories(drive);
+    MapDrive('A', drive, 2);
+    CInstallServices run{CFileSpec(CFileSpec::kProgramDirectory)};
+    run.m_sourceDirectory = CFileSpec("A:\\");
+    g_run = &run;
+    DisketteDialogFn old = SetDisketteDialog(&PromptForRun);
+    std::string prompt;
+    VLSetModalScript(113, &OkThenCancel, &prompt);
+    EXPECT_FALSE(run.RequestDiskette("DATA.Z", 2));
+    EXPECT_FALSE(prompt.empty());
+    SetDisketteDialog(old);
+    g_run = nullptr;
 }
 
 } // namespace
