@@ -2,7 +2,11 @@
 
 #include "velsetup/CCommandLineSwitches.h"
 #include "velsetup/CCtl3dLoader.h"
+#include "velsetup/CDiskDialogs.h"
+#include "velsetup/CErrorDialog.h"
+#include "velsetup/CInsertDisketteDialog.h"
 #include "velsetup/CMainWnd.h"
+#include "velsetup/CSplashWnd.h"
 #include "velsetup/CWizardDialog.h"
 
 #include "installer/InstallMessageBox.h"
@@ -13,6 +17,8 @@
 
 namespace {
 constexpr UINT kReportCannotContinue = 9;
+constexpr UINT kSplashUpperText = 57345;
+constexpr UINT kSplashLowerText = 57346;
 constexpr LONG kWelcomePage = 102;
 constexpr LONG kUninstallConfirmPage = 1545;
 
@@ -68,6 +74,9 @@ BOOL CInstallApp::InitInstance() {
     if (!frame->CreateMainWindow()) return FALSE;
     m_pMainWnd = frame;
     SetInstallMessageBox(&ShowInstallBox);
+    SetErrorReportHook(&CErrorDialog::Show);
+    SetOutOfDiskDialog(&COutOfDiskDialog::Show);
+    SetDisketteDialog(&CInsertDisketteDialog::Show);
     LoadSetupScript();
     if (m_uninstallMode)
         StartUninstall();
@@ -95,12 +104,15 @@ void CInstallApp::ApplySwitches() {
 }
 
 void CInstallApp::LoadSetupScript() {
+    CSplashWnd splash(kSplashUpperText, kSplashLowerText);
+    splash.Create(m_pMainWnd);
     LoadScriptRecords(m_programDirectory, m_services->m_logFile, m_script);
     m_installName = m_script.installName;
     m_groupName = m_script.groupName;
     if (m_pMainWnd) m_pMainWnd->SetWindowText(m_installName);
     m_drives = std::make_unique<CDriveList>();
     m_drives->Fill();
+    splash.DestroyWindow();
 }
 
 void CInstallApp::StartUninstall() {
@@ -131,6 +143,9 @@ void CInstallApp::DeleteRecords() {
 int CInstallApp::ExitInstance() {
     DeleteRecords();
     SetInstallMessageBox(nullptr);
+    SetErrorReportHook(nullptr);
+    SetOutOfDiskDialog(nullptr);
+    SetDisketteDialog(nullptr);
     return CWinApp::ExitInstance();
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 std::deque<int> InstallerFixture::s_answers;
+std::vector<std::string> InstallerFixture::s_reports;
 
 const char* const kFixtureIni = "[destinations]\r\n"
                                 "0=VELLORA\r\n"
@@ -62,6 +63,20 @@ int AnswerBox(const char*, const char*, UINT, void*) {
     return a;
 }
 
+// The error dialog's texts as one report: message, title, explanation and information, one a line; then
+// the next answer (OK or Cancel) clicked.
+void AnswerErrorDialog(HWND dlg, void*) {
+    std::string report;
+    for (int id : {141, 140, 152, 144}) {
+        char text[1024] = {};
+        ::GetDlgItemText(dlg, id, text, sizeof text);
+        report += std::string(report.empty() ? "" : "\n") + text;
+    }
+    InstallerFixture::s_reports.push_back(report);
+    const int answer = AnswerBox(nullptr, nullptr, 0, nullptr) == IDCANCEL ? IDCANCEL : IDOK;
+    VLClickButtonForTest(::GetDlgItem(dlg, answer));
+}
+
 // The installer INI is named after the program file, whatever the test program is called.
 std::string IniName() {
     char buf[MAX_PATH + 1] = {};
@@ -79,6 +94,8 @@ void InstallerFixture::SetUp() {
     VLSetProgramFolder(Medium().c_str(), true);
     VLSetMessageBoxAnswerer(&AnswerBox);
     s_answers.clear();
+    s_reports.clear();
+    VLSetModalScript(1544, &AnswerErrorDialog);
     m_app = std::make_unique<CInstallApp>();
 }
 

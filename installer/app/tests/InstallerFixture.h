@@ -45,6 +45,8 @@ protected:
 
 public:
     static std::deque<int> s_answers;
+    // The error dialogs shown, each as its message, title, explanation and information lines.
+    static std::vector<std::string> s_reports;
 };
 
 // The records and texts of the fixture's medium.

@@ -240,14 +240,13 @@ TEST_F(Road, AMediumWithoutItsInstallerIniReportsAndShowsTheAbortedPage) {
     std::filesystem::remove(InstallerIniPath());
     ASSERT_TRUE(Start());
     Click(IDOK);
-    ASSERT_EQ(VLMessageBoxes().size(), 1u);
-    EXPECT_EQ(VLMessageBoxes()[0].text,
-              "Setup cannot continue\nIncomplete or missing profile.\n"
-              "The profile that holds application install information is missing or "
-              "damaged. Possible causes:\r\n\r\n- damaged diskette 1\r\n- possible "
-              "diskette alignment or hardware problem\r\n- insufficient disk space\n"
-              "9.0 (CInstallProfileException)");
-    EXPECT_EQ(VLMessageBoxes()[0].type & MB_ICONMASK, UINT(MB_ICONEXCLAMATION));
+    EXPECT_TRUE(VLMessageBoxes().empty());
+    ASSERT_EQ(s_reports.size(), 1u);
+    EXPECT_EQ(s_reports[0], "Setup cannot continue\nIncomplete or missing profile.\n"
+                            "The profile that holds application install information is missing or "
+                            "damaged. Possible causes:\r\n\r\n- damaged diskette 1\r\n- possible "
+                            "diskette alignment or hardware problem\r\n- insufficient disk space\n"
+                            "9.0 (CInstallProfileException)");
     EXPECT_EQ(Page(), 116u);
     EXPECT_EQ(ControlText(1040), "Nothing was installed.");
 }
@@ -266,8 +265,8 @@ TEST_F(Road, APageThatCannotBeMadeIsReportedAndEndsTheRoad) {
             Answer({IDYES});
             Click(1019);
         }
-        ASSERT_FALSE(VLMessageBoxes().empty());
-        const std::string& text = VLMessageBoxes().back().text;
+        ASSERT_FALSE(s_reports.empty());
+        const std::string& text = s_reports.back();
         EXPECT_EQ(text.substr(0, text.find('\n')), "Setup cannot continue");
         EXPECT_NE(text.find("(CXResourceException)"), std::string::npos) << text;
         EXPECT_FALSE(MainWindowAlive());
@@ -342,8 +341,8 @@ TEST_F(Road, AnExceptionLeavingAHandlerIsReportedAndTheProgramGoesOn) {
     ASSERT_TRUE(w.CreateEx(0, nullptr, "failing", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
     ::PostMessage(w.m_hWnd, WM_USER + 7, 0, 0);
     Pump();
-    ASSERT_EQ(VLMessageBoxes().size(), 1u);
-    const std::string& text = VLMessageBoxes()[0].text;
+    ASSERT_EQ(s_reports.size(), 1u);
+    const std::string& text = s_reports[0];
     EXPECT_EQ(text.substr(0, text.find('\n')), "Setup cannot continue");
     EXPECT_NE(text.find("\nNot enough memory available.\n"), std::string::npos) << text;
     EXPECT_NE(text.find("(CXMemoryException)"), std::string::npos) << text;
