@@ -148,6 +148,12 @@ int CBrowseDirDialog::Run(LPCSTR start) {
         }
     }
     open.GetDriveDir(m_currentDirectory);
+    if (m_currentDirectory.GetLength() < 3 || m_currentDirectory[1] != ':') {
+        // Text that names no folder on a drive: the root of the system directory's drive.
+        CFileSpec root(CFileSpec::kSystemDirectory);
+        root.SetToRoot();
+        root.GetDriveDir(m_currentDirectory);
+    }
     EnsureTrailingBackslash(m_currentDirectory);
     return int(DoModal());
 }

@@ -190,6 +190,8 @@ TEST_F(DirectoryPage, TheBrowserOpensAtTheNearestFolderAndAnswersWithTheNewSubdi
         {"C:\\HAVE\\SUB", "C:\\HAVE\\SUB\\", "", "C:\\HAVE\\SUB"},
         {"C:\\HAVE\\NEW", "C:\\HAVE\\", "NEW", "C:\\HAVE\\NEW"},
         {"C:\\GONE\\NEW", "C:\\", "NEW", "C:\\NEW"},
+        // Text without a drive: the root of the system directory's drive ("@" below).
+        {"NOWHERE", "@", "NOWHERE", "@NOWHERE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
@@ -201,14 +203,21 @@ TEST_F(DirectoryPage, TheBrowserOpensAtTheNearestFolderAndAnswersWithTheNewSubdi
         VLSetModalScript(1536, &ReadBrowser, &visit);
         Type(c.start);
         Click(4);
-        EXPECT_EQ(visit.current, c.current);
+        CString system;
+        CFileSpec(CFileSpec::kSystemDirectory).GetDrive(system);
+        auto expand = [&](std::string text) {
+            if (!text.empty() && text[0] == '@') text = system.str().substr(0, 1) + ":\\" + text.substr(1);
+            return text;
+        };
+        const std::string answer = expand(c.answer);
+        EXPECT_EQ(visit.current, expand(c.current));
         EXPECT_EQ(visit.subdirectory, c.subdirectory);
-        EXPECT_EQ(visit.shown, c.answer);
+        EXPECT_EQ(visit.shown, answer);
         EXPECT_EQ(visit.caption, "Pick a folder");
         EXPECT_EQ(visit.prompt, "Install into:");
         EXPECT_EQ(visit.fileName, "jet31415.926");
         EXPECT_FALSE(visit.readOnlyVisible);
-        EXPECT_EQ(ControlText(1001), c.answer.c_str());
+        EXPECT_EQ(ControlText(1001), answer.c_str());
         EXPECT_EQ(Page(), 104u);
     }
 }
