@@ -2,12 +2,15 @@
 
 #include "velsetup/CCustomOptionsDialog.h"
 
+#include "ui/CommonDialogs.h"
 #include "ui/Dialogs.h"
 #include "ui/ListControls.h"
 #include "ui/MessageBox.h"
 #include "ui/UiTestHooks.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -153,6 +156,47 @@ TEST_F(CustomOptions, NoOrCancelStaysOnThePageWithTheTypicalChecks) {
         EXPECT_EQ(Checks(), end == IDOK ? "00011" : "11011");
         EXPECT_EQ(BoxTexts().size(), end == IDOK ? 1u : 0u);
     }
+}
+
+} // namespace
+
+namespace {
+
+struct Extras {
+    std::string destination, driveFolder;
+    int drivesBefore = -1, drivesAfter = -1, waitDepth = -1;
+};
+
+TEST_F(CustomOptions, BrowseFillsTheFolderAndRefreshListsANewDrive) {
+    std::filesystem::create_directories(Medium() + "/PICKME");
+    std::filesystem::create_directories(Scratch("e"));
+    static Extras extras;
+    extras = Extras{};
+    extras.driveFolder = Scratch("e");
+    VLSetModalScript(VL_IDD_BROWSEFOLDER, [](HWND dlg, void*) {
+        EXPECT_TRUE(VLPickFileForTest(dlg, "PICKME", FALSE));
+        VLClickButtonForTest(::GetDlgItem(dlg, IDOK));
+    });
+    VLSetModalScript(1549, [](HWND dlg, void*) {
+        VLClickButtonForTest(::GetDlgItem(dlg, 1019));
+        VLPumpMessages();
+        extras.destination = Text(dlg, 1016);
+        HWND drives = ::GetDlgItem(dlg, 1002);
+        extras.drivesBefore = int(::SendMessage(drives, LB_GETCOUNT, 0, 0));
+        MapDrive('E', extras.driveFolder);
+        VLClickButtonForTest(::GetDlgItem(dlg, 1020));
+        VLPumpMessages();
+        extras.drivesAfter = int(::SendMessage(drives, LB_GETCOUNT, 0, 0));
+        extras.waitDepth = VLWaitCursorDepth();
+        VLPressKeyForTest(dlg, VK_ESCAPE);
+    });
+    Click(1026);
+    const std::string tail = "\\PICKME";
+    ASSERT_GE(extras.destination.size(), tail.size());
+    EXPECT_EQ(extras.destination.substr(extras.destination.size() - tail.size()), tail);
+    EXPECT_EQ(extras.drivesAfter, extras.drivesBefore + 1);
+    EXPECT_EQ(extras.waitDepth, 0);
+    EXPECT_EQ(Page(), 125u);
 }
 
 } // namespace
