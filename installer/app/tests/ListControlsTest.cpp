@@ -114,6 +114,20 @@ TEST_F(ListControls, AClickInThePictureColumnTogglesTheSubtreeOfAnOptionTheUserM
         auto at = [&](int x, int y) { return pixels[size_t(y) * size_t(cx) + size_t(x)] & 0xFFFFFF; };
         EXPECT_EQ(at(3, rc.top + 3), looks[row].corner);
         EXPECT_EQ(at(13, rc.top + 13), looks[row].corner);
+        // Text from x = 20 on, and "MB" ending 15 pixels before the right edge (glyphs are dark boxes here).
+        if (row > 0) {
+            int first = cx, last = -1;
+            for (int y = rc.top; y < rc.bottom; ++y)
+                for (int x = 16; x < cx; ++x)
+                    if (at(x, y) == 0) {
+                        first = std::min(first, x);
+                        last = std::max(last, x);
+                    }
+            EXPECT_EQ(first, 20);
+            // The extent ends 15 pixels before the edge; a box glyph leaves the last column of its advance
+            // blank.
+            EXPECT_EQ(last, rc.right - 15 - 2);
+        }
         if (looks[row].middle || row == 0) {
             EXPECT_EQ(at(8, rc.top + 8), looks[row].middle);
         }
