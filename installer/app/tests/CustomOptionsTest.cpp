@@ -200,3 +200,49 @@ TEST_F(CustomOptions, BrowseFillsTheFolderAndRefreshListsANewDrive) {
 }
 
 } // namespace
+
+namespace {
+
+struct DriveRows {
+    int rows = -1;
+    std::vector<std::pair<int, int>> spans; // first and last dark pixel of each row
+    int right = 0;
+};
+
+TEST_F(CustomOptions, TheDriveListShowsEachDriveFromX15WithMBEndingTenPixelsBeforeTheEdge) {
+    static DriveRows found;
+    found = DriveRows{};
+    VLSetModalScript(1549, [](HWND dlg, void*) {
+        HWND list = ::GetDlgItem(dlg, 1002);
+        ::SendMessage(list, LB_SETCURSEL, WPARAM(-1), 0);
+        found.rows = int(::SendMessage(list, LB_GETCOUNT, 0, 0));
+        std::vector<DWORD> pixels;
+        int cx = 0, cy = 0;
+        if (VLComposeWindowForTest(list, pixels, cx, cy)) {
+            for (int row = 0; row < found.rows; ++row) {
+                RECT rc = {};
+                ::SendMessage(list, LB_GETITEMRECT, WPARAM(row), LPARAM(reinterpret_cast<intptr_t>(&rc)));
+                found.right = rc.right;
+                int first = cx, last = -1;
+                for (int y = std::max(0, int(rc.top)); y < std::min(cy, int(rc.bottom)); ++y)
+                    for (int x = 0; x < cx; ++x)
+                        if ((pixels[size_t(y) * size_t(cx) + size_t(x)] & 0xFFFFFF) == 0) {
+                            first = std::min(first, x);
+                            last = std::max(last, x);
+                        }
+                found.spans.emplace_back(first, last);
+            }
+        }
+        VLPressKeyForTest(dlg, VK_ESCAPE);
+    });
+    Click(1026);
+    ASSERT_GT(found.rows, 0);
+    ASSERT_EQ(found.spans.size(), size_t(found.rows));
+    for (const auto& [first, last] : found.spans) {
+        EXPECT_EQ(first, 15);
+        // A box glyph leaves the last column of its advance blank.
+        EXPECT_EQ(last, found.right - 10 - 2);
+    }
+}
+
+} // namespace
