@@ -1,5 +1,6 @@
 #include "velsetup/CWizardDialog.h"
 
+#include "velsetup/CDirectoryDialog.h"
 #include "velsetup/CInstallApp.h"
 #include "velsetup/CMainWnd.h"
 #include "velsetup/WizardPages.h"
@@ -111,6 +112,8 @@ CWizardDialog* CreateWizardDialog(LONG id) {
     switch (id) {
     case 102:
         return new CWelcomeDialog;
+    case 104:
+        return new CDirectoryDialog;
     case 114:
         return new CReadingInfoDialog(app && app->IsUninstallMode() ? 1546 : 125);
     case 115:

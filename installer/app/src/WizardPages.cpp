@@ -1,5 +1,6 @@
 #include "velsetup/WizardPages.h"
 
+#include "velsetup/CCustomOptionsDialog.h"
 #include "velsetup/CInstallApp.h"
 #include "velsetup/WindowHelpers.h"
 
@@ -70,6 +71,7 @@ BEGIN_MESSAGE_MAP(CInstallTypeDialog, CWizardDialog)
 ON_BN_CLICKED(IDC_WIZARD_BACK, OnTypeBack)
 ON_BN_CLICKED(1019, OnTypical)
 ON_BN_CLICKED(1025, OnCompact)
+ON_BN_CLICKED(1026, OnCustom)
 END_MESSAGE_MAP()
 
 BOOL CInstallTypeDialog::OnInitDialog() {
@@ -97,16 +99,40 @@ void CInstallTypeDialog::OnTypeBack() {
 }
 
 void CInstallTypeDialog::Choose(BOOL typical) {
-    CInstallApp* app = GetInstallApp();
     const CString text =
         Text(typical ? CInstallInterface::kTypicalMBOptionsText : CInstallInterface::kCompactMBOptionsText);
     const CString title =
         Text(typical ? CInstallInterface::kTypicalMBOptionsTitle : CInstallInterface::kCompactMBOptionsTitle);
     if (MessageBox(text, title, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    SelectAndGo(typical ? kPickTypical : kPickCompact);
+}
+
+void CInstallTypeDialog::OnCustom() {
+    COptionList& options = GetInstallApp()->Options();
+    options.CheckTypical();
+    CCustomOptionsDialog dialog;
+    dialog.Init(Text(CInstallInterface::kCustomOptionsTitle), "0", &options);
+    if (dialog.DoModal() == IDOK) {
+        if (MessageBox(Text(CInstallInterface::kCustomMBOptionsText),
+                       Text(CInstallInterface::kCustomMBOptionsTitle), MB_YESNO | MB_ICONQUESTION) == IDYES)
+            SelectAndGo(kPickSelected);
+        return;
+    }
+    for (POSITION pos = options.GetHeadPosition(); pos;) {
+        COption* option = options.GetNextOption(pos);
+        option->SetChecked(option->m_typical);
+    }
+}
+
+void CInstallTypeDialog::SelectAndGo(Pick pick) {
+    CInstallApp* app = GetInstallApp();
     COptionList& options = app->Options();
     for (POSITION pos = options.GetHeadPosition(); pos;) {
         COption* option = options.GetNextOption(pos);
-        if (!(typical ? option->m_typical : option->m_compact)) continue;
+        const BOOL picked = pick == kPickTypical   ? option->m_typical
+                            : pick == kPickCompact ? option->m_compact
+                                                   : option->IsSelected();
+        if (!picked) continue;
         const CString group = option->GetGroup();
         if (app->IsGroupKnown(group)) app->SetGroupSelected(group, 1);
         app->Registry().SelectByOption(option->OptionRef());

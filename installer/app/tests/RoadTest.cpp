@@ -197,9 +197,9 @@ TEST_F(Road, InBatchModeThePagesAreInvisibleAndAdvanceByThemselves) {
     ASSERT_TRUE(Start({"/B"}));
     ASSERT_TRUE(MainWindowAlive());
     EXPECT_TRUE(::IsIconic(m_app->m_pMainWnd->m_hWnd));
-    // Welcome, reading and type confirmed themselves; the conditions page is skipped.
-    ASSERT_EQ(Page(), 104u);
-    EXPECT_EQ(GetCurrentPage()->m_back, 1537u);
+    // Welcome, reading, type and folder confirmed themselves; the conditions page is skipped.
+    ASSERT_EQ(Page(), 108u);
+    EXPECT_EQ(GetCurrentPage()->m_back, 104u);
     CRect rc;
     GetCurrentPage()->GetWindowRect(&rc);
     EXPECT_EQ(rc, CRect(0, 0, 0, 0));

@@ -25,11 +25,15 @@ protected:
     void OnTypical();
     void OnCompact();
     void OnTypeBack();
+    void OnCustom();
     DECLARE_MESSAGE_MAP()
 
 private:
     // Asks, and on Yes selects the options the flag picks and goes on to the copy.
     void Choose(BOOL typical);
+    enum Pick { kPickTypical, kPickCompact, kPickSelected };
+    // Selects the groups and marks the entries of the options picked, then goes on to the copy.
+    void SelectAndGo(Pick pick);
 };
 
 class CConditionsDialog : public CWizardDialog {

@@ -1,6 +1,6 @@
 """Starts the real velsetup from an install medium made with velpack, on the X display of xvfb-run, and goes
 along the road as a person would with xdotool's mouse: Continue, Typical, No, Back, Continue, Cancel, Yes
-and OK. Screenshots are taken from the X server with Pillow (not by the program) and kept in a folder; the
+and OK; then once more with Enter to the folder page, its Browse and the browser's OK. Screenshots are taken from the X server with Pillow (not by the program) and kept in a folder; the
 background's gradient and title are checked pixel by pixel, and each page is known by its caption bar.
 Usage: road_on_a_display.py <velsetup> <velpack> <folder for the screenshots>"""
 import os
@@ -38,6 +38,7 @@ with open(os.path.join(medium, "nw_setup.ini"), "w") as f:
             'TypicalMBOptionsText = "Install the typical options?"\nReallyCancelMBTitle = "Cancel Setup"\n'
             'ReallyCancelMBText = "Do you really want to cancel?"\nAbortedTitle = "Setup Aborted"\n'
             'AbortedText = "The installation was cancelled."\n'
+            'BrowseDirTitle = "Choose the Folder"\nBrowseDirText = "Install Vellora into:"\n'
             '[Option]\nOption = 1\nGroup = Program\nTypical = true\nCompact = true\n')
 
 env = dict(os.environ, QT_QPA_PLATFORM="xcb", NORVANE_ROOT=root, TZ="UTC",
@@ -154,6 +155,31 @@ finally:
         os.killpg(proc.pid, 15)
         proc.wait(timeout=20)
     output = proc.stdout.read().decode(errors="replace")
+
+# Again, as far as the folder page by the Enter key, and its Browse button's folder browser.
+proc = subprocess.Popen([os.path.join(medium, "velsetup")], env=env, cwd=root, stdout=subprocess.PIPE,
+                        stderr=subprocess.STDOUT, start_new_session=True)
+try:
+    welcome = captions(wait_for("the welcome page again", lambda c: len(c) == 1))[0]
+    time.sleep(0.5)
+    click(579, 465)
+    typepage = captions(wait_for("the type page", lambda c: len(c) == 1 and c[0] != welcome, 15))[0]
+    subprocess.run(["xdotool", "key", "Return"], check=True, env=env, timeout=20)
+    folder = wait_for("the folder page", lambda c: len(c) == 1 and c[0] not in (welcome, typepage))
+    grab("folder.png")
+    page = captions(folder)[0]
+    # The buttons where the templates put them: a dialog unit is 3/2 pixels across and 13/8 down, and the
+    # client area starts 19 pixels below the caption bar's top.
+    click(int(page[1] + 224 * 1.5), int(page[0] + 19 + 30 * 1.625))
+    browser = captions(wait_for("the folder browser", lambda c: len(c) >= 1 and page not in c))[-1]
+    grab("browser.png")
+    click(int(browser[1] + 161 * 1.5), int(browser[0] + 19 + 159 * 1.625))
+    wait_for("the folder page after the browser's OK", lambda c: c == [page])
+finally:
+    if proc.poll() is None:
+        os.killpg(proc.pid, 15)
+        proc.wait(timeout=20)
+    output += proc.stdout.read().decode(errors="replace")
     shutil.rmtree(work, ignore_errors=True)
 
 if failures:
