@@ -3,6 +3,7 @@
 // plug-in copied from VL_BIN_DIR into its program folder.
 
 #include "CalendarTestEnv.h"
+#include "gdi/CDC.h"
 
 #include <cstdlib>
 #include <string>
@@ -20,4 +21,28 @@ public:
     using CalendarTestEnv::Layout;
     using CalendarTestEnv::Root;
     TestCalDoc* Doc() { return m_doc; }
+};
+
+// A white-page bitmap in a memory DC compatible with the screen, which the benchmarks draw on. Open and
+// Close stand apart from construction so that the DC goes before the fonts and the engine do.
+struct BenchPageSurface {
+    HDC mem = nullptr;
+    HBITMAP bm = nullptr;
+    HGDIOBJ old = nullptr;
+    CDC dc;
+
+    void Open(int width, int height) {
+        HDC screen = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+        mem = CreateCompatibleDC(screen);
+        bm = CreateCompatibleBitmap(screen, width, height);
+        DeleteDC(screen);
+        old = SelectObject(mem, bm);
+        dc.Attach(mem);
+    }
+    void Close() {
+        dc.Detach();
+        SelectObject(mem, old);
+        DeleteObject(bm);
+        DeleteDC(mem);
+    }
 };

@@ -1,7 +1,7 @@
 // Laying out and drawing a page of 42 cells holding 500 occurrences on a 96-dpi raster DC in real fonts.
 // Run by hand with VL_BIN_DIR pointing at the build's bin folder (velres is loaded from there).
 
-#include "CalendarTestEnv.h"
+#include "BenchCalendarEnv.h"
 
 #include "data/CEventList.h"
 #include "data/EventLists.h"
@@ -85,13 +85,9 @@ void BM_LayOutAndDrawMonthOfCells(benchmark::State& state) {
         }
     }
 
-    HDC screen = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    HBITMAP bm = CreateCompatibleBitmap(screen, 830, 1040);
-    DeleteDC(screen);
-    HGDIOBJ old = SelectObject(mem, bm);
-    CDC dc;
-    dc.Attach(mem);
+    BenchPageSurface surface;
+    surface.Open(830, 1040);
+    CDC& dc = surface.dc;
     CBorder border;
     cal.Measurement(kMeasureOccurrencesDrawn) = 0;
     for (auto _ : state) {
@@ -112,10 +108,7 @@ void BM_LayOutAndDrawMonthOfCells(benchmark::State& state) {
     for (POSITION p = occ.GetHeadPosition(); p;)
         moved += occ.GetNextOccurrence(p)->IsInOverflowCell() ? 1 : 0;
     state.counters["in overflow cell"] = moved;
-    dc.Detach();
-    SelectObject(mem, old);
-    DeleteObject(bm);
-    DeleteDC(mem);
+    surface.Close();
     ResetStockFontCache();
     cal.FreeCalendarDataStructures();
     DestroyEventList(list);

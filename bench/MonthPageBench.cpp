@@ -28,10 +28,8 @@ struct MonthPage {
     BenchCalendarEnv env;
     TestCalendar cal;
     WORD list = 0;
-    HDC mem = nullptr;
-    HBITMAP bm = nullptr;
-    HGDIOBJ old = nullptr;
-    CDC dc;
+    BenchPageSurface surface;
+    CDC& dc = surface.dc;
 
     MonthPage() {
         env.Start("VELMONTH.DLL");
@@ -59,19 +57,11 @@ struct MonthPage {
         VLDate d(14, 2, 2026);
         cal.SetStartDateInLayouts(d);
         cal.SetKeyDate(d);
-        HDC screen = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
-        mem = CreateCompatibleDC(screen);
-        bm = CreateCompatibleBitmap(screen, 816, 1056);
-        DeleteDC(screen);
-        old = SelectObject(mem, bm);
-        dc.Attach(mem);
+        surface.Open(816, 1056);
         Rebuild();
     }
     ~MonthPage() {
-        dc.Detach();
-        SelectObject(mem, old);
-        DeleteObject(bm);
-        DeleteDC(mem);
+        surface.Close();
         ResetStockFontCache();
         cal.FreeCalendarDataStructures();
         DestroyEventList(list);
@@ -139,7 +129,7 @@ void BM_MonthDrawCalendar(benchmark::State& state) {
     // What one pass draws, to tell a real page from an empty one.
     state.counters["drawn"] = double(p.cal.Measurement(kMeasureOccurrencesDrawn)) / double(state.iterations());
     if (const char* dir = std::getenv("VL_LOOK_DIR"))
-        VLSaveDCAsPng(p.mem, (std::string(dir) + "/month_bench.png").c_str());
+        VLSaveDCAsPng(p.surface.mem, (std::string(dir) + "/month_bench.png").c_str());
 }
 BENCHMARK(BM_MonthDrawCalendar)->Unit(benchmark::kMillisecond);
 

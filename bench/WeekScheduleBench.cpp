@@ -27,10 +27,8 @@ struct WeekPage {
     BenchCalendarEnv env;
     TestCalendar cal;
     WORD list = 0;
-    HDC mem = nullptr;
-    HBITMAP bm = nullptr;
-    HGDIOBJ old = nullptr;
-    CDC dc;
+    BenchPageSurface surface;
+    CDC& dc = surface.dc;
 
     WeekPage() {
         env.Start("VELWKHOURS.DLL");
@@ -58,19 +56,11 @@ struct WeekPage {
         VLDate d(11, 2, 2026);
         cal.SetStartDateInLayouts(d);
         cal.SetKeyDate(d);
-        HDC screen = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
-        mem = CreateCompatibleDC(screen);
-        bm = CreateCompatibleBitmap(screen, 816, 1056);
-        DeleteDC(screen);
-        old = SelectObject(mem, bm);
-        dc.Attach(mem);
+        surface.Open(816, 1056);
         Rebuild();
     }
     ~WeekPage() {
-        dc.Detach();
-        SelectObject(mem, old);
-        DeleteObject(bm);
-        DeleteDC(mem);
+        surface.Close();
         ResetStockFontCache();
         cal.FreeCalendarDataStructures();
         DestroyEventList(list);
@@ -116,7 +106,7 @@ void BM_WeekSchedulePaint(benchmark::State& state) {
     for (auto _ : state)
         p.Draw(FALSE);
     if (const char* dir = std::getenv("VL_LOOK_DIR"))
-        VLSaveDCAsPng(p.mem, (std::string(dir) + "/week_schedule_bench.png").c_str());
+        VLSaveDCAsPng(p.surface.mem, (std::string(dir) + "/week_schedule_bench.png").c_str());
 }
 BENCHMARK(BM_WeekSchedulePaint)->Unit(benchmark::kMillisecond);
 
