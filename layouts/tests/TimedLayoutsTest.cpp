@@ -188,7 +188,7 @@ TEST_F(TimedLayouts, MinuteLabelsFollowTheSlots) {
         }
 }
 
-// Two events sharing a 30-minute slot hatch the strip where both run; the bars follow the Part's rules.
+// Two events sharing a 30-minute slot hatch the strip where both run, beside each event's own bar.
 TEST_F(TimedLayouts, SharedSlotsAreHatchedInTheFirstTwoColours) {
     Layout(5).timeIncrement = 1;
     Layout(5).dayEndHour = 23;

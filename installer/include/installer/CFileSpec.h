@@ -9,7 +9,7 @@
 
 class CFileSpec {
 public:
-    // Where a spec made from a location kind points; every kind gives a directory ending in "\".
+    // Where a path made from a location kind points; every kind gives a directory ending in "\".
     enum Location {
         kCurrentDirectory = 0,
         kWindowsDirectory = 1,
