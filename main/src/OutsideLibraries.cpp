@@ -22,7 +22,7 @@ void LoadOutsideLibraries() {
     Find(entry, "DoEventPropertiesDlg", t.DoEventPropertiesDlg);
     Find(entry, "DoEvFindDlg", t.DoEvFindDlg);
     Find(entry, "DoEvRepeatFindDlg", t.DoEvRepeatFindDlg);
-    Find(entry, "DoEventPropertiesDlgAt", t.DoEventPropertiesDlgAt);
+    Find(entry, "DoEventPropertiesDlgHitTest", t.DoEventPropertiesDlgAt);
     Find(entry, "DoEvEditDlg", t.DoEvEditDlg);
     Find(entry, "DoZoomDlg", t.DoZoomDlg);
     Find(entry, "DoEventDefDlg", t.DoEventDefDlg);

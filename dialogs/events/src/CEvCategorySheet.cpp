@@ -13,6 +13,8 @@
 #include "ui/MessageBox.h"
 #include "veltools/VLOrrery.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr UINT IDD_CATEGORY_SHEET = 648, IDD_PICTURE_PAGE = 6704, IDD_FONT_PAGE = 6710;
@@ -70,21 +72,26 @@ BOOL CEvStyleFontDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CEvStyleFontDlg::OnFonts() {
-    LOGFONT lf = m_values.Font();
+BOOL PickFont(CategoryFontValues& values) {
+    LOGFONT lf = values.Font();
     CFontDialog dlg(&lf, CF_SCREENFONTS | CF_EFFECTS);
-    dlg.m_cf.rgbColors = m_values.textColor;
-    if (dlg.DoModal() != IDOK) return;
+    dlg.m_cf.rgbColors = values.textColor;
+    if (dlg.DoModal() != IDOK) return FALSE;
     const LOGFONT& chosen = *dlg.m_cf.lpLogFont;
-    m_values.font = chosen;
-    m_values.height = chosen.lfHeight;
-    m_values.weight = chosen.lfWeight;
-    m_values.italic = chosen.lfItalic;
-    m_values.underline = chosen.lfUnderline;
-    m_values.strikeOut = chosen.lfStrikeOut;
-    m_values.textColor = dlg.GetColor();
+    values.font = chosen;
+    values.height = chosen.lfHeight;
+    values.weight = chosen.lfWeight;
+    values.italic = chosen.lfItalic;
+    values.underline = chosen.lfUnderline;
+    values.strikeOut = chosen.lfStrikeOut;
+    values.textColor = dlg.GetColor();
     // Half points, so that the size stored with the category matches the font picked.
-    if (dlg.GetSize() > 0) m_values.size = WORD(dlg.GetSize() / 5);
+    if (dlg.GetSize() > 0) values.size = WORD(dlg.GetSize() / 5);
+    return TRUE;
+}
+
+void CEvStyleFontDlg::OnFonts() {
+    if (!PickFont(m_values)) return;
     if (m_pSheet) {
         m_pSheet->UpdateDescription();
         if (m_pSheet->m_PicturePage.m_hWnd) m_pSheet->m_PicturePage.Changed();
@@ -103,11 +110,11 @@ void CEvStyleFontDlg::OnJustify(UINT id) {
 
 // ---- Picture page
 
-BEGIN_MESSAGE_MAP(CCategoryPreview, CWnd)
+BEGIN_MESSAGE_MAP(CPicturePreview, CWnd)
 ON_WM_PAINT()
 END_MESSAGE_MAP()
 
-void CCategoryPreview::OnPaint() {
+void CPicturePreview::OnPaint() {
     PAINTSTRUCT ps{};
     HDC h = ::BeginPaint(m_hWnd, &ps);
     {
@@ -121,7 +128,7 @@ void CCategoryPreview::OnPaint() {
     ::EndPaint(m_hWnd, &ps);
 }
 
-BEGIN_MESSAGE_MAP(CEvStylePictureDlg, CPropertyPage)
+BEGIN_MESSAGE_MAP(CPictureChoicePage, CPropertyPage)
 ON_COMMAND_RANGE(IDC_USE_PICTURE_COLOR, IDC_USE_SPECIFIED_COLOR, OnColorRadio)
 ON_COMMAND_RANGE(IDC_FORMAT_SMALL, IDC_FORMAT_NONE, OnFormatRadio)
 ON_CBN_SELCHANGE(IDC_COLOR, OnColorPicked)
@@ -132,27 +139,21 @@ ON_BN_CLICKED(IDC_PREVIEW, OnPreviewSwitch)
 ON_MESSAGE(WM_PICTURE_RESULT, OnPictureResult)
 END_MESSAGE_MAP()
 
-CEvStylePictureDlg::CEvStylePictureDlg() : CPropertyPage(IDD_PICTURE_PAGE) {
+CPictureChoicePage::CPictureChoicePage() : CPropertyPage(IDD_PICTURE_PAGE) {
     m_PreviewArea.m_pPage = this;
 }
 
-void CEvStylePictureDlg::Load(CEventStyle& category) {
-    m_pCategory = &category;
-    m_values = LoadPictureValues(category);
-    m_bLoaded = TRUE;
-    Changed();
-}
-
-void CEvStylePictureDlg::Changed() {
-    m_Preview.SetFilename(m_values.path);
+void CPictureChoicePage::Changed() {
+    // A new file only when it is another: the preview keeps what it loaded and what the user said of it.
+    if (std::strcmp(*m_Preview.Filename(), m_values.path) != 0) m_Preview.SetFilename(m_values.path);
     m_PreviewStyle.SetColorOverride(m_values.color);
     m_PreviewStyle.SetColorSource(m_values.ColorSource());
     m_PreviewStyle.SetFormat(m_values.path.IsEmpty() ? 0 : m_values.Format());
     if (m_PreviewArea.m_hWnd) m_PreviewArea.Invalidate();
-    if (m_pSheet) m_pSheet->UpdateDescription();
+    OnValuesChanged();
 }
 
-void CEvStylePictureDlg::Show() {
+void CPictureChoicePage::Show() {
     if (!m_hWnd) return;
     ::SetDlgItemText(m_hWnd, IDC_PATH, m_values.path);
     CheckRadio(this, IDC_USE_PICTURE_COLOR, IDC_USE_SPECIFIED_COLOR, m_values.colorRadio);
@@ -163,7 +164,7 @@ void CEvStylePictureDlg::Show() {
     if (m_PreviewArea.m_hWnd) m_PreviewArea.Invalidate();
 }
 
-BOOL CEvStylePictureDlg::OnInitDialog() {
+BOOL CPictureChoicePage::OnInitDialog() {
     CPropertyPage::OnInitDialog();
     m_Color.SubclassDlgItem(IDC_COLOR, this);
     m_Color.FillComboBox(0);
@@ -172,35 +173,39 @@ BOOL CEvStylePictureDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CEvStylePictureDlg::DrawPreview(CDC* dc, const RECT& client) {
+CRect CPictureChoicePage::PreviewArea(const RECT& client) {
     CRect area(client);
     area.OffsetRect(1, 1);
     area.DeflateRect(2, 2);
+    return area;
+}
+
+void CPictureChoicePage::DrawPreview(CDC* dc, const RECT& client) {
+    CRect area = PreviewArea(client);
     if (m_bPreview && !m_values.path.IsEmpty() && !m_Preview.GetIgnore()) {
-        const COLORREF eventColor = m_pSheet ? m_pSheet->m_FontPage.m_values.textColor : 0;
-        m_Preview.Display(dc, &area, m_PreviewStyle, eventColor);
+        m_Preview.Display(dc, &area, m_PreviewStyle, EventColor());
     } else {
         dc->FillSolidRect(&area, ::GetSysColor(COLOR_BTNFACE));
     }
 }
 
-void CEvStylePictureDlg::OnColorRadio(UINT id) {
+void CPictureChoicePage::OnColorRadio(UINT id) {
     m_values.colorRadio = int(id);
     m_Color.EnableWindow(m_values.colorRadio == IDC_USE_SPECIFIED_COLOR);
     Changed();
 }
 
-void CEvStylePictureDlg::OnFormatRadio(UINT id) {
+void CPictureChoicePage::OnFormatRadio(UINT id) {
     m_values.formatRadio = int(id);
     Changed();
 }
 
-void CEvStylePictureDlg::OnColorPicked() {
+void CPictureChoicePage::OnColorPicked() {
     m_values.color = m_Color.GetSelectedColor();
     Changed();
 }
 
-void CEvStylePictureDlg::OnBrowse() {
+void CPictureChoicePage::OnBrowse() {
     CFileDialog dlg(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                     Text(IDS_GRAPHIC_FILTER));
     const CString start = App().m_Settings.m_CurrentGraphicsDir;
@@ -212,17 +217,17 @@ void CEvStylePictureDlg::OnBrowse() {
     Changed();
 }
 
-void CEvStylePictureDlg::OnClear() {
+void CPictureChoicePage::OnClear() {
     m_values.path.Empty();
     ::SetDlgItemText(m_hWnd, IDC_PATH, "");
     Changed();
 }
 
-void CEvStylePictureDlg::OnAlbum() {
+void CPictureChoicePage::OnAlbum() {
     VLOrrery::LaunchOrrery(this);
 }
 
-LRESULT CEvStylePictureDlg::OnPictureResult(WPARAM wParam, LPARAM) {
+LRESULT CPictureChoicePage::OnPictureResult(WPARAM wParam, LPARAM) {
     if (wParam == 0) return 0;
     const CString chosen = VLOrrery::GetPicFilename();
     if (chosen.IsEmpty()) return 0;
@@ -232,9 +237,24 @@ LRESULT CEvStylePictureDlg::OnPictureResult(WPARAM wParam, LPARAM) {
     return 0;
 }
 
-void CEvStylePictureDlg::OnPreviewSwitch() {
+void CPictureChoicePage::OnPreviewSwitch() {
     m_bPreview = ::IsDlgButtonChecked(m_hWnd, IDC_PREVIEW) == BST_CHECKED;
     if (m_PreviewArea.m_hWnd) m_PreviewArea.Invalidate();
+}
+
+void CEvStylePictureDlg::Load(CEventStyle& category) {
+    m_pCategory = &category;
+    m_values = LoadPictureValues(category);
+    m_bLoaded = TRUE;
+    Changed();
+}
+
+void CEvStylePictureDlg::OnValuesChanged() {
+    if (m_pSheet) m_pSheet->UpdateDescription();
+}
+
+COLORREF CEvStylePictureDlg::EventColor() {
+    return m_pSheet ? m_pSheet->m_FontPage.m_values.textColor : 0;
 }
 
 // ---- The sheet

@@ -3,6 +3,7 @@
 #include "modules/Modules.h"
 #include "modules/VLExport.h"
 #include "velentry/CEvCategorySheet.h"
+#include "velentry/CEvPropSheet.h"
 
 extern "C" {
 
@@ -28,3 +29,5 @@ __attribute__((visibility("default"))) int DoEvStyleConflictDlg(const char* cate
 
 VL_EXPORT_ORDINAL(1, DoDefineStyleDlg);
 VL_EXPORT_ORDINAL(2, DoEvStyleConflictDlg);
+VL_EXPORT_ORDINAL(3, DoEventPropertiesDlg);
+VL_EXPORT_ORDINAL(4, DoEventPropertiesDlgHitTest);

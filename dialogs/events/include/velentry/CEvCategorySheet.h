@@ -13,6 +13,9 @@
 class CEvCategorySheet;
 class CEventStyle;
 
+// The font dialog on the values; FALSE when it was cancelled (the values stay).
+BOOL PickFont(CategoryFontValues& values);
+
 class CEvStyleFontDlg : public CPropertyPage {
 public:
     CEvStyleFontDlg();
@@ -31,38 +34,41 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-class CEvStylePictureDlg;
+class CPictureChoicePage;
 
 // The preview static, painted by its page.
-class CCategoryPreview : public CWnd {
+class CPicturePreview : public CWnd {
 public:
-    CEvStylePictureDlg* m_pPage = nullptr;
+    CPictureChoicePage* m_pPage = nullptr;
 
 protected:
     void OnPaint();
     DECLARE_MESSAGE_MAP()
 };
 
-class CEvStylePictureDlg : public CPropertyPage {
+// A page choosing a picture file and how it is shown: from a file dialog or the album, with a preview.
+// The category sheet and the event sheet both have one on template 6704.
+class CPictureChoicePage : public CPropertyPage {
 public:
-    CEvStylePictureDlg();
-    void Load(CEventStyle& category);
+    CPictureChoicePage();
     void Show();
-    // The preview copy follows the values; the preview repaints and the description follows.
+    // The preview copy follows the values and repaints; then OnValuesChanged.
     void Changed();
-    void DrawPreview(CDC* pDC, const RECT& client);
+    virtual void DrawPreview(CDC* pDC, const RECT& client);
 
-    CEvCategorySheet* m_pSheet = nullptr;
-    CEventStyle* m_pCategory = nullptr;
     CGraphic m_Preview;
     CGraphicStyle m_PreviewStyle;
     CategoryPictureValues m_values;
     BOOL m_bPreview = TRUE;
-    BOOL m_bLoaded = FALSE;
     VLColorComboBox m_Color;
-    CCategoryPreview m_PreviewArea;
+    CPicturePreview m_PreviewArea;
 
 protected:
+    virtual void OnValuesChanged() {}
+    // The colour "Use event color" draws in.
+    virtual COLORREF EventColor() { return 0; }
+    // The preview area inside the static's client rectangle.
+    static CRect PreviewArea(const RECT& client);
     BOOL OnInitDialog() override;
     void OnColorRadio(UINT id);
     void OnFormatRadio(UINT id);
@@ -73,6 +79,19 @@ protected:
     void OnPreviewSwitch();
     LRESULT OnPictureResult(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
+};
+
+class CEvStylePictureDlg : public CPictureChoicePage {
+public:
+    void Load(CEventStyle& category);
+
+    CEvCategorySheet* m_pSheet = nullptr;
+    CEventStyle* m_pCategory = nullptr;
+    BOOL m_bLoaded = FALSE;
+
+protected:
+    void OnValuesChanged() override;
+    COLORREF EventColor() override;
 };
 
 class CEvCategorySheet : public VLTabSheet {
