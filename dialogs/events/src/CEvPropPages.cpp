@@ -166,7 +166,12 @@ void CEvPropPictureDlg::Load() {
     m_bPreview = TRUE;
     m_bLoaded = TRUE;
     Changed();
-    Show();
+    if (m_Color.m_hWnd) Show();
+}
+
+BOOL CEvPropPictureDlg::OnInitDialog() {
+    EnsureLoaded();
+    return CPictureChoicePage::OnInitDialog();
 }
 
 void CEvPropPictureDlg::Save() {

@@ -77,8 +77,24 @@ ON_CBN_SELCHANGE(IDC_CATEGORY, OnCategoryPicked)
 ON_CBN_SELCHANGE(IDC_LIST, OnListPicked)
 END_MESSAGE_MAP()
 
-CEvPropSheet::CEvPropSheet(int tab)
-    : VLTabSheet(IDD_EVENT_SHEET, IDC_PAGE_AREA, nullptr, UINT(tab < 0 ? 0 : tab)) {
+namespace {
+
+// The callers' tab numbers count the Repeats, Exceptions and Functions pages, which this sheet has not:
+// their tabs open the first page.
+UINT PageOfTab(int tab) {
+    switch (tab) {
+    case 1:
+        return 1;
+    case 4:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+CEvPropSheet::CEvPropSheet(int tab) : VLTabSheet(IDD_EVENT_SHEET, IDC_PAGE_AREA, nullptr, PageOfTab(tab)) {
     m_Start.SetTimeNull();
     m_End.SetTimeNull();
     m_HandedStart.SetTimeNull();

@@ -144,7 +144,9 @@ void SaveEventPicture(const CategoryPictureValues& page, const CEventStyle& cate
     const CGraphicStyle& base = *category.GetGraphicStyle();
     CGraphicStyle& s = o.graphicStyle;
     s.SetColorOverride(page.color == base.GetColorOverride() ? 0 : page.color);
-    s.SetColorSource(page.ColorSource() == base.GetColorSource() ? 0 : page.ColorSource());
+    // A picture style cannot keep source 0 (it reads back as 1) and the event's source is always drawn:
+    // the page's own source keeps the category's look.
+    s.SetColorSource(page.ColorSource());
     s.SetFormat(page.path.IsEmpty() || page.Format() == base.GetFormat() ? 0 : page.Format());
 }
 

@@ -24,6 +24,7 @@
 #include "ui/MessageBox.h"
 #include "ui/PropSheet.h"
 #include "ui/UiTestHooks.h"
+#include "velbase/VLRegistry.h"
 #include "velentry/CEvPropSheet.h"
 
 namespace {
@@ -47,13 +48,13 @@ std::string Shown(HWND edit) {
     ::DefWindowProc(edit, WM_GETTEXT, sizeof buf, LPARAM(reinterpret_cast<intptr_t>(buf)));
     return buf;
 }
-[[maybe_unused]] HWND PageItem(HWND sheet, int id) {
+HWND PageItem(HWND sheet, int id) {
     for (HWND c = GetWindow(sheet, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
         if (GetDlgCtrlID(c) != id)
             if (HWND found = GetDlgItem(c, id)) return found;
     return nullptr;
 }
-[[maybe_unused]] void ShowTab(HWND sheet, int tab) {
+void ShowTab(HWND sheet, int tab) {
     SendMessage(sheet, PSM_SETCURSEL, WPARAM(tab), 0);
     VLPumpMessages();
 }
@@ -78,7 +79,7 @@ void PickIndex(HWND combo, int at) {
     ASSERT_TRUE(VLPickComboItemForTest(combo, at));
     VLPumpMessages();
 }
-[[maybe_unused]] void PickText(HWND combo, const char* text) {
+void PickText(HWND combo, const char* text) {
     const int at = int(SendMessage(combo, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(text)));
     ASSERT_GE(at, 0) << text;
     PickIndex(combo, at);
@@ -144,8 +145,8 @@ protected:
         WriteNativeFile(Home() + "/art/moon.bmp", SmallBmp());
         name = "Picnic";
         POSITION sun = App().m_EmbeddedPictures.AddGraphicFromFilename(VLPath("C:\\art\\sun.bmp"));
+        // The category takes the use counted here.
         m_picnic = CreateStyle(name, 20, &lf, RGB(0, 128, 0), 1, FALSE, sun, 0, 2, 3, RGB(255, 0, 0));
-        App().m_EmbeddedPictures.DeleteGraphic(sun);
         // Two lists of one name: the first made comes last in the chain.
         m_first = CreateEventList("Family", "", 7);
         m_second = CreateEventList("Family", "", 7);
@@ -197,7 +198,10 @@ protected:
         rule.startTime = 600;
         rule.endTime = 660;
         VLBannerData banner;
+        // As the sheet stores it: the picture style all the category's.
         VLStyleOvride override;
+        override.graphicStyle.SetFormat(0);
+        override.graphicStyle.SetColorSource(Style(category).GetGraphicStyle()->GetColorSource());
         if (b) banner = *b;
         if (o) override = *o;
         const WORD at = List(m_first).AddEvent(rule, text, "a note", category, banner, override, 1);
@@ -362,6 +366,289 @@ TEST_F(EventSheetTest, TheHitTestEntryStartsOnTheCellsDateAndTime) {
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->rule.dayOfMonth, 21);
     EXPECT_EQ(e->rule.startTime, 540);
+}
+
+TEST_F(EventSheetTest, AnotherCategoryAsksOnlyWhenThePagesDifferAndNoKeepsEverything) {
+    struct Answers {
+        int answer = IDNO;
+    } answers;
+    VLSetMessageBoxAnswerer(
+        [](const char*, const char*, UINT, void* c) { return static_cast<Answers*>(c)->answer; }, &answers);
+    VLEvent* event = AddEvent(Categories().GetNormalStyle());
+    EXPECT_EQ(Run(0, event,
+                  [&](HWND sheet) {
+                      HWND category = Item(sheet, IDC_CATEGORY);
+                      EXPECT_FALSE(IsWindowEnabled(Item(sheet, IDC_LIST))) << "an event stays in its list";
+                      // Both pages as the category has them: nothing is asked.
+                      PickText(category, "Picnic");
+                      EXPECT_TRUE(VLMessageBoxes().empty());
+                      EXPECT_EQ(TextOf(PageItem(sheet, 1024)), "") << "Picture page not made yet";
+                      ShowTab(sheet, 1);
+                      EXPECT_EQ(TextOf(PageItem(sheet, 1024)), "C:\\art\\sun.bmp");
+                      ShowTab(sheet, 0);
+                      Click(PageItem(sheet, 1034)); // All Caps
+                      PickText(category, "Birthday");
+                      ASSERT_EQ(VLMessageBoxes().size(), 1u);
+                      EXPECT_EQ(VLMessageBoxes()[0].text,
+                                "Changing to Birthday  will cause you \nto lose  your "
+                                "settings for Picnic .\nDo you wish to continue?");
+                      EXPECT_EQ(VLMessageBoxes()[0].caption, "Vellora");
+                      EXPECT_EQ(VLMessageBoxes()[0].type, UINT(MB_YESNO | MB_ICONEXCLAMATION));
+                      EXPECT_EQ(SelectedText(category), "Picnic") << "No puts the old name back";
+                      EXPECT_TRUE(Checked(PageItem(sheet, 1034))) << "and keeps the edit";
+                      Click(Item(sheet, IDOK));
+                  }),
+              1);
+    EXPECT_EQ(event->category, m_picnic);
+    EXPECT_TRUE(event->styleOverride.capsOn);
+    EXPECT_STREQ(event->note, "a note") << "the sheet passes the note through";
+    EXPECT_FALSE(event->styleOverride.pictureSet) << "Picnic's own picture";
+}
+
+TEST_F(EventSheetTest, CancelLeavesTheEventAsItWas) {
+    VLEvent* event = AddEvent(m_birthday);
+    EXPECT_EQ(Run(0, event,
+                  [&](HWND sheet) {
+                      Type(Item(sheet, IDC_DESCRIPTION), "Changed");
+                      Click(PageItem(sheet, 1022));
+                      Click(Item(sheet, IDCANCEL));
+                  }),
+              0);
+    EXPECT_STREQ(event->text, "Party");
+    EXPECT_FALSE(event->bannerData.boxDay);
+    EXPECT_EQ(List(m_first).GetEventCount(), 1);
+}
+
+TEST_F(EventSheetTest, TheStylePageStoresOnlyWhatDiffersFromTheCategory) {
+    Script sameFont = [](HWND dlg) { VLPressKeyForTest(dlg, VK_RETURN); };
+    VLSetModalScript(VL_IDD_FONTDIALOG, &RunScript, &sameFont);
+    struct Case {
+        const char* name;
+        POSITION* category;
+        int priority;
+        std::function<void(HWND)> act;
+        std::function<void(const VLEvent&)> check;
+        std::string shownPriority;
+    };
+    auto pick = [](const char* entry) { return [entry](HWND s) { PickText(PageItem(s, 678), entry); }; };
+    POSITION normal = Categories().GetNormalStyle();
+    const Case cases[] = {
+        {"priority 3", &normal, 3, nullptr, [](const VLEvent& e) { EXPECT_EQ(e.rule.priority, 3); }, "3"},
+        {"priority 26", &normal, 26, nullptr, [](const VLEvent& e) { EXPECT_EQ(e.rule.priority, 26); }, ""},
+        {"priority 15 untouched", &normal, 15, nullptr,
+         [](const VLEvent& e) { EXPECT_EQ(e.rule.priority, 15); }, ""},
+        {"priority 15 picked 5", &normal, 15, pick("5"),
+         [](const VLEvent& e) { EXPECT_EQ(e.rule.priority, 5); }, ""},
+        {"priority 4 picked empty", &normal, 4, pick(""),
+         [](const VLEvent& e) { EXPECT_EQ(e.rule.priority, 26); }, "4"},
+        {"the category's own font again", &m_birthday, 26, [](HWND s) { Click(PageItem(s, 471)); },
+         [](const VLEvent& e) {
+             EXPECT_EQ(e.styleOverride.faceName[0], 0);
+             EXPECT_EQ(e.styleOverride.pointSize, 0);
+             EXPECT_FALSE(e.styleOverride.boldOn || e.styleOverride.boldOff || e.styleOverride.italicOn ||
+                          e.styleOverride.colorSet || e.styleOverride.alignment);
+         },
+         ""},
+        {"All Caps off on an all-caps category", &m_birthday, 26, [](HWND s) { Click(PageItem(s, 1034)); },
+         [](const VLEvent& e) {
+             EXPECT_TRUE(e.styleOverride.capsOff);
+             EXPECT_FALSE(e.styleOverride.capsOn);
+         },
+         ""},
+        {"Right over a centred category", &m_birthday, 26, [](HWND s) { Click(PageItem(s, 1020)); },
+         [](const VLEvent& e) { EXPECT_EQ(e.styleOverride.alignment, 3); }, ""},
+        {"Box Day and a red date", &normal, 26,
+         [](HWND s) {
+             Click(PageItem(s, 1022));
+             PickValue(PageItem(s, 1025), RGB(255, 0, 0));
+         },
+         [](const VLEvent& e) {
+             EXPECT_TRUE(e.bannerData.boxDay);
+             EXPECT_TRUE(e.bannerData.shadeDay);
+             EXPECT_EQ(e.bannerData.dayColor, RGB(255, 0, 0));
+             EXPECT_EQ(e.bannerData.dayFlags, 0x06);
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VLEvent* event = AddEvent(*c.category, c.name, c.priority);
+        std::string shown;
+        EXPECT_EQ(Run(0, event,
+                      [&](HWND sheet) {
+                          shown = SelectedText(PageItem(sheet, 678));
+                          if (c.act) c.act(sheet);
+                          Click(Item(sheet, IDOK));
+                      }),
+                  1);
+        EXPECT_EQ(shown, c.shownPriority);
+        c.check(*event);
+    }
+
+    // Box Day and the date colour taken back clear their masks too.
+    VLBannerData marked;
+    marked.boxDay = marked.shadeDay = TRUE;
+    marked.dayColor = RGB(255, 0, 0);
+    marked.dayFlags = 0x06 | 0x01;
+    VLEvent* event = AddEvent(normal, "Marked", 26, nullptr, &marked);
+    Run(0, event, [](HWND sheet) {
+        Click(PageItem(sheet, 1022));
+        PickValue(PageItem(sheet, 1025), RGB(255, 255, 255));
+        Click(Item(sheet, IDOK));
+    });
+    EXPECT_FALSE(event->bannerData.boxDay);
+    EXPECT_FALSE(event->bannerData.shadeDay);
+    EXPECT_EQ(event->bannerData.dayFlags, 0x01) << "only the two masks of the page change";
+
+    // An alignment no button stands for checks none and stores the category's.
+    VLStyleOvride odd;
+    odd.alignment = 7;
+    event = AddEvent(normal, "Odd", 26, &odd);
+    bool any = true;
+    Run(0, event, [&](HWND sheet) {
+        any = Checked(PageItem(sheet, 1019)) || Checked(PageItem(sheet, 1020)) ||
+              Checked(PageItem(sheet, 1021));
+        Click(Item(sheet, IDOK));
+    });
+    EXPECT_FALSE(any);
+    EXPECT_EQ(event->styleOverride.alignment, 0);
+}
+
+TEST_F(EventSheetTest, ThePicturePageStoresAnOverrideOnlyForAnotherPicture) {
+    VLRegistry::WriteSectionGeneral("DefaultAlbum", "C:\\albums\\book.tav");
+    WriteNativeFile(Home() + "/albums/book.tav", "book");
+    CGraphic* sun = Style(m_picnic).GetGraphicPtr();
+    ASSERT_NE(sun, nullptr);
+    std::string browseTo;
+    Script browse = [&](HWND dlg) {
+        SetFocus(Item(dlg, VL_FD_NAME));
+        SendMessage(Item(dlg, VL_FD_NAME), EM_SETSEL, 0, -1);
+        VLTypeTextForTest(dlg, browseTo.c_str());
+        VLPressKeyForTest(dlg, VK_RETURN);
+    };
+    VLSetModalScript(VL_IDD_FILEDIALOG, &RunScript, &browse);
+    struct Case {
+        const char* name;
+        std::function<void(HWND)> act;
+        BOOL own;
+        const char* picture; // null: no reference
+    };
+    const Case cases[] = {
+        {"unchanged", nullptr, FALSE, nullptr},
+        {"Clear", [](HWND s) { Click(PageItem(s, 296)); }, TRUE, nullptr},
+        {"the category's own file again",
+         [&](HWND s) {
+             browseTo = "C:\\art\\sun.bmp";
+             Click(PageItem(s, 1016));
+         },
+         FALSE, nullptr},
+        {"another file",
+         [&](HWND s) {
+             browseTo = "C:\\art\\moon.bmp";
+             Click(PageItem(s, 1016));
+         },
+         TRUE, "C:\\art\\moon.bmp"},
+        {"the album answers nothing chosen",
+         [&](HWND s) {
+             m_album.wParam = 0;
+             m_album.chosen = "C:\\art\\moon.bmp";
+             Click(PageItem(s, 1038));
+             EXPECT_EQ(TextOf(PageItem(s, 1024)), "C:\\art\\sun.bmp");
+         },
+         FALSE, nullptr},
+        {"the album's picture",
+         [&](HWND s) {
+             m_album.wParam = 1;
+             m_album.chosen = "C:\\art\\moon.bmp";
+             Click(PageItem(s, 1038));
+         },
+         TRUE, "C:\\art\\moon.bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VLEvent* event = AddEvent(m_picnic, c.name);
+        const short uses = sun->GetUseCount();
+        EXPECT_EQ(Run(1, event,
+                      [&](HWND sheet) {
+                          if (c.act) c.act(sheet);
+                          Click(Item(sheet, IDOK));
+                      }),
+                  1);
+        const VLStyleOvride& o = event->styleOverride;
+        EXPECT_EQ(o.pictureSet, c.own);
+        CGraphic* g = o.picture ? App().m_EmbeddedPictures.GetPtrToGraphic(o.picture) : nullptr;
+        EXPECT_STREQ(g ? LPCSTR(*g->Filename()) : nullptr, c.picture);
+        EXPECT_EQ(o.graphicStyle.GetColorOverride(), 0u);
+        EXPECT_EQ(o.graphicStyle.GetColorSource(), 3) << "the category's source, which cannot be kept as 0";
+        EXPECT_EQ(o.graphicStyle.GetFormat(), 0);
+        EXPECT_EQ(sun->GetUseCount(), uses) << "no use of the category's picture is kept";
+    }
+
+    // A picture file that is gone: the missing-picture dialog, answered Ignore, does not stop the sheet.
+    VLStyleOvride gone;
+    gone.graphicStyle.SetFormat(0);
+    gone.graphicStyle.SetColorSource(3);
+    gone.pictureSet = TRUE;
+    gone.picture = App().m_EmbeddedPictures.AddGraphicFromFilename(VLPath("C:\\art\\gone.bmp"));
+    VLEvent* event = AddEvent(m_picnic, "Gone", 26, &gone);
+    int asked = 0;
+    Script ignore = [&](HWND dlg) {
+        ++asked;
+        Click(Item(dlg, 289));
+    };
+    VLSetModalScript(1475, &RunScript, &ignore);
+    std::string shown;
+    EXPECT_EQ(Run(1, event,
+                  [&](HWND sheet) {
+                      UpdateWindow(sheet);
+                      VLPumpMessages();
+                      shown = TextOf(PageItem(sheet, 1024));
+                      Click(PageItem(sheet, 246)); // a redraw does not ask again
+                      VLPumpMessages();
+                      Click(Item(sheet, IDOK));
+                  }),
+              1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(shown, "C:\\art\\gone.bmp");
+    EXPECT_TRUE(App().m_EmbeddedPictures.GetPtrToGraphic(gone.picture)->GetIgnore());
+    EXPECT_TRUE(event->styleOverride.pictureSet);
+}
+
+TEST_F(EventSheetTest, TheBannerPageKeepsTheEffectItsPatternAndColour) {
+    bool noneChecked = false, combos = true;
+    EXPECT_EQ(Run(4, nullptr,
+                  [&](HWND sheet) {
+                      noneChecked = Checked(PageItem(sheet, 554));
+                      combos = IsWindowEnabled(PageItem(sheet, 560)) || IsWindowEnabled(PageItem(sheet, 561));
+                      Click(PageItem(sheet, 556));
+                      EXPECT_TRUE(IsWindowEnabled(PageItem(sheet, 560)));
+                      EXPECT_TRUE(IsWindowVisible(PageItem(sheet, 1044)));
+                      EXPECT_FALSE(IsWindowVisible(PageItem(sheet, 1047)));
+                      PickValue(PageItem(sheet, 560), 0);
+                      PickValue(PageItem(sheet, 561), RGB(255, 0, 0));
+                      Click(Item(sheet, IDOK));
+                  }),
+              1);
+    EXPECT_TRUE(noneChecked);
+    EXPECT_FALSE(combos);
+    VLEvent* boxed = OnlyEvent(List(m_second));
+    ASSERT_NE(boxed, nullptr);
+    EXPECT_EQ(boxed->bannerData.effect, 1u);
+    EXPECT_EQ(boxed->bannerData.effectPattern, 0);
+    EXPECT_EQ(boxed->bannerData.effectColor, 0x0000FFu);
+
+    VLBannerData odd;
+    odd.effect = 7;
+    VLEvent* event = AddEvent(m_birthday, "Odd", 26, nullptr, &odd);
+    Run(4, event, [&](HWND sheet) {
+        noneChecked = Checked(PageItem(sheet, 554));
+        Click(PageItem(sheet, 557));
+        EXPECT_TRUE(IsWindowVisible(PageItem(sheet, 1047)));
+        EXPECT_FALSE(IsWindowVisible(PageItem(sheet, 1044)));
+        Click(Item(sheet, IDOK));
+    });
+    EXPECT_TRUE(noneChecked);
+    EXPECT_EQ(event->bannerData.effect, 2u);
 }
 
 } // namespace

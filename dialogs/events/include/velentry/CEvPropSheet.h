@@ -77,6 +77,7 @@ public:
     BOOL m_bIgnore = FALSE;
 
 protected:
+    BOOL OnInitDialog() override;
     COLORREF EventColor() override;
     // Takes over what the missing-picture dialog made of the preview's file.
     void AdoptDisplayOutcome();
