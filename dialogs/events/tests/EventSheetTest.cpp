@@ -626,6 +626,15 @@ TEST_F(EventSheetTest, TheBannerPageKeepsTheEffectItsPatternAndColour) {
                       EXPECT_FALSE(IsWindowVisible(PageItem(sheet, 1047)));
                       PickValue(PageItem(sheet, 560), 0);
                       PickValue(PageItem(sheet, 561), RGB(255, 0, 0));
+                      // For a person to look at: the red box samples, then solid red on the banner bar.
+                      if (const char* dir = std::getenv("VL_PNG_DIR")) {
+                          VLSaveWindowAsPng(sheet, (std::string(dir) + "/event_banner_box.png").c_str());
+                          PickValue(PageItem(sheet, 560), 1);
+                          Click(PageItem(sheet, 557));
+                          VLSaveWindowAsPng(sheet, (std::string(dir) + "/event_banner_bar.png").c_str());
+                          Click(PageItem(sheet, 556));
+                          PickValue(PageItem(sheet, 560), 0);
+                      }
                       Click(Item(sheet, IDOK));
                   }),
               1);

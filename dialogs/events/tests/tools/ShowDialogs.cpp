@@ -1,21 +1,27 @@
-// velentry_dialogs: the category sheet or the category conflict dialog on a display, for a person to try
-// or a script to drive.
-//   velentry_dialogs sheet|conflict
-// Once the dialog shows, the screen rectangle and text of each control (those of both pages too) is
-// printed ("control <id> <x> <y> <cx> <cy> <text>"), then "shown"; at the end the result ("end <code>")
-// and what the dialog left.
+// velentry_dialogs: the category sheet, the category conflict dialog or the event property sheet on a
+// display, for a person to try or a script to drive.
+//   velentry_dialogs sheet|conflict|event
+// Once the dialog shows, the screen rectangle and text of each control (those of every page too) is
+// printed ("control <id> <x> <y> <cx> <cy> <text>"), with the sheet's tabs ("tab <i> <x> <y> <cx> <cy>"),
+// then "shown"; at the end the result ("end <code>") and what the dialog left. "event" runs the event
+// sheet twice, on a Day calendar: for a new event, then on the event it added.
 
 #include <cstdio>
 #include <string>
 
 #include "VLDate.h"
+#include "data/CEventList.h"
 #include "data/CStyleArray.h"
 #include "data/CategoryFile.h"
+#include "data/EventLists.h"
+#include "data/VLCalDoc.h"
+#include "drawing/CCalendar.h"
 #include "modules/Modules.h"
 #include "services/CVelmainApp.h"
 #include "ui/Controls.h"
 #include "velbase/VLRegistry.h"
 #include "velentry/CEvCategorySheet.h"
+#include "velentry/CEvPropSheet.h"
 
 extern "C" int DoEvStyleConflictDlg(const char*, const char*, int&, CString&);
 
@@ -33,12 +39,20 @@ void PrintChildren(HWND parent) {
     }
 }
 
-void PrintWindow(HWND dlg) {
+void PrintWindow(HWND dlg, CTabCtrl* tabs = nullptr) {
     RECT r;
     GetWindowRect(dlg, &r);
     std::printf("window %d %d %d %d\n", int(r.left), int(r.top), int(r.right - r.left),
                 int(r.bottom - r.top));
     PrintChildren(dlg);
+    for (int i = 0; tabs && i < tabs->GetItemCount(); ++i) {
+        RECT t;
+        tabs->GetItemRect(i, &t);
+        POINT tl{t.left, t.top};
+        ClientToScreen(tabs->m_hWnd, &tl);
+        std::printf("tab %d %d %d %d %d\n", i, int(tl.x), int(tl.y), int(t.right - t.left),
+                    int(t.bottom - t.top));
+    }
     std::printf("shown\n");
     std::fflush(stdout);
 }
@@ -53,6 +67,35 @@ public:
         PrintWindow(m_hWnd);
         return TRUE;
     }
+};
+
+class CShownEventSheet : public CEvPropSheet {
+public:
+    using CEvPropSheet::CEvPropSheet;
+    BOOL Create() override {
+        if (!CEvPropSheet::Create()) return FALSE;
+        for (int i = GetPageCount() - 1; i >= 0; --i)
+            SetActivePage(i);
+        PrintWindow(m_hWnd, GetTabControl());
+        return TRUE;
+    }
+};
+
+void PrintEvent(const char* when, VLEvent* e) {
+    if (!e) return;
+    CGraphic* own = e->styleOverride.picture
+                        ? GetVelmainApp()->m_EmbeddedPictures.GetPtrToGraphic(e->styleOverride.picture)
+                        : nullptr;
+    std::printf("%s %s|%d-%d|caps=%d|effect=%u|color=%06X|own=%d|picture=%s\n", when, LPCSTR(e->text),
+                int(e->rule.startTime), int(e->rule.endTime), int(e->styleOverride.capsOn),
+                unsigned(e->bannerData.effect), unsigned(e->bannerData.effectColor),
+                int(e->styleOverride.pictureSet), own ? LPCSTR(*own->Filename()) : "");
+    std::fflush(stdout);
+}
+
+class CDayDoc : public VLCalDoc {
+public:
+    CDayDoc() { m_bAutoDelete = FALSE; }
 };
 
 class CShownConflict : public CEvCategoryConflictDlg {
@@ -99,8 +142,34 @@ int main(int argc, char** argv) {
         CShownConflict dlg("Birthday", "My list");
         end = dlg.DoModal();
         std::printf("choice %d\nname %s\n", dlg.m_nChoice, LPCSTR(dlg.m_strNewName));
+    } else if (what == "event") {
+        app.m_Settings.LoadEngineSettings();
+        app.m_Settings.m_nDefaultDuration = 60;
+        FillDefaultLayoutEntry();
+        CDayDoc doc;
+        CCalendar calendar;
+        doc.SetCalendar(&calendar);
+        app.m_pCurrentCalDoc = &doc;
+        calendar.SetupLayoutLibraryLinks(6);
+        const WORD list = CreateEventList("My events", "", 7);
+        app.SetCurrentEventListIndex(list);
+        CShownEventSheet add(0);
+        end = add.DoModal();
+        std::printf("end %d\n", int(end));
+        CEventList* events = GetEventList(list);
+        VLEvent* e =
+            events && events->GetFirstEventIndex() ? events->EventAt(events->GetFirstEventIndex()) : nullptr;
+        PrintEvent("added", e);
+        if (e) {
+            CShownEventSheet change(0);
+            change.LoadEvent(e);
+            end = change.DoModal();
+            PrintEvent("changed", e);
+        }
+        app.m_pCurrentCalDoc = nullptr;
+        doc.SetCalendar(nullptr);
     } else {
-        std::fprintf(stderr, "velentry_dialogs: sheet or conflict\n");
+        std::fprintf(stderr, "velentry_dialogs: sheet, conflict or event\n");
         return 2;
     }
     std::printf("end %d\n", int(end));

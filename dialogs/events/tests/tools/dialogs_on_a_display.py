@@ -1,6 +1,7 @@
-"""Starts velentry_dialogs on the X display of xvfb-run, works the category sheet and the category conflict
-dialog with xdotool's real mouse and keys as a person would, and keeps screenshots (taken with Pillow from
-the X server, not by the program). Usage: dialogs_on_a_display.py <velentry_dialogs> <folder for the shots>"""
+"""Starts velentry_dialogs on the X display of xvfb-run, works the category sheet, the category conflict
+dialog and the event property sheet with xdotool's real mouse and keys as a person would, and keeps
+screenshots (taken with Pillow from the X server, not by the program).
+Usage: dialogs_on_a_display.py <velentry_dialogs> <folder for the shots>"""
 import os
 import shutil
 import subprocess
@@ -31,7 +32,13 @@ class Dialog:
         os.makedirs(home)
         self.p = subprocess.Popen([tool, what], stdout=subprocess.PIPE, text=True,
                                   env=dict(env, NORVANE_ROOT=root, HOME=home), cwd=root)
-        self.controls, self.window = {}, None
+        self.home = home
+        self.lines = []
+        self.read(what)
+
+    def read(self, what):
+        """The next window's controls and tabs; the lines before it are kept."""
+        self.controls, self.tabs, self.window = {}, {}, None
         for line in self.p.stdout:
             words = line.rstrip("\n").split(" ", 6)
             if words[0] == "window":
@@ -39,10 +46,18 @@ class Dialog:
             elif words[0] == "control":
                 cid, x, y, cx, cy = (int(v) for v in words[1:6])
                 self.controls.setdefault(cid, (x, y, cx, cy, words[6] if len(words) > 6 else ""))
+            elif words[0] == "tab":
+                self.tabs[int(words[1])] = tuple(int(v) for v in words[2:6])
             elif words[0] == "shown":
                 break
+            elif self.window is None:  # after it, a control's text may run on over lines
+                self.lines.append(line.rstrip("\n"))
         assert self.window, f"{what}: no window"
         time.sleep(0.8)
+
+    def tab(self, i):
+        x, y, cx, cy = self.tabs[i]
+        self.at(x + cx // 2, y + cy // 2)
 
     def at(self, x, y):
         xdo("mousemove", str(x), str(y), "click", "1")
@@ -68,7 +83,7 @@ class Dialog:
         rest = self.p.communicate(timeout=30)[0]
         shutil.rmtree(self.root, ignore_errors=True)
         assert self.p.returncode == 0, self.p.returncode
-        return rest.splitlines()
+        return self.lines + rest.splitlines()
 
 
 def greyed(d, cid):
@@ -167,7 +182,52 @@ def conflict():
     assert rest == ["choice 2", "name Party", "end 1"], rest
 
 
-for name, fn in (("category sheet", sheet), ("category conflict", conflict)):
+def event_sheet():
+    d = Dialog("event")
+    # A picture for the Browse below; C: is the home folder.
+    from PIL import Image
+    os.makedirs(os.path.join(d.home, "art"))
+    Image.new("RGB", (40, 30), (200, 30, 30)).save(os.path.join(d.home, "art", "sun.bmp"))
+    assert d.controls[695][4] == "<New  Event Name>", d.controls[695]
+    d.shot("event-style.png")
+    # The whole description is selected: typing replaces it.
+    xdo("type", "--delay", "40", "Team lunch")
+    d.click(1034)  # All Caps
+    d.tab(1)
+    d.shot("event-picture.png")
+    d.tab(2)
+    d.shot("event-banner-none.png")
+    d.click(556)
+    # The third pattern, by keys in its list.
+    d.click(560)
+    xdo("key", "Down", "Down", "Return")
+    d.shot("event-banner-box.png")
+    d.click(557)
+    d.shot("event-banner-banner.png")
+    d.click(556)
+    d.click(1)
+    # The sheet again, on the event just added.
+    d.read("event again")
+    d.shot("event-change.png")
+    assert any(l.startswith("added Team lunch|") and "caps=1|effect=1|" in l for l in d.lines), d.lines
+    d.tab(1)
+    d.click(1016)
+    time.sleep(1.0)
+    d.shot("event-browse.png", whole=True)
+    xdo("type", "--delay", "30", "C:\\art\\sun.bmp")
+    xdo("key", "Return")
+    time.sleep(1.0)
+    d.shot("event-picture-chosen.png")
+    d.tab(2)
+    d.click(557)
+    d.shot("event-banner-changed.png")
+    d.click(1)
+    rest = d.finish()
+    changed = [l for l in rest if l.startswith("changed ")]
+    assert changed and "|effect=2|" in changed[0] and "|own=1|picture=C:\\art\\sun.bmp" in changed[0], rest
+
+
+for name, fn in (("category sheet", sheet), ("category conflict", conflict), ("event sheet", event_sheet)):
     check(name, fn)
-print(f"{2 - len(failures)} passed, {len(failures)} failed")
+print(f"{3 - len(failures)} passed, {len(failures)} failed")
 sys.exit(1 if failures else 0)
