@@ -364,6 +364,8 @@ TEST_F(CategorySheetTest, VelmainFindsTheExportsByName) {
     ASSERT_NE(entry, nullptr);
     EXPECT_NE(GetProcAddress(entry, "DoDefineStyleDlg"), nullptr);
     EXPECT_NE(GetProcAddress(entry, "DoEvStyleConflictDlg"), nullptr);
+    EXPECT_NE(GetProcAddress(entry, "DoEventPropertiesDlg"), nullptr);
+    EXPECT_NE(GetProcAddress(entry, "DoEventPropertiesDlgHitTest"), nullptr);
     HMODULE tools = LoadLibrary("VELTOOLS.DLL");
     ASSERT_NE(tools, nullptr);
     EXPECT_NE(GetProcAddress(tools, "LaunchOrrery"), nullptr);
