@@ -413,10 +413,6 @@ void CEvPropSheet::OnListPicked() {
 }
 
 void CEvPropSheet::OnOK() {
-    // Return pressed in a time edit: the time settles as if the edit had been left.
-    const HWND focus = ::GetFocus();
-    if (focus == m_StartEdit.m_hWnd) SettleStart();
-    if (focus == m_EndEdit.m_hWnd) SettleEnd();
     if (!ApplyPages()) return;
     m_Rule.startTime = Minutes(m_Start);
     m_Rule.endTime = Minutes(m_End);

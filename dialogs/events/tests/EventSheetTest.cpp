@@ -307,6 +307,13 @@ TEST_F(EventSheetTest, TimesFollowTheLayoutTheClockAndAfternoon) {
         {"the current whole hour", 14, 37, 60, nullptr, 840, 900},
         {"the default end stops at the day's last minute", 23, 30, 120, nullptr, 1380, 1439},
         {"9:00 typed in the afternoon", 14, 37, 60, typeStart("9:00"), 1260, 900},
+        {"9:00 typed in the afternoon and Return pressed", 14, 37, 60,
+         [](HWND s) {
+             Type(Item(s, IDC_START), "9:00");
+             VLPressKeyForTest(Item(s, IDC_START), VK_RETURN);
+             VLPumpMessages();
+         },
+         1260, 900},
         {"an earlier end moves into the afternoon", 14, 37, 60, typeEnd("3:00"), 840, 900},
         {"an earlier end that would leave the day stays", 14, 37, 60, typeEnd("1:00 PM"), 840, 780},
         {"the clock's hands", 14, 37, 60, clock(600, 660), 600, 660},
@@ -333,7 +340,7 @@ TEST_F(EventSheetTest, TimesFollowTheLayoutTheClockAndAfternoon) {
         EXPECT_EQ(Run(0, nullptr,
                       [&](HWND sheet) {
                           if (c.act) c.act(sheet);
-                          Click(Item(sheet, IDOK));
+                          if (IsWindow(sheet)) Click(Item(sheet, IDOK));
                       }),
                   1);
         VLEvent* e = OnlyEvent(List(m_second));
@@ -403,6 +410,21 @@ TEST_F(EventSheetTest, AnotherCategoryAsksOnlyWhenThePagesDifferAndNoKeepsEveryt
     EXPECT_TRUE(event->styleOverride.capsOn);
     EXPECT_STREQ(event->note, "a note") << "the sheet passes the note through";
     EXPECT_FALSE(event->styleOverride.pictureSet) << "Picnic's own picture";
+}
+
+TEST_F(EventSheetTest, AStaleCategoryReferenceLoadsAsTheNormalCategory) {
+    VLEvent* event = AddEvent(m_birthday);
+    static int stale;
+    event->category = reinterpret_cast<POSITION>(&stale);
+    std::string shown;
+    EXPECT_EQ(Run(0, event,
+                  [&](HWND sheet) {
+                      shown = SelectedText(Item(sheet, IDC_CATEGORY));
+                      Click(Item(sheet, IDOK));
+                  }),
+              1);
+    EXPECT_EQ(shown, "Normal");
+    EXPECT_EQ(event->category, Categories().GetNormalStyle());
 }
 
 TEST_F(EventSheetTest, CancelLeavesTheEventAsItWas) {
