@@ -19,6 +19,7 @@
 #include "drawing/CCalendarCell.h"
 #include "drawing/CCalendarHitTest.h"
 #include "gdi/GdiTestHooks.h"
+#include "ui/CommCtrl.h"
 #include "ui/CommonDialogs.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
@@ -248,6 +249,12 @@ TEST_F(EventSheetTest, ANewEventStartsTodayInTheCurrentListAndGoesToTheListPicke
                       EXPECT_EQ(to, DWORD(std::string("<New  Event Name>").size()));
                       EXPECT_EQ(Shown(Item(sheet, IDC_START)), "") << "no time outside the timed layouts";
                       EXPECT_FALSE(IsWindowEnabled(Item(sheet, IDC_END)));
+                      for (int spin : {1011, 1013}) {
+                          int low = -1, high = -1;
+                          SendMessage(Item(sheet, spin), UDM_GETRANGE32, WPARAM(&low), LPARAM(&high));
+                          EXPECT_EQ(low, 0);
+                          EXPECT_EQ(high, 1439) << "a time of day ends at 23:59";
+                      }
                       // The other list of the same name, whose default category comes with it.
                       PickValue(list, m_first);
                       EXPECT_EQ(SelectedText(Item(sheet, IDC_CATEGORY)), "Birthday");
