@@ -343,3 +343,30 @@ TEST_F(SheetTest, TheAlbumAndBrowseFillTheCoverFileButLeaveTheBox) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SheetTest, PropertiesOpensTheSelectedPrintersOwnDialog) {
+    int shown = 0;
+    std::string owner;
+    Script props = [&](HWND dlg) {
+        ++shown;
+        char text[128] = {};
+        GetWindowText(GetParent(dlg), text, sizeof text);
+        owner = text;
+        Click(GetDlgItem(dlg, IDCANCEL));
+    };
+    VLSetModalScriptByCaption("Office Laser Properties", &RunScript, &props);
+    CPrintDlg dlg;
+    dlg.RecordToPages();
+    Run(dlg, [&](HWND sheet) {
+        VLPickComboItemForTest(PageItem(sheet, 1024), 0);
+        VLPumpMessages();
+        Click(PageItem(sheet, 1025));
+        Click(GetDlgItem(sheet, IDCANCEL));
+    });
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(owner, "Printing");
+}
+
+} // namespace
