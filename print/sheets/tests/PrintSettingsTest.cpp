@@ -234,3 +234,23 @@ TEST_F(SheetTest, EveryTextHasTheSameBuiltInCopy) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SheetTest, TheSheetAndItsPagesAreMadeByName) {
+    VLRegistry::Write(VLRegistry::GetSectionPrinter(), "PrintNumOfCopies", "4");
+    for (const char* name : {"CPrintDlg", "CPrintPrintDlg", "CPrintAdvancedDlg", "CPrintTraysDlg",
+                             "CPrintOversizedDlg", "CPrintMultiUpDlg", "CPrintBookletDlg"}) {
+        CRuntimeClass* rc = CRuntimeClass::FromName(name);
+        ASSERT_NE(rc, nullptr) << name;
+        std::unique_ptr<CObject> made(rc->CreateObject());
+        ASSERT_NE(made, nullptr) << name;
+        EXPECT_STREQ(made->GetRuntimeClass()->m_lpszClassName, name);
+        if (auto* sheet = dynamic_cast<CPrintDlg*>(made.get())) {
+            EXPECT_EQ(sheet->PrintNumOfCopies, 4);
+            EXPECT_EQ(sheet->GetPageCount(), 6);
+        }
+    }
+}
+
+} // namespace
