@@ -37,8 +37,7 @@ public:
 std::map<std::string, std::string> Section(const std::string& name) {
     std::map<std::string, std::string> out;
     HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, (kAppKey + "\\" + name).c_str(), 0, KEY_READ, &key) !=
-        ERROR_SUCCESS)
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, (kAppKey + "\\" + name).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
         return out;
     for (DWORD i = 0;; ++i) {
         char valueName[256];
@@ -263,6 +262,19 @@ TEST_F(Settings, ThePlacementIsCapturedExceptWhileStarting) {
     EXPECT_EQ(s.m_windowPlacement.showCmd, 1u);
     EXPECT_EQ(s.m_windowPlacement.rcNormalPosition.left, 30);
     EXPECT_EQ(s.m_windowPlacement.rcNormalPosition.bottom, 140);
-    app.m_pMainWnd = nullptr;
+    // A window that has gone: the system's error number is shown, and the placement stays as it was.
+    const HWND gone = frame.m_hWnd;
     frame.DestroyWindow();
+    CWnd stale;
+    stale.m_hWnd = gone;
+    app.m_pMainWnd = &stale;
+    VLClearMessageBoxes();
+    VLSetMessageBoxAnswerer([](const char*, const char*, UINT, void*) { return IDOK; });
+    s.CaptureWindowPlacement();
+    ASSERT_EQ(VLMessageBoxes().size(), 1u);
+    EXPECT_EQ(VLMessageBoxes()[0].text, "1400");
+    EXPECT_EQ(s.m_windowPlacement.rcNormalPosition.left, 30);
+    VLSetMessageBoxAnswerer(nullptr);
+    stale.m_hWnd = nullptr;
+    app.m_pMainWnd = nullptr;
 }

@@ -859,7 +859,10 @@ BOOL GetWindowRect(HWND hWnd, LPRECT rc) {
 
 BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* wp) {
     VLWindow* w = VLFindWindow(hWnd);
-    if (!w || !wp) return FALSE;
+    if (!w || !wp) {
+        SetLastError(w ? DWORD(ERROR_INVALID_PARAMETER) : DWORD(ERROR_INVALID_WINDOW_HANDLE));
+        return FALSE;
+    }
     if (wp->length != sizeof(WINDOWPLACEMENT)) {
         SetLastError(DWORD(ERROR_INVALID_PARAMETER));
         return FALSE;

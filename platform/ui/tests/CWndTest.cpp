@@ -220,4 +220,5 @@ TEST_F(CWndTest, ThePlacementFollowsTheWindowsState) {
     const HWND gone = frame.m_hWnd;
     frame.DestroyWindow();
     EXPECT_FALSE(GetWindowPlacement(gone, &wp));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_WINDOW_HANDLE));
 }
