@@ -1,6 +1,6 @@
 #pragma once
-// Album tests: the album's resource library as the resource source, and every message box recorded and
-// answered without being shown.
+// Album tests: the album's resource library as the resource source, every message box recorded and
+// answered without being shown, and the desktop's file associations only from folders of the test.
 
 #include "base/CString.h"
 #include "modules/Modules.h"
@@ -18,6 +18,8 @@ class AlbumTestEnv : public PlatformTestEnv {
 protected:
     void SetUp() override {
         PlatformTestEnv::SetUp();
+        for (const char* var : kXdgVars)
+            setenv(var, (Root() + "/xdg/" + var).c_str(), 1);
         VLSetProgramFolder(std::getenv("VL_BIN_DIR"));
         m_kesres = LoadLibrary("KESRES.DLL");
         ASSERT_NE(m_kesres, nullptr) << "KESRES.DLL not beside the test program";
@@ -32,6 +34,8 @@ protected:
         AfxSetResourceHandle(AfxGetInstanceHandle());
         if (m_kesres) FreeLibrary(m_kesres);
         VLSetProgramFolder(nullptr);
+        for (const char* var : kXdgVars)
+            unsetenv(var);
         PlatformTestEnv::TearDown();
     }
     // The text of a string of the resource library.
@@ -41,6 +45,8 @@ protected:
         return s.str();
     }
 
+    static constexpr const char* kXdgVars[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS",
+                                               "XDG_CONFIG_DIRS"};
     int m_answer = IDOK;
     HMODULE m_kesres = nullptr;
 

@@ -30,11 +30,18 @@ void BmpResolution(const std::string& native, LONG& ppmX, LONG& ppmY) {
 
 } // namespace
 
-BOOL VLDecodePictureFile(LPCSTR lpszDosPath, std::vector<BYTE>& dib) {
+BOOL VLDecodePictureFile(LPCSTR lpszDosPath, std::vector<BYTE>& dib, int fitWidth, int fitHeight) {
     dib.clear();
     std::string native = VLDosToNative(lpszDosPath);
     if (native.empty()) return FALSE;
     QImageReader reader(QString::fromStdString(native));
+    // Scaled while decoding, so a large photograph never sits in memory at its full size.
+    const QSize full = reader.size();
+    if (full.isValid() && (fitWidth > 0 || fitHeight > 0)) {
+        QSize box(fitWidth > 0 ? fitWidth : full.width(), fitHeight > 0 ? fitHeight : full.height());
+        if (full.width() > box.width() || full.height() > box.height())
+            reader.setScaledSize(full.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    }
     QImage image = reader.read();
     if (image.isNull() || image.width() > 32767 || image.height() > 32767) return FALSE;
 

@@ -1,5 +1,6 @@
 #include "shell/ShellApi.h"
 
+#include "DesktopTypes.h"
 #include "ProgmanService.h"
 #include "ShellState.h"
 
@@ -104,6 +105,17 @@ bool Exists(const std::string& dos) {
 
 HINSTANCE FindExecutable(LPCSTR lpFile, LPCSTR lpDirectory, LPSTR lpResult) {
     if (lpResult) *lpResult = 0;
+    const std::string file = lpFile ? lpFile : "";
+    if (file.size() > 1 && file[0] == '.' && file.find_first_of(".\\/:", 1) == std::string::npos) {
+        std::string program = FirstWord(VerbCommand(file, "open"));
+        if (program.empty()) {
+            program = vlshell::DesktopProgramFor(file);
+            if (!program.empty() && program[0] == '/') program = VLNativeToDos(program).str();
+        }
+        if (program.empty()) return Answer(SE_ERR_NOASSOC);
+        if (lpResult) lstrcpyn(lpResult, program.c_str(), MAX_PATH);
+        return Answer(kDone);
+    }
     const std::string path = InFolder(lpFile, lpDirectory);
     if (path.empty() || !Exists(path)) return Answer(SE_ERR_FNF);
     std::string program = IsProgramName(path) ? path : FirstWord(VerbCommand(path, "open"));

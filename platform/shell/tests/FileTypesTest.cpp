@@ -165,3 +165,45 @@ TEST_F(FileTypes, TheWallpaperIsRecordedAndKeptInWinIniWhenAsked) {
     GetProfileString("Desktop", "Wallpaper", "", kept, MAX_PATH);
     EXPECT_STREQ(kept, "C:\\PICS\\A.BMP");
 }
+
+// An extension alone is answered without a file: the classes root first, then the desktop's own
+// associations read from their files (globs, mimeapps.list, desktop entries).
+TEST_F(FileTypes, AnExtensionAloneIsAnsweredFromTheClassesRootAndTheDesktop) {
+    CTypesApp app;
+    app.RegisterShellFileTypes();
+    const std::string system = Root() + "/share", config = Root() + "/etc";
+    setenv("XDG_DATA_DIRS", system.c_str(), 1);
+    setenv("XDG_CONFIG_DIRS", config.c_str(), 1);
+    WriteNativeFile(system + "/mime/globs2", "# comment\n50:image/png:*.png\n50:image/jpeg:*.jpg\n"
+                                             "50:image/gif:*.gif\n50:image/tiff:*.tif\n50:text/x-c:*.C:cs\n");
+    WriteNativeFile(
+        system + "/applications/viewer.desktop",
+        "[Desktop Entry]\nName=Viewer\nExec=/usr/bin/viewer %f\nMimeType=image/png;image/tiff;\n");
+    WriteNativeFile(Sandbox() + "/data/applications/editor.desktop",
+                    "[Desktop Entry]\nName=Editor\nExec=editor %U\nMimeType=text/plain;\n");
+    WriteNativeFile(Sandbox() + "/config/mimeapps.list",
+                    "[Default Applications]\nimage/jpeg=missing.desktop;editor.desktop;\n"
+                    "[Removed Associations]\nimage/tiff=viewer.desktop;\n");
+    WriteNativeFile(config + "/mimeapps.list", "[Added Associations]\ntext/x-c=editor.desktop\n");
+    const struct {
+        const char* ext;
+        intptr_t rc;
+        std::string program;
+    } rows[] = {{".vl3", 42, Exe()},
+                {".png", 42, "Z:\\usr\\bin\\viewer"},
+                {".PNG", 42, "Z:\\usr\\bin\\viewer"},
+                {".jpg", 42, "editor"},
+                {".C", 42, "editor"},
+                {".c", 31, ""},
+                {".tif", 31, ""},
+                {".gif", 31, ""},
+                {".xyz", 31, ""},
+                {".png.exe", 2, ""}};
+    for (const auto& r : rows) {
+        intptr_t rc = 0;
+        EXPECT_EQ(Found(r.ext, nullptr, &rc), r.program) << r.ext;
+        EXPECT_EQ(rc > 32 ? 42 : rc, r.rc) << r.ext;
+    }
+    unsetenv("XDG_DATA_DIRS");
+    unsetenv("XDG_CONFIG_DIRS");
+}

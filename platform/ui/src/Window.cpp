@@ -19,6 +19,7 @@
 #include "gdi/SystemMetrics.h"
 #include "ole/Ipc.h"
 #include "ui/ListControls.h"
+#include "ui/Placement.h"
 #include "ui/UiTestHooks.h"
 
 namespace {
@@ -854,6 +855,25 @@ BOOL GetWindowRect(HWND hWnd, LPRECT rc) {
     if (w->parent) ClientToScreen(w->parent, &o);
     *rc = RECT{w->rc.left + o.x, w->rc.top + o.y, w->rc.right + o.x, w->rc.bottom + o.y};
     return TRUE;
+}
+
+BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* wp) {
+    VLWindow* w = VLFindWindow(hWnd);
+    if (!w || !wp) {
+        SetLastError(w ? DWORD(ERROR_INVALID_PARAMETER) : DWORD(ERROR_INVALID_WINDOW_HANDLE));
+        return FALSE;
+    }
+    if (wp->length != sizeof(WINDOWPLACEMENT)) {
+        SetLastError(DWORD(ERROR_INVALID_PARAMETER));
+        return FALSE;
+    }
+    wp->flags = 0;
+    wp->showCmd = (w->style & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
+                  : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
+                                             : SW_SHOWNORMAL;
+    wp->ptMinPosition = POINT{-1, -1};
+    wp->ptMaxPosition = POINT{-1, -1};
+    return GetWindowRect(hWnd, &wp->rcNormalPosition);
 }
 
 HWND SetFocus(HWND hWnd) {

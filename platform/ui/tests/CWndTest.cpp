@@ -5,6 +5,7 @@
 
 #include "testing/PlatformTestEnv.h"
 #include "ui/CWnd.h"
+#include "ui/Placement.h"
 #include "ui/UiTestHooks.h"
 
 namespace {
@@ -195,4 +196,29 @@ TEST_F(CWndTest, WaitCursorsNestAndEndOnce) {
     EXPECT_FALSE(VLWaitCursorShown());
     a.EndWaitCursor();
     EXPECT_EQ(VLWaitCursorDepth(), 0);
+}
+
+// The placement a program keeps in its settings: the show command follows the window's state.
+TEST_F(CWndTest, ThePlacementFollowsTheWindowsState) {
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, "STATIC", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 40, 200, 100,
+                               nullptr, nullptr));
+    WINDOWPLACEMENT wp;
+    EXPECT_FALSE(GetWindowPlacement(frame.m_hWnd, &wp)) << "length not set";
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    wp.length = sizeof wp;
+    ASSERT_TRUE(GetWindowPlacement(frame.m_hWnd, &wp));
+    EXPECT_EQ(wp.showCmd, UINT(SW_SHOWNORMAL));
+    EXPECT_EQ(wp.rcNormalPosition.left, 30);
+    EXPECT_EQ(wp.rcNormalPosition.right, 230);
+    ShowWindow(frame.m_hWnd, SW_SHOWMINIMIZED);
+    ASSERT_TRUE(GetWindowPlacement(frame.m_hWnd, &wp));
+    EXPECT_EQ(wp.showCmd, UINT(SW_SHOWMINIMIZED));
+    ShowWindow(frame.m_hWnd, SW_SHOWNORMAL);
+    ASSERT_TRUE(GetWindowPlacement(frame.m_hWnd, &wp));
+    EXPECT_EQ(wp.showCmd, UINT(SW_SHOWNORMAL));
+    const HWND gone = frame.m_hWnd;
+    frame.DestroyWindow();
+    EXPECT_FALSE(GetWindowPlacement(gone, &wp));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_WINDOW_HANDLE));
 }

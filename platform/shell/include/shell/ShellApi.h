@@ -11,7 +11,9 @@ constexpr UINT SE_ERR_NOASSOC = 31;
 
 // The program that opens the file (HKEY_CLASSES_ROOT: the extension's type, its shell\open\command),
 // as a DOS path in lpResult (MAX_PATH bytes). The answer, cast to an integer, is above 32 on success,
-// SE_ERR_FNF when the file does not exist and SE_ERR_NOASSOC when nothing is associated.
+// SE_ERR_FNF when the file does not exist and SE_ERR_NOASSOC when nothing is associated. A bare
+// extension (".png") asks about the type alone, no file needed: HKEY_CLASSES_ROOT first, then the
+// desktop's own associations (shared MIME globs, mimeapps.list and desktop entries under the XDG folders).
 HINSTANCE FindExecutable(LPCSTR lpFile, LPCSTR lpDirectory, LPSTR lpResult);
 
 // Starts a program ("C:\APP\VIEW.EXE /x"; a quoted first word may hold blanks) without waiting for it:

@@ -69,7 +69,7 @@ public:
         });
         AddMethod(kRastrelLoadToMap, load, [this](VARIANT* a, VARIANT* r) {
             *a[2].pdblVal = 0;
-            Answer(r, LoadToMap(a[0].bstrVal, a[1].bstrVal, a[2].pdblVal));
+            Answer(r, LoadToMap(a[0].bstrVal, a[1].bstrVal, a[2].pdblVal, a[3].iVal, a[4].iVal));
         });
         AddMethod(kRastrelAttachSlideWindow, attach, [this](VARIANT* a, VARIANT* r) {
             m_slideWindow = DWORD(a[0].lVal);
@@ -120,9 +120,9 @@ private:
         LastShown() = m_view.Handle();
     }
 
-    SCODE LoadToMap(const CString& path, const CString& mapName, double* size) {
+    SCODE LoadToMap(const CString& path, const CString& mapName, double* size, short width, short height) {
         std::vector<BYTE> dib;
-        if (!VLDecodePictureFile(path, dib)) return E_FAIL;
+        if (!VLDecodePictureFile(path, dib, width, height)) return E_FAIL;
         HANDLE map =
             CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, DWORD(dib.size()), mapName);
         if (!map) return E_FAIL;

@@ -21,11 +21,12 @@ protected:
         ASSERT_TRUE(server.CreateDispatch("Rastrel.Document"));
     }
 
-    SCODE LoadToMap(const std::string& path, const char* mapName, double* size) {
+    SCODE LoadToMap(const std::string& path, const char* mapName, double* size, int width = 0,
+                    int height = 0) {
         SCODE sc = -1;
         static const BYTE params[] = VTS_BSTR VTS_BSTR VTS_PR8 VTS_I2 VTS_I2;
         server.InvokeHelper(kRastrelLoadToMap, DISPATCH_METHOD, VT_ERROR, &sc, params, path.c_str(), mapName,
-                            size, 0, 0);
+                            size, width, height);
         return sc;
     }
 
@@ -105,6 +106,51 @@ TEST_F(RastrelServerTest, DecodedDibsMatchPillowsReadingOfTheSource) {
         std::string verdict = RunCommand(PythonPath() + " " + script + " " + bmp + " " + source, &rc);
         EXPECT_EQ(rc, 0);
         EXPECT_EQ(verdict, "same\n");
+    }
+}
+
+// Thumbnails ask for a size: a large picture comes back fitted into it, never a small one enlarged.
+TEST_F(RastrelServerTest, LoadToMapFitsThePictureIntoTheWantedSize) {
+    // 2000 x 1000, blue on the left half, red on the right, made by Pillow.
+    std::string big = Scratch("big.png");
+    RunCommand(PythonPath() +
+               " -c \"from PIL import Image; im = Image.new('RGB', (2000, 1000), (255, 0, 0)); "
+               "im.paste((0, 0, 255), (0, 0, 1000, 1000)); im.save('" +
+               big + "')\"");
+    const struct {
+        std::string path;
+        int wantW, wantH;
+        LONG w, h;
+    } rows[] = {{big, 128, 128, 128, 64},
+                {big, 128, 0, 128, 64},
+                {big, 0, 50, 100, 50},
+                {big, 300, 20, 40, 20},
+                {Data("grad.png"), 128, 128, 7, 5},
+                {Data("pal8.bmp"), 0, 0, 5, 3}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.path + " " + std::to_string(r.wantW) + "x" + std::to_string(r.wantH));
+        double size = 0;
+        ASSERT_EQ(LoadToMap(r.path, "test.fit", &size, r.wantW, r.wantH), S_OK);
+        HANDLE map = OpenFileMapping(FILE_MAP_READ, FALSE, "test.fit");
+        ASSERT_NE(map, nullptr);
+        auto* dib = static_cast<const BYTE*>(MapViewOfFile(map, FILE_MAP_READ, 0, 0, DWORD(size)));
+        ASSERT_NE(dib, nullptr);
+        LONG w, h;
+        std::memcpy(&w, dib + 4, 4);
+        std::memcpy(&h, dib + 8, 4);
+        EXPECT_EQ(w, r.w);
+        EXPECT_EQ(h, r.h);
+        if (r.path == big) {
+            // The halves stay where they were: the DIB's bottom row, left and right ends.
+            std::string bmp = Scratch("fit.bmp");
+            WriteNativeFile(bmp, AsBmp(dib, DWORD(size)));
+            std::string check = "from PIL import Image; a = Image.open('" + bmp +
+                                "').convert('RGB'); print(a.getpixel((1, 1)), a.getpixel((a.width - 2, 1)))";
+            EXPECT_EQ(RunCommand(PythonPath() + " -c \"" + check + "\""), "(0, 0, 255) (255, 0, 0)\n");
+        }
+        UnmapViewOfFile(dib);
+        CloseHandle(map);
+        EXPECT_EQ(ReleaseMap("test.fit"), S_OK);
     }
 }
 

@@ -11,9 +11,11 @@
 //  5 SetSlideMode(short mode): 0 ends a show and takes the slide out of the attached window.
 //  6 ShowSlideFile(BSTR path, BSTR, short option, short) -> decodes the file and shows it as the current
 //    slide, filling the attached window.
-//  7 LoadToMap(BSTR path, BSTR mapping name, double* size, short, short): decodes the file into a packed
-//    DIB, puts it into a new mapping of that name and stores its byte size; S_OK, else E_FAIL with the
-//    size 0 (unreadable file, a name already in use, also by an earlier load not yet released, no memory).
+//  7 LoadToMap(BSTR path, BSTR mapping name, double* size, short width, short height): decodes the file
+//    into a packed DIB, scaled down to fit inside width x height with its proportions kept (0 or less
+//    leaves a side free; never enlarged), puts it into a new mapping of that name and stores its byte size;
+//    S_OK, else E_FAIL with the size 0 (unreadable file, a name already in use, also by an earlier load not
+//    yet released, no memory).
 //  8 AttachSlideWindow(long hwnd, short): the window the show plays in.
 // 10 PutExportFilter(BSTR type, BSTR key) -> writes the file-dialog filter for the type (its last three
 //    letters: bmp, png, jpg, tif) as the default value of HKEY_CURRENT_USER\key; E_FAIL for another type.
