@@ -1,27 +1,17 @@
 #pragma once
-// Notes in a test: a frame that colours its edit control from the settings (as the note's frames do), a
-// note opened in it, and a container end that counts how often the note's items were updated.
+// Notes in a test: a note opened in a test frame, and a container end that counts how often the note's
+// items were updated.
 
 #include <deque>
 #include <memory>
 #include <string>
 
+#include "CTestNoteFrame.h"
 #include "NotesTestSupport.h"
 #include "notes/CNoteDoc.h"
 #include "notes/CNoteView.h"
 #include "ui/CFrameWnd.h"
 #include "ui/CWinApp.h"
-
-class CTestNoteFrame : public CFrameWnd {
-public:
-    ~CTestNoteFrame() override;
-
-protected:
-    LRESULT OnCtlColorEdit(WPARAM wParam, LPARAM lParam);
-    HBRUSH m_brush = nullptr;
-    COLORREF m_brushColor = 0;
-    DECLARE_MESSAGE_MAP()
-};
 
 class CountingSite : public VLContainerSite {
 public:
