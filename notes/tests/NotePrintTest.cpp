@@ -119,6 +119,10 @@ TEST_F(NotePrint, SavedNotesPrintTheFileTimeAndTheirPath) {
     EXPECT_NE(text.find("File: C:\\100%.TXT 10:20:30"), std::string::npos) << text;
     EXPECT_NE(text.find("Page: 1 04:05:06"), std::string::npos) << text;
     EXPECT_EQ(Rules(pdf), 2);
+    // A file whose status cannot be read prints the time of printing.
+    n.doc->SetPathName("C:\\GONE.TXT", FALSE);
+    const std::string gone = PageText(Print(n.view), 1);
+    EXPECT_NE(gone.find("Page: 1 10:20:30"), std::string::npos) << gone;
     if (const char* dir = std::getenv("VL_PNG_DIR"))
         RunCommand("pdftoppm -r 60 -png -f 1 -l 1 '" + pdf + "' " + dir + "/note-print");
 }
