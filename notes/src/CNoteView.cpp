@@ -125,11 +125,15 @@ int CNoteView::OnCreate(LPCREATESTRUCT lpcs) {
 BOOL CNoteView::ReplaceDisplayFont(const LOGFONT& lf) {
     CFont font;
     if (!font.CreateFontIndirect(&lf)) return FALSE;
+    GiveFont(font);
+    return TRUE;
+}
+
+void CNoteView::GiveFont(CFont& font) {
     if (m_hWnd) SendMessage(WM_SETFONT, WPARAM(reinterpret_cast<uintptr_t>(font.m_hObject)), TRUE);
     // Only now that the control has the new font may the old one go.
     m_font.DeleteObject();
     m_font.Attach(font.Detach());
-    return TRUE;
 }
 
 void CNoteView::UpdateAllItems() {
@@ -140,9 +144,7 @@ void CNoteView::SetDisplayFont(LOGFONT lf) {
     CFont font;
     if (!font.CreateFontIndirect(&lf)) return;
     WaitCursor wait(this);
-    if (m_hWnd) SendMessage(WM_SETFONT, WPARAM(reinterpret_cast<uintptr_t>(font.m_hObject)), TRUE);
-    m_font.DeleteObject();
-    m_font.Attach(font.Detach());
+    GiveFont(font);
     g_noteSettings.displayFont = lf;
     if (CNoteDoc* doc = GetDocument()) {
         doc->SetModifiedFlag();
@@ -218,9 +220,7 @@ void CNoteView::OnSetFont() {
     CFont font;
     if (!font.CreateFontIndirect(&chosen)) return;
     WaitCursor wait(this);
-    if (m_hWnd) SendMessage(WM_SETFONT, WPARAM(reinterpret_cast<uintptr_t>(font.m_hObject)), TRUE);
-    m_font.DeleteObject();
-    m_font.Attach(font.Detach());
+    GiveFont(font);
     g_noteSettings.displayFont = chosen;
     CNoteDoc* doc = GetDocument();
     if (!doc) return;

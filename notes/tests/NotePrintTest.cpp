@@ -183,10 +183,13 @@ TEST_F(NotePrint, PreviewOpensOnTheCaretsPage) {
     ASSERT_NE(PageText(pdf, 2).find("line 070"), std::string::npos);
     const int caret = 70 * 10;
     n.view->GetEditCtrl().SetSel(caret, caret);
-    n.view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
-    CPreviewView* preview = nullptr;
-    for (HWND h = ::GetWindow(n.frame->m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
-        if (auto* p = dynamic_cast<CPreviewView*>(CWnd::FromHandlePermanent(h))) preview = p;
+    auto openPreview = [&] {
+        n.view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+        for (HWND h = ::GetWindow(n.frame->m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+            if (auto* p = dynamic_cast<CPreviewView*>(CWnd::FromHandlePermanent(h))) return p;
+        return static_cast<CPreviewView*>(nullptr);
+    };
+    CPreviewView* preview = openPreview();
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->GetCurrentPage(), 2u);
     EXPECT_EQ(preview->GetPrintInfo()->GetMaxPage(), 3u);
@@ -208,9 +211,9 @@ TEST_F(NotePrint, PreviewOpensOnTheCaretsPage) {
 
     // Closed on the page it opened on, the caret stays.
     n.view->GetEditCtrl().SetSel(caret, caret);
-    n.view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
-    for (HWND h = ::GetWindow(n.frame->m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
-        if (auto* p = dynamic_cast<CPreviewView*>(CWnd::FromHandlePermanent(h))) preview = p;
+    preview = openPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetCurrentPage(), 2u);
     preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
     VLPumpMessages();
     n.view->GetEditCtrl().GetSel(a, b);

@@ -73,6 +73,8 @@ protected:
     void ApplyColor(COLORREF& setting, COLORREF& field, COLORREF color);
     // Gives the control a font made from lf, releasing the old one after; FALSE when none could be made.
     BOOL ReplaceDisplayFont(const LOGFONT& lf);
+    // Gives the control the font (which the view then owns) and releases the one it had.
+    void GiveFont(CFont& font);
     void UpdateAllItems();
     DECLARE_MESSAGE_MAP()
 };
