@@ -288,7 +288,6 @@ TEST_F(NoteView, FontDialogSetsTheDisplayFont) {
     n.view->SendMessage(WM_COMMAND, ID_MIRROR_DISPLAY_FONT);
     n.doc->SetModifiedFlag(FALSE);
     VLSetModalScript(VL_IDD_FONTDIALOG, [](HWND dlg, void*) {
-        ::CheckDlgButton(dlg, VL_FONT_UNDERLINE, BST_CHECKED);
         VLClickButtonForTest(::GetDlgItem(dlg, VL_FONT_UNDERLINE));
         VLPumpMessages();
         VLClickButtonForTest(::GetDlgItem(dlg, IDOK));
@@ -297,8 +296,9 @@ TEST_F(NoteView, FontDialogSetsTheDisplayFont) {
     const LOGFONT shown = ControlFont(n.view);
     EXPECT_EQ(shown.lfHeight, -16);
     EXPECT_EQ(std::string(shown.lfFaceName), "Arial");
-    EXPECT_EQ(g_noteSettings.displayFont.lfUnderline, shown.lfUnderline);
-    EXPECT_EQ(n.doc->m_lfFont.lfUnderline, shown.lfUnderline);
+    EXPECT_EQ(shown.lfUnderline, 1);
+    EXPECT_EQ(g_noteSettings.displayFont.lfUnderline, 1);
+    EXPECT_EQ(n.doc->m_lfFont.lfUnderline, 1);
     EXPECT_TRUE(n.doc->IsModified());
 }
 
