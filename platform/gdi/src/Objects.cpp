@@ -4,6 +4,7 @@
 #include "DibCodec.h"
 
 #include "gdi/Gdi.h"
+#include "gdi/GdiTestHooks.h"
 
 #include <cstring>
 
@@ -337,8 +338,20 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* lb) {
 
 // ---- fonts ----
 
+namespace {
+int g_failFonts = 0;
+} // namespace
+
+void VLFailCreateFont(int n) {
+    g_failFonts = n;
+}
+
 HFONT CreateFontIndirect(const LOGFONT* lplf) {
     if (!lplf) return nullptr;
+    if (g_failFonts > 0) {
+        --g_failFonts;
+        return nullptr;
+    }
     auto f = std::make_unique<FontObj>();
     memcpy(&f->lf, lplf, sizeof(LOGFONT));
     return static_cast<HFONT>(AddObj(std::move(f), OBJ_FONT));

@@ -31,4 +31,5 @@ void VLResetGdiForTests() {
     VLSetPaletteDisplay(FALSE);
     SetPrinterStretchDib(true);
     ResetStale();
+    VLFailCreateFont(0);
 }

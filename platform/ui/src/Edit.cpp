@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ControlClasses.h"
+#include "base/Arith.h"
 #include "base/GlobalMemory.h"
 #include "gdi/Gdi.h"
 #include "gdi/SystemMetrics.h"
@@ -32,6 +33,8 @@ struct EditState {
     int xOffset = 0;
     // A drag with the left button extends the selection from where it was pressed.
     bool selecting = false;
+    HFONT font = nullptr; // null: the DC's own
+    int tabStop = 32;     // dialog units, 4 to an average character
 };
 
 std::map<HWND, EditState>& States() {
@@ -176,10 +179,23 @@ struct Layout {
     int visible = 1;
 };
 
-int Extent(HDC dc, const std::string& s, size_t start, size_t n) {
-    SIZE sz{};
-    if (n) GetTextExtentPoint32(dc, s.c_str() + start, int(n), &sz);
-    return int(sz.cx);
+// The tab stop distance in pixels of the DC's font.
+int TabPixels(HWND h, HDC dc) {
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    return std::max(1, MulDiv(States()[h].tabStop, std::max<int>(1, tm.tmAveCharWidth), 4));
+}
+
+// Widths run from the start of a line, where tab stops count from.
+int Extent(HWND h, HDC dc, const std::string& s, size_t start, size_t n) {
+    if (!n) return 0;
+    int tab = TabPixels(h, dc);
+    return int(LOWORD(GetTabbedTextExtent(dc, s.c_str() + start, int(n), 1, &tab)));
+}
+
+void LineOut(HWND h, HDC dc, int x, int y, const std::string& s, size_t start, size_t n, int origin) {
+    int tab = TabPixels(h, dc);
+    TabbedTextOut(dc, x, y, s.c_str() + start, int(n), 1, &tab, origin);
 }
 
 void AddWrapped(HDC dc, const std::string& s, size_t start, size_t len, int width, std::vector<Line>& out) {
@@ -220,7 +236,7 @@ Layout Lay(HWND h, HDC dc, const std::string& s) {
             AddWrapped(dc, s, at, end - at, width, l.lines);
         else
             l.lines.push_back(Line{at, end - at});
-        if (!wrap) l.widest = std::max(l.widest, Extent(dc, s, at, end - at));
+        if (!wrap) l.widest = std::max(l.widest, Extent(h, dc, s, at, end - at));
         if (br == std::string::npos) break;
         at = br + (s.compare(br, 2, "\r\n") == 0 ? 2 : 1);
     }
@@ -235,11 +251,11 @@ int LineOf(const Layout& l, size_t pos) {
 }
 
 // The text position nearest to an x (relative to the line's left edge) on a line.
-size_t PosOnLine(HDC dc, const std::string& s, const Line& ln, int x) {
+size_t PosOnLine(HWND h, HDC dc, const std::string& s, const Line& ln, int x) {
     size_t best = ln.start;
     for (size_t n = 0; n <= ln.len; ++n) {
-        int w = Extent(dc, s, ln.start, n);
-        if (n > 0 && w - (w - Extent(dc, s, ln.start, n - 1)) / 2 > x) break;
+        int w = Extent(h, dc, s, ln.start, n);
+        if (n > 0 && w - (w - Extent(h, dc, s, ln.start, n - 1)) / 2 > x) break;
         best = ln.start + n;
     }
     return best;
@@ -283,12 +299,18 @@ void ScrollTo(HWND h, HDC dc, const std::string& s, int first, int xoff) {
 
 // The edit's own DC for measuring: its text lays out as it is painted.
 struct EditDC {
-    explicit EditDC(HWND h) : h(h), dc(GetDC(h)) {}
-    ~EditDC() { ReleaseDC(h, dc); }
+    explicit EditDC(HWND h) : h(h), dc(GetDC(h)) {
+        if (HFONT f = States()[h].font) old = SelectObject(dc, f);
+    }
+    ~EditDC() {
+        if (old) SelectObject(dc, old);
+        ReleaseDC(h, dc);
+    }
     EditDC(const EditDC&) = delete;
     EditDC& operator=(const EditDC&) = delete;
     HWND h;
     HDC dc;
+    HGDIOBJ old = nullptr;
 };
 
 void Rescroll(HWND h, int dLines, int dx) {
@@ -314,7 +336,7 @@ void ShowCaret(HWND h) {
     }
     if (!Wraps(h)) {
         const Line& ln = l.lines[size_t(line)];
-        const int x = Extent(d.dc, s, ln.start, pos - ln.start);
+        const int x = Extent(h, d.dc, s, ln.start, pos - ln.start);
         const int width = int(l.text.right - l.text.left);
         // Past either edge, the view jumps a quarter of its width beyond the caret, as typing runs on.
         if (x < xoff) xoff = std::max(0, x - width / 4);
@@ -332,7 +354,7 @@ size_t PosAt(HWND h, POINT pt) {
     int line = st.firstLine + (int(pt.y) - int(l.text.top)) / l.lineHeight;
     if (pt.y < l.text.top) line = st.firstLine - 1;
     line = std::clamp(line, 0, int(l.lines.size()) - 1);
-    return PosOnLine(d.dc, s, l.lines[size_t(line)], int(pt.x) - int(l.text.left) + st.xOffset);
+    return PosOnLine(h, d.dc, s, l.lines[size_t(line)], int(pt.x) - int(l.text.left) + st.xOffset);
 }
 
 // Arrow, Home, End and page keys move the caret; with Shift they move the selection's moving end.
@@ -347,7 +369,7 @@ bool Navigate(HWND h, int vk) {
     const Line& ln = l.lines[size_t(line)];
     auto toLine = [&](int to) {
         to = std::clamp(to, 0, int(l.lines.size()) - 1);
-        return PosOnLine(d.dc, s, l.lines[size_t(to)], Extent(d.dc, s, ln.start, pos - ln.start));
+        return PosOnLine(h, d.dc, s, l.lines[size_t(to)], Extent(h, d.dc, s, ln.start, pos - ln.start));
     };
     switch (vk) {
     case VK_LEFT:
@@ -385,7 +407,7 @@ bool Navigate(HWND h, int vk) {
 }
 
 // Draws the lines from the top one, the selection in the highlight colours and, with the focus, the caret.
-void PaintLines(HWND h, HDC dc, const RECT& rc) {
+void PaintLines(HWND h, HDC dc, const RECT& rc, COLORREF text) {
     const std::string s = Text(h);
     const EditState& st = States()[h];
     Layout l = Lay(h, dc, s);
@@ -399,20 +421,23 @@ void PaintLines(HWND h, HDC dc, const RECT& rc) {
         if (y >= rc.bottom) break;
         const Line& ln = l.lines[size_t(i)];
         const int x0 = int(l.text.left) - st.xOffset;
-        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        TextOut(dc, x0, y, s.c_str() + ln.start, int(ln.len));
+        SetTextColor(dc, text);
+        LineOut(h, dc, x0, y, s, ln.start, ln.len, x0);
         const size_t sa = std::max(a, ln.start), sb = std::min(b, ln.start + ln.len);
         if (focused && sa < sb) {
-            RECT hr{x0 + Extent(dc, s, ln.start, sa - ln.start), y, x0 + Extent(dc, s, ln.start, sb - ln.start),
-                    y + l.lineHeight};
+            RECT hr{x0 + Extent(h, dc, s, ln.start, sa - ln.start), y,
+                    x0 + Extent(h, dc, s, ln.start, sb - ln.start), y + l.lineHeight};
             FillRect(dc, &hr, GetSysColorBrush(COLOR_HIGHLIGHT));
             SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-            TextOut(dc, hr.left, y, s.c_str() + sa, int(sb - sa));
+            LineOut(h, dc, hr.left, y, s, sa, sb - sa, x0);
         }
         if (focused && a == b && i == LineOf(l, st.selEnd)) {
-            RECT cr{x0 + Extent(dc, s, ln.start, std::min(st.selEnd, s.size()) - ln.start), y, 0, y + l.lineHeight};
+            RECT cr{x0 + Extent(h, dc, s, ln.start, std::min(st.selEnd, s.size()) - ln.start), y, 0,
+                    y + l.lineHeight};
             cr.right = cr.left + 1;
-            FillRect(dc, &cr, GetSysColorBrush(COLOR_WINDOWTEXT));
+            HBRUSH caret = CreateSolidBrush(text);
+            FillRect(dc, &cr, caret);
+            DeleteObject(caret);
         }
     }
     RestoreDC(dc, saved);
@@ -449,15 +474,25 @@ void Paint(HWND h) {
     HDC dc = BeginPaint(h, &ps);
     RECT rc;
     GetClientRect(h, &rc);
-    FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
+    HGDIOBJ oldFont = States()[h].font ? SelectObject(dc, States()[h].font) : nullptr;
+    // The parent may choose the colours and the brush behind the text.
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    HBRUSH brush = GetSysColorBrush(COLOR_WINDOW);
+    if (HWND parent = GetParent(h))
+        if (LRESULT r = SendMessage(parent, WM_CTLCOLOREDIT, WPARAM(reinterpret_cast<uintptr_t>(dc)),
+                                    LPARAM(reinterpret_cast<intptr_t>(h))))
+            brush = reinterpret_cast<HBRUSH>(r);
+    const COLORREF text = GetTextColor(dc);
+    FillRect(dc, &rc, brush);
     std::string s = Text(h);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     RECT tr{rc.left + 2, rc.top + 1, rc.right - 2, rc.bottom - 1};
     if (Multi(h))
-        PaintLines(h, dc, rc);
+        PaintLines(h, dc, rc, text);
     else
         DrawText(dc, s.c_str(), int(s.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    if (oldFont) SelectObject(dc, oldFont);
     EndPaint(h, &ps);
 }
 
@@ -557,6 +592,25 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         Rescroll(h, int(lp), int(wp) * std::max<int>(1, tm.tmAveCharWidth));
         return TRUE;
     }
+    case WM_SETFONT:
+        States()[h].font = reinterpret_cast<HFONT>(wp);
+        Rescroll(h, 0, 0);
+        if (LOWORD(lp)) InvalidateRect(h, nullptr, TRUE);
+        return 0;
+    case WM_GETFONT:
+        return LRESULT(reinterpret_cast<uintptr_t>(States()[h].font));
+    case EM_SETTABSTOPS:
+        // One distance for every stop; none gives the default of 32.
+        if (!Multi(h)) return FALSE;
+        States()[h].tabStop = wp == 0 || !lp ? 32 : std::max(1, *reinterpret_cast<const int*>(lp));
+        InvalidateRect(h, nullptr, TRUE);
+        return TRUE;
+    case EM_GETRECT:
+        if (lp) {
+            EditDC d(h);
+            *reinterpret_cast<RECT*>(lp) = Lay(h, d.dc, "").text;
+        }
+        return 0;
     case EM_GETFIRSTVISIBLELINE:
         return Multi(h) ? States()[h].firstLine : 0;
     case EM_SCROLLCARET:

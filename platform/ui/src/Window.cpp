@@ -884,6 +884,9 @@ HWND SetFocus(HWND hWnd) {
     // The old window's KILLFOCUS comes before the new one's SETFOCUS.
     s.focus = hWnd;
     if (old && IsWindow(old)) SendMessage(old, WM_KILLFOCUS, WPARAM(reinterpret_cast<uintptr_t>(hWnd)), 0);
+    // The keys Qt delivers follow the focus, also when the widget that had it goes.
+    if (VLWindow* w = hWnd ? VLFindWindow(hWnd) : nullptr; w && w->widget && w->widget->isVisible())
+        w->widget->setFocus(Qt::OtherFocusReason);
     if (hWnd && IsWindow(hWnd) && s.focus == hWnd)
         SendMessage(hWnd, WM_SETFOCUS, WPARAM(reinterpret_cast<uintptr_t>(old)), 0);
     return old;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gdi/Gdi.h"
 #include "testing/PlatformTestEnv.h"
 #include "ui/Controls.h"
 #include "ui/UiTestHooks.h"
@@ -12,6 +13,7 @@
 namespace {
 
 std::vector<std::string> g_log;
+HBRUSH g_editBrush = nullptr; // what the parent answers WM_CTLCOLOREDIT with, when set
 
 std::string CodeName(UINT code) {
     switch (code) {
@@ -31,6 +33,10 @@ std::string CodeName(UINT code) {
 }
 
 LRESULT CALLBACK ParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_CTLCOLOREDIT && g_editBrush) {
+        SetTextColor(reinterpret_cast<HDC>(wp), RGB(0, 0, 255));
+        return LRESULT(reinterpret_cast<uintptr_t>(g_editBrush));
+    }
     if (msg == WM_COMMAND) {
         g_log.push_back(std::to_string(LOWORD(wp)) + " " + CodeName(HIWORD(wp)));
         return 0;
@@ -224,6 +230,56 @@ TEST_F(EditTest, DeleteWithItsKeyTextTypesNoCharacter) {
     char text[32] = {};
     GetWindowText(e, text, sizeof text);
     EXPECT_STREQ(text, "rmal");
+}
+
+} // namespace
+
+namespace {
+
+// A multi-line edit draws in the font it is given, stops tabs at the distance set in dialog units of that
+// font, lays its text out in the rectangle EM_GETRECT gives, and takes its colours from its parent.
+TEST_F(EditTest, FontTabStopsRectAndTheParentsColours) {
+    HWND e = CreateWindowEx(0, "edit", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 200, 60, parent, nullptr,
+                            nullptr, nullptr);
+    SetWindowText(e, "a\tb");
+    RECT r{};
+    SendMessage(e, EM_GETRECT, 0, LPARAM(reinterpret_cast<intptr_t>(&r)));
+    EXPECT_EQ(r.left, 2);
+    EXPECT_EQ(r.top, 1);
+    EXPECT_EQ(r.right, 198);
+    EXPECT_EQ(r.bottom, 59);
+    // The deterministic font of height -20 is 10 pixels to an average character.
+    HFONT font = CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    SendMessage(e, WM_SETFONT, WPARAM(reinterpret_cast<uintptr_t>(font)), TRUE);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessage(e, WM_GETFONT, 0, 0)), font);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    g_editBrush = red;
+    // Where "b" begins: after "a" (columns 2-11) the first blue column past the tab.
+    auto bAt = [&] {
+        InvalidateRect(e, nullptr, TRUE);
+        std::vector<DWORD> px;
+        int cx = 0, cy = 0;
+        EXPECT_TRUE(VLComposeWindowForTest(e, px, cx, cy));
+        EXPECT_EQ(px[size_t(40) * cx + 150] & 0xFFFFFF, 0xFF0000u); // the parent's brush
+        for (int x = 14; x < cx; ++x)
+            for (int y = 0; y < 24; ++y)
+                if ((px[size_t(y) * cx + x] & 0xFFFFFF) == 0x0000FFu) return x;
+        return -1;
+    };
+    struct Case {
+        WPARAM count;
+        int stop;
+        int b;
+    } cases[] = {{0, 0, 2 + 80}, {1, 16, 2 + 40}, {1, 4, 2 + 20}, {1, 32, 2 + 80}};
+    for (const Case& c : cases) {
+        int stop = c.stop;
+        EXPECT_TRUE(SendMessage(e, EM_SETTABSTOPS, c.count, LPARAM(reinterpret_cast<intptr_t>(&stop))));
+        EXPECT_EQ(bAt(), c.b) << c.count << " " << c.stop;
+    }
+    g_editBrush = nullptr;
+    DestroyWindow(e);
+    DeleteObject(red);
+    DeleteObject(font);
 }
 
 } // namespace

@@ -15,6 +15,8 @@ BOOL VLIsDeterministicFont();
 void VLSetPaletteDisplay(BOOL on);
 // Printers announce RC_STRETCHDIB unless this is switched off.
 void VLSetPrinterStretchDib(BOOL on);
+// The next n font creations (CreateFontIndirect, and so CreateFont) fail.
+void VLFailCreateFont(int n);
 // Calls that met a stale or foreign GDI handle.
 DWORD VLGdiStaleHandleCount();
 // Live GDI objects and DCs, stock objects excluded.

@@ -13,6 +13,9 @@ class CControlBar;
 struct CCreateContext;
 struct CPrintPreviewState;
 
+// Sent by a child to its frame to have the frame lay its bars and view out again.
+constexpr UINT WM_RECALCPARENT = 0x0368;
+
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000, FWS_PREFIXTITLE = 0x00004000, FWS_SNAPTOBARS = 0x00002000;
 
 class CFrameWnd : public CWnd {

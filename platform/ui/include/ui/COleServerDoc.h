@@ -86,6 +86,8 @@ public:
     // TRUE while the document is an item of a container.
     BOOL IsEmbedded() const { return m_pContainerSite != nullptr; }
     BOOL IsInPlaceActive() const { return FALSE; }
+    // Leaves the in-place interface; items open in their server's own window, so there is none to leave.
+    virtual void OnDeactivateUI(BOOL /*bUndoable*/) {}
 
     void UpdateAllItems(COleServerItem* pSender, LPARAM lHint = 0, CObject* pHint = nullptr,
                         DVASPECT nDrawAspect = DVASPECT_CONTENT);
@@ -99,6 +101,8 @@ public:
 
     BOOL OnSaveDocument(LPCSTR lpszPathName) override;
     void OnCloseDocument() override;
+    // The embedded item too may go with the document's contents; it is made again when next asked for.
+    void RemoveItem(CDocItem* pItem) override;
     // An embedded document is brought up to date in its container without asking.
     BOOL SaveModified() override;
 

@@ -21,6 +21,8 @@ constexpr UINT EM_GETSEL = 0x00B0, EM_SETSEL = 0x00B1, EM_LIMITTEXT = 0x00C5, EM
 constexpr UINT EM_REPLACESEL = 0x00C2, EM_CANUNDO = 0x00C6, EM_UNDO = 0x00C7, EM_EMPTYUNDOBUFFER = 0x00CD;
 // Scrolling a multi-line edit: by lines and characters, the top line, and the caret into view.
 constexpr UINT EM_LINESCROLL = 0x00B6, EM_SCROLLCARET = 0x00B7, EM_GETFIRSTVISIBLELINE = 0x00CE;
+// The rectangle the text is laid out in, and tab stops in dialog units (of the edit's font).
+constexpr UINT EM_GETRECT = 0x00B2, EM_SETTABSTOPS = 0x00CB;
 constexpr UINT WM_CUT = 0x0300, WM_COPY = 0x0301, WM_PASTE = 0x0302, WM_CLEAR = 0x0303, WM_UNDO = 0x0304;
 constexpr UINT EN_SETFOCUS = 0x0100, EN_KILLFOCUS = 0x0200, EN_CHANGE = 0x0300, EN_UPDATE = 0x0400,
                EN_MAXTEXT = 0x0501;

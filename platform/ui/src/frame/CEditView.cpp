@@ -23,6 +23,7 @@
 IMPLEMENT_DYNCREATE(CEditView, CView)
 
 BEGIN_MESSAGE_MAP(CEditView, CView)
+ON_WM_CREATE()
 ON_WM_PAINT()
 ON_WM_LBUTTONDOWN()
 ON_WM_SETFOCUS()
@@ -120,7 +121,49 @@ INT_PTR CALLBACK FindProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 CEditView::CEditView() = default;
 
 CEditView::~CEditView() {
-    if (m_hPrinterFont) ::DeleteObject(m_hPrinterFont);
+    m_edit.m_hWnd = nullptr;
+    if (m_hMirrorFont) ::DeleteObject(m_hMirrorFont);
+}
+
+int CEditView::OnCreate(LPCREATESTRUCT lpcs) {
+    if (CView::OnCreate(lpcs) == -1) return -1;
+    SendMessage(EM_LIMITTEXT, nMaxSize);
+    SendMessage(EM_SETTABSTOPS, 1, LPARAM(reinterpret_cast<intptr_t>(&m_nTabStops)));
+    return 0;
+}
+
+CEdit& CEditView::GetEditCtrl() const {
+    // A stand-in that only speaks to the window: the view stays the window's object.
+    m_edit.m_hWnd = m_hWnd;
+    return m_edit;
+}
+
+void CEditView::SetTabStops(int nTabStops) {
+    m_nTabStops = nTabStops;
+    if (!m_hWnd) return;
+    SendMessage(EM_SETTABSTOPS, 1, LPARAM(reinterpret_cast<intptr_t>(&m_nTabStops)));
+    Invalidate(TRUE);
+}
+
+void CEditView::SetPrinterFont(CFont* pFont) {
+    m_hPrinterFont = pFont ? static_cast<HFONT>(pFont->m_hObject) : nullptr;
+}
+
+CFont* CEditView::GetPrinterFont() const {
+    return m_hPrinterFont ? CFont::FromHandle(m_hPrinterFont) : nullptr;
+}
+
+LPCSTR CEditView::LockBuffer() const {
+    m_strLocked = GetText();
+    return m_strLocked;
+}
+
+void CEditView::UnlockBuffer() const {
+    m_strLocked.Empty();
+}
+
+UINT CEditView::GetBufferLength() const {
+    return UINT(m_hWnd ? GetWindowTextLength() : m_strText.GetLength());
 }
 
 BOOL CEditView::PreCreateWindow(CREATESTRUCT& cs) {
@@ -228,6 +271,8 @@ void CEditView::Serialize(CArchive& ar) {
     } else {
         DWORD n = 0;
         ar >> n;
+        // A length from a damaged file must not be allocated before it is known to be there.
+        ar.CheckAvailable(n);
         std::string bytes(n, '\0');
         if (n && ar.Read(bytes.data(), UINT(n)) != n) AfxThrowArchiveException(CArchiveException::endOfFile);
         SetText(CString(bytes.data(), int(n)));
@@ -296,40 +341,59 @@ BOOL CEditView::OnPreparePrinting(CPrintInfo* pInfo) {
 
 void CEditView::OnBeginPrinting(CDC* pDC, CPrintInfo*) {
     m_aPageStart.assign(1, 0);
-    if (m_hPrinterFont) ::DeleteObject(m_hPrinterFont);
-    const int height = -::MulDiv(10, pDC->GetDeviceCaps(LOGPIXELSY), 72);
-    m_hPrinterFont =
-        ::CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    m_bTextEnded = false;
+    if (m_hMirrorFont) ::DeleteObject(m_hMirrorFont);
+    m_hMirrorFont = nullptr;
+    if (m_hPrinterFont) return;
+    // The control's font as large on paper as on the screen; without one, 10 points.
+    HFONT screen = m_hWnd ? reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)) : nullptr;
+    LOGFONT lf{};
+    if (screen && ::GetObject(screen, sizeof lf, &lf) == sizeof lf) {
+        HDC ic = ::CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+        lf.lfHeight = ::MulDiv(lf.lfHeight, pDC->GetDeviceCaps(LOGPIXELSY), ::GetDeviceCaps(ic, LOGPIXELSY));
+        lf.lfWidth = ::MulDiv(lf.lfWidth, pDC->GetDeviceCaps(LOGPIXELSX), ::GetDeviceCaps(ic, LOGPIXELSX));
+        ::DeleteDC(ic);
+        m_hMirrorFont = ::CreateFontIndirect(&lf);
+    } else {
+        const int height = -::MulDiv(10, pDC->GetDeviceCaps(LOGPIXELSY), 72);
+        m_hMirrorFont =
+            ::CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    }
 }
 
 void CEditView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
     CView::OnPrepareDC(pDC, pInfo);
     if (!pInfo || !pDC) return;
-    if (m_aPageStart.empty()) m_aPageStart.assign(1, 0);
-    HGDIOBJ old = m_hPrinterFont ? ::SelectObject(pDC->m_hAttribDC, m_hPrinterFont) : nullptr;
-    const UINT length = UINT(GetText().GetLength());
-    // Pages are found up to the one asked for; the last one is where the text ends.
-    while (m_aPageStart.size() < pInfo->m_nCurPage && m_aPageStart.back() < length) {
-        CRect page = PageRect(pDC);
-        UINT next = LayOut(pDC, page, m_aPageStart.back(), length, false);
-        if (next == m_aPageStart.back()) break; // nothing fits: stop rather than loop
-        if (next >= length) break;
-        m_aPageStart.push_back(next);
+    if (m_aPageStart.empty()) {
+        m_aPageStart.assign(1, 0);
+        m_bTextEnded = false;
     }
-    if (old) ::SelectObject(pDC->m_hAttribDC, old);
-    const bool known = m_aPageStart.size() >= pInfo->m_nCurPage;
-    pInfo->m_bContinuePrinting = known;
+    // The page draws in the printing font, its header and footer too.
+    if (HFONT f = PrintingFont()) pDC->SelectObject(CFont::FromHandle(f));
+    // One page beyond the one asked for tells whether this one is the last.
+    PaginateTo(pDC, pInfo, pInfo->m_nCurPage + 1);
+    pInfo->m_bContinuePrinting = m_aPageStart.size() >= pInfo->m_nCurPage;
     // Once the end is found, the dialog and preview know the count.
-    CRect last = PageRect(pDC);
-    if (!known || LayOutEndsText(pDC, last)) pInfo->SetMaxPage(UINT(m_aPageStart.size()));
+    if (m_bTextEnded) pInfo->SetMaxPage(UINT(m_aPageStart.size()));
 }
 
-bool CEditView::LayOutEndsText(CDC* pDC, CRect rect) {
-    const UINT length = UINT(GetText().GetLength());
-    HGDIOBJ old = m_hPrinterFont ? ::SelectObject(pDC->m_hAttribDC, m_hPrinterFont) : nullptr;
-    bool ends = LayOut(pDC, rect, m_aPageStart.back(), length, false) >= length;
-    if (old) ::SelectObject(pDC->m_hAttribDC, old);
-    return ends;
+void CEditView::PaginateTo(CDC* pDC, CPrintInfo* pInfo, UINT nPage) {
+    if (m_bTextEnded || m_aPageStart.size() >= nPage) return;
+    const UINT savedPage = pInfo->m_nCurPage;
+    const CRect savedRect = pInfo->m_rectDraw;
+    const int saved = pDC->SaveDC();
+    pDC->IntersectClipRect(0, 0, 0, 0);
+    while (!m_bTextEnded && m_aPageStart.size() < nPage) {
+        const size_t before = m_aPageStart.size();
+        pInfo->m_nCurPage = UINT(before);
+        pInfo->m_rectDraw = PageRect(pDC);
+        OnPrint(pDC, pInfo);
+        // A view that printed nothing of the text has no further pages.
+        if (m_aPageStart.size() == before) m_bTextEnded = true;
+    }
+    pDC->RestoreDC(saved);
+    pInfo->m_nCurPage = savedPage;
+    pInfo->m_rectDraw = savedRect;
 }
 
 CRect CEditView::PageRect(CDC* pDC) const {
@@ -340,26 +404,27 @@ CRect CEditView::PageRect(CDC* pDC) const {
 
 void CEditView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     if (!pInfo || pInfo->m_nCurPage == 0 || pInfo->m_nCurPage > m_aPageStart.size()) return;
-    HGDIOBJ old = nullptr;
-    if (m_hPrinterFont) {
-        old = ::SelectObject(pDC->m_hDC, m_hPrinterFont);
-        if (pDC->m_hAttribDC != pDC->m_hDC) ::SelectObject(pDC->m_hAttribDC, m_hPrinterFont);
-    }
+    CFont* old = nullptr;
+    if (HFONT f = PrintingFont()) old = pDC->SelectObject(CFont::FromHandle(f));
     CRect rect = pInfo->m_rectDraw.IsRectEmpty() ? PageRect(pDC) : pInfo->m_rectDraw;
     const UINT start = m_aPageStart[pInfo->m_nCurPage - 1];
-    UINT next = PrintInsideRect(pDC, rect, start, UINT(GetText().GetLength()));
-    if (pInfo->m_nCurPage == m_aPageStart.size() && next < UINT(GetText().GetLength()))
-        m_aPageStart.push_back(next);
-    if (old) {
-        ::SelectObject(pDC->m_hDC, old);
-        if (pDC->m_hAttribDC != pDC->m_hDC) ::SelectObject(pDC->m_hAttribDC, old);
+    const UINT length = GetBufferLength();
+    UINT next = PrintInsideRect(pDC, rect, start, length);
+    if (pInfo->m_nCurPage == m_aPageStart.size()) {
+        // A page that takes no character would be met again and again: the text ends there.
+        if (next > start && next < length)
+            m_aPageStart.push_back(next);
+        else
+            m_bTextEnded = true;
     }
+    if (old) pDC->SelectObject(old);
 }
 
 void CEditView::OnEndPrinting(CDC*, CPrintInfo*) {
     m_aPageStart.clear();
-    if (m_hPrinterFont) ::DeleteObject(m_hPrinterFont);
-    m_hPrinterFont = nullptr;
+    m_bTextEnded = false;
+    if (m_hMirrorFont) ::DeleteObject(m_hMirrorFont);
+    m_hMirrorFont = nullptr;
 }
 
 void CEditView::OnDraw(CDC*) {}

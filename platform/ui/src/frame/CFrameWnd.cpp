@@ -69,6 +69,7 @@ VL_MAP_ENTRY(WM_DROPFILES, 0, 0, 0, nullptr, self->OnDropFiles(reinterpret_cast<
 VL_MAP_ENTRY(WM_INITMENUPOPUP, 0, 0, 0, nullptr,
              self->OnInitMenuPopup(reinterpret_cast<HMENU>(wParam), UINT(LOWORD(lParam)), HIWORD(lParam));
              return true;)
+VL_MAP_ENTRY(WM_RECALCPARENT, 0, 0, 0, nullptr, self->RecalcLayout(); *pResult = 0; return true;)
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd() = default;

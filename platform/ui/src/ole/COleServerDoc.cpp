@@ -316,6 +316,11 @@ BOOL COleServerDoc::SaveModified() {
     return COleLinkingDoc::SaveModified();
 }
 
+void COleServerDoc::RemoveItem(CDocItem* pItem) {
+    if (pItem == m_pEmbeddedItem) m_pEmbeddedItem = nullptr;
+    COleLinkingDoc::RemoveItem(pItem);
+}
+
 void COleServerDoc::OnCloseDocument() {
     NotifyClosed();
     COleLinkingDoc::OnCloseDocument();

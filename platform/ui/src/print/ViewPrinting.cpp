@@ -268,6 +268,8 @@ BOOL CPreviewView::Create(CWnd* pParent) {
     dc.m_bPrinting = TRUE;
     m_pView->OnBeginPrinting(&dc, m_pInfo);
     dc.Detach();
+    // The view may have chosen the page to open on.
+    m_nCurrentPage = std::max(m_pInfo->GetMinPage(), std::min(m_pInfo->m_nCurPage, m_pInfo->GetMaxPage()));
     Layout();
     return TRUE;
 }
@@ -456,6 +458,8 @@ void CPreviewView::Close(bool print) {
     CDC dc;
     dc.Attach(m_pInfo->m_pPD->m_pd.hDC);
     dc.m_bPrinting = TRUE;
+    // The view hears which page was shown last.
+    m_pInfo->m_nCurPage = m_nCurrentPage;
     view->OnEndPrintPreview(&dc, m_pInfo, POINT{0, 0}, this);
     dc.Detach();
     CWnd* parent = GetParent();

@@ -15,6 +15,7 @@
 #include "ui/CEditView.h"
 #include "ui/CFrameWnd.h"
 #include "ui/CPreviewView.h"
+#include "ui/CPrintInfo.h"
 #include "ui/CPrintDialog.h"
 #include "ui/Controls.h"
 #include "ui/PrinterSettings.h"
@@ -365,6 +366,162 @@ TEST_F(EditView, PreviewPagesThroughTheText) {
     DeleteDC(screen);
     preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
     frame->DestroyWindow();
+}
+
+// The control behind the view: its edit object, its limit, its text as a buffer, and tab stops in dialog
+// units that a control made again later still gets.
+TEST_F(EditViewWindow, TheControlItsLimitBufferAndTabStops) {
+    EXPECT_EQ(view->GetEditCtrl().m_hWnd, view->m_hWnd);
+    EXPECT_EQ(CWnd::FromHandlePermanent(view->m_hWnd), view);
+    EXPECT_EQ(view->GetEditCtrl().GetLimitText(), CEditView::nMaxSize);
+    view->SetText("\tx");
+    EXPECT_EQ(std::string(view->LockBuffer()), "\tx");
+    view->UnlockBuffer();
+    EXPECT_EQ(view->GetBufferLength(), 2u);
+    // The x after the tab: twice as far in at 32 dialog units as at 16.
+    auto xAt = [&] {
+        std::vector<DWORD> px;
+        int cx = 0, cy = 0;
+        view->Invalidate(TRUE);
+        EXPECT_TRUE(VLComposeWindowForTest(view->m_hWnd, px, cx, cy));
+        for (int x = 0; x < cx - 20; ++x)
+            for (int y = 0; y < 20; ++y)
+                if ((px[size_t(y) * cx + x] & 0xFFFFFF) == 0) return x;
+        return -1;
+    };
+    view->SetTabStops(16);
+    const int at16 = xAt();
+    view->SetTabStops(32);
+    const int at32 = xAt();
+    EXPECT_GT(at16, 2);
+    EXPECT_EQ(at32 - 2, 2 * (at16 - 2));
+
+    // A new control in the old one's place: the view lets the old window go and serves the new.
+    CRect r(0, 0, 300, 200);
+    HWND fresh = ::CreateWindowEx(0, "edit", nullptr, WS_CHILD | ES_MULTILINE, r.left, r.top, r.Width(),
+                                  r.Height(), host.m_hWnd, reinterpret_cast<HMENU>(uintptr_t(1)), nullptr, nullptr);
+    ASSERT_NE(fresh, nullptr);
+    ::SetWindowText(fresh, "\tx");
+    HWND old = view->UnsubclassWindow();
+    EXPECT_EQ(view->m_hWnd, nullptr);
+    ASSERT_TRUE(view->SubclassWindow(fresh));
+    ::DestroyWindow(old);
+    ::ShowWindow(fresh, SW_SHOW);
+    EXPECT_EQ(view->m_hWnd, fresh);
+    view->SetTabStops(32);
+    EXPECT_EQ(xAt(), at32);
+    doc.SetModifiedFlag(FALSE);
+    view->SetFocus();
+    VLTypeTextForTest(fresh, "y");
+    VLPumpMessages();
+    EXPECT_TRUE(doc.IsModified()); // the reflected EN_CHANGE reaches the view
+    EXPECT_EQ(Text(), "y\tx");
+}
+
+// A frame lays itself out again when a child asks with WM_RECALCPARENT.
+TEST_F(EditView, FramesLayOutAgainOnRecalcParent) {
+    CWinApp app("Edit");
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Recalc"));
+    ::MoveWindow(frame->m_hWnd, 0, 0, 400, 300, TRUE);
+    auto* view = new CEditView;
+    ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame, 0xE900));
+    CRect client, placed;
+    frame->GetClientRect(&client);
+    ::MoveWindow(view->m_hWnd, 0, 0, 10, 10, TRUE);
+    ::SendMessage(frame->m_hWnd, WM_RECALCPARENT, 0, 0);
+    view->GetWindowRect(&placed);
+    EXPECT_EQ(placed.Width(), client.Width());
+    EXPECT_EQ(placed.Height(), client.Height());
+    frame->DestroyWindow();
+}
+
+// Printing uses the printer font when one is set, else the control's font at the printer's resolution,
+// else 10 points.
+TEST_F(EditViewWindow, PrintingFontFollowsThePrinterFontOrTheControl) {
+    VLSetDeterministicFont(TRUE);
+    view->SetText("x");
+    auto printedHeight = [&] {
+        HDC rec = VLCreateRecordingDC(600, 800);
+        CDC dc;
+        dc.Attach(rec);
+        CPrintInfo info;
+        view->OnBeginPrinting(&dc, &info);
+        view->OnPrepareDC(&dc, &info);
+        info.m_rectDraw.SetRect(0, 0, 600, 800);
+        view->OnPrint(&dc, &info);
+        view->OnEndPrinting(&dc, &info);
+        LONG h = 0;
+        for (const VLRecordedCall& c : VLRecordedCalls(rec))
+            if (c.text == "x") h = c.font.lfHeight;
+        dc.Detach();
+        ::DeleteDC(rec);
+        return h;
+    };
+    const int px10 = -::MulDiv(10, 96, 72);
+    EXPECT_EQ(printedHeight(), px10);
+    CFont controlFont;
+    controlFont.CreateFont(-30, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    view->SendMessage(WM_SETFONT, WPARAM(reinterpret_cast<uintptr_t>(controlFont.m_hObject)), FALSE);
+    EXPECT_EQ(printedHeight(), -30); // the recording DC is at the screen's 96 dpi
+    CFont printerFont;
+    printerFont.CreateFont(-44, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    view->SetPrinterFont(&printerFont);
+    EXPECT_EQ(view->GetPrinterFont()->m_hObject, printerFont.m_hObject);
+    EXPECT_EQ(printedHeight(), -44);
+    view->SetPrinterFont(nullptr);
+    EXPECT_EQ(view->GetPrinterFont(), nullptr);
+    EXPECT_EQ(printedHeight(), -30);
+}
+
+// A view that prints its text into less of the page (room for a header) is paged the same way: no line
+// is left out between pages and none printed twice.
+class CHalfPageView : public CEditView {
+public:
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override {
+        pInfo->m_rectDraw.bottom = pInfo->m_rectDraw.top + pInfo->m_rectDraw.Height() / 2;
+        CEditView::OnPrint(pDC, pInfo);
+    }
+};
+
+TEST_F(EditView, PagesFollowTheViewsOwnPrinting) {
+    VLSetDeterministicFont(TRUE);
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "line " + std::to_string(100 + i) + (i + 1 < 40 ? "\r\n" : "");
+    for (bool half : {false, true}) {
+        SCOPED_TRACE(half);
+        CHalfPageView halfView;
+        CEditView wholeView;
+        CEditView& v = half ? halfView : wholeView;
+        v.SetText(text.c_str());
+        HDC rec = VLCreateRecordingDC(600, 700);
+        CDC dc;
+        dc.Attach(rec);
+        CPrintInfo info;
+        v.OnBeginPrinting(&dc, &info);
+        int pages = 0;
+        std::vector<std::string> printed;
+        for (UINT page = 1; page < 10; ++page) {
+            info.m_nCurPage = page;
+            v.OnPrepareDC(&dc, &info);
+            if (!info.m_bContinuePrinting) break;
+            // Only what the page prints, not what paging measured with nothing shown.
+            VLClearRecordedCalls(rec);
+            info.m_rectDraw.SetRect(0, 0, 600, 700);
+            v.OnPrint(&dc, &info);
+            for (const VLRecordedCall& c : VLRecordedCalls(rec))
+                if (!c.text.empty()) printed.push_back(c.text);
+            ++pages;
+        }
+        v.OnEndPrinting(&dc, &info);
+        dc.Detach();
+        ::DeleteDC(rec);
+        EXPECT_EQ(pages, half ? 2 : 1);
+        ASSERT_EQ(printed.size(), 40u);
+        for (int i = 0; i < 40; ++i)
+            EXPECT_EQ(printed[size_t(i)], "line " + std::to_string(100 + i));
+    }
 }
 
 } // namespace
