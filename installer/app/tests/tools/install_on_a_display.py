@@ -30,7 +30,7 @@ argv_file = os.path.join(work, "argv")
 # keeps the copy page up long enough to be seen.
 rnd = random.Random(96)
 contents = {"readme.txt": b"Read me.\r\n" * 3000, "vellora.bin": rnd.randbytes(60000),
-            "sample.txt": b"A sample.\n", "big.dat": rnd.randbytes(64 << 20)}
+            "sample.txt": b"A sample.\n", "big.dat": rnd.randbytes(128 << 20)}
 for name, data in contents.items():
     with open(os.path.join(files, name), "wb") as f:
         f.write(data)
@@ -109,21 +109,27 @@ try:
         return bool(bars) and min(b[0] for b in bars) > 450
 
     wait_page("the copy page", copying, 20)
-    seen, deadline = [], time.time() + 100
+    # Small grabs, so that a busy machine still sees the billboards change.
+    seen, looks, deadline = [], 0, time.time() + 100
     while time.time() < deadline:
-        shot = screen.grab()
-        if not copying(captions(shot)):
+        looks += 1
+        # The middle column: navy only below 450 while the copy page is the only page.
+        column = screen.grab(column=True)
+        navy = [y for y in range(768) if column.getpixel((512, y)) == (0, 0, 128)]
+        if not navy or min(navy) < 450:
             break
-        yellow = sum(1 for y in range(120, 380, 4) for x in range(350, 680, 4)
-                     if shot.getpixel((x, y)) == (255, 255, 0))
+        board = screen.grab(box=(300, 100, 724, 400))
+        yellow = sum(1 for y in range(20, 280, 4) for x in range(50, 380, 4)
+                     if board.getpixel((x, y)) == (255, 255, 0))
         if yellow > 200:
-            left = shot.getpixel((512 - 130, 768 * 23 // 72 - 28))
+            left = board.getpixel((512 - 130 - 300, 768 * 23 // 72 - 28 - 100))
             if not seen or seen[-1] != left:
                 seen.append(left)
-                shot.save(os.path.join(out, f"copying-{len(seen)}.png"))
-        time.sleep(0.1)
+                screen.grab(f"copying-{len(seen)}.png")
+        time.sleep(0.05)
     if not seen:
-        failures.append("no billboard was seen over the copy page")
+        screen.grab("copying-without-billboard.png")
+        failures.append(f"no billboard was seen over the copy page in {looks} looks")
     print("billboard colours seen in turn:", seen)
     done = captions(wait_page("the done page", lambda c: len(c) == 1 and c[0][0] < 450, 120))[0]
     screen.grab("done.png")

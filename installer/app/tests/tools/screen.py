@@ -4,7 +4,7 @@ import os
 import subprocess
 import time
 
-from PIL import ImageGrab
+from PIL import Image, ImageGrab
 
 CAPTION = (0, 0, 128)
 
@@ -13,8 +13,15 @@ class Screen:
     def __init__(self, out, env):
         self.out, self.env, self.failures = out, env, []
 
-    def grab(self, name=None):
-        im = ImageGrab.grab(xdisplay=os.environ["DISPLAY"]).convert("RGB")
+    def grab(self, name=None, box=None, column=False):
+        """The screen, or a box of it; with column only the middle column (512) of the screen, where the
+        caption bars are looked for, with the rest left black."""
+        if column:
+            strip = ImageGrab.grab(bbox=(512, 0, 513, 768), xdisplay=os.environ["DISPLAY"]).convert("RGB")
+            im = Image.new("RGB", (1024, 768))
+            im.paste(strip, (512, 0))
+            return im
+        im = ImageGrab.grab(bbox=box, xdisplay=os.environ["DISPLAY"]).convert("RGB")
         if name:
             im.save(os.path.join(self.out, name))
         return im
