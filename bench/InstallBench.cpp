@@ -1,5 +1,9 @@
 // The copy engine installing from one archive: 2,000 files of 2 KB, with and without their log lines,
-// and one 40 MB member, stored and lh5-packed.
+// and one 40 MB member, stored and lh5-packed; the stored one also with the copy page shown offscreen,
+// its gauge and percentage redrawn at every step.
+
+#include "velsetup/CCopyProgressDialog.h"
+#include "velsetup/CInstallApp.h"
 
 #include "installer/CInstallServices.h"
 #include "installer/CLzhCodec.h"
@@ -92,7 +96,14 @@ void WriteArchive(const std::string& name, const std::string& entries) {
         << std::string("mflh\0\0\0\0", 8) << entries;
 }
 
-void Install(benchmark::State& state, const char* archive, bool logged, int files, size_t bytes) {
+// The page without its run: the benchmark copies the item itself.
+class CBenchCopyPage : public CCopyProgressDialog {
+public:
+    UINT DoWork() override { return 0; }
+};
+
+void Install(benchmark::State& state, const char* archive, bool logged, int files, size_t bytes,
+             CCopyProgressDialog* page = nullptr) {
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(Root() + "/home/APP");
@@ -110,8 +121,13 @@ void Install(benchmark::State& state, const char* archive, bool logged, int file
         item->m_diskette = 1;
         item->m_group = logged ? group : nullptr;
         services.m_installList.Add(item);
+        if (page) {
+            page->m_bytesDone = 0;
+            page->m_gauge.SetRange(1, LONG(bytes));
+            page->m_gauge.SetPosition(0, FALSE);
+        }
         state.ResumeTiming();
-        item->Copy(services, nullptr);
+        item->Copy(services, page);
         if (services.IsCancelled()) state.SkipWithError("the copy was cancelled");
     }
     state.SetItemsProcessed(state.iterations() * files);
@@ -144,6 +160,20 @@ void BM_InstallOne40MBStored(benchmark::State& state) {
     Setup();
     Install(state, "BIGSTORE.AR1", true, 1, 40u << 20);
 }
+void BM_InstallOne40MBStoredWithCopyPage(benchmark::State& state) {
+    Setup();
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The page asks the application for its texts.
+    static CInstallApp* app = new CInstallApp;
+    (void)app;
+    auto* page = new CBenchCopyPage;
+    if (!page->CreatePage(nullptr)) {
+        state.SkipWithError("the copy page could not be made");
+        return;
+    }
+    Install(state, "BIGSTORE.AR1", true, 1, 40u << 20, page);
+    page->DestroyWindow();
+}
 void BM_InstallOne40MBLh5(benchmark::State& state) {
     Setup();
     Install(state, "BIGLH5.AR1", true, 1, 40u << 20);
@@ -152,6 +182,7 @@ void BM_InstallOne40MBLh5(benchmark::State& state) {
 BENCHMARK(BM_Install2000SmallFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Install2000SmallFilesWithoutLog)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InstallOne40MBStored)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InstallOne40MBStoredWithCopyPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InstallOne40MBLh5)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

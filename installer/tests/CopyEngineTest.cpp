@@ -265,6 +265,11 @@ TEST_F(CopyEngine, SpaceEstimates) {
     m_services->SetGroupSelected("Program", 0);
     EXPECT_EQ(m_services->m_installList.EstimateTotal(0, FALSE), 0u);
     EXPECT_EQ(m_services->m_installList.EstimateTotal(0, TRUE), 100u);
+    // Three items of 2 GiB pass 4 GiB without wrapping.
+    a.m_totalSize = 0x7FFFFFFF;
+    Item("B", 1).m_totalSize = 0x7FFFFFFF;
+    Item("C", 1).m_totalSize = 0x7FFFFFFF;
+    EXPECT_EQ(m_services->m_installList.EstimateTotal(0, TRUE), 3ull * 0x7FFFFFFF);
     EXPECT_TRUE(m_services->IsGroupKnown("Program"));
     EXPECT_FALSE(m_services->IsGroupKnown("program"));
 }

@@ -63,9 +63,13 @@ BOOL CGaugeWnd::CreateInPlace(DWORD style, const RECT& rect, CWnd* parent, UINT 
                     reinterpret_cast<HMENU>(uintptr_t(id)));
 }
 
-void CGaugeWnd::SetPosition(LONG position, BOOL updateNow) {
+void CGaugeWnd::MovePosition(LONG position) {
     // An inverted range keeps the low end.
     m_position = std::max(m_low, std::min(position, m_high));
+}
+
+void CGaugeWnd::SetPosition(LONG position, BOOL updateNow) {
+    MovePosition(position);
     if (!m_hWnd) return;
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
     if (updateNow) ::UpdateWindow(m_hWnd);

@@ -158,6 +158,11 @@ const CInstallInterface& CInstallApp::Interface() const {
     return m_script.interfaceSettings ? *m_script.interfaceSettings : DefaultInterface();
 }
 
+CInstallInterface& CInstallApp::EditInterface() {
+    if (!m_script.interfaceSettings) m_script.interfaceSettings = std::make_unique<CInstallInterface>();
+    return *m_script.interfaceSettings;
+}
+
 CMainWnd* CInstallApp::GetMainWnd() const {
     return dynamic_cast<CMainWnd*>(m_pMainWnd);
 }

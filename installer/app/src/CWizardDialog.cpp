@@ -1,5 +1,6 @@
 #include "velsetup/CWizardDialog.h"
 
+#include "velsetup/CCopyProgressDialog.h"
 #include "velsetup/CDirectoryDialog.h"
 #include "velsetup/CInstallApp.h"
 #include "velsetup/CMainWnd.h"
@@ -108,12 +109,16 @@ WizardPageFactory SetExtraPageFactory(WizardPageFactory factory) {
 }
 
 CWizardDialog* CreateWizardDialog(LONG id) {
+    if (g_extraFactory)
+        if (CWizardDialog* page = g_extraFactory(id)) return page;
     CInstallApp* app = GetInstallApp();
     switch (id) {
     case 102:
         return new CWelcomeDialog;
     case 104:
         return new CDirectoryDialog;
+    case 108:
+        return new CCopyProgressDialog;
     case 114:
         return new CReadingInfoDialog(app && app->IsUninstallMode() ? 1546 : 125);
     case 115:
@@ -125,7 +130,7 @@ CWizardDialog* CreateWizardDialog(LONG id) {
     case 1537:
         return new CConditionsDialog;
     default:
-        return g_extraFactory ? g_extraFactory(id) : nullptr;
+        return nullptr;
     }
 }
 

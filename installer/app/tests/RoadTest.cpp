@@ -13,8 +13,8 @@
 
 namespace {
 
-// The pages of later steps of the road, stood in by a page made from the done page's template, known
-// by the id it stands for and going nowhere.
+// The copy page, stood in by a page made from the done page's template, known by the id it stands for
+// and going nowhere.
 class CLaterPage : public CWizardDialog {
 public:
     explicit CLaterPage(LONG id) : CWizardDialog(115, kEndOfRoad) { m_template = UINT(id); }
@@ -22,7 +22,7 @@ public:
 };
 
 CWizardDialog* LaterPages(LONG id) {
-    return id == 104 || id == 108 ? new CLaterPage(id) : nullptr;
+    return id == 108 ? new CLaterPage(id) : nullptr;
 }
 
 class Road : public InstallerFixture {
@@ -253,18 +253,9 @@ TEST_F(Road, AMediumWithoutItsInstallerIniReportsAndShowsTheAbortedPage) {
 
 TEST_F(Road, APageThatCannotBeMadeIsReportedAndEndsTheRoad) {
     SetExtraPageFactory(nullptr);
-    // 108 has no page yet, and 1545 (the uninstall's first page) neither.
-    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"/U"}}) {
-        SCOPED_TRACE(args.empty() ? "copy page" : "uninstall");
-        TearDown();
-        SetUp();
-        SetExtraPageFactory(nullptr);
-        ASSERT_TRUE(Start(args));
-        if (args.empty()) {
-            Click(IDOK);
-            Answer({IDYES});
-            Click(1019);
-        }
+    // 1545, the uninstall's first page, has no page yet.
+    {
+        ASSERT_TRUE(Start({"/U"}));
         ASSERT_FALSE(s_reports.empty());
         const std::string& text = s_reports.back();
         EXPECT_EQ(text.substr(0, text.find('\n')), "Setup cannot continue");

@@ -74,6 +74,8 @@ public:
     LONG m_destination = 0;
     CString m_text;
     CInstallGroup* m_group = nullptr;
+    // A folder the item is read from in place of the medium; no diskette is asked for then.
+    CFileSpec m_sourceDirectory;
 
 private:
     void InstallMembers();
@@ -97,7 +99,8 @@ public:
     void Load(const CFileSpec& iniFile, CInstallGroupMap& groups);
     // Before the first item that sorts after it, so equal items keep their order.
     void Add(CInstallArchive* item);
-    DWORD EstimateTotal(DWORD clusterSize, BOOL all) const;
+    // Summed in 64 bits: an install may pass 4 GiB.
+    ULONGLONG EstimateTotal(DWORD clusterSize, BOOL all) const;
     CInstallArchive* GetNextItem(POSITION& pos) const {
         return static_cast<CInstallArchive*>(CObList::GetNext(pos));
     }

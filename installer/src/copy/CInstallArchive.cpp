@@ -78,11 +78,12 @@ void CInstallArchive::Copy(CCopyHost& host, CCopyPage* page) {
     m_currentDiskette = std::abs(int(m_diskette));
     SetBlockSize(4096);
     try {
-        if (!host.RequestDiskette(m_fileName, m_currentDiskette)) {
+        const BOOL fromMedium = m_sourceDirectory.GetPath().IsEmpty();
+        if (fromMedium && !host.RequestDiskette(m_fileName, m_currentDiskette)) {
             host.SetCancelled();
             return;
         }
-        CFileSpec path = host.GetSourceDirectory();
+        CFileSpec path = fromMedium ? host.GetSourceDirectory() : m_sourceDirectory;
         path.SetNameExt(m_fileName);
         if (m_kind == kPlainFile) {
             OpenForRead(path);
@@ -200,8 +201,8 @@ void CInstallArchiveList::Add(CInstallArchive* item) {
     AddTail(item);
 }
 
-DWORD CInstallArchiveList::EstimateTotal(DWORD clusterSize, BOOL all) const {
-    DWORD total = 0;
+ULONGLONG CInstallArchiveList::EstimateTotal(DWORD clusterSize, BOOL all) const {
+    ULONGLONG total = 0;
     for (POSITION pos = GetHeadPosition(); pos;) {
         const CInstallArchive* item = GetNextItem(pos);
         if (all || (item->m_group && item->m_group->selected)) total += item->EstimateSpace(clusterSize);

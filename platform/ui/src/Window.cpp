@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -18,6 +19,7 @@
 #include "gdi/Surface.h"
 #include "gdi/SystemMetrics.h"
 #include "ole/Ipc.h"
+#include "ui/Foreground.h"
 #include "ui/ListControls.h"
 #include "ui/Placement.h"
 #include "ui/UiTestHooks.h"
@@ -939,7 +941,17 @@ BOOL PostMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 BOOL PeekMessage(LPMSG m, HWND h, UINT lo, UINT hi, UINT remove) {
     if (!m || (h && !VLFindWindow(h))) return FALSE;
-    if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents();
+    if (!QCoreApplication::instance()) return Next(m, h, lo, hi, remove, true);
+    QCoreApplication::sendPostedEvents();
+    if (Next(m, h, lo, hi, remove, true)) return TRUE;
+    // A peek at an empty queue lets the window system hand over its input and exposures first, so a
+    // program that pumps by peeking during long work still sees the user's clicks and repaints. Asking
+    // it costs, so it is asked at most every few milliseconds of real time.
+    static std::chrono::steady_clock::time_point asked;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - asked < std::chrono::milliseconds(4)) return FALSE;
+    asked = now;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
     return Next(m, h, lo, hi, remove, true);
 }
 
@@ -1064,6 +1076,25 @@ BOOL BringWindowToTop(HWND hWnd) {
     if (!w) return FALSE;
     if (w->widget) w->widget->raise();
     return TRUE;
+}
+
+namespace {
+HWND g_foreground = nullptr;
+}
+
+BOOL SetForegroundWindow(HWND hWnd) {
+    VLWindow* w = VLFindWindow(hWnd);
+    if (!w) return FALSE;
+    if (w->widget) {
+        w->widget->raise();
+        w->widget->activateWindow();
+    }
+    g_foreground = hWnd;
+    return TRUE;
+}
+
+HWND GetForegroundWindow() {
+    return g_foreground && IsWindow(g_foreground) ? g_foreground : nullptr;
 }
 
 void VLFlushWindowSystem() {

@@ -15,7 +15,14 @@ public:
 
     // Takes the place and id of the parent's child with that id when there is one, which is destroyed.
     BOOL CreateInPlace(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    // Takes effect at the next position or paint.
+    void SetRange(LONG low, LONG high) {
+        m_low = low;
+        m_high = high;
+    }
     void SetPosition(LONG position, BOOL updateNow);
+    // Keeps the position without a repaint: the next paint shows it.
+    void MovePosition(LONG position);
     LONG GetPosition() const { return m_position; }
 
 protected:

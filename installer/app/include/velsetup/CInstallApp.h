@@ -47,6 +47,8 @@ public:
     CInstallServices& Services() { return *m_services; }
     // The settings of the script; the defaults until it is read.
     const CInstallInterface& Interface() const;
+    // The settings the run may change (the copy delay), made empty when no script was read.
+    CInstallInterface& EditInterface();
     COptionList& Options() { return *m_script.options; }
     CRegistryList& Registry() { return *m_script.registry; }
     CExecuteList& Execute() { return *m_script.execute; }

@@ -45,6 +45,6 @@ void GotoDialog(LONG id);
 // A new page for a template of the table; none for any other id.
 CWizardDialog* CreateWizardDialog(LONG id);
 
-// Tests stand in pages for ids the table does not hold yet; the stand-in answers null for the others.
+// Tests stand in pages for ids; the stand-in answers null for the others, which the table then makes.
 using WizardPageFactory = CWizardDialog* (*)(LONG id);
 WizardPageFactory SetExtraPageFactory(WizardPageFactory factory);

@@ -10,7 +10,7 @@ import sys
 import tempfile
 import time
 
-from PIL import ImageGrab
+from screen import Screen
 
 velsetup, velpack, out = (os.path.abspath(a) for a in sys.argv[1:4])
 os.makedirs(out, exist_ok=True)
@@ -43,48 +43,9 @@ with open(os.path.join(medium, "nw_setup.ini"), "w") as f:
 
 env = dict(os.environ, QT_QPA_PLATFORM="xcb", NORVANE_ROOT=root, TZ="UTC",
            LD_LIBRARY_PATH=os.path.dirname(velsetup))
-CAPTION = (0, 0, 128)
-failures = []
-
-
-def grab(name=None):
-    im = ImageGrab.grab(xdisplay=os.environ["DISPLAY"]).convert("RGB")
-    if name:
-        im.save(os.path.join(out, name))
-    return im
-
-
-def captions(im):
-    """The caption bars met going down the screen's middle column: (top, left, right) of each."""
-    found, y = [], 0
-    while y < im.height:
-        if im.getpixel((512, y)) == CAPTION:
-            left = right = 512
-            while left > 0 and im.getpixel((left - 1, y)) == CAPTION:
-                left -= 1
-            while right < im.width - 1 and im.getpixel((right + 1, y)) == CAPTION:
-                right += 1
-            found.append((y, left, right))
-            while y < im.height and im.getpixel((512, y)) == CAPTION:
-                y += 1
-        y += 1
-    return found
-
-
-def wait_for(what, test, seconds=10):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        im = grab()
-        if test(captions(im)):
-            return im
-        time.sleep(0.2)
-    failures.append(f"{what}: not seen; caption bars {captions(grab())}")
-    return grab()
-
-
-def click(x, y):
-    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True, env=env, timeout=20)
-    time.sleep(0.4)
+screen = Screen(out, env)
+failures, grab, captions, wait_for, click = (screen.failures, screen.grab, screen.captions, screen.wait_for,
+                                            screen.click)
 
 
 def check_background(im):
@@ -144,17 +105,9 @@ try:
     aborted = wait_for("the aborted page", lambda c: len(c) == 1 and c[0] not in (welcome, typepage))
     grab("aborted.png")
     click(512, 442)
-    try:
-        rc = proc.wait(timeout=15)
-        if rc != 0:
-            failures.append(f"velsetup ended with {rc}")
-    except subprocess.TimeoutExpired:
-        failures.append("OK on the aborted page did not end the program")
+    screen.expect_end(proc, "OK on the aborted page", 15)
 finally:
-    if proc.poll() is None:
-        os.killpg(proc.pid, 15)
-        proc.wait(timeout=20)
-    output = proc.stdout.read().decode(errors="replace")
+    output = screen.stop(proc)
 
 # Again, as far as the folder page by the Enter key, and its Browse button's folder browser.
 proc = subprocess.Popen([os.path.join(medium, "velsetup")], env=env, cwd=root, stdout=subprocess.PIPE,
@@ -164,22 +117,18 @@ try:
     time.sleep(0.5)
     click(579, 465)
     typepage = captions(wait_for("the type page", lambda c: len(c) == 1 and c[0] != welcome, 15))[0]
-    subprocess.run(["xdotool", "key", "Return"], check=True, env=env, timeout=20)
+    screen.key("Return")
     folder = wait_for("the folder page", lambda c: len(c) == 1 and c[0] not in (welcome, typepage))
     grab("folder.png")
     page = captions(folder)[0]
-    # The buttons where the templates put them: a dialog unit is 3/2 pixels across and 13/8 down, and the
-    # client area starts 19 pixels below the caption bar's top.
-    click(int(page[1] + 224 * 1.5), int(page[0] + 19 + 30 * 1.625))
+    # The buttons where the templates put them.
+    click(*screen.at(page, 224, 30))
     browser = captions(wait_for("the folder browser", lambda c: len(c) >= 1 and page not in c))[-1]
     grab("browser.png")
-    click(int(browser[1] + 161 * 1.5), int(browser[0] + 19 + 159 * 1.625))
+    click(*screen.at(browser, 161, 159))
     wait_for("the folder page after the browser's OK", lambda c: c == [page])
 finally:
-    if proc.poll() is None:
-        os.killpg(proc.pid, 15)
-        proc.wait(timeout=20)
-    output += proc.stdout.read().decode(errors="replace")
+    output += screen.stop(proc)
     shutil.rmtree(work, ignore_errors=True)
 
 if failures:
