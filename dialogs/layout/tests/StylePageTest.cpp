@@ -261,6 +261,9 @@ TEST_F(StylePage, CustomKeepsTheSidesAndTheDialogStoresFourDifferentOnes) {
         PickValue(dlg, IDC_SIDE_RIGHT, 3);
         PickValue(dlg, IDC_SIDE_LEFT, 7);
         PickValue(dlg, IDC_SIDE_BOTTOM, 2);
+        // For a person to look at: the dialog as the program draws it.
+        if (const char* dir = std::getenv("VL_LOOK_DIR"))
+            VLSaveWindowAsPng(dlg, (std::string(dir) + "/custom-border.png").c_str());
         Click(dlg, IDOK);
     });
     b.SetBorderType(4);
