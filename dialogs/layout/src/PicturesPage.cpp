@@ -49,15 +49,6 @@ CString Text(UINT id) {
     return s;
 }
 
-void FillFromStrings(HWND page, UINT combo, UINT first, int count) {
-    ::SendDlgItemMessage(page, int(combo), CB_RESETCONTENT, 0, 0);
-    for (int i = 0; i < count; ++i) {
-        CString s = Text(first + UINT(i));
-        ::SendDlgItemMessage(page, int(combo), CB_ADDSTRING, 0,
-                             LPARAM(reinterpret_cast<intptr_t>(LPCSTR(s))));
-    }
-}
-
 } // namespace
 
 // ---- The slot view

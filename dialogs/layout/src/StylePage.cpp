@@ -105,13 +105,7 @@ BOOL CLytPropStyleDlg::OnInitDialog() {
     m_borderColor.FillComboBox(0);
     m_shade.FillComboBox(0);
     m_border.FillComboBox(1);
-    ::SendDlgItemMessage(m_hWnd, int(IDC_WEEKEND), CB_RESETCONTENT, 0, 0);
-    for (UINT id = IDS_WEEKEND_FIRST; id < IDS_WEEKEND_FIRST + 4; ++id) {
-        CString s;
-        if (s.LoadString(id))
-            ::SendDlgItemMessage(m_hWnd, int(IDC_WEEKEND), CB_ADDSTRING, 0,
-                                 LPARAM(reinterpret_cast<intptr_t>(LPCSTR(s))));
-    }
+    FillFromStrings(m_hWnd, IDC_WEEKEND, IDS_WEEKEND_FIRST, 4);
     UpdateFromLayout();
     const int ctrl = GetRequestedCtrl(), item = GetRequestedItem();
     if (ctrl == int(IDC_PARTS)) {

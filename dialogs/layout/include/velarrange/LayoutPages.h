@@ -289,6 +289,9 @@ private:
 // The caller's half of the add-function dialog: the chosen code replaces the edit's selection.
 void AddFunctionToEdit(CWnd* pParent, UINT editId);
 
+// Fills a combo of the page with count strings from first on, leaving out those that do not load.
+void FillFromStrings(HWND page, UINT combo, UINT first, int count);
+
 // A quarter turn of a stock: sizes and across/down exchanged (each kept in 1-4), margins turned; direction 1
 // brings the left margin to the top, direction 0 the right one.
 void RotatePaperStock(CPaperStock& stock, int direction);
