@@ -284,6 +284,7 @@ void LoadPartScratch(VLLayout& L, int type, int row, CTextStyle& scratch, CStrin
     scratch.Reset();
     scratch.GetBorder()->Reset();
     text.Empty();
+    if (type < 0 || type >= kTypes) return;
     const int s = GetPartTargets(type, row).style;
     if (s == 14)
         scratch = L.textStyles[6];
@@ -300,6 +301,7 @@ void LoadPartScratch(VLLayout& L, int type, int row, CTextStyle& scratch, CStrin
 }
 
 void StorePartScratch(VLLayout& L, int type, int row, const CTextStyle& scratch, const CString& text) {
+    if (type < 0 || type >= kTypes) return;
     if (CTextStyle* to = TargetStyle(L, GetPartTargets(type, row).style)) CopyLook(scratch, *to);
     if (CBorder* b = RowBorder(L, row))
         *b = *scratch.GetBorder();

@@ -266,6 +266,31 @@ TEST_F(PicturesPage, PictureUsesFollowWhatTheCalendarKeeps) {
     EXPECT_EQ(Uses(oldPath), 1);
 }
 
+TEST_F(PicturesPage, AChangeOfTypeCommitsTheReplacedPictureAndCountsStayWithTheReferences) {
+    const char* oldPath = "C:\\art\\old.bmp";
+    const char* newPath = "C:\\art\\new.bmp";
+    POSITION old = Table().AddGraphicFromFilename(VLPath(oldPath));
+    Layout(2).graphicSets[2].SetGraphicRef(0, old);
+    Layout(4).graphicSets[2].SetGraphicRef(0, Table().AddGraphicFromFilename(VLPath(oldPath)));
+    ASSERT_EQ(Uses(oldPath), 2);
+    BrowseAnswers(newPath);
+    Run(kTab, -1, -1, [&](HWND h) {
+        HWND page = Page(h, kTab);
+        Click(page, IDC_SET_FACING);
+        Click(page, IDC_BROWSE);
+        Pick(h, IDC_LAYOUT_COMBO, RowOf(h, IDC_LAYOUT_COMBO, 4));
+        // The Week layout still shows the old picture on its facing page.
+        Click(page, IDC_SET_FACING);
+        EXPECT_EQ(Text(page, IDC_PICTURE_PATH), oldPath);
+        Click(h, IDCANCEL);
+    });
+    ASSERT_NE(Layout(2).graphicSets[2].Graphic(0), nullptr);
+    EXPECT_TRUE(Layout(2).graphicSets[2].Graphic(0)->SameFilename(VLPath(newPath)));
+    EXPECT_TRUE(Layout(4).graphicSets[2].Graphic(0)->SameFilename(VLPath(oldPath)));
+    EXPECT_EQ(Uses(newPath), 1);
+    EXPECT_EQ(Uses(oldPath), 1);
+}
+
 TEST_F(PicturesPage, ASlotWhosePictureLeftTheTableShowsThePlaceholder) {
     POSITION gone = Table().AddGraphicFromFilename(VLPath("C:\\art\\old.bmp"));
     Current().graphicSets[0].SetGraphicRef(0, gone);
