@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the layout sheet's 16-colour bitmaps: the preview surface and the picture buttons' up and down faces."""
+"""Writes the layout sheet's 16-colour bitmaps: the preview surface, the picture buttons' up and down faces and the empty picture slots."""
 import os
 import struct
 
@@ -71,6 +71,29 @@ def top_binding(px, s):
         px[8 + s][x] = px[9 + s][x] = BLUE
 
 
+def placeholder(side):
+    """An empty picture slot: a grey card with a framed landscape on the side where the picture goes."""
+    w, h = 120, 90
+    px = [[GREY] * w for _ in range(h)]
+    x0 = {"left": 6, "right": 54, "facing": 20}[side]
+    x1 = x0 + (59 if side != "facing" else 79)
+    y0, y1 = 10, 79
+    for y in range(y0, y1 + 1):
+        for x in range(x0, x1 + 1):
+            px[y][x] = DARK if y in (y0, y1) or x in (x0, x1) else WHITE
+    # Hills and a sun, so the frame reads as "a picture goes here".
+    for x in range(x0 + 1, x1):
+        top = y1 - 12 - abs((x - x0) % 30 - 15) // 2
+        for y in range(top, y1):
+            px[y][x] = 2
+    cx, cy = x1 - 12, y0 + 12
+    for y in range(cy - 5, cy + 6):
+        for x in range(cx - 5, cx + 6):
+            if (x - cx) ** 2 + (y - cy) ** 2 <= 25:
+                px[y][x] = 11
+    return px
+
+
 def main():
     here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "bitmaps")
     os.makedirs(here, exist_ok=True)
@@ -78,6 +101,8 @@ def main():
     for name, draw in (("wbind", side_binding), ("tbind", top_binding), ("talla", tall), ("widea", wide)):
         for face, down in (("u", False), ("d", True)):
             write_bmp(os.path.join(here, name + face + ".bmp"), button(24, 18, draw, down))
+    for side in ("left", "right", "facing"):
+        write_bmp(os.path.join(here, "slot" + side + ".bmp"), placeholder(side))
 
 
 if __name__ == "__main__":

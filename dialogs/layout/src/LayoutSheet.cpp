@@ -2,6 +2,7 @@
 
 #include "ArrangeIds.h"
 
+#include "data/CGraphic.h"
 #include "data/PaperStocks.h"
 #include "data/VLCalDoc.h"
 #include "drawing/CCalendar.h"
@@ -9,6 +10,8 @@
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "velarrange/VelArrange.h"
+
+#include <algorithm>
 
 using namespace arrange;
 
@@ -19,18 +22,25 @@ VLCalDoc* CurrentDocument() {
     return app ? app->m_pCurrentCalDoc : nullptr;
 }
 
-// DoLayoutDlg's tab numbers count the pictures and style pages, which this sheet does not have.
 UINT PageOfTab(int tab) {
-    switch (tab) {
-    case 1:
-        return 1;
-    case 2:
-        return 2;
-    case 5:
-        return 3;
-    default:
-        return 0;
-    }
+    return tab >= 0 && tab <= 5 ? UINT(tab) : 0;
+}
+
+// Every slot reference of the three picture sets.
+std::vector<POSITION> PictureRefs(const VLLayout& l) {
+    std::vector<POSITION> refs;
+    for (const CGraphicSet& set : l.graphicSets)
+        for (WORD i = 0; i < CGraphicSet::kSlots; ++i)
+            if (POSITION pos = set.GetGraphicRef(i)) refs.push_back(pos);
+    return refs;
+}
+
+// Takes one of value out of v; false when there is none.
+bool TakeOne(std::vector<POSITION>& v, POSITION value) {
+    auto it = std::find(v.begin(), v.end(), value);
+    if (it == v.end()) return false;
+    v.erase(it);
+    return true;
 }
 
 } // namespace
@@ -52,12 +62,43 @@ CLytPropDlg::CLytPropDlg(int tab, int ctrlId, int item)
     AddPage(&m_formatPage);
     AddPage(&m_eventPage);
     AddPage(&m_overflowPage);
+    AddPage(&m_picturesPage);
+    AddPage(&m_stylePage);
     AddPage(&m_miscPage);
     m_nRequestedCtrl = ctrlId;
     m_nRequestedItem = item;
 }
 
-CLytPropDlg::~CLytPropDlg() = default;
+CLytPropDlg::~CLytPropDlg() {
+    ReleaseHeldPictures();
+}
+
+void CLytPropDlg::HoldPicture(POSITION pos) {
+    if (pos) m_heldPictures.push_back(pos);
+}
+
+void CLytPropDlg::ReleaseHeldPictures() {
+    CVelmainApp* app = GetVelmainApp();
+    if (app)
+        for (POSITION pos : m_heldPictures)
+            app->m_EmbeddedPictures.DeleteGraphic(pos);
+    m_heldPictures.clear();
+}
+
+void CLytPropDlg::PutInCalendar(VLLayout& current, const VLLayout& next) {
+    std::vector<POSITION> gone = PictureRefs(current);
+    std::vector<POSITION> come;
+    for (POSITION pos : PictureRefs(next))
+        if (!TakeOne(gone, pos)) come.push_back(pos);
+    CVelmainApp* app = GetVelmainApp();
+    // A new reference takes a held use, or one more; a dropped one's use is held until the sheet ends, so
+    // that an Undo finds its picture still in the table.
+    for (POSITION pos : come)
+        if (!TakeOne(m_heldPictures, pos) && app)
+            if (CGraphic* g = app->m_EmbeddedPictures.GetPtrToGraphic(pos)) g->BumpUseCount(1);
+    m_heldPictures.insert(m_heldPictures.end(), gone.begin(), gone.end());
+    current = next;
+}
 
 BOOL CLytPropDlg::Create() {
     if (!VLTabSheet::Create()) return FALSE;
@@ -104,7 +145,7 @@ void CLytPropDlg::CommitLayout() {
     m_layout.paperStock = current->paperStock;
     AdjustLayoutFontsToForm(&m_layout, chosen);
     m_layout.paperStock = chosen;
-    *current = m_layout;
+    PutInCalendar(*current, m_layout);
     cal->InvalidateCalendar();
     if (VLCalDoc* doc = CurrentDocument()) doc->SetModifiedFlag(TRUE);
     CancelToClose();
@@ -143,7 +184,7 @@ void CLytPropDlg::OnApplyOrUndo() {
     std::unique_ptr<VLLayout> undo = std::move(m_pUndo);
     m_layout = *undo;
     if (cal && cal->GetLayout()) {
-        *cal->GetLayout() = m_layout;
+        PutInCalendar(*cal->GetLayout(), m_layout);
         cal->InvalidateCalendar();
     }
     Reload();
@@ -161,7 +202,7 @@ void CLytPropDlg::OnLayoutTypeChosen() {
     if (!cal) return;
     if (CPropertyPage* active = GetActivePage(); active && active->m_hWnd) active->UpdateData(TRUE);
     if (VLLayout* current = cal->GetLayout()) {
-        *current = m_layout;
+        PutInCalendar(*current, m_layout);
         cal->InvalidateCalendar();
     }
     cal->SetLayoutType(type);

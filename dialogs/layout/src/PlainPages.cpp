@@ -23,6 +23,8 @@ void DDX_Word(CDataExchange* dx, UINT id, WORD& field, bool lowByte) {
     if (dx->m_bSaveAndValidate) field = WORD(lowByte ? (v & 0xFF) : v);
 }
 
+} // namespace
+
 void FillFromStrings(HWND page, UINT combo, UINT first, int count) {
     ::SendDlgItemMessage(page, int(combo), CB_RESETCONTENT, 0, 0);
     for (int i = 0; i < count; ++i) {
@@ -32,8 +34,6 @@ void FillFromStrings(HWND page, UINT combo, UINT first, int count) {
                                  LPARAM(reinterpret_cast<intptr_t>(LPCSTR(s))));
     }
 }
-
-} // namespace
 
 // ---- Event page
 

@@ -24,7 +24,7 @@ TEST_F(PlainPages, DayHoursAreSetInOrderAndNeverEmpty) {
         WORD storedStart, storedEnd;
     } cases[] = {{"17", "9", 9, 17}, {"8", "8", 8, 9}, {"24", "24", 23, 24}, {"0", "24", 0, 24}};
     for (const Case& c : cases) {
-        OnPage(5, 3, [&](HWND page, HWND) {
+        OnPage(5, 5, [&](HWND page, HWND) {
             Type(page, IDC_START_HOUR, c.start);
             Type(page, IDC_END_HOUR, c.end);
         });
@@ -42,7 +42,7 @@ TEST_F(PlainPages, AnEndingYearOutOfRangeKeepsThePageAndStoresNothingOfIt) {
         m_boxes.clear();
         int stillOnMisc = -1;
         const int r = Run(5, -1, -1, [&](HWND h) {
-            HWND page = Page(h, 3);
+            HWND page = Page(h, 5);
             Type(page, IDC_START_HOUR, "10");
             Click(page, IDC_CIRCLE_BUSY);
             Type(page, IDC_LAST_YEAR, year);
@@ -51,20 +51,20 @@ TEST_F(PlainPages, AnEndingYearOutOfRangeKeepsThePageAndStoresNothingOfIt) {
             Click(h, IDCANCEL);
         });
         EXPECT_EQ(r, 0) << year;
-        EXPECT_EQ(stillOnMisc, 3) << year;
+        EXPECT_EQ(stillOnMisc, 5) << year;
         EXPECT_EQ(m_boxes.size(), 1u) << year;
         EXPECT_EQ(Current().dayStartHour, 7) << year;
         EXPECT_FALSE(Current().circleBusyDays) << year;
         EXPECT_EQ(Settings().m_nLastYear, 2030) << year;
     }
-    OnPage(5, 3, [&](HWND page, HWND) { Type(page, IDC_LAST_YEAR, "3000"); });
+    OnPage(5, 5, [&](HWND page, HWND) { Type(page, IDC_LAST_YEAR, "3000"); });
     EXPECT_EQ(Settings().m_nLastYear, 3000);
 }
 
 TEST_F(PlainPages, TheWeekStartRowIsTheDayOfTheSet) {
     Current().weekStart = MakeDayOfWeek(2); // Monday
     int shown = -1;
-    OnPage(5, 3, [&](HWND page, HWND) {
+    OnPage(5, 5, [&](HWND page, HWND) {
         shown = int(::SendDlgItemMessage(page, int(IDC_WEEK_START), CB_GETCURSEL, 0, 0));
         Pick(page, IDC_WEEK_START, 6);
     });
@@ -76,7 +76,7 @@ TEST_F(PlainPages, ShowCalendarsOnlyIsForTheYearLayoutAlone) {
     for (WORD type : {WORD(0), WORD(1), WORD(2), WORD(7)}) {
         BindType(type);
         bool enabled = type != 0;
-        OnPage(5, 3, [&](HWND page, HWND) { enabled = Enabled(page, IDC_CALENDARS_ONLY); });
+        OnPage(5, 5, [&](HWND page, HWND) { enabled = Enabled(page, IDC_CALENDARS_ONLY); });
         EXPECT_EQ(enabled, type == 0) << type;
     }
 }

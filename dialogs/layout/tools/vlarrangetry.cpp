@@ -1,11 +1,17 @@
 // Opens the layout property sheet over a calendar of its own, as the calendar program does, so that a
 // person (or a script with xdotool under Xvfb) can try it; after each run it prints what the calendar holds.
 // Usage: vlarrangetry [times] [tab] [ctrl] [item] [metric]
+// VL_TRY_TYPE picks the calendar's layout type (Month without it); VL_TRY_SAVE names a file that receives
+// the document at the end (the file tag, then its archive) for a renderer to draw.
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "VLDate.h"
+#include "base/CArchive.h"
+#include "base/CFile.h"
+#include "base/DosPath.h"
+#include "data/CGraphic.h"
 #include "data/PaperStocks.h"
 #include "data/VLCalDoc.h"
 #include "data/VLLayout.h"
@@ -38,7 +44,30 @@ void Report(CVelmainApp& app, CCalendar& cal, int result) {
         if (CPaperStock* p = GetPaperStock(app.m_Settings, i))
             std::printf("  stock %d \"%s\" %dx%d across %d down %d\n", i, LPCSTR(p->name), p->paperWidth,
                         p->paperHeight, int(p->across), int(p->down));
+    const CBorder& b = l.calendarBorder;
+    std::printf("  calendar border type %d width %d sides top %d right %d left %d bottom %d shade %d\n",
+                int(b.GetBorderType()), int(b.GetWidth()), int(b.GetTopBorder()), int(b.GetRightBorder()),
+                int(b.GetLeftBorder()), int(b.GetBottomBorder()), int(b.GetShadeType()));
+    const CTextStyle& t = *l.title.GetTextStyle();
+    std::printf("  title \"%s\" face \"%s\" size %d weight %d alignment %d\n",
+                LPCSTR(l.title.GetTextString()), t.GetLogFont()->lfFaceName, int(t.GetPointSize()),
+                int(t.GetLogFont()->lfWeight), int(t.GetAlignment()));
+    for (int s = 0; s < 3; ++s)
+        for (WORD i = 0; i < CGraphicSet::kSlots; ++i)
+            if (CGraphic* g = l.graphicSets[s].Graphic(i))
+                std::printf("  picture set %d slot %d \"%s\" uses %d\n", s, int(i), LPCSTR(*g->Filename()),
+                            int(g->GetUseCount()));
     std::fflush(stdout);
+}
+
+void Save(VLCalDoc& doc, const char* nativePath) {
+    CFile f;
+    if (!f.Open(VLNativeToDos(nativePath), CFile::modeCreate | CFile::modeWrite)) return;
+    CArchive ar(&f, CArchive::store);
+    ar << WORD(3503);
+    doc.Serialize(ar);
+    ar.Close();
+    f.Close();
 }
 
 } // namespace
@@ -65,7 +94,8 @@ int main(int argc, char** argv) {
     cal.CreateEx(0, nullptr, "Calendar", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr);
     doc->SetCalendar(&cal);
     app.m_pMainWnd = &cal;
-    cal.SetupLayoutLibraryLinks(2);
+    const char* type = std::getenv("VL_TRY_TYPE");
+    cal.SetupLayoutLibraryLinks(WORD(type ? std::atoi(type) : 2));
     cal.SetupDC(nullptr);
     using Entry = int (*)(int, UINT, int);
     HMODULE arrange = LoadLibrary("VELARRANGE.DLL");
@@ -73,6 +103,7 @@ int main(int argc, char** argv) {
     if (!open) return 3;
     for (int i = 0; i < times; ++i)
         Report(app, cal, open(tab, UINT(ctrl), item));
+    if (const char* save = std::getenv("VL_TRY_SAVE")) Save(*doc, save);
     app.m_pMainWnd = nullptr;
     doc->SetCalendar(nullptr);
     cal.DestroyWindow();

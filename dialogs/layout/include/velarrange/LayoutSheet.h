@@ -3,6 +3,7 @@
 // written back on OK, Apply and a change of layout type; Undo takes back the last Apply.
 
 #include <memory>
+#include <vector>
 
 #include "data/VLLayout.h"
 #include "ui/CComboBox.h"
@@ -31,10 +32,14 @@ public:
     // Any edit after an Apply forfeits the Undo.
     void DiscardUndo();
     BOOL CanUndo() const { return m_pUndo != nullptr; }
+    // A use of an embedded picture taken by a page; the sheet gives back what no committed layout needs.
+    void HoldPicture(POSITION pos);
 
     CLytPropFormatDlg m_formatPage;
     CLytPropEventDlg m_eventPage;
     CLytPropOverflowDlg m_overflowPage;
+    CLytPropPictDlg m_picturesPage;
+    CLytPropStyleDlg m_stylePage;
     CLytPropMiscDlg m_miscPage;
 
 protected:
@@ -45,12 +50,17 @@ protected:
 private:
     void Reload();
     void SetApplyText(UINT id);
+    // The calendar's layout becomes next; the picture uses follow the references that come and go.
+    void PutInCalendar(VLLayout& current, const VLLayout& next);
+    void ReleaseHeldPictures();
 
     VLLayout m_layout;
     std::unique_ptr<VLLayout> m_pUndo;
     CComboBox m_layoutCombo;
     int m_nRequestedCtrl = -1;
     int m_nRequestedItem = -1;
+    // One entry per use the sheet holds: pictures added by a page or dropped by a commit.
+    std::vector<POSITION> m_heldPictures;
 };
 
 // The application's current calendar, or null.

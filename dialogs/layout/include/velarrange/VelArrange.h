@@ -9,8 +9,8 @@ enum VELARRANGE_SPECIAL {
 };
 
 extern "C" {
-// The sheet on page tab (0 Format, 1 Event, 2 Overflow, 5 Miscellaneous) with a control and item for the
-// page to take (-1, -1 for none); 1 when it ended with OK, else 0.
+// The sheet on page tab (0 Format, 1 Event, 2 Overflow, 3 Pictures, 4 Style, 5 Miscellaneous) with a control
+// and item for the page to take (-1, -1 for none); 1 when it ended with OK, else 0.
 int DoLayoutDlg(int tab, UINT ctrlId, int item);
 // Kinds 0 and 1 open a sub-tab of the Format page, any other the plain sheet.
 int DoLayoutDlgSpecial(int kind);
