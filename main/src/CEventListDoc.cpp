@@ -418,7 +418,10 @@ void CEventListDoc::CreateNoteItem(WORD eventIndex, const CString& note) {
         if (FAILED(hr))
             hr = stg->CreateStream(kContents, STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream);
         if (FAILED(hr)) AfxThrowFileException(COleStreamFile::ScodeToCause(hr), hr);
-        ThroughArchive(stream, CArchive::store, this, [&](CArchive& ar) {
+        // The stream file takes the stream over.
+        IStream* noteStream = stream;
+        stream = nullptr;
+        ThroughArchive(noteStream, CArchive::store, this, [&](CArchive& ar) {
             ar << DWORD(note.GetLength());
             ar.Write(static_cast<LPCSTR>(note), UINT(note.GetLength()));
             LOGFONT lf{};
@@ -433,8 +436,6 @@ void CEventListDoc::CreateNoteItem(WORD eventIndex, const CString& note) {
             ar.Write(head, sizeof head);
             ar << CString(kNoteFace) << kNoteTextColour << kNoteBackColour;
         });
-        stream->Release();
-        stream = nullptr;
         hr = stg->Commit(STGC_DEFAULT);
         if (FAILED(hr)) AfxThrowOleException(hr);
         stg->Release();
@@ -478,7 +479,10 @@ BOOL CEventListDoc::OnSaveDocument(LPCSTR lpszPathName) {
         IStream* stream = nullptr;
         HRESULT hr = m_lpRootStg->CreateStream(kContents, STGM_CREATE | kStreamReadWrite, 0, 0, &stream);
         if (FAILED(hr)) AfxThrowFileException(COleStreamFile::ScodeToCause(hr), hr);
-        ThroughArchive(stream, CArchive::store, this, [&](CArchive& ar) { Serialize(ar); });
+        // The stream file takes the stream over.
+        IStream* noteStream = stream;
+        stream = nullptr;
+        ThroughArchive(noteStream, CArchive::store, this, [&](CArchive& ar) { Serialize(ar); });
         hr = m_lpRootStg->Commit(STGC_DEFAULT);
         if (FAILED(hr)) AfxThrowOleException(hr);
         SetModifiedFlag(FALSE);

@@ -237,7 +237,11 @@ BOOL CEventListView::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD d
     for (int i = 0; i < kColumns; ++i)
         m_ListCtrl.SetColumnWidth(i, kWidths[i]);
 
-    HINSTANCE resources = AfxGetResourceHandle();
+    // velres, where the calendar program keeps the pictures of the lists.
+    CVelmainApp* app = App();
+    HINSTANCE resources = app && app->m_Settings.m_hResourceModule
+                              ? HINSTANCE(app->m_Settings.m_hResourceModule)
+                              : AfxGetResourceHandle();
     HICON icon = LoadIcon(resources, MAKEINTRESOURCE(kIconId));
     HIMAGELIST normal = IconList(icon, 32), small = IconList(icon, 16);
     HIMAGELIST state = ImageList_LoadBitmap(resources, MAKEINTRESOURCE(kStateBitmapId), 16, 8, kStateMask);
@@ -582,7 +586,9 @@ LRESULT CEventListView::OnDrawListItem(WPARAM, LPARAM lParam) {
     DeleteObject(brush);
     const int state = (m_ListCtrl.GetItemState(row, LVIS_STATEIMAGEMASK) & LVIS_STATEIMAGEMASK) >> 12;
     const int imageTop = di->rcItem.top + (di->rcItem.bottom - di->rcItem.top - 16) / 2;
-    if (state) ImageList_Draw(m_ListCtrl.GetImageList(LVSIL_STATE), state, hdc, 0, imageTop, ILD_TRANSPARENT);
+    // State image n is the list's image n - 1.
+    if (state)
+        ImageList_Draw(m_ListCtrl.GetImageList(LVSIL_STATE), state - 1, hdc, 0, imageTop, ILD_TRANSPARENT);
     ImageList_Draw(m_ListCtrl.GetImageList(LVSIL_SMALL), 0, hdc, icon.left, imageTop, ILD_TRANSPARENT);
     SetBkMode(hdc, TRANSPARENT);
     SetTextColor(hdc, fore);

@@ -38,6 +38,7 @@ struct ListState {
     int editItem = -1;
     HWND edit = nullptr;
     WNDPROC editProc = nullptr;
+    int pendingEdit = -1; // the row whose label edit starts when the button comes up
 };
 
 std::map<HWND, ListState>& Lists() {
@@ -218,7 +219,7 @@ void Paint(HWND h, ListState& s) {
         if (sel) dc.FillSolidRect(0, y, rc.right, rowH, ::GetSysColor(COLOR_HIGHLIGHT));
         dc.SetTextColor(sel ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : ::GetSysColor(COLOR_WINDOWTEXT));
         if (const UINT image = (item.state & LVIS_STATEIMAGEMASK) >> 12; image && stateW)
-            ImageList_Draw(s.images[LVSIL_STATE], int(image), hdc, 0, y, ILD_TRANSPARENT);
+            ImageList_Draw(s.images[LVSIL_STATE], int(image) - 1, hdc, 0, y, ILD_TRANSPARENT);
         for (int c = 0; c < std::max<int>(1, int(s.columns.size())); ++c) {
             std::string text = TextOf(h, s, i, c);
             int cx = c < int(s.columns.size()) ? s.columns[size_t(c)].cx : rc.right;
@@ -334,7 +335,16 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         if (item >= 0) SetState(h, s, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         NMHDR nm{h, UINT_PTR(::GetDlgCtrlID(h)), msg == WM_LBUTTONDOWN ? NM_CLICK : NM_DBLCLK};
         ::SendMessage(::GetParent(h), WM_NOTIFY, WPARAM(::GetDlgCtrlID(h)), reinterpret_cast<LPARAM>(&nm));
-        if (editNow) BeginEdit(h, s, item);
+        s.pendingEdit = editNow ? item : -1;
+        return 0;
+    }
+    case WM_LBUTTONUP: {
+        // As the system's list does, the edit starts once the second click is over.
+        const int item = s.pendingEdit;
+        s.pendingEdit = -1;
+        UINT flags = 0;
+        if (item >= 0 && HitTestAt(h, s, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}, &flags) == item)
+            BeginEdit(h, s, item);
         return 0;
     }
     case WM_COMMAND:
