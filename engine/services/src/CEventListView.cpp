@@ -69,28 +69,23 @@ int Sign(int v) {
 }
 
 // An image list of one icon drawn at the list's size.
-HIMAGELIST IconList(HICON icon, int size) {
+HIMAGELIST IconList(HINSTANCE resources, int size) {
     HIMAGELIST list = ImageList_Create(size, size, ILC_MASK | ILC_COLOR24, 1, 1);
+    HICON icon = VLLoadIconSized(resources, MAKEINTRESOURCE(kIconId), size, size);
     if (!list || !icon) return list;
-    HDC screen = GetDC(nullptr);
-    HDC full = CreateCompatibleDC(screen), small = CreateCompatibleDC(screen);
-    HBITMAP bigBits = CreateCompatibleBitmap(screen, 32, 32),
-            bits = CreateCompatibleBitmap(screen, size, size);
-    HGDIOBJ oldBig = SelectObject(full, bigBits), oldSmall = SelectObject(small, bits);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bits = CreateBitmap(size, size, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bits);
     HBRUSH key = CreateSolidBrush(kIconKey);
-    RECT all{0, 0, 32, 32};
-    FillRect(full, &all, key);
-    DrawIcon(full, 0, 0, icon);
-    StretchBlt(small, 0, 0, size, size, full, 0, 0, 32, 32, SRCCOPY);
+    RECT all{0, 0, size, size};
+    FillRect(dc, &all, key);
     DeleteObject(key);
-    SelectObject(full, oldBig);
-    SelectObject(small, oldSmall);
-    DeleteDC(full);
-    DeleteDC(small);
-    ReleaseDC(nullptr, screen);
+    DrawIcon(dc, 0, 0, icon);
+    SelectObject(dc, old);
+    DeleteDC(dc);
     ImageList_AddMasked(list, bits, kIconKey);
     DeleteObject(bits);
-    DeleteObject(bigBits);
+    DestroyIcon(icon);
     return list;
 }
 
@@ -242,8 +237,7 @@ BOOL CEventListView::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD d
     HINSTANCE resources = app && app->m_Settings.m_hResourceModule
                               ? HINSTANCE(app->m_Settings.m_hResourceModule)
                               : AfxGetResourceHandle();
-    HICON icon = LoadIcon(resources, MAKEINTRESOURCE(kIconId));
-    HIMAGELIST normal = IconList(icon, 32), small = IconList(icon, 16);
+    HIMAGELIST normal = IconList(resources, 32), small = IconList(resources, 16);
     HIMAGELIST state = ImageList_LoadBitmap(resources, MAKEINTRESOURCE(kStateBitmapId), 16, 8, kStateMask);
     if (!normal || !small || !state) return FALSE;
     m_ListCtrl.SetImageList(normal, LVSIL_NORMAL);
@@ -596,10 +590,14 @@ LRESULT CEventListView::OnDrawListItem(WPARAM, LPARAM lParam) {
     CRect cell(label.left + 2, label.top, label.right - 2, label.bottom);
     DrawTextEllipsis(hdc, text, int(std::strlen(text)), &cell, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
     SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
+    // The other cells' texts on the label's line.
+    TEXTMETRIC tm{};
+    GetTextMetrics(hdc, &tm);
+    const int top = di->rcItem.top + std::max(0, int(di->rcItem.bottom - di->rcItem.top - tm.tmHeight) / 2);
     int x = label.right;
     for (int c = 1; c < kColumns; ++c) {
         const int width = m_ListCtrl.GetColumnWidth(c);
-        CRect r(x + 2, di->rcItem.top, x + width - 2, di->rcItem.bottom);
+        CRect r(x + 2, top, x + width - 2, di->rcItem.bottom);
         DrawColumn(row, kFirstColumn + c, DWORD(di->itemData), hdc, &r);
         x += width;
     }

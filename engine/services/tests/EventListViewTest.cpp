@@ -16,6 +16,7 @@
 #include "gdi/Gdi.h"
 #include "gdi/GdiTestHooks.h"
 #include "ui/CDocument.h"
+#include "ui/CommCtrl.h"
 #include "ui/Controls.h"
 #include "ui/UiTestHooks.h"
 
@@ -107,6 +108,10 @@ TEST_F(EventListViewTest, ColumnsToggleButtonAndRowsKeptInStepWithTheList) {
         EXPECT_EQ(Rows().GetColumnWidth(c), widths[c]) << c;
     CRect button;
     m_view->m_ToggleButton.GetWindowRect(&button);
+    // The list's pictures: its icon at two sizes, and the eight row images.
+    EXPECT_EQ(ImageList_GetImageCount(Rows().GetImageList(LVSIL_NORMAL)), 1);
+    EXPECT_EQ(ImageList_GetImageCount(Rows().GetImageList(LVSIL_SMALL)), 1);
+    EXPECT_EQ(ImageList_GetImageCount(Rows().GetImageList(LVSIL_STATE)), 8);
     POINT header{0, 0};
     Rows().ClientToScreen(&header);
     EXPECT_EQ(button.Width(), 15);
