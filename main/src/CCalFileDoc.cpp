@@ -4,6 +4,7 @@
 #include "main/CCalendarApp.h"
 #include "main/CSummaryInfoDlg.h"
 #include "main/CWindowStat.h"
+#include "main/FileNames.h"
 #include "main/SummaryInfo.h"
 #include "services/CVelmainApp.h"
 #include "services/EngineMessage.h"
@@ -21,8 +22,6 @@
 #include "ui/StdCommands.h"
 #include "ui/WinClipboard.h"
 
-#include <sys/stat.h>
-
 namespace {
 
 constexpr UINT IDS_UNABLE_TO_OPEN = 11050;
@@ -37,22 +36,6 @@ constexpr DWORD kOpenConverted = STGM_CONVERT | STGM_TRANSACTED | STGM_SHARE_EXC
 constexpr DWORD kOpenCompound = STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
 constexpr DWORD kCreateCompound = STGM_TRANSACTED | STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
 constexpr DWORD kStreamReadWrite = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
-
-// Two spellings of one file: the same native path, or the same device and inode.
-bool SameFile(const CString& a, const CString& b) {
-    if (a.IsEmpty() || b.IsEmpty()) return false;
-    const std::string na = VLDosToNative(a), nb = VLDosToNative(b);
-    if (na == nb) return true;
-    struct stat sa {
-    }, sb{};
-    return ::stat(na.c_str(), &sa) == 0 && ::stat(nb.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
-bool FileExists(const CString& dosPath) {
-    struct stat st {};
-    return ::stat(VLDosToNative(dosPath).c_str(), &st) == 0;
-}
 
 // Reads or writes one stream through an archive; an exception aborts the stream and passes on.
 template <class F> void ThroughArchive(IStream* stream, UINT mode, CDocument* doc, F&& body) {

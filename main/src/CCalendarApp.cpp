@@ -1,16 +1,18 @@
 #include "main/CCalendarApp.h"
 
 #include "main/CCalFileDoc.h"
+#include "main/CCalendarDocTemplate.h"
 #include "main/CCalendarView.h"
+#include "main/CEventListDoc.h"
 #include "main/CMainFrame.h"
 #include "main/MainIds.h"
 #include "main/OutsideLibraries.h"
 #include "main/PendingDocuments.h"
-#include "main/CCalendarDocTemplate.h"
 #include "main/VLMultiDocTemplate.h"
 
 #include "data/CategoryFile.h"
 #include "drawing/CCalendar.h"
+#include "services/CEventListView.h"
 #include "services/EngineMessage.h"
 #include "services/EngineStartup.h"
 
@@ -96,17 +98,21 @@ BOOL CCalendarApp::InitInstance() {
     LoadOutsideLibraries();
 
     // 9-11. The templates, in the order that decides which one a file matches first.
-    m_pCalendarTemplate = new CCalendarDocTemplate(IDR_CALENDAR, RUNTIME_CLASS(CCalFileDoc),
-                                                   RUNTIME_CLASS(CCalendarFrame), RUNTIME_CLASS(CCalendarView));
+    m_pCalendarTemplate =
+        new CCalendarDocTemplate(IDR_CALENDAR, RUNTIME_CLASS(CCalFileDoc), RUNTIME_CLASS(CCalendarFrame),
+                                 RUNTIME_CLASS(CCalendarView));
     AddDocTemplate(m_pCalendarTemplate);
-    m_pCalendar2Template = new CCalendarDocTemplate(IDR_CALENDAR2, RUNTIME_CLASS(CCalFileDoc),
-                                                    RUNTIME_CLASS(CCalendarFrame), RUNTIME_CLASS(CCalendarView));
+    m_pCalendar2Template =
+        new CCalendarDocTemplate(IDR_CALENDAR2, RUNTIME_CLASS(CCalFileDoc), RUNTIME_CLASS(CCalendarFrame),
+                                 RUNTIME_CLASS(CCalendarView));
     AddDocTemplate(m_pCalendar2Template);
-    m_pEventListTemplate = new CMultiDocTemplate(IDR_EVENTLIST, RUNTIME_CLASS(CEventListDoc),
-                                                 RUNTIME_CLASS(CEventListFrame), RUNTIME_CLASS(CEventView));
+    m_pEventListTemplate =
+        new CMultiDocTemplate(IDR_EVENTLIST, RUNTIME_CLASS(CEventListDoc), RUNTIME_CLASS(CEventListFrame),
+                              RUNTIME_CLASS(CEventListView));
     AddDocTemplate(m_pEventListTemplate);
-    m_pEventList2Template = new CMultiDocTemplate(IDR_EVENTLIST2, RUNTIME_CLASS(CEventListDoc),
-                                                  RUNTIME_CLASS(CEventListFrame), RUNTIME_CLASS(CEventView));
+    m_pEventList2Template =
+        new CMultiDocTemplate(IDR_EVENTLIST2, RUNTIME_CLASS(CEventListDoc), RUNTIME_CLASS(CEventListFrame),
+                              RUNTIME_CLASS(CEventListView));
     AddDocTemplate(m_pEventList2Template);
     AddDocTemplate(new CMultiDocTemplate(IDR_MAIL, RUNTIME_CLASS(VLMapiDoc), RUNTIME_CLASS(CMDIChildWnd),
                                          RUNTIME_CLASS(VLMapiView)));
@@ -217,10 +223,12 @@ void CCalendarApp::RegisterFileIcons() {
         CString typeId;
         if (!tmpl->GetDocString(typeId, CDocTemplate::regFileTypeId) || typeId.IsEmpty()) continue;
         HKEY type = nullptr, icon = nullptr;
-        if (RegOpenKeyEx(HKEY_CLASSES_ROOT, typeId, 0, KEY_READ | KEY_WRITE, &type) != ERROR_SUCCESS) continue;
+        if (RegOpenKeyEx(HKEY_CLASSES_ROOT, typeId, 0, KEY_READ | KEY_WRITE, &type) != ERROR_SUCCESS)
+            continue;
         if (RegCreateKeyEx(type, iconKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &icon, nullptr) ==
             ERROR_SUCCESS) {
-            RegSetValueEx(icon, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(exe), DWORD(std::strlen(exe)));
+            RegSetValueEx(icon, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(exe),
+                          DWORD(std::strlen(exe)));
             RegCloseKey(icon);
         }
         RegCloseKey(type);
@@ -235,7 +243,16 @@ void CCalendarApp::NewCalendar() {
 }
 
 BOOL CCalendarApp::SaveAndCloseEventLists() {
-    // Event lists get documents of their own with the event-list document; none has one yet.
+    CEventListPointer list(&m_EventLists, m_Settings.m_nFirstEventList);
+    while (list) {
+        CDocument* doc = list->GetDocument();
+        const WORD next = list->GetNext();
+        if (doc) {
+            if (!doc->SaveModified()) return FALSE;
+            doc->OnCloseDocument();
+        }
+        list.Set(&m_EventLists, next);
+    }
     return TRUE;
 }
 

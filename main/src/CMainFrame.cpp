@@ -1,6 +1,7 @@
 #include "main/CMainFrame.h"
 
 #include "main/CCalendarView.h"
+#include "main/CEventListDoc.h"
 #include "main/MainIds.h"
 #include "main/OutsideLibraries.h"
 
@@ -38,6 +39,9 @@ ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_CLOSE()
 ON_WM_DESTROY()
+ON_WM_TIMER()
+ON_COMMAND(ID_UPDATE_NETWORKED, OnUpdateNetworkedFiles)
+ON_UPDATE_COMMAND_UI(ID_UPDATE_NETWORKED, OnUpdateUpdateNetworkedFiles)
 ON_MESSAGE(WM_LAYOUT_TYPE_CHANGED, OnLayoutTypeChanged)
 ON_COMMAND_RANGE(ID_LAYOUT_FIRST, ID_LAYOUT_LAST, OnLayoutType)
 ON_UPDATE_COMMAND_UI_RANGE(ID_LAYOUT_FIRST, ID_LAYOUT_LAST, OnUpdateLayoutType)
@@ -208,8 +212,84 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     WINDOWPLACEMENT wp;
     if (ReadMainPlacement(wp)) ApplyPlacement(this, wp);
     if (CreateBars() == -1) return -1;
+    StartTimers();
     m_bCreated = TRUE;
     return 0;
+}
+
+UINT CMainFrame::TimerInterval(WORD minutes) {
+    // A timer counts signed 32-bit milliseconds.
+    constexpr unsigned long long kLongest = 0x7FFFFFFF;
+    return UINT(std::min<unsigned long long>(minutes * 60000ULL, kLongest));
+}
+
+UINT CMainFrame::SetFrameTimer(UINT id, WORD minutes, UINT running) {
+    if (minutes == 0) {
+        if (running) KillTimer(running);
+        return 0;
+    }
+    const UINT got = UINT(SetTimer(id, TimerInterval(minutes), nullptr));
+    if (!got) {
+        CString text, caption;
+        text.LoadString(IDS_NO_TIMERS);
+        caption.LoadString(IDS_TIMER_CAPTION);
+        MessageBox(text, caption, MB_ICONEXCLAMATION);
+    }
+    return got;
+}
+
+void CMainFrame::StartTimers() {
+    CVelmainApp* app = GetVelmainApp();
+    if (!app) return;
+    const CEngineSettings& s = app->m_Settings;
+    m_nTimer1 = SetFrameTimer(kAutoSaveTimer, s.m_bAutoSave ? s.m_nAutoSaveSpan : WORD(0), m_nTimer1);
+    m_nTimer2 = SetFrameTimer(kUpdateTimer, s.m_bAutoUpdate ? s.m_nUpdateSpan : WORD(0), m_nTimer2);
+}
+
+namespace {
+
+// Every open list's document, from the head of the open-list chain; the pool may move meanwhile.
+template <class F> void ForEachListDocument(F&& f) {
+    CVelmainApp* app = GetVelmainApp();
+    if (!app) return;
+    CEventListPointer list(&app->m_EventLists, app->m_Settings.m_nFirstEventList);
+    while (list) {
+        const WORD next = list->GetNext();
+        if (auto* doc = dynamic_cast<CEventListDoc*>(list->GetDocument())) f(doc);
+        list.Set(&app->m_EventLists, next);
+    }
+}
+
+} // namespace
+
+void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent == kAutoSaveTimer) {
+        // Only what this copy owns and changed, under a name of its own: a list read from another
+        // program's file (an import) keeps that file as it is.
+        ForEachListDocument([](CEventListDoc* doc) {
+            const int kind = doc->GetKind();
+            if (!doc->IsNetworked() && doc->IsModified() && !doc->GetPathName().IsEmpty() &&
+                (kind == CEventListDoc::kNative || kind == CEventListDoc::kVersion2))
+                doc->DoSave(doc->GetPathName(), TRUE);
+        });
+    } else if (nIDEvent == kUpdateTimer) {
+        ForEachListDocument([](CEventListDoc* doc) {
+            if (doc->IsNetworked()) doc->UpdateNetworkedList(doc->GetPathName());
+        });
+    }
+    DefWindowProc(WM_TIMER, nIDEvent, 0);
+}
+
+void CMainFrame::OnUpdateNetworkedFiles() {
+    ForEachListDocument([](CEventListDoc* doc) {
+        if (doc->IsNetworked()) doc->UpdateNetworkedList(doc->GetPathName());
+    });
+}
+
+void CMainFrame::OnUpdateUpdateNetworkedFiles(CCmdUI* pCmdUI) {
+    BOOL any = FALSE;
+    ForEachListDocument([&](CEventListDoc* doc) { any = any || doc->IsNetworked(); });
+    pCmdUI->Enable(any);
 }
 
 int CMainFrame::CreateBars() {

@@ -2,7 +2,6 @@
 
 #include "ui/StdCommands.h"
 
-IMPLEMENT_DYNCREATE(CEventListDoc, CDocument)
 IMPLEMENT_DYNCREATE(VLMapiDoc, CDocument)
 IMPLEMENT_DYNCREATE(CImportDoc, CDocument)
 IMPLEMENT_DYNCREATE(CImportVliDoc, CDocument)

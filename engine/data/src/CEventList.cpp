@@ -12,6 +12,7 @@
 #include "data/VLCalDoc.h"
 #include "drawing/CCalendar.h"
 #include "drawing/TextChars.h"
+#include "services/CEventListSheet.h"
 #include "services/CVelmainApp.h"
 #include "services/SerializeBool.h"
 #include "velbase/VLString.h"

@@ -59,6 +59,11 @@ public:
     // 0 = no workbook, else the slot 1-5.
     int m_nCurrentWorkbook = 0;
     UINT m_nTimer1 = 0, m_nTimer2 = 0;
+    static constexpr UINT kAutoSaveTimer = 1, kUpdateTimer = 2;
+    // A span of minutes as a timer's milliseconds, held within what a timer can count.
+    static UINT TimerInterval(WORD minutes);
+    // Starts (or, for a span of 0, stops) both timers from the settings.
+    void StartTimers();
     // 0 or the last hidden key accepted in sequence.
     static WORD s_nHiddenKeyState;
 
@@ -72,6 +77,10 @@ protected:
     void OnSize(UINT nType, int cx, int cy);
     void OnClose();
     void OnDestroy();
+    void OnTimer(UINT_PTR nIDEvent);
+    void OnUpdateNetworkedFiles();
+    void OnUpdateUpdateNetworkedFiles(CCmdUI* pCmdUI);
+    UINT SetFrameTimer(UINT id, WORD minutes, UINT running);
     LRESULT OnLayoutTypeChanged(WPARAM wParam, LPARAM lParam);
     void OnLayoutType(UINT nID);
     void OnUpdateLayoutType(CCmdUI* pCmdUI);

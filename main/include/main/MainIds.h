@@ -51,6 +51,7 @@ constexpr UINT ID_EDIT_NOTES = 768, ID_EVENT_DEF = 773, ID_ZOOM_DLG = 741, ID_CA
                ID_PREFERENCES = 785;
 constexpr UINT ID_BIRTHDAY_WIZARD = 789, ID_VACATION_WIZARD = 790, ID_TODO_WIZARD = 793;
 constexpr UINT ID_FORMAT_FIRST = 61448, ID_FORMAT_LAST = 61457;
+constexpr UINT ID_UPDATE_NETWORKED = 1518, IDS_NO_TIMERS = 11140, IDS_TIMER_CAPTION = 29;
 constexpr UINT ID_HALF_HEIGHT = 1551, ID_HALF_WIDTH = 1553, ID_NOTHING = 809;
 constexpr UINT ID_HIDDEN_FIRST = 40077, ID_HIDDEN_LAST = 40080;
 // The bars (their ids are also the commands that show and hide them) and the layout combo box.

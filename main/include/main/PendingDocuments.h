@@ -1,5 +1,5 @@
 #pragma once
-// The documents and views of the templates whose classes come later (event lists, mail, imports). Their
+// The documents and views of the templates whose classes come later (mail, imports, the event view). Their
 // templates exist now, with their order, strings, menus and file matching; each document refuses to be
 // created or opened, reported as the class library reports such failures.
 
@@ -12,9 +12,6 @@ public:
     BOOL OnOpenDocument(LPCSTR lpszPathName) override;
 };
 
-class CEventListDoc : public CRefusingDoc {
-    DECLARE_DYNCREATE(CEventListDoc)
-};
 class VLMapiDoc : public CRefusingDoc {
     DECLARE_DYNCREATE(VLMapiDoc)
 };

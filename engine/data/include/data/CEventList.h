@@ -28,11 +28,8 @@ inline WORD& VLFreeLink(strEventPointer& slot) {
 using CEventArray = CTrackedArray<strEventPointer>;
 using CEventPointer = CTrackedPointer<strEventPointer>;
 
-// Owned by the event-list sheet; the list deletes its page when it goes.
-class CEventListPage {
-public:
-    virtual ~CEventListPage() = default;
-};
+// A page of the event-list sheet; the list deletes its page when it goes.
+class CEventListPage;
 
 class CEventListIndex;
 

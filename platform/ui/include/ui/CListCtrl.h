@@ -2,6 +2,7 @@
 // The class library's list control (report mode): columns, items with data, states and callback text.
 
 #include "ui/CWnd.h"
+#include "ui/CommCtrl.h"
 #include "ui/ListView.h"
 
 class CListCtrl : public CWnd {
@@ -27,4 +28,18 @@ public:
     BOOL SetColumnWidth(int nCol, int cx);
     int GetColumnWidth(int nCol) const;
     BOOL EnsureVisible(int nItem, BOOL bPartialOK);
+    // The image list of a kind (LVSIL_*); the list does not own it. Returns the one it replaces.
+    HIMAGELIST SetImageList(HIMAGELIST hList, int nImageList);
+    HIMAGELIST GetImageList(int nImageList) const;
+    // The row's whole rectangle, its icon (or state image) part or its label part in column 0.
+    BOOL GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const;
+    int HitTest(LVHITTESTINFO* pInfo) const;
+    int HitTest(CPoint pt, UINT* pFlags = nullptr) const;
+    // Starts editing the row's label in an edit box over it; LVN_ENDLABELEDIT tells the parent the text.
+    HWND EditLabel(int nItem);
+    HWND GetEditControl() const;
+    BOOL SetItemCountEx(int nItems);
+    BOOL RedrawItems(int nFirst, int nLast);
+    // The heading band: the columns' headings drawn across the top of the list, as tall as this.
+    static constexpr int kHeaderHeight = 18;
 };

@@ -57,4 +57,6 @@ protected:
     UINT m_nSelectPage = 0;
     bool m_bModal = false;
     CRect m_rectPage{0, 0, 0, 0};
+    // The style Create was given (a child sheet inside a host, say); 0 for the dialog's own.
+    DWORD m_dwCreateStyle = 0;
 };

@@ -3,6 +3,7 @@
 // class names, messages, notifications and structures.
 
 #include "ui/ListControls.h"
+#include "ui/ListView.h"
 
 constexpr LPCSTR UPDOWN_CLASS = "msctls_updown32", PROGRESS_CLASS = "msctls_progress32",
                  WC_TABCONTROL = "SysTabControl32", WC_HEADER = "SysHeader32",
@@ -142,7 +143,6 @@ constexpr UINT TTN_FIRST = UINT(-520), TTN_NEEDTEXT = TTN_FIRST - 0, TTN_GETDISP
 constexpr UINT TTF_IDISHWND = 0x0001, TTF_CENTERTIP = 0x0002, TTF_SUBCLASS = 0x0010, TTF_TRANSPARENT = 0x0100;
 constexpr DWORD TTS_ALWAYSTIP = 0x01, TTS_NOPREFIX = 0x02;
 constexpr WPARAM TTDT_AUTOMATIC = 0, TTDT_RESHOW = 1, TTDT_AUTOPOP = 2, TTDT_INITIAL = 3;
-inline const LPSTR LPSTR_TEXTCALLBACK = reinterpret_cast<LPSTR>(intptr_t(-1));
 struct TOOLINFO {
     UINT cbSize;
     UINT uFlags;

@@ -9,6 +9,7 @@
 #include "gdi/SystemMetrics.h"
 #include "resources/Resources.h"
 #include "ui/CPropertyPage.h"
+#include "ui/CommCtrl.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/PropSheet.h"
@@ -145,7 +146,10 @@ LRESULT CALLBACK TabsProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         int x = GET_X_LPARAM(l), y = GET_Y_LPARAM(l);
         if (y < 20)
             for (size_t i = 0; i + 1 < edges.size(); ++i)
-                if (x >= edges[i] && x < edges[i + 1]) ::SendMessage(::GetParent(h), PSM_SETCURSEL, i, 0);
+                if (x >= edges[i] && x < edges[i + 1] && ::SendMessage(::GetParent(h), PSM_SETCURSEL, i, 0)) {
+                    NMHDR nm{h, kTabsId, TCN_SELCHANGE};
+                    ::SendMessage(::GetParent(h), WM_NOTIFY, kTabsId, reinterpret_cast<LPARAM>(&nm));
+                }
         return 0;
     }
     return ::DefWindowProc(h, msg, w, l);
@@ -497,6 +501,14 @@ INT_PTR CPropertySheet::SheetProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
     case PSM_SETCURSEL:
         return answer(SetActivePage(int(wParam)));
+    case WM_SIZE:
+    case WM_NOTIFY: {
+        // A derived sheet's own handlers.
+        LRESULT r = 0;
+        if (msg == WM_NOTIFY ? OnNotify(wParam, lParam, &r) : DispatchMap(msg, wParam, lParam, &r))
+            return answer(r);
+        return FALSE;
+    }
     case PSM_GETCURRENTPAGEHWND: {
         CPropertyPage* p = GetActivePage();
         return answer(LRESULT(reinterpret_cast<intptr_t>(p ? p->m_hWnd : nullptr)));
@@ -551,7 +563,8 @@ std::vector<BYTE> CPropertySheet::BuildTemplate() {
     if (m_bShowApply) buttons.push_back({WORD(ID_APPLY_NOW), "&Apply", 0});
     if (m_bShowHelp) buttons.push_back({IDHELP, "Help", 0});
     TemplateWriter t;
-    DWORD style = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    DWORD style = m_dwCreateStyle ? m_dwCreateStyle | DS_SETFONT
+                                  : DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
     t.Dword(style);
     t.Dword(0);
     t.Word(WORD(buttons.size() + 1));
@@ -581,9 +594,11 @@ INT_PTR CPropertySheet::DoModal() {
     return r;
 }
 
-BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD, DWORD) {
+BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD) {
     if (pParentWnd) m_pParentWnd = pParentWnd;
+    m_dwCreateStyle = dwStyle == DWORD(-1) ? 0 : dwStyle;
     std::vector<BYTE> tmpl = BuildTemplate();
+    m_dwCreateStyle = 0;
     m_bModal = false;
     HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
     HWND h = ::CreateDialogIndirectParam(nullptr, tmpl.data(), owner, &SheetDlgProc,

@@ -12,10 +12,15 @@
 namespace {
 
 struct Item {
-    std::vector<std::string> texts; // sub-item texts; a callback item asks its parent
-    bool callback = false;
+    std::vector<std::string> texts; // sub-item texts
+    std::vector<char> callbacks;    // a sub-item whose text the parent gives each time it is needed
     UINT state = 0;
     LPARAM data = 0;
+    bool Callback(int sub) const { return size_t(sub) < callbacks.size() && callbacks[size_t(sub)]; }
+    void SetCallback(int sub, bool on) {
+        if (size_t(sub) >= callbacks.size()) callbacks.resize(size_t(sub) + 1);
+        callbacks[size_t(sub)] = on;
+    }
 };
 
 struct Column {
@@ -28,6 +33,12 @@ struct ListState {
     std::vector<Column> columns;
     std::vector<Item> items;
     int top = 0; // first row shown
+    HIMAGELIST images[3] = {};
+    int rowHeight = 0; // 0 until measured
+    int editItem = -1;
+    HWND edit = nullptr;
+    WNDPROC editProc = nullptr;
+    int pendingEdit = -1; // the row whose label edit starts when the button comes up
 };
 
 std::map<HWND, ListState>& Lists() {
@@ -35,7 +46,65 @@ std::map<HWND, ListState>& Lists() {
     return m;
 }
 
-constexpr int kHeaderH = 18, kRowH = 16;
+constexpr int kHeaderH = CListCtrl::kHeaderHeight, kRowH = 16;
+
+int HeaderOf(HWND h) {
+    return (::GetWindowLong(h, GWL_STYLE) & LVS_NOCOLUMNHEADER) ? 0 : kHeaderH;
+}
+
+// Owner-drawn rows are as tall as the parent says, asked once.
+int RowHeight(HWND h, ListState& s) {
+    if (s.rowHeight) return s.rowHeight;
+    s.rowHeight = kRowH;
+    if (::GetWindowLong(h, GWL_STYLE) & LVS_OWNERDRAWFIXED) {
+        MEASUREITEMSTRUCT mi{ODT_LISTVIEW, UINT(::GetDlgCtrlID(h)), 0, 0, UINT(kRowH), 0};
+        ::SendMessage(::GetParent(h), WM_MEASUREITEM, WPARAM(::GetDlgCtrlID(h)),
+                      reinterpret_cast<LPARAM>(&mi));
+        if (mi.itemHeight > 0) s.rowHeight = int(mi.itemHeight);
+    }
+    return s.rowHeight;
+}
+
+int ImageWidth(HIMAGELIST list) {
+    int cx = 0, cy = 0;
+    return list && ImageList_GetIconSize(list, &cx, &cy) ? cx : 0;
+}
+
+// Column 0 of a row: the state image, the small icon, then the label.
+CRect RowRect(HWND h, ListState& s, int item) {
+    CRect rc;
+    ::GetClientRect(h, &rc);
+    const int y = HeaderOf(h) + (item - s.top) * RowHeight(h, s);
+    return CRect(0, y, rc.right, y + RowHeight(h, s));
+}
+
+int Column0Right(const ListState& s) {
+    return s.columns.empty() ? 0 : s.columns[0].cx;
+}
+
+CRect PartRect(HWND h, ListState& s, int item, int code) {
+    CRect r = RowRect(h, s, item);
+    const int state = ImageWidth(s.images[LVSIL_STATE]), icon = ImageWidth(s.images[LVSIL_SMALL]);
+    if (code == LVIR_ICON) return CRect(state, r.top, state + icon, r.bottom);
+    if (code == LVIR_LABEL)
+        return CRect(state + icon, r.top, std::max(state + icon, Column0Right(s)), r.bottom);
+    int width = 0;
+    for (const Column& c : s.columns)
+        width += c.cx;
+    r.right = std::max(width, 1);
+    return r;
+}
+
+int HitTestAt(HWND h, ListState& s, POINT pt, UINT* flags) {
+    *flags = LVHT_NOWHERE;
+    const int y = pt.y - HeaderOf(h);
+    if (y < 0 || pt.x < 0) return -1;
+    const int item = s.top + y / RowHeight(h, s);
+    if (item >= int(s.items.size())) return -1;
+    const int state = ImageWidth(s.images[LVSIL_STATE]), icon = ImageWidth(s.images[LVSIL_SMALL]);
+    *flags = pt.x < state ? LVHT_ONITEMSTATEICON : pt.x < state + icon ? LVHT_ONITEMICON : LVHT_ONITEMLABEL;
+    return item;
+}
 
 LRESULT Notify(HWND h, UINT code, int item, UINT newState, UINT oldState, UINT changed, LPARAM data) {
     NMLISTVIEW nm{};
@@ -50,8 +119,7 @@ LRESULT Notify(HWND h, UINT code, int item, UINT newState, UINT oldState, UINT c
 
 std::string TextOf(HWND h, ListState& s, int item, int sub) {
     Item& it = s.items[size_t(item)];
-    if (!it.callback || sub != 0)
-        return size_t(sub) < it.texts.size() ? it.texts[size_t(sub)] : std::string();
+    if (!it.Callback(sub)) return size_t(sub) < it.texts.size() ? it.texts[size_t(sub)] : std::string();
     // Callback text is asked for each time it is needed.
     char buf[260] = {};
     NMLVDISPINFO di{};
@@ -127,15 +195,36 @@ void Paint(HWND h, ListState& s) {
         }
         y = kHeaderH;
     }
-    for (int i = s.top; i < int(s.items.size()) && y < rc.bottom; ++i, y += kRowH) {
-        bool sel = s.items[size_t(i)].state & LVIS_SELECTED;
+    const int rowH = RowHeight(h, s);
+    const bool ownerDraw = ::GetWindowLong(h, GWL_STYLE) & LVS_OWNERDRAWFIXED;
+    const int stateW = ImageWidth(s.images[LVSIL_STATE]);
+    for (int i = s.top; i < int(s.items.size()) && y < rc.bottom; ++i, y += rowH) {
+        const Item& item = s.items[size_t(i)];
+        bool sel = item.state & LVIS_SELECTED;
+        if (ownerDraw) {
+            DRAWITEMSTRUCT di{ODT_LISTVIEW,
+                              UINT(::GetDlgCtrlID(h)),
+                              UINT(i),
+                              ODA_DRAWENTIRE,
+                              UINT((sel ? ODS_SELECTED : 0) | ((item.state & LVIS_FOCUSED) ? ODS_FOCUS : 0)),
+                              h,
+                              hdc,
+                              PartRect(h, s, i, LVIR_BOUNDS),
+                              ULONG_PTR(item.data)};
+            ::SendMessage(::GetParent(h), WM_DRAWITEM, WPARAM(::GetDlgCtrlID(h)),
+                          reinterpret_cast<LPARAM>(&di));
+            continue;
+        }
         int x = 0;
-        if (sel) dc.FillSolidRect(0, y, rc.right, kRowH, ::GetSysColor(COLOR_HIGHLIGHT));
+        if (sel) dc.FillSolidRect(0, y, rc.right, rowH, ::GetSysColor(COLOR_HIGHLIGHT));
         dc.SetTextColor(sel ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : ::GetSysColor(COLOR_WINDOWTEXT));
+        if (const UINT image = (item.state & LVIS_STATEIMAGEMASK) >> 12; image && stateW)
+            ImageList_Draw(s.images[LVSIL_STATE], int(image) - 1, hdc, 0, y, ILD_TRANSPARENT);
         for (int c = 0; c < std::max<int>(1, int(s.columns.size())); ++c) {
             std::string text = TextOf(h, s, i, c);
             int cx = c < int(s.columns.size()) ? s.columns[size_t(c)].cx : rc.right;
-            CRect cell(x + 2, y, x + cx - 2, y + kRowH);
+            const int indent = c == 0 ? stateW : 0;
+            CRect cell(x + 2 + indent, y, x + cx - 2, y + rowH);
             dc.DrawText(text.c_str(), int(text.size()), &cell, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
             x += cx;
         }
@@ -143,6 +232,66 @@ void Paint(HWND h, ListState& s) {
     ::SelectObject(hdc, oldFont);
     dc.Detach();
     ::EndPaint(h, &ps);
+}
+
+constexpr UINT kEndEditMessage = 0x0400 + 0x7F0;
+
+LRESULT CALLBACK LabelEditProc(HWND e, UINT msg, WPARAM w, LPARAM l) {
+    HWND list = ::GetParent(e);
+    auto found = Lists().find(list);
+    WNDPROC base = found != Lists().end() ? found->second.editProc : nullptr;
+    if (msg == WM_KEYDOWN && (w == VK_RETURN || w == VK_ESCAPE)) {
+        ::PostMessage(list, kEndEditMessage, w == VK_RETURN, 0);
+        return 0;
+    }
+    if (msg == WM_CHAR && (w == '\r' || w == 27)) return 0;
+    return base ? ::CallWindowProc(base, e, msg, w, l) : ::DefWindowProc(e, msg, w, l);
+}
+
+void EndEdit(HWND h, ListState& s, bool keep) {
+    if (!s.edit) return;
+    HWND edit = s.edit;
+    const int item = s.editItem;
+    s.edit = nullptr;
+    s.editItem = -1;
+    char text[1024] = {};
+    ::GetWindowText(edit, text, sizeof text);
+    ::DestroyWindow(edit);
+    if (item < 0 || item >= int(s.items.size())) return;
+    NMLVDISPINFO di{};
+    di.hdr = NMHDR{h, UINT_PTR(::GetDlgCtrlID(h)), LVN_ENDLABELEDIT};
+    di.item.mask = LVIF_TEXT | LVIF_PARAM;
+    di.item.iItem = item;
+    di.item.pszText = keep ? text : nullptr;
+    di.item.cchTextMax = int(sizeof text);
+    di.item.lParam = s.items[size_t(item)].data;
+    ::SendMessage(::GetParent(h), WM_NOTIFY, WPARAM(::GetDlgCtrlID(h)), reinterpret_cast<LPARAM>(&di));
+    ::InvalidateRect(h, nullptr, TRUE);
+}
+
+HWND BeginEdit(HWND h, ListState& s, int item) {
+    EndEdit(h, s, true);
+    if (item < 0 || item >= int(s.items.size())) return nullptr;
+    NMLVDISPINFO di{};
+    di.hdr = NMHDR{h, UINT_PTR(::GetDlgCtrlID(h)), LVN_BEGINLABELEDIT};
+    di.item.iItem = item;
+    di.item.lParam = s.items[size_t(item)].data;
+    if (::SendMessage(::GetParent(h), WM_NOTIFY, WPARAM(::GetDlgCtrlID(h)), reinterpret_cast<LPARAM>(&di)))
+        return nullptr;
+    const CRect r = PartRect(h, s, item, LVIR_LABEL);
+    const std::string text = TextOf(h, s, item, 0);
+    HWND edit =
+        ::CreateWindowEx(0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, r.left,
+                         r.top, std::max(r.Width(), 40), r.Height(), h, nullptr, nullptr, nullptr);
+    if (!edit) return nullptr;
+    ::SendMessage(edit, WM_SETFONT, WPARAM(::GetStockObject(DEFAULT_GUI_FONT)), 0);
+    s.editProc = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelEditProc)));
+    s.edit = edit;
+    s.editItem = item;
+    ::SetFocus(edit);
+    ::SendMessage(edit, EM_SETSEL, 0, -1);
+    return edit;
 }
 
 LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
@@ -156,8 +305,9 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
+        EndEdit(h, s, true);
         ::SetFocus(h);
-        int y = GET_Y_LPARAM(l) - ((::GetWindowLong(h, GWL_STYLE) & LVS_NOCOLUMNHEADER) ? 0 : kHeaderH);
+        int y = GET_Y_LPARAM(l) - HeaderOf(h);
         if (y < 0) {
             int x = GET_X_LPARAM(l), left = 0;
             for (int c = 0; c < int(s.columns.size()); left += s.columns[size_t(c)].cx, ++c)
@@ -171,8 +321,13 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
                 }
             return 0;
         }
-        int item = s.top + y / kRowH;
-        if (item >= int(s.items.size())) item = -1;
+        UINT flags = 0;
+        const POINT pt{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+        int item = HitTestAt(h, s, pt, &flags);
+        // A second click on the label of the focused row edits it.
+        const bool editNow = msg == WM_LBUTTONDOWN && item >= 0 && (flags & LVHT_ONITEMLABEL) &&
+                             pt.x < Column0Right(s) && (::GetWindowLong(h, GWL_STYLE) & LVS_EDITLABELS) &&
+                             (s.items[size_t(item)].state & LVIS_FOCUSED);
         // A click deselects the old items first, then selects and focuses the new one.
         for (int i = 0; i < int(s.items.size()); ++i)
             if (i != item && (s.items[size_t(i)].state & (LVIS_SELECTED | LVIS_FOCUSED)))
@@ -180,8 +335,59 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         if (item >= 0) SetState(h, s, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         NMHDR nm{h, UINT_PTR(::GetDlgCtrlID(h)), msg == WM_LBUTTONDOWN ? NM_CLICK : NM_DBLCLK};
         ::SendMessage(::GetParent(h), WM_NOTIFY, WPARAM(::GetDlgCtrlID(h)), reinterpret_cast<LPARAM>(&nm));
+        s.pendingEdit = editNow ? item : -1;
         return 0;
     }
+    case WM_LBUTTONUP: {
+        // As the system's list does, the edit starts once the second click is over.
+        const int item = s.pendingEdit;
+        s.pendingEdit = -1;
+        UINT flags = 0;
+        if (item >= 0 && HitTestAt(h, s, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}, &flags) == item)
+            BeginEdit(h, s, item);
+        return 0;
+    }
+    case WM_COMMAND:
+        // The label editor lost the focus: what it holds is taken.
+        if (s.edit && HWND(l) == s.edit && HIWORD(w) == EN_KILLFOCUS) EndEdit(h, s, true);
+        return 0;
+    case kEndEditMessage:
+        EndEdit(h, s, w != 0);
+        return 0;
+    case LVM_SETIMAGELIST: {
+        if (w > LVSIL_STATE) return 0;
+        HIMAGELIST old = s.images[w];
+        s.images[w] = reinterpret_cast<HIMAGELIST>(l);
+        ::InvalidateRect(h, nullptr, TRUE);
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case LVM_GETIMAGELIST:
+        return w <= LVSIL_STATE ? reinterpret_cast<LRESULT>(s.images[w]) : 0;
+    case LVM_GETITEMRECT: {
+        auto* r = reinterpret_cast<RECT*>(l);
+        if (!r || w >= s.items.size()) return FALSE;
+        *r = PartRect(h, s, int(w), r->left);
+        return TRUE;
+    }
+    case LVM_HITTEST: {
+        auto* info = reinterpret_cast<LVHITTESTINFO*>(l);
+        if (!info) return -1;
+        info->iItem = HitTestAt(h, s, info->pt, &info->flags);
+        info->iSubItem = 0;
+        return info->iItem;
+    }
+    case LVM_EDITLABEL:
+        return reinterpret_cast<LRESULT>(BeginEdit(h, s, int(intptr_t(w))));
+    case LVM_GETEDITCONTROL:
+        return reinterpret_cast<LRESULT>(s.edit);
+    case LVM_SETITEMCOUNT:
+        s.items.reserve(size_t(w));
+        return TRUE;
+    case LVM_REDRAWITEMS:
+        ::InvalidateRect(h, nullptr, TRUE);
+        return TRUE;
+    case LVM_GETTOPINDEX:
+        return s.top;
     case LVM_GETITEMCOUNT:
         return LRESULT(s.items.size());
     case LVM_INSERTCOLUMN: {
@@ -210,7 +416,7 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         n.texts.resize(1);
         if (it->mask & LVIF_TEXT) {
             if (it->pszText == LPSTR_TEXTCALLBACK)
-                n.callback = true;
+                n.SetCallback(0, true);
             else if (it->pszText)
                 n.texts[0] = it->pszText;
         }
@@ -231,10 +437,10 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         Item& target = s.items[size_t(item)];
         if (msg == LVM_SETITEMTEXT || (it->mask & LVIF_TEXT)) {
             if (size_t(it->iSubItem) >= target.texts.size()) target.texts.resize(size_t(it->iSubItem) + 1);
-            if (it->pszText == LPSTR_TEXTCALLBACK && it->iSubItem == 0) {
-                target.callback = true;
+            if (it->pszText == LPSTR_TEXTCALLBACK) {
+                target.SetCallback(it->iSubItem, true);
             } else {
-                if (it->iSubItem == 0) target.callback = false;
+                target.SetCallback(it->iSubItem, false);
                 target.texts[size_t(it->iSubItem)] = it->pszText ? it->pszText : "";
             }
         }
@@ -301,7 +507,7 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     case LVM_ENSUREVISIBLE: {
         CRect rc;
         ::GetClientRect(h, &rc);
-        int rows = std::max(1, (rc.Height() - kHeaderH) / kRowH);
+        int rows = std::max(1, (rc.Height() - HeaderOf(h)) / RowHeight(h, s));
         int item = int(w);
         if (item < s.top)
             s.top = item;
@@ -428,6 +634,48 @@ int CListCtrl::GetColumnWidth(int nCol) const {
 
 BOOL CListCtrl::EnsureVisible(int nItem, BOOL) {
     return BOOL(::SendMessage(m_hWnd, LVM_ENSUREVISIBLE, WPARAM(nItem), 0));
+}
+
+HIMAGELIST CListCtrl::SetImageList(HIMAGELIST hList, int nImageList) {
+    return reinterpret_cast<HIMAGELIST>(
+        ::SendMessage(m_hWnd, LVM_SETIMAGELIST, WPARAM(nImageList), reinterpret_cast<LPARAM>(hList)));
+}
+
+HIMAGELIST CListCtrl::GetImageList(int nImageList) const {
+    return reinterpret_cast<HIMAGELIST>(::SendMessage(m_hWnd, LVM_GETIMAGELIST, WPARAM(nImageList), 0));
+}
+
+BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const {
+    if (!lpRect) return FALSE;
+    lpRect->left = LONG(nCode);
+    return BOOL(::SendMessage(m_hWnd, LVM_GETITEMRECT, WPARAM(nItem), reinterpret_cast<LPARAM>(lpRect)));
+}
+
+int CListCtrl::HitTest(LVHITTESTINFO* pInfo) const {
+    return int(::SendMessage(m_hWnd, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(pInfo)));
+}
+
+int CListCtrl::HitTest(CPoint pt, UINT* pFlags) const {
+    LVHITTESTINFO info{pt, 0, -1, 0};
+    const int item = HitTest(&info);
+    if (pFlags) *pFlags = info.flags;
+    return item;
+}
+
+HWND CListCtrl::EditLabel(int nItem) {
+    return reinterpret_cast<HWND>(::SendMessage(m_hWnd, LVM_EDITLABEL, WPARAM(nItem), 0));
+}
+
+HWND CListCtrl::GetEditControl() const {
+    return reinterpret_cast<HWND>(::SendMessage(m_hWnd, LVM_GETEDITCONTROL, 0, 0));
+}
+
+BOOL CListCtrl::SetItemCountEx(int nItems) {
+    return BOOL(::SendMessage(m_hWnd, LVM_SETITEMCOUNT, WPARAM(nItems), 0));
+}
+
+BOOL CListCtrl::RedrawItems(int nFirst, int nLast) {
+    return BOOL(::SendMessage(m_hWnd, LVM_REDRAWITEMS, WPARAM(nFirst), LPARAM(nLast)));
 }
 
 // The view.
