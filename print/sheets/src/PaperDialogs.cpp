@@ -25,7 +25,7 @@ void ShowHelp(UINT templateId) {
 // The picture: first the button's own pictures by its caption, then the chosen bitmap alone.
 void AttachPicture(CBitmapButton& button, CWnd* dlg, const CString& name) {
     button.AutoLoad(IDC_PICTURE, dlg);
-    button.LoadBitmaps(name);
+    if (button.LoadBitmaps(name)) button.SizeToContent();
     button.Invalidate();
 }
 
