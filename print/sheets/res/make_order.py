@@ -60,6 +60,7 @@ def picture(vertical):
 
 
 def write(img, path):
+    H, W = len(img), len(img[0])
     stride = ((W * 4 + 31) // 32) * 4
     bits = b''
     for y in reversed(range(H)):
@@ -73,6 +74,7 @@ def write(img, path):
         f.write(struct.pack('<2sIHHI', b'BM', offset + len(bits), 0, 0, offset) + header + pal + bits)
 
 
-out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
-write(picture(False), os.path.join(out, 'orderhzu.bmp'))
-write(picture(True), os.path.join(out, 'ordervtu.bmp'))
+if __name__ == '__main__':
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+    write(picture(False), os.path.join(out, 'orderhzu.bmp'))
+    write(picture(True), os.path.join(out, 'ordervtu.bmp'))
