@@ -5,6 +5,9 @@
 
 #include "base/CArchive.h"
 #include "base/CFile.h"
+#include "gdi/CDC.h"
+#include "gdi/CGdiObject.h"
+#include "gdi/GdiTestHooks.h"
 #include "storage/HResult.h"
 
 #include <functional>
@@ -402,6 +405,57 @@ TEST(STimeArchive, RoundTripsToTheSecond) {
         EXPECT_TRUE(back.m_bValid);
         EXPECT_EQ(back.m_time.GetTime(), t.GetTime());
     }
+}
+
+} // namespace
+
+namespace {
+
+class ObjectDraw : public BookTest {};
+
+// What a pixel was painted with: the thumbnail's seed in blue, white where nothing was drawn.
+TEST_F(ObjectDraw, ThumbnailsScaleDownOnlyAndAreCentred) {
+    CDC mem;
+    mem.CreateCompatibleDC(nullptr);
+    CBitmap bm;
+    bm.CreateBitmap(4 * 128, 128, 1, 32, nullptr);
+    CBitmap* old = mem.SelectObject(&bm);
+    mem.FillSolidRect(0, 0, 4 * 128, 128, RGB(255, 255, 255));
+    struct Case {
+        int w, h;
+        RECT covers;
+    } cases[] = {{256, 128, {0, 32, 128, 96}},
+                 {64, 64, {32, 32, 96, 96}},
+                 {128, 300, {37, 0, 91, 128}},
+                 {3, 5, {62, 61, 65, 66}}};
+    int cell = 0;
+    for (const Case& c : cases) {
+        SOleObject o;
+        PaintThumbnail(o.GetThumbnail(), c.w, c.h, 100 + cell);
+        o.SetModified(TRUE); // keeps its thumbnail, having no storage to read it back from
+        const int left = cell * 128;
+        o.Draw(&mem, left, 0, left + 128, 128);
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                const bool inside =
+                    x >= c.covers.left && x < c.covers.right && y >= c.covers.top && y < c.covers.bottom;
+                const COLORREF px = mem.GetPixel(left + x, y);
+                if (inside != (GetBValue(px) == 100 + cell && px != RGB(255, 255, 255))) {
+                    ADD_FAILURE() << c.w << "x" << c.h << " at " << x << "," << y;
+                    x = y = 128;
+                }
+            }
+        ++cell;
+    }
+    // The 64 x 64 one is drawn pixel for pixel: red is x, green y.
+    EXPECT_EQ(mem.GetPixel(128 + 32 + 10, 32 + 20), RGB(10, 20, 101));
+    mem.SelectObject(old);
+    const std::string png = Scratch("row.png");
+    mem.SelectObject(&bm);
+    EXPECT_TRUE(VLSaveDCAsPng(mem.GetSafeHdc(), png.c_str()));
+    mem.SelectObject(old);
+    if (const char* dir = std::getenv("VL_LOOK_DIR"))
+        WriteNativeFile(std::string(dir) + "/thumbnail-row.png", ReadNativeFile(png));
 }
 
 } // namespace
