@@ -53,9 +53,10 @@ protected:
         return out;
     }
     // A set written by hand into a stream of the root storage.
-    void PutSet(const char* name, SPropertySet& set) {
+    void PutSet(const char* name, SPropertySet& set) { HandMadeStream(m_root, name, set); }
+    static void HandMadeStream(IStorage* stg, const char* name, SPropertySet& set) {
         IStream* s = nullptr;
-        ASSERT_EQ(m_root->CreateStream(name, 0x1012, 0, 0, &s), S_OK);
+        ASSERT_EQ(stg->CreateStream(name, 0x1012, 0, 0, &s), S_OK);
         EXPECT_TRUE(set.WriteToStream(s));
         s->Release();
     }
@@ -368,6 +369,63 @@ TEST_F(ProjectBook, HandMadeBooks) {
     EXPECT_EQ(m_root->OpenStorage("Embedding 1", nullptr, 0x12, nullptr, 0, &stray), STG_E_FILENOTFOUND);
 }
 
+TEST_F(ProjectBook, AStoredItemTravelsByteForByteToAnotherFile) {
+    const std::string path = SavedBook();
+    // The first object made item-backed by hand: file-only FALSE, item 5, and the item's storage.
+    {
+        SOrrDoc doc;
+        OpenFile(doc, path);
+        doc.LoadFromStorage();
+        auto* bin =
+            static_cast<SCategory*>(static_cast<SCategory*>(doc.GetBookRoot().GetChild(0))->GetChild(0));
+        IStorage* objectStg = bin->GetChild(0)->GetStorage();
+        const GUID objectFmt = {0xC17F5A39, 0xE842, 0x4D6B, {0x95, 0xF0, 0x0B, 0x3C, 0x7D, 0x28, 0xA6, 0x14}};
+        SPropertySet set;
+        const LONG item = 5;
+        const BOOL no = FALSE;
+        set.Set(objectFmt, 3, "C:\\PICS\\SEA.BMP", VT_LPSTR);
+        set.Set(objectFmt, 2, &item, VT_I4);
+        set.Set(objectFmt, 6, &no, VT_BOOL);
+        HandMadeStream(objectStg, "\005OleObject Hdr", set);
+        IStorage* itemStg = nullptr;
+        ASSERT_EQ(objectStg->CreateStorage("Embedding 5", 0x1012, 0, 0, &itemStg), S_OK);
+        IStream* s = nullptr;
+        ASSERT_EQ(itemStg->CreateStream("\001Ole", 0x1012, 0, 0, &s), S_OK);
+        s->Write("item bytes\0\1\2", 13, nullptr);
+        s->Release();
+        itemStg->Commit(STGC_DEFAULT);
+        itemStg->Release();
+        doc.DeleteContents();
+        CloseFile();
+    }
+    SOrrDoc doc;
+    OpenFile(doc, path);
+    doc.LoadFromStorage();
+    auto* bin = static_cast<SCategory*>(static_cast<SCategory*>(doc.GetBookRoot().GetChild(0))->GetChild(0));
+    auto* sea = static_cast<SOleObject*>(bin->GetChild(0));
+    EXPECT_FALSE(sea->IsFileOnly());
+    EXPECT_EQ(sea->GetItemNumber(), 5);
+    // A save into another file: the whole book is written anew, the item's storage copied.
+    IStorage* other = nullptr;
+    const std::string otherPath = Scratch("other.tav");
+    ASSERT_EQ(StgCreateDocfile(otherPath.c_str(), 0x1012, 0, &other), S_OK);
+    doc.m_lpRootStg = other;
+    doc.m_bSameAsLoad = FALSE;
+    doc.SaveToStorage();
+    doc.DeleteContents();
+    other->Release();
+    CloseFile();
+    m_path = otherPath;
+    const std::string out = Python(R"(import sys, olefile
+ole = olefile.OleFileIO(sys.argv[1])
+base = 'Root Category/Category 1/Category 1/OleObject 1/'
+print(ole.openstream(base + 'Embedding 5/\x01Ole').read())
+p = ole.getproperties(base + '\x05OleObject Hdr')
+print(p[2], p[6], ole.exists('Root Category/Category 1/Category 1/OleObject 3/\x05Thumbnail'))
+)");
+    EXPECT_EQ(out, "b'item bytes\\x00\\x01\\x02'\n5 False True\n");
+}
+
 // A category's own streams, written by hand.
 class HandMadeCategory : public ProjectBook {
 protected:
@@ -382,7 +440,7 @@ protected:
         thing.Set(thingFmt, 2, "Hand", VT_LPSTR);
         thing.Set(thingFmt, 3, "", VT_LPSTR);
         thing.Set(thingFmt, 4, "", VT_LPSTR);
-        Put(stg, "\005Thing Hdr", thing);
+        HandMadeStream(stg, "\005Thing Hdr", thing);
         header.Set(thingClass, 4, &count, VT_I4);
         header.Set(thingClass, 2, &nextNumber, VT_I4);
         std::vector<BYTE> blob(4);
@@ -390,20 +448,14 @@ protected:
         std::memcpy(blob.data(), &size, 4);
         blob.insert(blob.end(), table.begin(), table.end());
         header.Set(thingClass, 3, blob.data(), VT_BLOB);
-        Put(stg, "\005Category Hdr", header);
+        HandMadeStream(stg, "\005Category Hdr", header);
         if (withCounts) {
             for (DWORD id = 2; id <= 5; ++id) {
                 const short n = short(id);
                 counts.Set(pictav, id, &n, VT_I2);
             }
-            Put(stg, "\005Category Pictav Hdr", counts);
+            HandMadeStream(stg, "\005Category Pictav Hdr", counts);
         }
-    }
-    static void Put(IStorage* stg, const char* name, SPropertySet& set) {
-        IStream* s = nullptr;
-        ASSERT_EQ(stg->CreateStream(name, 0x1012, 0, 0, &s), S_OK);
-        EXPECT_TRUE(set.WriteToStream(s));
-        s->Release();
     }
     static std::vector<BYTE> Table(std::initializer_list<LONG> values, size_t cut = 0) {
         std::vector<BYTE> out(values.size() * 4);
