@@ -300,6 +300,19 @@ TEST_F(ThingTree, AFailedReadOrInsertLeavesTheTableAsItWas) {
     delete failing;
 }
 
+TEST_F(ThingTree, AThingAddedToASavedBookIsWrittenEvenIfNeverChanged) {
+    AddBin();
+    m_doc.SaveToStorage();
+    // A bin added later and never named: the save into the same file still writes its headers.
+    static_cast<SCategory*>(Root().GetChild(0))->AddChild(new SCategory, -1);
+    m_doc.SaveToStorage();
+    m_doc.DeleteContents();
+    m_doc.LoadFromStorage();
+    auto* category = static_cast<SCategory*>(Root().GetChild(0));
+    ASSERT_EQ(category->GetChildCount(), 2);
+    EXPECT_EQ(OleError([&] { category->GetChild(1); }), 0);
+}
+
 // Every object whose name starts with the letter asked for.
 struct NameStarts : SSearchContext {
     char letter = 0;
