@@ -1,0 +1,70 @@
+#pragma once
+// An album object: one file the book refers to by its path, with its texts, its thumbnail and the label of
+// the disc it lives on. Kinds: 1 picture, 2 sound, 3 video, 4 other, worked out from the path each time.
+
+#include "model/SDib.h"
+#include "model/SThing.h"
+
+class SOleObject : public SThing {
+    DECLARE_DYNCREATE(SOleObject)
+public:
+    SOleObject() = default;
+    // driveType: 2 removable and 5 CD-ROM put the object on a removable medium.
+    SOleObject(const SResString& path, const SResString& volumeLabel, const SResString& discName,
+               UINT driveType);
+    ~SOleObject() override = default;
+
+    void Load(IStorage* storage) override;
+    void Save(IStorage* storage) override;
+    CString GetStorageNameFor(int number) override;
+    CString GetStorageName() override { return GetStorageNameFor(m_number); }
+    int GetEntryKind() override { return 2; }
+    void SetModified(BOOL modified) override;
+    SThing* SearchNext(int level, SSearchContext* context) override;
+    void Draw(CDC* pDC, int left, int top, int right, int bottom) override;
+    void AddDisplayCount(int n) override { m_displayCount += n; }
+    void ReleaseDisplayCount(int n) override;
+    void MoveStorage(IStorage* newParentStorage) override;
+    void CopyInto(SCategory* target) override;
+    // Items stored in the book come with the album's OLE items; until then there is none to write.
+    void WriteItems() override {}
+    void CopyToClipboard() override {}
+    DWORD DoDragDrop(LPCRECT, DWORD, LPCRECT) override { return 0; }
+    COleDataSource* CreateDataSource() override { return nullptr; }
+    COleDataSource* CreateClipboardData() override { return nullptr; }
+
+    int GetKind();
+    SResString GetFileName();
+    SResString GetFileTitle();
+    SResString GetSourceFileName();
+    void UpdateFileName(const SResString& fallback);
+    void GetThumbnailBitmap(SDib& out);
+    void RecordVolumeLabel(const char* path, const SResString& discName, BOOL onDisc);
+
+    void SetFilePath(const SResString& path) { m_filePath = path; }
+    SResString& GetVolumeLabel() { return m_volumeLabel; }
+    SResString& GetDiscName() { return m_discName; }
+    BOOL IsOnRemovable() const { return m_bRemovable; }
+    void SetOnRemovable(BOOL removable) { m_bRemovable = removable; }
+    BOOL IsFileOnly() const { return m_bFileOnly; }
+    LONG GetItemNumber() const { return m_itemNumber; }
+    SDib& GetThumbnail() { return m_thumbnail; }
+    CSize GetExtent() const { return m_extent; }
+    // Reads the thumbnail from the object's storage, replacing the one in memory.
+    void ReadThumbnail();
+
+private:
+    void EnsureThumbnail();
+    void FreeThumbnailIfUnused();
+
+    void* m_pItem = nullptr; // the object's OLE item; none is made yet
+    SDib m_thumbnail;
+    CSize m_extent{128, 128};
+    SResString m_filePath{""}, m_volumeLabel{""}, m_discName{""};
+    BOOL m_bRemovable = FALSE;
+    DWORD m_reserved = 0;
+    BOOL m_bFileOnly = TRUE;
+    // The item number read from the book, kept while the item itself is not made.
+    LONG m_itemNumber = 0;
+    BOOL m_bHasItemNumber = FALSE;
+};
