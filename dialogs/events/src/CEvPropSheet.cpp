@@ -59,6 +59,11 @@ template <class F> void ForEachOpenList(F f) {
 
 } // namespace
 
+void DropSingleDates(VLEvent& event) {
+    event.FreeExceptionChains();
+    event.FreeExceptionBlock();
+}
+
 CString EventListName(CEventList& list) {
     if (!list.Description().IsEmpty()) return list.Description();
     return list.GetDocument() ? CString(list.GetDocument()->GetPathName()) : CString();
@@ -79,14 +84,15 @@ END_MESSAGE_MAP()
 
 namespace {
 
-// The callers' tab numbers count the Repeats, Exceptions and Functions pages, which this sheet has not:
-// their tabs open the first page.
+// The callers' tab numbers count the Exceptions and Functions pages, which this sheet has not: their
+// tabs open the first page.
 UINT PageOfTab(int tab) {
     switch (tab) {
     case 1:
-        return 1;
+    case 2:
+        return UINT(tab);
     case 4:
-        return 2;
+        return 3;
     default:
         return 0;
     }
@@ -119,6 +125,7 @@ CEvPropSheet::CEvPropSheet(int tab) : VLTabSheet(IDD_EVENT_SHEET, IDC_PAGE_AREA,
     StartOn(VLDate(VLDate::DATE_ONLY));
     AddPage(&m_StylePage);
     AddPage(&m_PicturePage);
+    AddPage(&m_RepeatsPage);
     AddPage(&m_BannerPage);
     EnableStandardButtons(TRUE);
 }
@@ -175,6 +182,7 @@ void CEvPropSheet::DoDataExchange(CDataExchange* pDX) {
 BOOL CEvPropSheet::Create() {
     m_StylePage.m_pSheet = this;
     m_PicturePage.m_pSheet = this;
+    m_RepeatsPage.m_pSheet = this;
     m_BannerPage.m_pSheet = this;
     m_bStartUp = TRUE;
     if (!VLTabSheet::Create()) return FALSE;
@@ -207,9 +215,7 @@ BOOL CEvPropSheet::Create() {
     m_EndEdit.SetRange(0, kLastMinute, IDC_END_SPIN);
     m_Clock.SetClock(Minutes(m_Start), Minutes(m_End));
     RefreshTimes();
-    CString date;
-    m_StartDate.DateToLongString(date, 0, 1, 0);
-    ::SetDlgItemText(m_hWnd, IDC_START_DATE, date);
+    ShowStartDate();
     FillCombos();
     if (m_pEvent) ::EnableWindow(::GetDlgItem(m_hWnd, IDC_LIST), FALSE);
 
@@ -224,6 +230,16 @@ BOOL CEvPropSheet::Create() {
     ::SendMessage(description, EM_SCROLLCARET, 0, 0);
     m_bStartUp = FALSE;
     return TRUE;
+}
+
+void CEvPropSheet::ShowStartDate() {
+    CString date;
+    m_StartDate.DateToLongString(date, 0, 1, 0);
+    ::SetDlgItemText(m_hWnd, IDC_START_DATE, date);
+}
+
+BYTE CEvPropSheet::WeekendHandling() const {
+    return m_pEvent ? m_pEvent->rule.weekendMode : BYTE(0);
 }
 
 void CEvPropSheet::FillCombos() {
@@ -413,7 +429,7 @@ void CEvPropSheet::OnListPicked() {
 }
 
 void CEvPropSheet::OnOK() {
-    if (!ApplyPages()) return;
+    if (!ApplyPages() || !m_RepeatsPage.m_bValid) return;
     m_Rule.startTime = Minutes(m_Start);
     m_Rule.endTime = Minutes(m_End);
     CVelmainApp& app = App();
@@ -432,13 +448,15 @@ void CEvPropSheet::OnOK() {
 
     for (CEvPropPageLink* page :
          {static_cast<CEvPropPageLink*>(&m_StylePage), static_cast<CEvPropPageLink*>(&m_PicturePage),
-          static_cast<CEvPropPageLink*>(&m_BannerPage)}) {
+          static_cast<CEvPropPageLink*>(&m_BannerPage), static_cast<CEvPropPageLink*>(&m_RepeatsPage)}) {
         page->EnsureLoaded();
         page->Save();
     }
 
     if (list) {
         if (m_pEvent) {
+            // A confirmed rule change drops the single dates; re-chaining then has none to replay.
+            if (m_RepeatsPage.m_bRuleChangeConfirmed) DropSingleDates(*m_pEvent);
             list->ModifyEvent(m_pEvent, m_Rule, m_strDescription, m_strNote, m_Category, m_Banner,
                               m_Override);
         } else if (!m_strDescription.IsEmpty()) {

@@ -14,6 +14,7 @@
 #include "data/CategoryFile.h"
 #include "data/EventLists.h"
 #include "data/EventSetup.h"
+#include "data/OccurrenceEdits.h"
 #include "data/VLCalDoc.h"
 #include "drawing/CCalendar.h"
 #include "drawing/CCalendarCell.h"
@@ -687,6 +688,233 @@ TEST_F(EventSheetTest, TheBannerPageKeepsTheEffectItsPatternAndColour) {
     });
     EXPECT_TRUE(noneChecked);
     EXPECT_EQ(event->bannerData.effect, 2u);
+}
+
+// ---- Repeats page
+
+constexpr int IDC_REPEAT_START = 658, IDC_REPEAT_UNTIL = 1025, IDC_EVERY = 1052, IDC_ON = 1053,
+              IDC_COUNT = 1024;
+constexpr int kPeriodCombo[3] = {1057, 1064, 1070}, kPeriodList[3] = {1055, 1062, 1068};
+
+// Clicks a list item where a person would, scrolled into view first.
+void ClickItem(HWND list, int item) {
+    ASSERT_NE(list, nullptr);
+    SendMessage(list, LB_SETTOPINDEX, WPARAM(item), 0);
+    RECT r{};
+    ASSERT_NE(SendMessage(list, LB_GETITEMRECT, WPARAM(item), LPARAM(&r)), LB_ERR);
+    VLClickForTest(list, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    VLPumpMessages();
+}
+
+std::vector<int> SelectedItems(HWND list) {
+    std::vector<int> out;
+    const int n = int(SendMessage(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i)
+        if (SendMessage(list, LB_GETSEL, WPARAM(i), 0) > 0) out.push_back(i);
+    return out;
+}
+
+std::vector<std::string> ComboTexts(HWND combo) {
+    std::vector<std::string> out;
+    const int n = int(SendMessage(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        char buf[128] = {};
+        SendMessage(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(buf));
+        out.push_back(buf);
+    }
+    return out;
+}
+
+// Yes/No boxes get the answer given; OK boxes are confirmed.
+int Answer(const char*, const char*, UINT type, void* context) {
+    return (type & 0xF) == MB_YESNO ? *static_cast<int*>(context) : IDOK;
+}
+
+class RepeatsPageTest : public EventSheetTest {
+protected:
+    void SetUp() override {
+        EventSheetTest::SetUp();
+        Settings().m_nLastYear = 2030;
+        VLSetMessageBoxAnswerer(&Answer, &m_answer);
+    }
+    std::vector<std::string> Boxes() {
+        std::vector<std::string> out;
+        for (const VLMessageBoxRecord& r : VLMessageBoxes())
+            out.push_back(r.text);
+        return out;
+    }
+    // A weekly Thursday event from 3 December 2026 with 17 December deleted.
+    VLEvent* WeeklyWithDeletedDate() {
+        VLEvent* e = AddEvent(m_birthday, "Choir");
+        VLEventRule rule = e->rule;
+        rule.year = -2;
+        rule.months = kAllMonths;
+        rule.dayOfMonth = 0;
+        rule.interval = 1;
+        rule.intervalWeeks = TRUE;
+        rule.weekdays = 1 << 4;
+        rule.startDate.SetDate(3, 12, 2026);
+        rule.untilDate.SetDate(31, 12, 2027);
+        List(m_first).ModifyEvent(e, rule);
+        VLDate day(17, 12, 2026);
+        EXPECT_EQ(DeleteOccurrence(DWORD(m_first) << 16 | e->eventIndex, day), 1);
+        EXPECT_NE(e->deletedDates, nullptr);
+        return e;
+    }
+    int m_answer = IDYES;
+};
+
+TEST_F(RepeatsPageTest, ANewEventIsOneDateUntilTheLastYearAndEveryOtherMonthsSecondTuesdayIsBuiltByHand) {
+    EXPECT_EQ(Run(2, nullptr,
+                  [&](HWND sheet) {
+                      EXPECT_EQ(SelectedText(PageItem(sheet, kPeriodCombo[0])), "None");
+                      EXPECT_EQ(ComboTexts(PageItem(sheet, kPeriodCombo[0])),
+                                (std::vector<std::string>{"None", "Year", "Month", "Week", "Day"}));
+                      EXPECT_FALSE(IsWindowEnabled(PageItem(sheet, kPeriodCombo[1])));
+                      EXPECT_TRUE(Checked(PageItem(sheet, IDC_EVERY)));
+                      EXPECT_EQ(TextOf(PageItem(sheet, IDC_COUNT)), "1");
+                      Click(Item(sheet, IDOK));
+                  }),
+              1);
+    VLEvent* once = OnlyEvent(List(m_second));
+    ASSERT_NE(once, nullptr);
+    EXPECT_EQ(once->rule.year, 2026);
+    EXPECT_EQ(once->rule.months, MakeMonthSet(12));
+    EXPECT_EQ(once->rule.dayOfMonth, 17);
+    EXPECT_EQ(once->rule.startTime, VLTime::NO_TIME);
+
+    std::vector<std::string> third;
+    EXPECT_EQ(Run(2, nullptr,
+                  [&](HWND sheet) {
+                      Type(Item(sheet, IDC_DESCRIPTION), "Club");
+                      ShowTab(sheet, 2);
+                      PickText(PageItem(sheet, kPeriodCombo[0]), "Year");
+                      EXPECT_EQ(ComboTexts(PageItem(sheet, kPeriodCombo[1])),
+                                (std::vector<std::string>{"Month", "Hebrew"}));
+                      third = ComboTexts(PageItem(sheet, kPeriodCombo[2]));
+                      PickText(PageItem(sheet, kPeriodCombo[0]), "Month");
+                      EXPECT_TRUE(IsWindowEnabled(PageItem(sheet, IDC_ON)));
+                      EXPECT_FALSE(IsWindowEnabled(PageItem(sheet, kPeriodList[0])));
+                      Type(PageItem(sheet, IDC_COUNT), "2");
+                      PickText(PageItem(sheet, kPeriodCombo[1]), "Week");
+                      // 17 December is in the third week, a Thursday.
+                      EXPECT_EQ(SelectedItems(PageItem(sheet, kPeriodList[1])), std::vector<int>{2});
+                      ClickItem(PageItem(sheet, kPeriodList[1]), 2);
+                      ClickItem(PageItem(sheet, kPeriodList[1]), 1);
+                      EXPECT_EQ(SelectedText(PageItem(sheet, kPeriodCombo[2])), "Day");
+                      EXPECT_EQ(SelectedItems(PageItem(sheet, kPeriodList[2])), std::vector<int>{4});
+                      ClickItem(PageItem(sheet, kPeriodList[2]), 4);
+                      ClickItem(PageItem(sheet, kPeriodList[2]), 2);
+                      Click(Item(sheet, IDOK));
+                  }),
+              1);
+    EXPECT_EQ(third, std::vector<std::string>{"Day of month"}) << "Year then Month offers no Week";
+    VLEvent* club = nullptr;
+    for (WORD i = List(m_second).GetFirstEventIndex(); i; i = List(m_second).EventAt(i)->nextInList)
+        if (std::string(List(m_second).EventAt(i)->text) == "Club") club = List(m_second).EventAt(i);
+    ASSERT_NE(club, nullptr);
+    EXPECT_EQ(club->rule.interval, 2);
+    EXPECT_TRUE(club->rule.intervalMonths);
+    EXPECT_EQ(club->rule.positions, 2);
+    EXPECT_EQ(club->rule.weekdays, 4);
+    EXPECT_EQ(club->rule.year, -2);
+    EXPECT_EQ(club->rule.untilDate.JulianDate(), VLDate(31, 12, 2030).JulianDate());
+    EXPECT_EQ(club->rule.priority, 26) << "the priority stays the Style page's";
+}
+
+TEST_F(RepeatsPageTest, AnEventsRuleShowsAsItsPeriodsAndEqualDatesShowTheLastYear) {
+    VLEvent* e = AddEvent(m_birthday, "Memorial");
+    VLEventRule rule = e->rule;
+    BuildRepeatRule(
+        [] {
+            RepeatForm f;
+            f.kinds = {kKindYear, kKindHebrew, kKindNone};
+            f.selected[kKindHebrew] = {1};
+            return f;
+        }(),
+        VLDate(17, 12, 2026), VLDate(17, 12, 2026), 0, rule);
+    rule.startTime = 600;
+    rule.endTime = 660;
+    List(m_first).ModifyEvent(e, rule);
+    EXPECT_EQ(Run(2, e,
+                  [&](HWND sheet) {
+                      EXPECT_EQ(SelectedText(PageItem(sheet, kPeriodCombo[0])), "Year");
+                      EXPECT_EQ(SelectedText(PageItem(sheet, kPeriodCombo[1])), "Hebrew");
+                      EXPECT_EQ(SelectedItems(PageItem(sheet, kPeriodList[1])), std::vector<int>{1});
+                      EXPECT_EQ(TextOf(PageItem(sheet, IDC_COUNT)), "1");
+                      Click(Item(sheet, IDOK));
+                  }),
+              1);
+    EXPECT_EQ(e->rule.untilDate.JulianDate(), VLDate(31, 12, 2030).JulianDate());
+    EXPECT_EQ(e->rule.interval, 12);
+    EXPECT_TRUE(e->rule.strategyGiven);
+    EXPECT_EQ(e->rule.positions, 101);
+    EXPECT_EQ(e->rule.startTime, 600) << "the times stay the sheet's";
+}
+
+TEST_F(RepeatsPageTest, AnUntilDateBeforeTheStartKeepsThePageAndSavesNothing) {
+    VLEvent* e = WeeklyWithDeletedDate();
+    EXPECT_EQ(Run(2, e,
+                  [&](HWND sheet) {
+                      Type(Item(sheet, IDC_DESCRIPTION), "Changed");
+                      HWND until = PageItem(sheet, IDC_REPEAT_UNTIL);
+                      Type(until, Shown(PageItem(sheet, IDC_REPEAT_START)).c_str());
+                      VLPressKeyForTest(until, VK_DOWN);
+                      VLPumpMessages();
+                      ShowTab(sheet, 0);
+                      Click(Item(sheet, IDOK));
+                      Click(Item(sheet, IDCANCEL));
+                  }),
+              0);
+    const std::string kUntil = "The Repeat Until date must be greater than or equal to the Start Date.";
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{kUntil, kUntil}));
+    EXPECT_STREQ(e->text, "Choir");
+}
+
+TEST_F(RepeatsPageTest, ChangingTheRuleOfAnEventWithDeletedDatesAsksAndYesDropsThem) {
+    VLEvent* e = WeeklyWithDeletedDate();
+    const std::string kAsk = "Changing the rule will cause previous date selections to be lost.\nDo you wish "
+                             "to continue and accept "
+                             "the new rule?";
+    m_answer = IDNO;
+    bool stayed = false;
+    EXPECT_EQ(Run(2, e,
+                  [&](HWND sheet) {
+                      EXPECT_EQ(SelectedText(PageItem(sheet, kPeriodCombo[0])), "Week");
+                      EXPECT_EQ(SelectedItems(PageItem(sheet, kPeriodList[1])), std::vector<int>{4});
+                      PickText(PageItem(sheet, kPeriodCombo[0]), "Month");
+                      ShowTab(sheet, 0);
+                      stayed = SelectedText(PageItem(sheet, kPeriodCombo[0])) == "Month" &&
+                               IsWindowVisible(PageItem(sheet, kPeriodCombo[0]));
+                      Click(Item(sheet, IDCANCEL));
+                  }),
+              0);
+    EXPECT_TRUE(stayed) << "No keeps the page with the changed controls";
+    EXPECT_EQ(Boxes(), std::vector<std::string>{kAsk});
+    EXPECT_NE(e->deletedDates, nullptr);
+
+    VLClearMessageBoxes();
+    m_answer = IDYES;
+    EXPECT_EQ(Run(2, e,
+                  [&](HWND sheet) {
+                      PickText(PageItem(sheet, kPeriodCombo[0]), "Month");
+                      Click(Item(sheet, IDOK));
+                  }),
+              1);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{kAsk});
+    EXPECT_EQ(e->deletedDates, nullptr);
+    EXPECT_EQ(e->addedDates, nullptr);
+    EXPECT_TRUE(e->rule.intervalMonths);
+    // Month offers Week then Day first: the start date's week and weekday.
+    EXPECT_EQ(e->rule.positions, 1);
+    EXPECT_EQ(e->rule.weekdays, 1 << 4);
+
+    // An unchanged rule asks nothing and keeps the single dates.
+    VLEvent* kept = WeeklyWithDeletedDate();
+    VLClearMessageBoxes();
+    Run(2, kept, [&](HWND sheet) { Click(Item(sheet, IDOK)); });
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_NE(kept->deletedDates, nullptr);
 }
 
 } // namespace

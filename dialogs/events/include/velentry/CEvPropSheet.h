@@ -1,6 +1,7 @@
 #pragma once
 // "Event Properties": a new event or every property of an existing one, edited on working copies that
-// go to the event's list on OK. Its pages here: the text style and date marks, the picture, the banner.
+// go to the event's list on OK. Its pages here: the text style and date marks, the picture, the repeat
+// rule, the banner.
 
 #include "VLDate.h"
 #include "VLSpinDateEditCtrl.h"
@@ -15,6 +16,7 @@
 #include "velbasectl/VLTabSheet.h"
 #include "velentry/CEvCategorySheet.h"
 #include "velentry/EventValues.h"
+#include "velentry/RepeatForm.h"
 #include "veltools/VLBorderComboBox.h"
 
 class CCalendarHitTest;
@@ -119,6 +121,61 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// The repeat rule as up to three nested periods (Every N or On), with its start and until dates.
+class CEvPropRepeatsDlg : public CPropertyPage, public CEvPropPageLink {
+public:
+    CEvPropRepeatsDlg();
+    void Load() override;
+    void Save() override;
+    // The rule of the current values into m_Built; an unknown combination is reported.
+    void BuildRule();
+
+    VLSpinDateEditCtrl m_StartEdit, m_UntilEdit;
+    VLDate m_Start, m_Until;
+    RepeatForm m_Form;
+    VLEventRule m_Built, m_Activation;
+    BOOL m_bInitialised = FALSE;
+    // Cleared while the last leave failed: the sheet then saves nothing.
+    BOOL m_bValid = TRUE;
+    // The event's single dates go on OK.
+    BOOL m_bRuleChangeConfirmed = FALSE;
+    // The quick dialog's rule: shown even for a new event.
+    BOOL m_bHandedRule = FALSE;
+    VLEvent* m_pEvent = nullptr;
+
+protected:
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    // The period's list, All box and (cascading) the later periods for its kind.
+    void SetKind(int period, int kind, BOOL byUser);
+    void EnableEveryOn();
+    void SelectMembers(int period);
+    void OnKind1() { OnKindPicked(0); }
+    void OnKind2() { OnKindPicked(1); }
+    void OnKind3() { OnKindPicked(2); }
+    void OnKindPicked(int period);
+    void OnAll1() { OnAll(0); }
+    void OnAll2() { OnAll(1); }
+    void OnAll3() { OnAll(2); }
+    void OnAll(int period);
+    void OnList1() { OnListPicked(0); }
+    void OnList2() { OnListPicked(1); }
+    void OnList3() { OnListPicked(2); }
+    void OnListPicked(int period);
+    void OnEvery();
+    void OnOn();
+    void OnStartChanged();
+    void OnUntilChanged();
+    void OnQuickStart();
+    void OnQuickUntil();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    int m_Remembered[3] = {-1, -1, -1};
+};
+
 class CEvPropSheet : public VLTabSheet {
 public:
     explicit CEvPropSheet(int tab);
@@ -132,11 +189,19 @@ public:
 
     // The category of the reference; the normal one for a stale or unknown reference.
     CEventStyle& Category() const;
+    // The start date into its text under "Start Date".
+    void ShowStartDate();
+    // The weekend handling the Repeats page writes into its rules.
+    BYTE WeekendHandling() const;
+    // Whether the Exceptions page holds months computed from the rule.
+    BOOL HasExceptionMonths() const { return FALSE; }
+    void DiscardExceptionMonths() {}
     // The list the new event goes to, by its index.
     WORD m_nList = 0;
 
     CEvPropStyleDlg m_StylePage;
     CEvPropPictureDlg m_PicturePage;
+    CEvPropRepeatsDlg m_RepeatsPage;
     CEvPropBannerDlg m_BannerPage;
 
     VLSpinTimeEditCtrl m_StartEdit, m_EndEdit;
@@ -181,6 +246,9 @@ private:
 
 // The list name the sheet shows: the description, or the path of the list's document when it has none.
 CString EventListName(CEventList& list);
+
+// The event's added and deleted dates go.
+void DropSingleDates(VLEvent& event);
 
 // The two entries velmain binds by name.
 extern "C" int DoEventPropertiesDlg(int tab, VLEvent* event);
