@@ -108,19 +108,7 @@ CEvPropSheet::CEvPropSheet(int tab) : VLTabSheet(IDD_EVENT_SHEET, IDC_PAGE_AREA,
     m_Rule.Reset();
     m_Banner.Reset();
     m_Override.Reset();
-    CVelmainApp& app = App();
-    if (app.m_Settings.m_nFirstEventList) {
-        if (CEventList* list = app.GetCurrentEventListPtr()) {
-            m_nList = app.GetCurrentEventListIndex();
-            m_strList = EventListName(*list);
-            m_Category = list->GetDefaultStyle();
-        }
-    } else if (app.m_pDefaultCategory) {
-        m_Category = app.m_pDefaultCategory->GetPosition();
-    }
-    m_strCategory = Category().Name();
-    CString name = m_strCategory;
-    m_Category = app.m_Categories.GetStyleByName(name);
+    NewEventTarget(m_nList, m_strList, m_strCategory, m_Category);
     SetDefaultEventRule(&m_Rule);
     StartOn(VLDate(VLDate::DATE_ONLY));
     AddPage(&m_StylePage);
@@ -159,14 +147,34 @@ void CEvPropSheet::LoadEvent(VLEvent* event) {
 }
 
 CEventStyle& CEvPropSheet::Category() const {
+    return CategoryOf(m_Category);
+}
+
+CEventStyle& CategoryOf(POSITION reference) {
     CStyleArray& list = App().m_Categories;
     for (POSITION p = list.GetHeadPosition(); p;) {
         POSITION at = p;
         list.GetNext(p);
-        if (at == m_Category)
+        if (at == reference)
             if (CEventStyle* s = list.GetStylePtr(at)) return *s;
     }
     return *list.GetStylePtr(list.GetNormalStyle());
+}
+
+void NewEventTarget(WORD& listIndex, CString& listName, CString& categoryName, POSITION& category) {
+    CVelmainApp& app = App();
+    if (app.m_Settings.m_nFirstEventList) {
+        if (CEventList* list = app.GetCurrentEventListPtr()) {
+            listIndex = app.GetCurrentEventListIndex();
+            listName = EventListName(*list);
+            category = list->GetDefaultStyle();
+        }
+    } else if (app.m_pDefaultCategory) {
+        category = app.m_pDefaultCategory->GetPosition();
+    }
+    categoryName = CategoryOf(category).Name();
+    CString name = categoryName;
+    category = app.m_Categories.GetStyleByName(name);
 }
 
 void CEvPropSheet::DoDataExchange(CDataExchange* pDX) {
@@ -243,8 +251,12 @@ BYTE CEvPropSheet::WeekendHandling() const {
 }
 
 void CEvPropSheet::FillCombos() {
+    FillCategoryAndListCombos(m_hWnd, m_strCategory, m_nList);
+}
+
+void FillCategoryAndListCombos(HWND dlg, const CString& category, WORD listIndex) {
     CComboBox categories, lists;
-    categories.Attach(::GetDlgItem(m_hWnd, IDC_CATEGORY));
+    categories.Attach(::GetDlgItem(dlg, IDC_CATEGORY));
     categories.ResetContent();
     CStyleArray& styles = App().m_Categories;
     for (POSITION p = styles.GetHeadPosition(); p;) {
@@ -252,17 +264,38 @@ void CEvPropSheet::FillCombos() {
         styles.GetNext(p);
         if (CEventStyle* s = styles.GetStylePtr(at)) categories.AddString(s->Name());
     }
-    categories.SetCurSel(categories.FindStringExact(-1, m_strCategory));
+    categories.SetCurSel(categories.FindStringExact(-1, category));
     categories.Detach();
     // Each entry carries its list's index: two lists may have the same name.
-    lists.Attach(::GetDlgItem(m_hWnd, IDC_LIST));
+    lists.Attach(::GetDlgItem(dlg, IDC_LIST));
     lists.ResetContent();
     ForEachOpenList([&](WORD index, CEventList& list) {
         const int at = lists.AddString(EventListName(list));
         lists.SetItemData(at, index);
-        if (index == m_nList) lists.SetCurSel(at);
+        if (index == listIndex) lists.SetCurSel(at);
     });
     lists.Detach();
+}
+
+CEventStyle* PickedListsCategory(HWND dlg, CString& listName, WORD& listIndex) {
+    HWND combo = ::GetDlgItem(dlg, IDC_LIST);
+    const int at = int(::SendMessage(combo, CB_GETCURSEL, 0, 0));
+    if (at < 0) return nullptr;
+    char text[512] = {};
+    ::SendMessage(combo, CB_GETLBTEXT, WPARAM(at), LPARAM(text));
+    listName = text;
+    listIndex = WORD(::SendMessage(combo, CB_GETITEMDATA, WPARAM(at), 0));
+    CEventList* list = GetEventList(listIndex);
+    if (!list) return nullptr;
+    CStyleArray& styles = App().m_Categories;
+    CEventStyle* category =
+        styles.GetStylePtr(list->GetDefaultStyle() ? list->GetDefaultStyle() : styles.GetNormalStyle());
+    if (!category) return nullptr;
+    HWND categories = ::GetDlgItem(dlg, IDC_CATEGORY);
+    const LRESULT entry =
+        ::SendMessage(categories, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(LPCSTR(category->Name())));
+    ::SendMessage(categories, CB_SETCURSEL, WPARAM(entry), 0);
+    return category;
 }
 
 void CEvPropSheet::ShowTimes() {
@@ -408,24 +441,8 @@ void CEvPropSheet::OnCategoryPicked() {
 }
 
 void CEvPropSheet::OnListPicked() {
-    HWND combo = ::GetDlgItem(m_hWnd, IDC_LIST);
-    const int at = int(::SendMessage(combo, CB_GETCURSEL, 0, 0));
-    if (at < 0) return;
-    char text[512] = {};
-    ::SendMessage(combo, CB_GETLBTEXT, WPARAM(at), LPARAM(text));
-    m_strList = text;
-    m_nList = WORD(::SendMessage(combo, CB_GETITEMDATA, WPARAM(at), 0));
-    CEventList* list = GetEventList(m_nList);
-    if (!list) return;
-    CStyleArray& styles = App().m_Categories;
-    CEventStyle* category =
-        styles.GetStylePtr(list->GetDefaultStyle() ? list->GetDefaultStyle() : styles.GetNormalStyle());
-    if (!category) return;
-    HWND categories = ::GetDlgItem(m_hWnd, IDC_CATEGORY);
-    const LRESULT entry =
-        ::SendMessage(categories, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(LPCSTR(category->Name())));
-    ::SendMessage(categories, CB_SETCURSEL, WPARAM(entry), 0);
-    if (category->Name() != m_strCategory) ChangeCategory(category->Name());
+    CEventStyle* category = PickedListsCategory(m_hWnd, m_strList, m_nList);
+    if (category && category->Name() != m_strCategory) ChangeCategory(category->Name());
 }
 
 void CEvPropSheet::OnOK() {

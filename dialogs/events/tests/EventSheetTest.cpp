@@ -28,6 +28,7 @@
 #include "ui/UiTestHooks.h"
 #include "velbase/VLRegistry.h"
 #include "velentry/CEvPropSheet.h"
+#include "velentry/CEvQuickEditDlg.h"
 
 namespace {
 
@@ -915,6 +916,239 @@ TEST_F(RepeatsPageTest, ChangingTheRuleOfAnEventWithDeletedDatesAsksAndYesDropsT
     Run(2, kept, [&](HWND sheet) { Click(Item(sheet, IDOK)); });
     EXPECT_TRUE(Boxes().empty());
     EXPECT_NE(kept->deletedDates, nullptr);
+}
+
+// ---- Quick event dialog
+
+constexpr int kQuick = 6707, IDC_QUICK = 1010, IDC_PROPERTIES = 1009;
+
+TEST(QuickEventPlacement, TheDialogLiesInsideTheDesktopWhereverThePointerIs) {
+    const RECT desktop{0, 0, 1024, 768};
+    const SIZE dialog{360, 260};
+    struct Case {
+        POINT pointer;
+        POINT want;
+    };
+    const Case cases[] = {
+        {{500, 300}, {320, 300}},  // centred below the pointer
+        {{5, 300}, {2, 300}},      // left edge
+        {{1020, 300}, {662, 300}}, // right edge
+        {{500, 0}, {320, 0 + 2}},  // top edge: not above the desktop
+        {{500, 760}, {320, 500}},  // bottom edge: above the pointer
+        {{1023, 767}, {662, 506}}, // bottom right corner
+        {{0, 0}, {2, 2}},          // top left corner
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pointer.x << "," << c.pointer.y);
+        const POINT at = PlaceAtPointer(c.pointer, dialog, desktop);
+        EXPECT_EQ(at.x, c.want.x);
+        EXPECT_EQ(at.y, c.want.y);
+        EXPECT_GE(at.x, 2);
+        EXPECT_GE(at.y, 2);
+        EXPECT_LE(at.x + dialog.cx, 1022);
+        EXPECT_LE(at.y + dialog.cy, 766);
+    }
+}
+
+class QuickEventTest : public RepeatsPageTest {
+protected:
+    int Quick(VLDate date, VLEvent* event, Script script, Script sheetScript = nullptr) {
+        m_script = std::move(script);
+        VLSetModalScript(kQuick, &RunScript, &m_script);
+        if (sheetScript) {
+            m_sheetScript = std::move(sheetScript);
+            VLSetModalScript(kSheet, &RunScript, &m_sheetScript);
+        }
+        return DoEvEditDlg(date, event);
+    }
+    VLEvent* Find(CEventList& list, const char* text) {
+        for (WORD i = list.GetFirstEventIndex(); i; i = list.EventAt(i)->nextInList)
+            if (std::string(list.EventAt(i)->text) == text) return list.EventAt(i);
+        return nullptr;
+    }
+    Script m_sheetScript;
+};
+
+TEST_F(QuickEventTest, EachKindBuildsARuleOfThatKind) {
+    const VLDate date(16, 3, 2027); // a Tuesday in the 3rd week
+    for (int kind = 0; kind < 6; ++kind) {
+        SCOPED_TRACE(kind);
+        VLEventRule rule;
+        BuildQuickRule(kind, date, nullptr, 600, 660, rule);
+        EXPECT_EQ(rule.GetQuickRuleType(), kind);
+        EXPECT_EQ(rule.startTime, 600);
+        EXPECT_EQ(rule.endTime, 660);
+        EXPECT_EQ(rule.startDate.JulianDate(), date.JulianDate());
+    }
+    // The 5th week is "last"; the engine counts such a rule as none of the simple kinds.
+    VLEventRule relative;
+    BuildQuickRule(4, VLDate(30, 3, 2027), nullptr, -2, -2, relative);
+    EXPECT_EQ(relative.positions, 0x80);
+    EXPECT_EQ(relative.weekdays, 1 << 2);
+    EXPECT_EQ(relative.GetQuickRuleType(), 6);
+}
+
+TEST_F(QuickEventTest, ANewEventOn5MarchIsAOneTimeEventInTheListPicked) {
+    std::string title, description, repeats;
+    bool okBitmap = false;
+    EXPECT_EQ(Quick(VLDate(5, 3, 2027), nullptr,
+                    [&](HWND dlg) {
+                        title = TextOf(dlg);
+                        description = TextOf(Item(dlg, IDC_DESCRIPTION));
+                        repeats = SelectedText(Item(dlg, IDC_QUICK));
+                        okBitmap = SendMessage(Item(dlg, IDOK), BM_GETIMAGE, 0, 0) != 0 ||
+                                   (GetWindowLong(Item(dlg, IDOK), GWL_STYLE) & BS_OWNERDRAW) != 0;
+                        EXPECT_EQ(SendMessage(Item(dlg, IDC_QUICK), CB_GETCOUNT, 0, 0), 6);
+                        // The list of the same name made first: by its index, not its name.
+                        PickValue(Item(dlg, IDC_LIST), m_first);
+                        EXPECT_EQ(SelectedText(Item(dlg, IDC_CATEGORY)), "Birthday");
+                        Click(Item(dlg, IDOK));
+                    }),
+              1);
+    CString longDate;
+    VLDate(5, 3, 2027).DateToLongString(longDate, 1, 1, 0);
+    EXPECT_EQ(title, "Add Event : " + std::string(longDate));
+    EXPECT_EQ(description, "<New  Event Name>");
+    EXPECT_EQ(repeats, "None");
+    EXPECT_TRUE(okBitmap);
+    EXPECT_EQ(OnlyEvent(List(m_second)), nullptr);
+    VLEvent* e = OnlyEvent(List(m_first));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->rule.year, 2027);
+    EXPECT_EQ(e->rule.months, MakeMonthSet(3));
+    EXPECT_EQ(e->rule.dayOfMonth, 5);
+    EXPECT_EQ(e->rule.startTime, VLTime::NO_TIME);
+    EXPECT_EQ(e->category, m_birthday);
+}
+
+TEST_F(QuickEventTest, TimesOfTheRowAndTheDialogsOwnTimeRules) {
+    ShowLayout(6);
+    struct Case {
+        const char* name;
+        int row, duration;
+        std::function<void(HWND)> act;
+        int start, end;
+        bool afternoon;
+    };
+    auto typeIn = [](int id, const char* t) {
+        return [id, t](HWND s) {
+            Type(Item(s, id), t);
+            VLPressKeyForTest(Item(s, id), VK_TAB);
+            VLPumpMessages();
+        };
+    };
+    const Case cases[] = {
+        {"the 14:00 row", 840, 60, nullptr, 840, 900, true},
+        {"the default end stops at the day's last minute", 1380, 120, nullptr, 1380, 1439, true},
+        {"noon unchecked is midnight", 720, 60, [](HWND s) { Click(Item(s, IDC_AFTERNOON)); }, 0, 60, false},
+        {"an end that would pass midnight stays", 1080, 60, typeIn(IDC_END, "13:00"), 1080, 780, true},
+        {"an earlier end moves into the afternoon", 840, 60, typeIn(IDC_END, "3:00"), 840, 900, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings().m_nDefaultDuration = WORD(c.duration);
+        List(m_second).DestroyAllEvents();
+        VLDate row(17, 12, 2026, short(c.row));
+        bool afternoon = false;
+        int range = 0;
+        EXPECT_EQ(Quick(row, nullptr,
+                        [&](HWND dlg) {
+                            if (c.act) c.act(dlg);
+                            afternoon = Checked(Item(dlg, IDC_AFTERNOON));
+                            int low = -1;
+                            SendMessage(Item(dlg, 1013), UDM_GETRANGE32, WPARAM(&low), LPARAM(&range));
+                            Click(Item(dlg, IDOK));
+                        }),
+                  1);
+        EXPECT_EQ(range, 1439);
+        EXPECT_EQ(afternoon, c.afternoon);
+        VLEvent* e = OnlyEvent(List(m_second));
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->rule.startTime, c.start);
+        EXPECT_EQ(e->rule.endTime, c.end);
+    }
+}
+
+TEST_F(QuickEventTest, AnAdvancedRuleIsKeptAndAChangedKindAsksForTheSingleDates) {
+    VLEvent* fortnightly = WeeklyWithDeletedDate();
+    VLEventRule rule = fortnightly->rule;
+    rule.interval = 2;
+    List(m_first).ModifyEvent(fortnightly, rule);
+    std::string shown;
+    EXPECT_EQ(Quick(VLDate(), fortnightly,
+                    [&](HWND dlg) {
+                        shown = SelectedText(Item(dlg, IDC_QUICK));
+                        EXPECT_FALSE(IsWindowEnabled(Item(dlg, IDC_LIST)));
+                        Type(Item(dlg, IDC_DESCRIPTION), "Choir practice");
+                        Click(Item(dlg, IDOK));
+                    }),
+              1);
+    EXPECT_EQ(shown, "Advanced");
+    EXPECT_STREQ(fortnightly->text, "Choir practice");
+    EXPECT_EQ(fortnightly->rule.interval, 2);
+    EXPECT_TRUE(fortnightly->rule.intervalWeeks);
+    EXPECT_NE(fortnightly->deletedDates, nullptr);
+    EXPECT_TRUE(Boxes().empty());
+
+    // A daily event with a deleted date made weekly: asked once, Yes and OK drop the date.
+    rule.interval = 1;
+    rule.intervalWeeks = FALSE;
+    rule.weekdays = 0;
+    List(m_first).ModifyEvent(fortnightly, rule);
+    VLDate day(18, 12, 2026);
+    ASSERT_EQ(DeleteOccurrence(DWORD(m_first) << 16 | fortnightly->eventIndex, day), 1);
+    m_answer = IDNO;
+    std::string kept;
+    Quick(VLDate(), fortnightly, [&](HWND dlg) {
+        EXPECT_EQ(SelectedText(Item(dlg, IDC_QUICK)), "Daily");
+        PickText(Item(dlg, IDC_QUICK), "Weekly");
+        kept = SelectedText(Item(dlg, IDC_QUICK));
+        m_answer = IDYES;
+        PickText(Item(dlg, IDC_QUICK), "Weekly");
+        PickText(Item(dlg, IDC_QUICK), "Monthly");
+        PickText(Item(dlg, IDC_QUICK), "Weekly");
+        Click(Item(dlg, IDOK));
+    });
+    EXPECT_EQ(kept, "Daily") << "No restores the kind";
+    EXPECT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(fortnightly->deletedDates, nullptr);
+    EXPECT_TRUE(fortnightly->rule.intervalWeeks);
+    EXPECT_EQ(fortnightly->rule.weekdays, 1 << 4);
+    EXPECT_EQ(fortnightly->rule.priority, 26);
+}
+
+TEST_F(QuickEventTest, PropertiesHandsWhatWasTypedToTheSheet) {
+    std::string description, firstKind, secondKind;
+    std::vector<int> days;
+    bool onStyle = false;
+    EXPECT_EQ(Quick(
+                  VLDate(5, 3, 2027), nullptr,
+                  [&](HWND dlg) {
+                      Type(Item(dlg, IDC_DESCRIPTION), "Rent");
+                      PickText(Item(dlg, IDC_QUICK), "Monthly");
+                      Click(Item(dlg, IDC_PROPERTIES));
+                  },
+                  [&](HWND sheet) {
+                      description = TextOf(Item(sheet, IDC_DESCRIPTION));
+                      onStyle = IsWindowVisible(PageItem(sheet, 1034));
+                      ShowTab(sheet, 2);
+                      firstKind = SelectedText(PageItem(sheet, kPeriodCombo[0]));
+                      secondKind = SelectedText(PageItem(sheet, kPeriodCombo[1]));
+                      days = SelectedItems(PageItem(sheet, kPeriodList[1]));
+                      EXPECT_EQ(TextOf(PageItem(sheet, IDC_COUNT)), "1");
+                      Click(Item(sheet, IDOK));
+                  }),
+              1);
+    EXPECT_EQ(description, "Rent");
+    EXPECT_TRUE(onStyle);
+    EXPECT_EQ(firstKind, "Month");
+    EXPECT_EQ(secondKind, "Day of month");
+    EXPECT_EQ(days, std::vector<int>{4});
+    VLEvent* rent = Find(List(m_second), "Rent");
+    ASSERT_NE(rent, nullptr);
+    EXPECT_TRUE(rent->rule.intervalMonths);
+    EXPECT_EQ(rent->rule.dayOfMonth, 5);
+    EXPECT_EQ(rent->rule.startDate.JulianDate(), VLDate(5, 3, 2027).JulianDate());
 }
 
 } // namespace

@@ -247,6 +247,18 @@ private:
 // The list name the sheet shows: the description, or the path of the list's document when it has none.
 CString EventListName(CEventList& list);
 
+// The category of the reference; the normal one for a stale or unknown reference.
+CEventStyle& CategoryOf(POSITION reference);
+// Where a new event goes: the current list (none when no list is open) and its default category, or the
+// application's default category with no list open.
+void NewEventTarget(WORD& listIndex, CString& listName, CString& categoryName, POSITION& category);
+
+// Combos 511 and 1014 of an event dialog: every category with the named one selected, the open lists
+// (each carrying its index) with that list selected.
+void FillCategoryAndListCombos(HWND dlg, const CString& category, WORD listIndex);
+// The list picked in 1014 (its name and index) and its default category, which 511 then selects.
+CEventStyle* PickedListsCategory(HWND dlg, CString& listName, WORD& listIndex);
+
 // The event's added and deleted dates go.
 void DropSingleDates(VLEvent& event);
 
