@@ -84,18 +84,10 @@ END_MESSAGE_MAP()
 
 namespace {
 
-// The callers' tab numbers count the Exceptions and Functions pages, which this sheet has not: their
-// tabs open the first page.
+// The callers' tab numbers count the Functions page, which this sheet has not: its tab opens the first
+// page.
 UINT PageOfTab(int tab) {
-    switch (tab) {
-    case 1:
-    case 2:
-        return UINT(tab);
-    case 4:
-        return 3;
-    default:
-        return 0;
-    }
+    return tab >= 0 && tab <= 4 ? UINT(tab) : 0;
 }
 
 } // namespace
@@ -114,6 +106,7 @@ CEvPropSheet::CEvPropSheet(int tab) : VLTabSheet(IDD_EVENT_SHEET, IDC_PAGE_AREA,
     AddPage(&m_StylePage);
     AddPage(&m_PicturePage);
     AddPage(&m_RepeatsPage);
+    AddPage(&m_ExceptsPage);
     AddPage(&m_BannerPage);
     EnableStandardButtons(TRUE);
 }
@@ -191,6 +184,7 @@ BOOL CEvPropSheet::Create() {
     m_StylePage.m_pSheet = this;
     m_PicturePage.m_pSheet = this;
     m_RepeatsPage.m_pSheet = this;
+    m_ExceptsPage.m_pSheet = this;
     m_BannerPage.m_pSheet = this;
     m_bStartUp = TRUE;
     if (!VLTabSheet::Create()) return FALSE;
@@ -246,8 +240,9 @@ void CEvPropSheet::ShowStartDate() {
     ::SetDlgItemText(m_hWnd, IDC_START_DATE, date);
 }
 
-BYTE CEvPropSheet::WeekendHandling() const {
-    return m_pEvent ? m_pEvent->rule.weekendMode : BYTE(0);
+BYTE CEvPropSheet::WeekendHandling() {
+    m_ExceptsPage.EnsureLoaded();
+    return BYTE(m_ExceptsPage.m_nWeekend);
 }
 
 void CEvPropSheet::FillCombos() {
@@ -483,7 +478,11 @@ void CEvPropSheet::OnOK() {
             if (index && index != 0xFFFF) m_pEvent = list->EventAt(index);
         }
     }
-    if (m_pEvent) m_pEvent->NotifyListOfChange();
+    if (m_pEvent) {
+        m_ExceptsPage.EnsureLoaded();
+        m_ExceptsPage.Apply(DWORD(m_pEvent->GetContainingEventList()) << 16 | m_pEvent->eventIndex);
+        m_pEvent->NotifyListOfChange();
+    }
     EndDialog(IDOK);
 }
 

@@ -1151,4 +1151,104 @@ TEST_F(QuickEventTest, PropertiesHandsWhatWasTypedToTheSheet) {
     EXPECT_EQ(rent->rule.startDate.JulianDate(), VLDate(5, 3, 2027).JulianDate());
 }
 
+// ---- Exceptions page
+
+constexpr int IDC_NAVIGATOR = 451, IDC_WEEKEND = 1006;
+
+VLDateNavigatorCtrl* Navigator(HWND sheet) {
+    return dynamic_cast<VLDateNavigatorCtrl*>(CWnd::FromHandlePermanent(PageItem(sheet, IDC_NAVIGATOR)));
+}
+
+// Where a person clicks the day in the navigator's grid.
+void ClickDay(VLDateNavigatorCtrl& nav, int day) {
+    for (int i = 0; i < 42; ++i) {
+        CString t;
+        nav.m_days.m_buttons.GetButtonText(i, t);
+        if (std::atoi(t) != day) continue;
+        CRect r = nav.m_days.m_buttons.GetAt(i)->m_rect;
+        VLClickForTest(nav.m_days.m_hWnd, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        VLPumpMessages();
+        return;
+    }
+    ADD_FAILURE() << "no day " << day;
+}
+
+DWORD Days(std::initializer_list<int> days) {
+    DWORD d = 0;
+    for (int i : days)
+        d |= 1u << i;
+    return d;
+}
+
+TEST_F(QuickEventTest, ExceptionsToggleDaysMonthByMonthAndTheEngineKeepsTheDifferences) {
+    VLEvent* e = WeeklyWithDeletedDate();
+    DWORD shown = 0, toggled = 0, back = 0, january = 0;
+    EXPECT_EQ(Run(3, e,
+                  [&](HWND sheet) {
+                      VLDateNavigatorCtrl* nav = Navigator(sheet);
+                      ASSERT_NE(nav, nullptr);
+                      shown = nav->GetEventFlags();
+                      ClickDay(*nav, 17);
+                      toggled = nav->GetEventFlags();
+                      Click(nav->m_btnMonthInc.m_hWnd);
+                      january = nav->GetEventFlags();
+                      ClickDay(*nav, 14);
+                      Click(nav->m_btnMonthDec.m_hWnd);
+                      back = nav->GetEventFlags();
+                      Click(Item(sheet, IDOK));
+                  }),
+              1);
+    EXPECT_EQ(shown, Days({3, 10, 24, 31})) << "the deleted 17th unmarked";
+    EXPECT_EQ(toggled, Days({3, 10, 17, 24, 31}));
+    EXPECT_EQ(january, Days({7, 14, 21, 28}));
+    EXPECT_EQ(back, toggled) << "paging keeps the toggles";
+    EXPECT_TRUE(IsEventOccurrence(e, VLDate(17, 12, 2026).JulianDate()));
+    EXPECT_FALSE(IsEventOccurrence(e, VLDate(14, 1, 2027).JulianDate()));
+    EXPECT_TRUE(IsEventOccurrence(e, VLDate(21, 1, 2027).JulianDate()));
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(QuickEventTest, AnotherWeekendHandlingAsksAndYesRecomputesFromTheRule) {
+    VLEvent* e = WeeklyWithDeletedDate();
+    const std::string kAsk = "Changing the rule will cause previous date selections to be lost.\nDo you wish "
+                             "to continue and accept "
+                             "the new rule?";
+    std::vector<std::string> choices;
+    DWORD afterNo = 0, afterYes = 0;
+    int kept = -1;
+    LRESULT bad = 0, none = 0;
+    EXPECT_EQ(Run(3, e,
+                  [&](HWND sheet) {
+                      HWND weekend = PageItem(sheet, IDC_WEEKEND);
+                      choices = ComboTexts(weekend);
+                      EXPECT_EQ(Selected(weekend), 0);
+                      VLDateNavigatorCtrl* nav = Navigator(sheet);
+                      ASSERT_NE(nav, nullptr);
+                      VLDate wrong(31, 2, 2027);
+                      bad = SendMessage(GetParent(nav->m_hWnd), 1725, 0, LPARAM(&wrong));
+                      none = SendMessage(GetParent(nav->m_hWnd), 1725, 0, 0);
+                      m_answer = IDNO;
+                      PickText(weekend, "Delete the occurrence");
+                      kept = Selected(weekend);
+                      afterNo = nav->GetEventFlags();
+                      m_answer = IDYES;
+                      PickText(weekend, "Delete the occurrence");
+                      afterYes = nav->GetEventFlags();
+                      Click(Item(sheet, IDOK));
+                  }),
+              1);
+    EXPECT_EQ(choices, (std::vector<std::string>{"Don't move", "Move to Friday", "Move To Monday",
+                                                 "Move to closest weekday", "Delete the occurrence",
+                                                 "Weekends only"}));
+    EXPECT_EQ(bad, -1);
+    EXPECT_EQ(none, -1);
+    EXPECT_EQ(kept, 0);
+    EXPECT_EQ(afterNo, Days({3, 10, 24, 31}));
+    EXPECT_EQ(afterYes, Days({3, 10, 17, 24, 31})) << "recomputed from the rule";
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{kAsk, kAsk}));
+    EXPECT_EQ(e->rule.weekendMode, 4);
+    EXPECT_EQ(e->deletedDates, nullptr) << "the earlier single dates are gone";
+    EXPECT_TRUE(IsEventOccurrence(e, VLDate(17, 12, 2026).JulianDate()));
+}
+
 } // namespace

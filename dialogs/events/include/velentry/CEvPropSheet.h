@@ -4,6 +4,7 @@
 // rule, the banner.
 
 #include "VLDate.h"
+#include "VLDateNavigatorCtrl.h"
 #include "VLSpinDateEditCtrl.h"
 #include "VLTime.h"
 #include "data/VLBannerData.h"
@@ -176,6 +177,41 @@ private:
     int m_Remembered[3] = {-1, -1, -1};
 };
 
+// Single days of the event switched on or off month by month, and what its weekend dates do.
+class CEvPropExceptsDlg : public CPropertyPage, public CEvPropPageLink {
+public:
+    CEvPropExceptsDlg();
+    // The event, its key and its weekend handling.
+    void Load() override;
+    // Nothing: the months go to the engine with Apply once the event exists.
+    void Save() override {}
+    // Every month shown, in the order first shown, to the event of the key.
+    void Apply(DWORD key);
+    void DiscardMonths();
+    BOOL HasMonths() const { return m_nCurrent >= 0; }
+
+    struct Month {
+        WORD month;
+        DWORD flags; // bit d = day d
+    };
+    VLDateNavigatorCtrl m_Navigator;
+    int m_nWeekend = -1;
+    VLEvent* m_pEvent = nullptr;
+    DWORD m_nKey = 0;
+    WORD m_nMonth = 0;
+    int m_nCurrent = -1;
+    std::vector<Month> m_Months;
+
+protected:
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    LRESULT OnNavigatorDate(WPARAM wParam, LPARAM lParam);
+    void OnWeekendPicked();
+    void ShowMonth();
+    DWORD ComputeMonth(WORD month);
+    DECLARE_MESSAGE_MAP()
+};
+
 class CEvPropSheet : public VLTabSheet {
 public:
     explicit CEvPropSheet(int tab);
@@ -192,16 +228,17 @@ public:
     // The start date into its text under "Start Date".
     void ShowStartDate();
     // The weekend handling the Repeats page writes into its rules.
-    BYTE WeekendHandling() const;
+    BYTE WeekendHandling();
     // Whether the Exceptions page holds months computed from the rule.
-    BOOL HasExceptionMonths() const { return FALSE; }
-    void DiscardExceptionMonths() {}
+    BOOL HasExceptionMonths() const { return m_ExceptsPage.HasMonths(); }
+    void DiscardExceptionMonths() { m_ExceptsPage.DiscardMonths(); }
     // The list the new event goes to, by its index.
     WORD m_nList = 0;
 
     CEvPropStyleDlg m_StylePage;
     CEvPropPictureDlg m_PicturePage;
     CEvPropRepeatsDlg m_RepeatsPage;
+    CEvPropExceptsDlg m_ExceptsPage;
     CEvPropBannerDlg m_BannerPage;
 
     VLSpinTimeEditCtrl m_StartEdit, m_EndEdit;
