@@ -82,17 +82,7 @@ ON_CBN_SELCHANGE(IDC_CATEGORY, OnCategoryPicked)
 ON_CBN_SELCHANGE(IDC_LIST, OnListPicked)
 END_MESSAGE_MAP()
 
-namespace {
-
-// The callers' tab numbers count the Functions page, which this sheet has not: its tab opens the first
-// page.
-UINT PageOfTab(int tab) {
-    return tab >= 0 && tab <= 4 ? UINT(tab) : 0;
-}
-
-} // namespace
-
-CEvPropSheet::CEvPropSheet(int tab) : VLTabSheet(IDD_EVENT_SHEET, IDC_PAGE_AREA, nullptr, PageOfTab(tab)) {
+CEvPropSheet::CEvPropSheet(int tab) : VLTabSheet(IDD_EVENT_SHEET, IDC_PAGE_AREA, nullptr, UINT(tab)) {
     m_Start.SetTimeNull();
     m_End.SetTimeNull();
     m_HandedStart.SetTimeNull();
@@ -108,6 +98,7 @@ CEvPropSheet::CEvPropSheet(int tab) : VLTabSheet(IDD_EVENT_SHEET, IDC_PAGE_AREA,
     AddPage(&m_RepeatsPage);
     AddPage(&m_ExceptsPage);
     AddPage(&m_BannerPage);
+    AddPage(&m_FunctionsPage);
     EnableStandardButtons(TRUE);
 }
 
@@ -186,6 +177,7 @@ BOOL CEvPropSheet::Create() {
     m_RepeatsPage.m_pSheet = this;
     m_ExceptsPage.m_pSheet = this;
     m_BannerPage.m_pSheet = this;
+    m_FunctionsPage.m_pSheet = this;
     m_bStartUp = TRUE;
     if (!VLTabSheet::Create()) return FALSE;
 

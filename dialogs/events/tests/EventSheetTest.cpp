@@ -1251,4 +1251,71 @@ TEST_F(QuickEventTest, AnotherWeekendHandlingAsksAndYesRecomputesFromTheRule) {
     EXPECT_TRUE(IsEventOccurrence(e, VLDate(17, 12, 2026).JulianDate()));
 }
 
+// ---- Functions page
+
+constexpr int IDC_TOPICS = 1022, IDC_FIELDS = 1021, IDC_FIELD_TEXT = 1037, IDC_PASTE = 1019;
+
+std::vector<std::string> ListTexts(HWND list) {
+    std::vector<std::string> out;
+    const int n = int(SendMessage(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        char buf[128] = {};
+        SendMessage(list, LB_GETTEXT, WPARAM(i), LPARAM(buf));
+        out.push_back(buf);
+    }
+    return out;
+}
+
+// A control of the page shown: the pages share control ids.
+HWND ShownItem(HWND sheet, int id) {
+    for (HWND c = GetWindow(sheet, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (GetDlgCtrlID(c) != id && IsWindowVisible(c))
+            if (HWND found = GetDlgItem(c, id)) return found;
+    return nullptr;
+}
+
+TEST_F(EventSheetTest, TheFunctionsPageListsFieldsByTopicAndPastesOneAtTheCaret) {
+    std::string topic, field, text, whole, pasted;
+    std::vector<std::string> topics, file;
+    Run(5, nullptr, [&](HWND sheet) {
+        HWND topicList = ShownItem(sheet, IDC_TOPICS), fields = ShownItem(sheet, IDC_FIELDS);
+        ASSERT_NE(fields, nullptr);
+        topics = ListTexts(topicList);
+        char buf[64] = {};
+        SendMessage(topicList, LB_GETTEXT, WPARAM(SendMessage(topicList, LB_GETCURSEL, 0, 0)), LPARAM(buf));
+        topic = buf;
+        SendMessage(fields, LB_GETTEXT, WPARAM(SendMessage(fields, LB_GETCURSEL, 0, 0)), LPARAM(buf));
+        field = buf;
+        text = TextOf(ShownItem(sheet, IDC_FIELD_TEXT));
+        // Opened on this page, the new name is selected as the sheet opens: a paste replaces it.
+        Click(ShownItem(sheet, IDC_PASTE));
+        whole = TextOf(Item(sheet, IDC_DESCRIPTION));
+
+        ClickItem(topicList, 2);
+        file = ListTexts(fields);
+
+        HWND description = Item(sheet, IDC_DESCRIPTION);
+        Type(description, "Happy  day");
+        // Back on the page the caret stays where it was put, with nothing selected.
+        ShowTab(sheet, 0);
+        SendMessage(description, EM_SETSEL, 0, 6);
+        ShowTab(sheet, 5);
+        ClickItem(topicList, 0);
+        ClickItem(fields, 2);
+        Click(ShownItem(sheet, IDC_PASTE));
+        pasted = TextOf(description);
+        EXPECT_EQ(GetFocus(), description);
+        Click(Item(sheet, IDCANCEL));
+    });
+    EXPECT_EQ(topics, (std::vector<std::string>{"Count", "Date", "File", "Lines", "Other", "Hebrew"}));
+    EXPECT_EQ(topic, "Count");
+    EXPECT_EQ(field, "&anniv");
+    EXPECT_EQ(text,
+              "Shows anniversary gift and number.  Some years don't have gifts.  Make the wedding date the "
+              "start date of the event and make it repeat every 1 year.  Ex: 20th Anniversary (Platinum).");
+    EXPECT_EQ(whole, "&anniv");
+    EXPECT_EQ(file, (std::vector<std::string>{"&filedesc", "&filename"}));
+    EXPECT_EQ(pasted, "Happy &birthday day");
+}
+
 } // namespace

@@ -212,6 +212,21 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// The field codes a description may hold, by topic, pasted into the description at its caret.
+class CEvPropFunctionsDlg : public CPropertyPage {
+public:
+    CEvPropFunctionsDlg();
+    CEvPropSheet* m_pSheet = nullptr;
+
+protected:
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    void OnTopicPicked();
+    void OnFieldPicked();
+    void OnPaste();
+    DECLARE_MESSAGE_MAP()
+};
+
 class CEvPropSheet : public VLTabSheet {
 public:
     explicit CEvPropSheet(int tab);
@@ -240,6 +255,7 @@ public:
     CEvPropRepeatsDlg m_RepeatsPage;
     CEvPropExceptsDlg m_ExceptsPage;
     CEvPropBannerDlg m_BannerPage;
+    CEvPropFunctionsDlg m_FunctionsPage;
 
     VLSpinTimeEditCtrl m_StartEdit, m_EndEdit;
     CString m_strDescription, m_strCategory, m_strList;
