@@ -7,6 +7,8 @@
 #include "ui/MessageBox.h"
 #include "velbasectl/MfxControls.h"
 
+#include "EventDialogs.h"
+
 namespace {
 
 constexpr UINT IDD_EXCEPTIONS_PAGE = 6706;
@@ -14,11 +16,7 @@ constexpr int IDC_NAVIGATOR = 451, IDC_WEEKEND = 1006;
 constexpr UINT IDS_FIRST_WEEKEND = 547, IDS_RULE_CHANGE = 6664;
 constexpr int kWeekendChoices = 6;
 
-CString Text(UINT id) {
-    CString s;
-    s.LoadString(id);
-    return s;
-}
+using eventdlg::Text;
 
 } // namespace
 

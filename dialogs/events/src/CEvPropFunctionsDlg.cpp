@@ -3,6 +3,8 @@
 #include "ui/Controls.h"
 #include "ui/ListControls.h"
 
+#include "EventDialogs.h"
+
 namespace {
 
 constexpr UINT IDD_FUNCTIONS_PAGE = 6709;
@@ -16,11 +18,7 @@ struct Topic {
 constexpr Topic kTopics[] = {{9501, 9551, 9575}, {9502, 9601, 9633}, {9503, 9651, 9653},
                              {9504, 9701, 9709}, {9505, 9751, 9753}, {9506, 9801, 9813}};
 
-CString Text(UINT id) {
-    CString s;
-    s.LoadString(id);
-    return s;
-}
+using eventdlg::Text;
 
 } // namespace
 

@@ -12,6 +12,8 @@
 #include <array>
 #include <vector>
 
+#include "EventDialogs.h"
+
 namespace {
 
 constexpr UINT IDD_REPEATS_PAGE = 6705;
@@ -24,11 +26,8 @@ constexpr UINT IDS_UNKNOWN_RULE = 7915, IDS_UNTIL_BEFORE_START = 7931, IDS_RULE_
 constexpr UINT kKindNames[kRepeatKinds] = {7914, 130, 132, 134, 136, 567, 978};
 constexpr int kDateRange = 16000;
 
-CString Text(UINT id) {
-    CString s;
-    s.LoadString(id);
-    return s;
-}
+using eventdlg::LastDay;
+using eventdlg::Text;
 
 // Kind names and member texts, refilled by every page made and released with the library.
 struct RepeatTexts {
@@ -65,13 +64,6 @@ void LoadTexts() {
 
 BOOL SingleChoice(int kind) {
     return kind == kKindDayOfMonth || kind == kKindHebrew;
-}
-
-// 31 December of the last year; a last year of 0 is this year.
-VLDate LastDay() {
-    WORD year = GetVelmainApp()->m_Settings.m_nLastYear;
-    if (!year) year = VLDate(VLDate::DATE_ONLY).GetYear();
-    return VLDate(31, 12, year);
 }
 
 BOOL HasSingleDates(const VLEvent* e) {

@@ -16,6 +16,8 @@
 #include "ui/MessageBox.h"
 #include "velbasectl/MfxControls.h"
 
+#include "EventDialogs.h"
+
 namespace {
 
 constexpr UINT IDD_EVENT_SHEET = 6700;
@@ -24,31 +26,7 @@ constexpr int IDC_DESCRIPTION = 695, IDC_START_DATE = 1265, IDC_CATEGORY = 511, 
               IDC_END_SPIN = 1013, IDC_CLOCK = 1007, IDC_PAGE_AREA = 1015;
 constexpr UINT IDS_NEW_EVENT = 6662, IDS_PRODUCT = 6663, IDS_CHANGING_TO = 6665, IDS_WILL_LOSE = 6666,
                IDS_CONTINUE = 6667;
-constexpr int kNoon = 720, kDay = 1440, kLastMinute = 1439;
-
-CString Text(UINT id) {
-    CString s;
-    s.LoadString(id);
-    return s;
-}
-
-CVelmainApp& App() {
-    return *GetVelmainApp();
-}
-
-BOOL Valid(const VLTime& t) {
-    return t.IsValidTime();
-}
-
-short Minutes(const VLTime& t) {
-    return t.GetTime();
-}
-
-// Moves a valid time by the minutes unless that would leave the day.
-void Shift(VLTime& t, int by) {
-    const int moved = int(t.GetTime()) + by;
-    if (Valid(t) && moved >= 0 && moved < kDay) t.SetTime(short(moved));
-}
+using namespace eventdlg;
 
 template <class F> void ForEachOpenList(F f) {
     CVelmainApp& app = App();
@@ -58,6 +36,15 @@ template <class F> void ForEachOpenList(F f) {
 }
 
 } // namespace
+
+BOOL eventdlg::ConfirmCategoryChange(HWND dlg, const CString& name, const CString& old) {
+    const CString question = Text(IDS_CHANGING_TO) + name + Text(IDS_WILL_LOSE) + old + Text(IDS_CONTINUE);
+    if (::MessageBox(dlg, question, Text(IDS_PRODUCT), MB_YESNO | MB_ICONEXCLAMATION) == IDYES) return TRUE;
+    HWND combo = ::GetDlgItem(dlg, IDC_CATEGORY);
+    ::SendMessage(combo, CB_SETCURSEL,
+                  WPARAM(::SendMessage(combo, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(LPCSTR(old)))), 0);
+    return FALSE;
+}
 
 void DropSingleDates(VLEvent& event) {
     event.FreeExceptionChains();
@@ -395,18 +382,9 @@ void CEvPropSheet::OnDescriptionChanged() {
 BOOL CEvPropSheet::ChangeCategory(const CString& name) {
     m_StylePage.EnsureLoaded();
     m_PicturePage.EnsureLoaded();
-    if (!m_StylePage.SameAsCategory() || !m_PicturePage.SameAsCategory()) {
-        const CString question =
-            Text(IDS_CHANGING_TO) + name + Text(IDS_WILL_LOSE) + m_strCategory + Text(IDS_CONTINUE);
-        if (::MessageBox(m_hWnd, question, Text(IDS_PRODUCT), MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
-            HWND combo = ::GetDlgItem(m_hWnd, IDC_CATEGORY);
-            ::SendMessage(
-                combo, CB_SETCURSEL,
-                WPARAM(::SendMessage(combo, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(LPCSTR(m_strCategory)))),
-                0);
-            return FALSE;
-        }
-    }
+    if ((!m_StylePage.SameAsCategory() || !m_PicturePage.SameAsCategory()) &&
+        !ConfirmCategoryChange(m_hWnd, name, m_strCategory))
+        return FALSE;
     m_strCategory = name;
     CString lookup = name;
     m_Category = App().m_Categories.GetStyleByName(lookup);

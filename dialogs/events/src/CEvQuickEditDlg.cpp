@@ -18,45 +18,19 @@
 
 #include <algorithm>
 
+#include "EventDialogs.h"
+
 namespace {
 
 constexpr UINT IDD_QUICK_EVENT = 6707;
 constexpr int IDC_DESCRIPTION = 695, IDC_CATEGORY = 511, IDC_LIST = 1014, IDC_AFTERNOON = 1262,
               IDC_START = 660, IDC_START_SPIN = 1011, IDC_END = 662, IDC_END_SPIN = 1013, IDC_CLOCK = 1007,
               IDC_QUICK = 1010, IDC_PROPERTIES = 1009;
-constexpr UINT IDS_MODIFY_TITLE = 6660, IDS_ADD_TITLE = 6661, IDS_NEW_EVENT = 6662, IDS_PRODUCT = 6663,
-               IDS_RULE_CHANGE = 6664, IDS_CHANGING_TO = 6665, IDS_WILL_LOSE = 6666, IDS_CONTINUE = 6667,
+constexpr UINT IDS_MODIFY_TITLE = 6660, IDS_ADD_TITLE = 6661, IDS_NEW_EVENT = 6662, IDS_RULE_CHANGE = 6664,
                IDS_ADVANCED = 7930, IDS_FIRST_QUICK = 7932;
-constexpr int kAdvanced = 6, kNoon = 720, kDay = 1440, kLastMinute = 1439;
+constexpr int kAdvanced = 6;
 
-CString Text(UINT id) {
-    CString s;
-    s.LoadString(id);
-    return s;
-}
-
-CVelmainApp& App() {
-    return *GetVelmainApp();
-}
-
-BOOL Valid(const VLTime& t) {
-    return t.IsValidTime();
-}
-
-short Minutes(const VLTime& t) {
-    return t.GetTime();
-}
-
-void Shift(VLTime& t, int by) {
-    const int moved = int(t.GetTime()) + by;
-    if (Valid(t) && moved >= 0 && moved < kDay) t.SetTime(short(moved));
-}
-
-VLDate LastDay() {
-    WORD year = App().m_Settings.m_nLastYear;
-    if (!year) year = VLDate(VLDate::DATE_ONLY).GetYear();
-    return VLDate(31, 12, year);
-}
+using namespace eventdlg;
 
 BOOL AnyOverride(const VLStyleOvride& o) {
     return o.boldOn || o.boldOff || o.italicOn || o.italicOff || o.underlineOn || o.underlineOff ||
@@ -85,6 +59,9 @@ void BuildQuickRule(int kind, const VLDate& date, const VLEvent* event, short st
             r.untilDate = r.startDate;
         }
         if (r.untilDate.JulianDate() == r.startDate.JulianDate()) r.untilDate = LastDay();
+        // A date after the last year still repeats, to the end of its own year, instead of making no event.
+        if (r.untilDate.JulianDate() < r.startDate.JulianDate())
+            r.untilDate = VLDate(31, 12, r.startDate.GetYear());
         const VLDate& on = r.startDate;
         const BYTE day = on.GetDay();
         switch (kind) {
@@ -342,18 +319,9 @@ void CEvQuickEditDlg::OnQuickPicked() {
 }
 
 void CEvQuickEditDlg::ChangeCategory(const CString& name) {
-    if (m_pEvent && m_bCategoryQuestionPending && AnyOverride(m_pEvent->styleOverride)) {
-        const CString question =
-            Text(IDS_CHANGING_TO) + name + Text(IDS_WILL_LOSE) + m_strCategory + Text(IDS_CONTINUE);
-        if (::MessageBox(m_hWnd, question, Text(IDS_PRODUCT), MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
-            HWND combo = ::GetDlgItem(m_hWnd, IDC_CATEGORY);
-            ::SendMessage(
-                combo, CB_SETCURSEL,
-                WPARAM(::SendMessage(combo, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(LPCSTR(m_strCategory)))),
-                0);
-            return;
-        }
-    }
+    if (m_pEvent && m_bCategoryQuestionPending && AnyOverride(m_pEvent->styleOverride) &&
+        !ConfirmCategoryChange(m_hWnd, name, m_strCategory))
+        return;
     m_strCategory = name;
     m_bCategoryChanged = TRUE;
     m_bCategoryQuestionPending = FALSE;
@@ -381,6 +349,10 @@ void CEvQuickEditDlg::OnProperties() {
 
 extern "C" __attribute__((visibility("default"))) int DoEvEditDlg(VLDate& date, VLEvent* event) {
     CEvQuickEditDlg dlg(date, event);
+    return RunQuickEdit(dlg, event);
+}
+
+int RunQuickEdit(CEvQuickEditDlg& dlg, VLEvent* event) {
     const INT_PTR end = dlg.DoModal();
     if (end != IDOK && end != kQuickToSheet) return 0;
     BuildQuickRule(dlg.m_nQuick, dlg.m_Date, event, dlg.m_Start.GetTime(), dlg.m_End.GetTime(), dlg.m_Rule);

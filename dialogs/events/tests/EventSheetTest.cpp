@@ -980,6 +980,11 @@ TEST_F(QuickEventTest, EachKindBuildsARuleOfThatKind) {
         EXPECT_EQ(rule.endTime, 660);
         EXPECT_EQ(rule.startDate.JulianDate(), date.JulianDate());
     }
+    // A date after the last year repeats to the end of its own year rather than ending before it starts.
+    Settings().m_nLastYear = 2026;
+    VLEventRule later;
+    BuildQuickRule(3, date, nullptr, -2, -2, later);
+    EXPECT_EQ(later.untilDate.JulianDate(), VLDate(31, 12, 2027).JulianDate());
     // The 5th week is "last"; the engine counts such a rule as none of the simple kinds.
     VLEventRule relative;
     BuildQuickRule(4, VLDate(30, 3, 2027), nullptr, -2, -2, relative);

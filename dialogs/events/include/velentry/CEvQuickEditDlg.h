@@ -69,4 +69,7 @@ private:
 // The end code of "Properties...".
 constexpr int kQuickToSheet = 1009;
 
+// Runs the dialog on the event (null for a new one) and saves or hands over what it ended with.
+int RunQuickEdit(CEvQuickEditDlg& dlg, VLEvent* event);
+
 extern "C" int DoEvEditDlg(VLDate& date, VLEvent* event);
