@@ -375,8 +375,7 @@ LRESULT CEvPropSheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CEvPropSheet::OnDescriptionChanged() {
-    const BOOL any = ::GetWindowTextLength(::GetDlgItem(m_hWnd, IDC_DESCRIPTION)) > 0;
-    ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), any);
+    EnableOkForDescription(m_hWnd);
 }
 
 BOOL CEvPropSheet::ChangeCategory(const CString& name) {

@@ -300,8 +300,7 @@ LRESULT CEvQuickEditDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 void CEvQuickEditDlg::OnDescriptionChanged() {
-    const BOOL any = ::GetWindowTextLength(::GetDlgItem(m_hWnd, IDC_DESCRIPTION)) > 0;
-    ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), any);
+    EnableOkForDescription(m_hWnd);
 }
 
 void CEvQuickEditDlg::OnQuickPicked() {

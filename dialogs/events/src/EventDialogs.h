@@ -5,6 +5,7 @@
 #include "VLDate.h"
 #include "VLTime.h"
 #include "services/CVelmainApp.h"
+#include "ui/WinUser.h"
 
 namespace eventdlg {
 
@@ -39,6 +40,11 @@ inline VLDate LastDay() {
     WORD year = App().m_Settings.m_nLastYear;
     if (!year) year = VLDate(VLDate::DATE_ONLY).GetYear();
     return VLDate(31, 12, year);
+}
+
+// OK (1) is enabled exactly while the description (695) holds a character.
+inline void EnableOkForDescription(HWND dlg) {
+    ::EnableWindow(::GetDlgItem(dlg, 1), ::GetWindowTextLength(::GetDlgItem(dlg, 695)) > 0);
 }
 
 // Asks whether to leave the old category's settings for the new one; No selects the old name in combo

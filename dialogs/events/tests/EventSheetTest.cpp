@@ -715,15 +715,20 @@ std::vector<int> SelectedItems(HWND list) {
     return out;
 }
 
-std::vector<std::string> ComboTexts(HWND combo) {
+// Every item's text of a combo (CB_ messages) or a list box (LB_ messages).
+std::vector<std::string> ItemTexts(HWND box, UINT count, UINT text) {
     std::vector<std::string> out;
-    const int n = int(SendMessage(combo, CB_GETCOUNT, 0, 0));
+    const int n = int(SendMessage(box, count, 0, 0));
     for (int i = 0; i < n; ++i) {
         char buf[128] = {};
-        SendMessage(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(buf));
+        SendMessage(box, text, WPARAM(i), LPARAM(buf));
         out.push_back(buf);
     }
     return out;
+}
+
+std::vector<std::string> ComboTexts(HWND combo) {
+    return ItemTexts(combo, CB_GETCOUNT, CB_GETLBTEXT);
 }
 
 // Yes/No boxes get the answer given; OK boxes are confirmed.
@@ -1261,14 +1266,7 @@ TEST_F(QuickEventTest, AnotherWeekendHandlingAsksAndYesRecomputesFromTheRule) {
 constexpr int IDC_TOPICS = 1022, IDC_FIELDS = 1021, IDC_FIELD_TEXT = 1037, IDC_PASTE = 1019;
 
 std::vector<std::string> ListTexts(HWND list) {
-    std::vector<std::string> out;
-    const int n = int(SendMessage(list, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-        char buf[128] = {};
-        SendMessage(list, LB_GETTEXT, WPARAM(i), LPARAM(buf));
-        out.push_back(buf);
-    }
-    return out;
+    return ItemTexts(list, LB_GETCOUNT, LB_GETTEXT);
 }
 
 // A control of the page shown: the pages share control ids.
