@@ -16,6 +16,8 @@
 #include "ui/MessageBox.h"
 #include "velbasectl/MfxControls.h"
 
+#include "EventDialogs.h"
+
 namespace {
 
 constexpr UINT IDD_EVENT_SHEET = 6700;
@@ -24,31 +26,7 @@ constexpr int IDC_DESCRIPTION = 695, IDC_START_DATE = 1265, IDC_CATEGORY = 511, 
               IDC_END_SPIN = 1013, IDC_CLOCK = 1007, IDC_PAGE_AREA = 1015;
 constexpr UINT IDS_NEW_EVENT = 6662, IDS_PRODUCT = 6663, IDS_CHANGING_TO = 6665, IDS_WILL_LOSE = 6666,
                IDS_CONTINUE = 6667;
-constexpr int kNoon = 720, kDay = 1440, kLastMinute = 1439;
-
-CString Text(UINT id) {
-    CString s;
-    s.LoadString(id);
-    return s;
-}
-
-CVelmainApp& App() {
-    return *GetVelmainApp();
-}
-
-BOOL Valid(const VLTime& t) {
-    return t.IsValidTime();
-}
-
-short Minutes(const VLTime& t) {
-    return t.GetTime();
-}
-
-// Moves a valid time by the minutes unless that would leave the day.
-void Shift(VLTime& t, int by) {
-    const int moved = int(t.GetTime()) + by;
-    if (Valid(t) && moved >= 0 && moved < kDay) t.SetTime(short(moved));
-}
+using namespace eventdlg;
 
 template <class F> void ForEachOpenList(F f) {
     CVelmainApp& app = App();
@@ -58,6 +36,20 @@ template <class F> void ForEachOpenList(F f) {
 }
 
 } // namespace
+
+BOOL eventdlg::ConfirmCategoryChange(HWND dlg, const CString& name, const CString& old) {
+    const CString question = Text(IDS_CHANGING_TO) + name + Text(IDS_WILL_LOSE) + old + Text(IDS_CONTINUE);
+    if (::MessageBox(dlg, question, Text(IDS_PRODUCT), MB_YESNO | MB_ICONEXCLAMATION) == IDYES) return TRUE;
+    HWND combo = ::GetDlgItem(dlg, IDC_CATEGORY);
+    ::SendMessage(combo, CB_SETCURSEL,
+                  WPARAM(::SendMessage(combo, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(LPCSTR(old)))), 0);
+    return FALSE;
+}
+
+void DropSingleDates(VLEvent& event) {
+    event.FreeExceptionChains();
+    event.FreeExceptionBlock();
+}
 
 CString EventListName(CEventList& list) {
     if (!list.Description().IsEmpty()) return list.Description();
@@ -77,24 +69,7 @@ ON_CBN_SELCHANGE(IDC_CATEGORY, OnCategoryPicked)
 ON_CBN_SELCHANGE(IDC_LIST, OnListPicked)
 END_MESSAGE_MAP()
 
-namespace {
-
-// The callers' tab numbers count the Repeats, Exceptions and Functions pages, which this sheet has not:
-// their tabs open the first page.
-UINT PageOfTab(int tab) {
-    switch (tab) {
-    case 1:
-        return 1;
-    case 4:
-        return 2;
-    default:
-        return 0;
-    }
-}
-
-} // namespace
-
-CEvPropSheet::CEvPropSheet(int tab) : VLTabSheet(IDD_EVENT_SHEET, IDC_PAGE_AREA, nullptr, PageOfTab(tab)) {
+CEvPropSheet::CEvPropSheet(int tab) : VLTabSheet(IDD_EVENT_SHEET, IDC_PAGE_AREA, nullptr, UINT(tab)) {
     m_Start.SetTimeNull();
     m_End.SetTimeNull();
     m_HandedStart.SetTimeNull();
@@ -102,24 +77,15 @@ CEvPropSheet::CEvPropSheet(int tab) : VLTabSheet(IDD_EVENT_SHEET, IDC_PAGE_AREA,
     m_Rule.Reset();
     m_Banner.Reset();
     m_Override.Reset();
-    CVelmainApp& app = App();
-    if (app.m_Settings.m_nFirstEventList) {
-        if (CEventList* list = app.GetCurrentEventListPtr()) {
-            m_nList = app.GetCurrentEventListIndex();
-            m_strList = EventListName(*list);
-            m_Category = list->GetDefaultStyle();
-        }
-    } else if (app.m_pDefaultCategory) {
-        m_Category = app.m_pDefaultCategory->GetPosition();
-    }
-    m_strCategory = Category().Name();
-    CString name = m_strCategory;
-    m_Category = app.m_Categories.GetStyleByName(name);
+    NewEventTarget(m_nList, m_strList, m_strCategory, m_Category);
     SetDefaultEventRule(&m_Rule);
     StartOn(VLDate(VLDate::DATE_ONLY));
     AddPage(&m_StylePage);
     AddPage(&m_PicturePage);
+    AddPage(&m_RepeatsPage);
+    AddPage(&m_ExceptsPage);
     AddPage(&m_BannerPage);
+    AddPage(&m_FunctionsPage);
     EnableStandardButtons(TRUE);
 }
 
@@ -152,14 +118,34 @@ void CEvPropSheet::LoadEvent(VLEvent* event) {
 }
 
 CEventStyle& CEvPropSheet::Category() const {
+    return CategoryOf(m_Category);
+}
+
+CEventStyle& CategoryOf(POSITION reference) {
     CStyleArray& list = App().m_Categories;
     for (POSITION p = list.GetHeadPosition(); p;) {
         POSITION at = p;
         list.GetNext(p);
-        if (at == m_Category)
+        if (at == reference)
             if (CEventStyle* s = list.GetStylePtr(at)) return *s;
     }
     return *list.GetStylePtr(list.GetNormalStyle());
+}
+
+void NewEventTarget(WORD& listIndex, CString& listName, CString& categoryName, POSITION& category) {
+    CVelmainApp& app = App();
+    if (app.m_Settings.m_nFirstEventList) {
+        if (CEventList* list = app.GetCurrentEventListPtr()) {
+            listIndex = app.GetCurrentEventListIndex();
+            listName = EventListName(*list);
+            category = list->GetDefaultStyle();
+        }
+    } else if (app.m_pDefaultCategory) {
+        category = app.m_pDefaultCategory->GetPosition();
+    }
+    categoryName = CategoryOf(category).Name();
+    CString name = categoryName;
+    category = app.m_Categories.GetStyleByName(name);
 }
 
 void CEvPropSheet::DoDataExchange(CDataExchange* pDX) {
@@ -175,7 +161,10 @@ void CEvPropSheet::DoDataExchange(CDataExchange* pDX) {
 BOOL CEvPropSheet::Create() {
     m_StylePage.m_pSheet = this;
     m_PicturePage.m_pSheet = this;
+    m_RepeatsPage.m_pSheet = this;
+    m_ExceptsPage.m_pSheet = this;
     m_BannerPage.m_pSheet = this;
+    m_FunctionsPage.m_pSheet = this;
     m_bStartUp = TRUE;
     if (!VLTabSheet::Create()) return FALSE;
 
@@ -207,9 +196,7 @@ BOOL CEvPropSheet::Create() {
     m_EndEdit.SetRange(0, kLastMinute, IDC_END_SPIN);
     m_Clock.SetClock(Minutes(m_Start), Minutes(m_End));
     RefreshTimes();
-    CString date;
-    m_StartDate.DateToLongString(date, 0, 1, 0);
-    ::SetDlgItemText(m_hWnd, IDC_START_DATE, date);
+    ShowStartDate();
     FillCombos();
     if (m_pEvent) ::EnableWindow(::GetDlgItem(m_hWnd, IDC_LIST), FALSE);
 
@@ -226,9 +213,24 @@ BOOL CEvPropSheet::Create() {
     return TRUE;
 }
 
+void CEvPropSheet::ShowStartDate() {
+    CString date;
+    m_StartDate.DateToLongString(date, 0, 1, 0);
+    ::SetDlgItemText(m_hWnd, IDC_START_DATE, date);
+}
+
+BYTE CEvPropSheet::WeekendHandling() {
+    m_ExceptsPage.EnsureLoaded();
+    return BYTE(m_ExceptsPage.m_nWeekend);
+}
+
 void CEvPropSheet::FillCombos() {
+    FillCategoryAndListCombos(m_hWnd, m_strCategory, m_nList);
+}
+
+void FillCategoryAndListCombos(HWND dlg, const CString& category, WORD listIndex) {
     CComboBox categories, lists;
-    categories.Attach(::GetDlgItem(m_hWnd, IDC_CATEGORY));
+    categories.Attach(::GetDlgItem(dlg, IDC_CATEGORY));
     categories.ResetContent();
     CStyleArray& styles = App().m_Categories;
     for (POSITION p = styles.GetHeadPosition(); p;) {
@@ -236,17 +238,38 @@ void CEvPropSheet::FillCombos() {
         styles.GetNext(p);
         if (CEventStyle* s = styles.GetStylePtr(at)) categories.AddString(s->Name());
     }
-    categories.SetCurSel(categories.FindStringExact(-1, m_strCategory));
+    categories.SetCurSel(categories.FindStringExact(-1, category));
     categories.Detach();
     // Each entry carries its list's index: two lists may have the same name.
-    lists.Attach(::GetDlgItem(m_hWnd, IDC_LIST));
+    lists.Attach(::GetDlgItem(dlg, IDC_LIST));
     lists.ResetContent();
     ForEachOpenList([&](WORD index, CEventList& list) {
         const int at = lists.AddString(EventListName(list));
         lists.SetItemData(at, index);
-        if (index == m_nList) lists.SetCurSel(at);
+        if (index == listIndex) lists.SetCurSel(at);
     });
     lists.Detach();
+}
+
+CEventStyle* PickedListsCategory(HWND dlg, CString& listName, WORD& listIndex) {
+    HWND combo = ::GetDlgItem(dlg, IDC_LIST);
+    const int at = int(::SendMessage(combo, CB_GETCURSEL, 0, 0));
+    if (at < 0) return nullptr;
+    char text[512] = {};
+    ::SendMessage(combo, CB_GETLBTEXT, WPARAM(at), LPARAM(text));
+    listName = text;
+    listIndex = WORD(::SendMessage(combo, CB_GETITEMDATA, WPARAM(at), 0));
+    CEventList* list = GetEventList(listIndex);
+    if (!list) return nullptr;
+    CStyleArray& styles = App().m_Categories;
+    CEventStyle* category =
+        styles.GetStylePtr(list->GetDefaultStyle() ? list->GetDefaultStyle() : styles.GetNormalStyle());
+    if (!category) return nullptr;
+    HWND categories = ::GetDlgItem(dlg, IDC_CATEGORY);
+    const LRESULT entry =
+        ::SendMessage(categories, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(LPCSTR(category->Name())));
+    ::SendMessage(categories, CB_SETCURSEL, WPARAM(entry), 0);
+    return category;
 }
 
 void CEvPropSheet::ShowTimes() {
@@ -352,25 +375,15 @@ LRESULT CEvPropSheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CEvPropSheet::OnDescriptionChanged() {
-    const BOOL any = ::GetWindowTextLength(::GetDlgItem(m_hWnd, IDC_DESCRIPTION)) > 0;
-    ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), any);
+    EnableOkForDescription(m_hWnd);
 }
 
 BOOL CEvPropSheet::ChangeCategory(const CString& name) {
     m_StylePage.EnsureLoaded();
     m_PicturePage.EnsureLoaded();
-    if (!m_StylePage.SameAsCategory() || !m_PicturePage.SameAsCategory()) {
-        const CString question =
-            Text(IDS_CHANGING_TO) + name + Text(IDS_WILL_LOSE) + m_strCategory + Text(IDS_CONTINUE);
-        if (::MessageBox(m_hWnd, question, Text(IDS_PRODUCT), MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
-            HWND combo = ::GetDlgItem(m_hWnd, IDC_CATEGORY);
-            ::SendMessage(
-                combo, CB_SETCURSEL,
-                WPARAM(::SendMessage(combo, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(LPCSTR(m_strCategory)))),
-                0);
-            return FALSE;
-        }
-    }
+    if ((!m_StylePage.SameAsCategory() || !m_PicturePage.SameAsCategory()) &&
+        !ConfirmCategoryChange(m_hWnd, name, m_strCategory))
+        return FALSE;
     m_strCategory = name;
     CString lookup = name;
     m_Category = App().m_Categories.GetStyleByName(lookup);
@@ -392,28 +405,12 @@ void CEvPropSheet::OnCategoryPicked() {
 }
 
 void CEvPropSheet::OnListPicked() {
-    HWND combo = ::GetDlgItem(m_hWnd, IDC_LIST);
-    const int at = int(::SendMessage(combo, CB_GETCURSEL, 0, 0));
-    if (at < 0) return;
-    char text[512] = {};
-    ::SendMessage(combo, CB_GETLBTEXT, WPARAM(at), LPARAM(text));
-    m_strList = text;
-    m_nList = WORD(::SendMessage(combo, CB_GETITEMDATA, WPARAM(at), 0));
-    CEventList* list = GetEventList(m_nList);
-    if (!list) return;
-    CStyleArray& styles = App().m_Categories;
-    CEventStyle* category =
-        styles.GetStylePtr(list->GetDefaultStyle() ? list->GetDefaultStyle() : styles.GetNormalStyle());
-    if (!category) return;
-    HWND categories = ::GetDlgItem(m_hWnd, IDC_CATEGORY);
-    const LRESULT entry =
-        ::SendMessage(categories, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(LPCSTR(category->Name())));
-    ::SendMessage(categories, CB_SETCURSEL, WPARAM(entry), 0);
-    if (category->Name() != m_strCategory) ChangeCategory(category->Name());
+    CEventStyle* category = PickedListsCategory(m_hWnd, m_strList, m_nList);
+    if (category && category->Name() != m_strCategory) ChangeCategory(category->Name());
 }
 
 void CEvPropSheet::OnOK() {
-    if (!ApplyPages()) return;
+    if (!ApplyPages() || !m_RepeatsPage.m_bValid) return;
     m_Rule.startTime = Minutes(m_Start);
     m_Rule.endTime = Minutes(m_End);
     CVelmainApp& app = App();
@@ -432,13 +429,15 @@ void CEvPropSheet::OnOK() {
 
     for (CEvPropPageLink* page :
          {static_cast<CEvPropPageLink*>(&m_StylePage), static_cast<CEvPropPageLink*>(&m_PicturePage),
-          static_cast<CEvPropPageLink*>(&m_BannerPage)}) {
+          static_cast<CEvPropPageLink*>(&m_BannerPage), static_cast<CEvPropPageLink*>(&m_RepeatsPage)}) {
         page->EnsureLoaded();
         page->Save();
     }
 
     if (list) {
         if (m_pEvent) {
+            // A confirmed rule change drops the single dates; re-chaining then has none to replay.
+            if (m_RepeatsPage.m_bRuleChangeConfirmed) DropSingleDates(*m_pEvent);
             list->ModifyEvent(m_pEvent, m_Rule, m_strDescription, m_strNote, m_Category, m_Banner,
                               m_Override);
         } else if (!m_strDescription.IsEmpty()) {
@@ -448,7 +447,11 @@ void CEvPropSheet::OnOK() {
             if (index && index != 0xFFFF) m_pEvent = list->EventAt(index);
         }
     }
-    if (m_pEvent) m_pEvent->NotifyListOfChange();
+    if (m_pEvent) {
+        m_ExceptsPage.EnsureLoaded();
+        m_ExceptsPage.Apply(DWORD(m_pEvent->GetContainingEventList()) << 16 | m_pEvent->eventIndex);
+        m_pEvent->NotifyListOfChange();
+    }
     EndDialog(IDOK);
 }
 

@@ -4,6 +4,7 @@
 #include "modules/VLExport.h"
 #include "velentry/CEvCategorySheet.h"
 #include "velentry/CEvPropSheet.h"
+#include "velentry/CEvQuickEditDlg.h"
 
 extern "C" {
 
@@ -31,3 +32,4 @@ VL_EXPORT_ORDINAL(1, DoDefineStyleDlg);
 VL_EXPORT_ORDINAL(2, DoEvStyleConflictDlg);
 VL_EXPORT_ORDINAL(3, DoEventPropertiesDlg);
 VL_EXPORT_ORDINAL(4, DoEventPropertiesDlgHitTest);
+VL_EXPORT_ORDINAL(5, DoEvEditDlg);

@@ -366,6 +366,7 @@ TEST_F(CategorySheetTest, VelmainFindsTheExportsByName) {
     EXPECT_NE(GetProcAddress(entry, "DoEvStyleConflictDlg"), nullptr);
     EXPECT_NE(GetProcAddress(entry, "DoEventPropertiesDlg"), nullptr);
     EXPECT_NE(GetProcAddress(entry, "DoEventPropertiesDlgHitTest"), nullptr);
+    EXPECT_NE(GetProcAddress(entry, "DoEvEditDlg"), nullptr);
     HMODULE tools = LoadLibrary("VELTOOLS.DLL");
     ASSERT_NE(tools, nullptr);
     EXPECT_NE(GetProcAddress(tools, "LaunchOrrery"), nullptr);

@@ -14,6 +14,7 @@
 #include "data/CategoryFile.h"
 #include "data/EventLists.h"
 #include "data/EventSetup.h"
+#include "data/OccurrenceEdits.h"
 #include "data/VLCalDoc.h"
 #include "drawing/CCalendar.h"
 #include "drawing/CCalendarCell.h"
@@ -27,6 +28,7 @@
 #include "ui/UiTestHooks.h"
 #include "velbase/VLRegistry.h"
 #include "velentry/CEvPropSheet.h"
+#include "velentry/CEvQuickEditDlg.h"
 
 namespace {
 
@@ -687,6 +689,636 @@ TEST_F(EventSheetTest, TheBannerPageKeepsTheEffectItsPatternAndColour) {
     });
     EXPECT_TRUE(noneChecked);
     EXPECT_EQ(event->bannerData.effect, 2u);
+}
+
+// ---- Repeats page
+
+constexpr int IDC_REPEAT_START = 658, IDC_REPEAT_UNTIL = 1025, IDC_EVERY = 1052, IDC_ON = 1053,
+              IDC_COUNT = 1024;
+constexpr int kPeriodCombo[3] = {1057, 1064, 1070}, kPeriodList[3] = {1055, 1062, 1068};
+
+// Clicks a list item where a person would, scrolled into view first.
+void ClickItem(HWND list, int item) {
+    ASSERT_NE(list, nullptr);
+    SendMessage(list, LB_SETTOPINDEX, WPARAM(item), 0);
+    RECT r{};
+    ASSERT_NE(SendMessage(list, LB_GETITEMRECT, WPARAM(item), LPARAM(&r)), LB_ERR);
+    VLClickForTest(list, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    VLPumpMessages();
+}
+
+std::vector<int> SelectedItems(HWND list) {
+    std::vector<int> out;
+    const int n = int(SendMessage(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i)
+        if (SendMessage(list, LB_GETSEL, WPARAM(i), 0) > 0) out.push_back(i);
+    return out;
+}
+
+// Every item's text of a combo (CB_ messages) or a list box (LB_ messages).
+std::vector<std::string> ItemTexts(HWND box, UINT count, UINT text) {
+    std::vector<std::string> out;
+    const int n = int(SendMessage(box, count, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        char buf[128] = {};
+        SendMessage(box, text, WPARAM(i), LPARAM(buf));
+        out.push_back(buf);
+    }
+    return out;
+}
+
+std::vector<std::string> ComboTexts(HWND combo) {
+    return ItemTexts(combo, CB_GETCOUNT, CB_GETLBTEXT);
+}
+
+// Yes/No boxes get the answer given; OK boxes are confirmed.
+int Answer(const char*, const char*, UINT type, void* context) {
+    return (type & 0xF) == MB_YESNO ? *static_cast<int*>(context) : IDOK;
+}
+
+class RepeatsPageTest : public EventSheetTest {
+protected:
+    void SetUp() override {
+        EventSheetTest::SetUp();
+        Settings().m_nLastYear = 2030;
+        VLSetMessageBoxAnswerer(&Answer, &m_answer);
+    }
+    std::vector<std::string> Boxes() {
+        std::vector<std::string> out;
+        for (const VLMessageBoxRecord& r : VLMessageBoxes())
+            out.push_back(r.text);
+        return out;
+    }
+    // A weekly Thursday event from 3 December 2026 with 17 December deleted.
+    VLEvent* WeeklyWithDeletedDate() {
+        VLEvent* e = AddEvent(m_birthday, "Choir");
+        VLEventRule rule = e->rule;
+        rule.year = -2;
+        rule.months = kAllMonths;
+        rule.dayOfMonth = 0;
+        rule.interval = 1;
+        rule.intervalWeeks = TRUE;
+        rule.weekdays = 1 << 4;
+        rule.startDate.SetDate(3, 12, 2026);
+        rule.untilDate.SetDate(31, 12, 2027);
+        List(m_first).ModifyEvent(e, rule);
+        VLDate day(17, 12, 2026);
+        EXPECT_EQ(DeleteOccurrence(DWORD(m_first) << 16 | e->eventIndex, day), 1);
+        EXPECT_NE(e->deletedDates, nullptr);
+        return e;
+    }
+    int m_answer = IDYES;
+};
+
+TEST_F(RepeatsPageTest, ANewEventIsOneDateUntilTheLastYearAndEveryOtherMonthsSecondTuesdayIsBuiltByHand) {
+    EXPECT_EQ(Run(2, nullptr,
+                  [&](HWND sheet) {
+                      EXPECT_EQ(SelectedText(PageItem(sheet, kPeriodCombo[0])), "None");
+                      EXPECT_EQ(ComboTexts(PageItem(sheet, kPeriodCombo[0])),
+                                (std::vector<std::string>{"None", "Year", "Month", "Week", "Day"}));
+                      EXPECT_FALSE(IsWindowEnabled(PageItem(sheet, kPeriodCombo[1])));
+                      EXPECT_TRUE(Checked(PageItem(sheet, IDC_EVERY)));
+                      EXPECT_EQ(TextOf(PageItem(sheet, IDC_COUNT)), "1");
+                      Click(Item(sheet, IDOK));
+                  }),
+              1);
+    VLEvent* once = OnlyEvent(List(m_second));
+    ASSERT_NE(once, nullptr);
+    EXPECT_EQ(once->rule.year, 2026);
+    EXPECT_EQ(once->rule.months, MakeMonthSet(12));
+    EXPECT_EQ(once->rule.dayOfMonth, 17);
+    EXPECT_EQ(once->rule.startTime, VLTime::NO_TIME);
+
+    std::vector<std::string> third;
+    EXPECT_EQ(Run(2, nullptr,
+                  [&](HWND sheet) {
+                      Type(Item(sheet, IDC_DESCRIPTION), "Club");
+                      ShowTab(sheet, 2);
+                      PickText(PageItem(sheet, kPeriodCombo[0]), "Year");
+                      EXPECT_EQ(ComboTexts(PageItem(sheet, kPeriodCombo[1])),
+                                (std::vector<std::string>{"Month", "Hebrew"}));
+                      third = ComboTexts(PageItem(sheet, kPeriodCombo[2]));
+                      PickText(PageItem(sheet, kPeriodCombo[0]), "Month");
+                      EXPECT_TRUE(IsWindowEnabled(PageItem(sheet, IDC_ON)));
+                      EXPECT_FALSE(IsWindowEnabled(PageItem(sheet, kPeriodList[0])));
+                      Type(PageItem(sheet, IDC_COUNT), "2");
+                      PickText(PageItem(sheet, kPeriodCombo[1]), "Week");
+                      // 17 December is in the third week, a Thursday.
+                      EXPECT_EQ(SelectedItems(PageItem(sheet, kPeriodList[1])), std::vector<int>{2});
+                      ClickItem(PageItem(sheet, kPeriodList[1]), 2);
+                      ClickItem(PageItem(sheet, kPeriodList[1]), 1);
+                      EXPECT_EQ(SelectedText(PageItem(sheet, kPeriodCombo[2])), "Day");
+                      EXPECT_EQ(SelectedItems(PageItem(sheet, kPeriodList[2])), std::vector<int>{4});
+                      ClickItem(PageItem(sheet, kPeriodList[2]), 4);
+                      ClickItem(PageItem(sheet, kPeriodList[2]), 2);
+                      Click(Item(sheet, IDOK));
+                  }),
+              1);
+    EXPECT_EQ(third, std::vector<std::string>{"Day of month"}) << "Year then Month offers no Week";
+    VLEvent* club = nullptr;
+    for (WORD i = List(m_second).GetFirstEventIndex(); i; i = List(m_second).EventAt(i)->nextInList)
+        if (std::string(List(m_second).EventAt(i)->text) == "Club") club = List(m_second).EventAt(i);
+    ASSERT_NE(club, nullptr);
+    EXPECT_EQ(club->rule.interval, 2);
+    EXPECT_TRUE(club->rule.intervalMonths);
+    EXPECT_EQ(club->rule.positions, 2);
+    EXPECT_EQ(club->rule.weekdays, 4);
+    EXPECT_EQ(club->rule.year, -2);
+    EXPECT_EQ(club->rule.untilDate.JulianDate(), VLDate(31, 12, 2030).JulianDate());
+    EXPECT_EQ(club->rule.priority, 26) << "the priority stays the Style page's";
+}
+
+TEST_F(RepeatsPageTest, AnEventsRuleShowsAsItsPeriodsAndEqualDatesShowTheLastYear) {
+    VLEvent* e = AddEvent(m_birthday, "Memorial");
+    VLEventRule rule = e->rule;
+    BuildRepeatRule(
+        [] {
+            RepeatForm f;
+            f.kinds = {kKindYear, kKindHebrew, kKindNone};
+            f.selected[kKindHebrew] = {1};
+            return f;
+        }(),
+        VLDate(17, 12, 2026), VLDate(17, 12, 2026), 0, rule);
+    rule.startTime = 600;
+    rule.endTime = 660;
+    List(m_first).ModifyEvent(e, rule);
+    EXPECT_EQ(Run(2, e,
+                  [&](HWND sheet) {
+                      EXPECT_EQ(SelectedText(PageItem(sheet, kPeriodCombo[0])), "Year");
+                      EXPECT_EQ(SelectedText(PageItem(sheet, kPeriodCombo[1])), "Hebrew");
+                      EXPECT_EQ(SelectedItems(PageItem(sheet, kPeriodList[1])), std::vector<int>{1});
+                      EXPECT_EQ(TextOf(PageItem(sheet, IDC_COUNT)), "1");
+                      Click(Item(sheet, IDOK));
+                  }),
+              1);
+    EXPECT_EQ(e->rule.untilDate.JulianDate(), VLDate(31, 12, 2030).JulianDate());
+    EXPECT_EQ(e->rule.interval, 12);
+    EXPECT_TRUE(e->rule.strategyGiven);
+    EXPECT_EQ(e->rule.positions, 101);
+    EXPECT_EQ(e->rule.startTime, 600) << "the times stay the sheet's";
+}
+
+TEST_F(RepeatsPageTest, AnUntilDateBeforeTheStartKeepsThePageAndSavesNothing) {
+    VLEvent* e = WeeklyWithDeletedDate();
+    EXPECT_EQ(Run(2, e,
+                  [&](HWND sheet) {
+                      Type(Item(sheet, IDC_DESCRIPTION), "Changed");
+                      HWND until = PageItem(sheet, IDC_REPEAT_UNTIL);
+                      Type(until, Shown(PageItem(sheet, IDC_REPEAT_START)).c_str());
+                      VLPressKeyForTest(until, VK_DOWN);
+                      VLPumpMessages();
+                      ShowTab(sheet, 0);
+                      Click(Item(sheet, IDOK));
+                      Click(Item(sheet, IDCANCEL));
+                  }),
+              0);
+    const std::string kUntil = "The Repeat Until date must be greater than or equal to the Start Date.";
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{kUntil, kUntil}));
+    EXPECT_STREQ(e->text, "Choir");
+}
+
+TEST_F(RepeatsPageTest, ChangingTheRuleOfAnEventWithDeletedDatesAsksAndYesDropsThem) {
+    VLEvent* e = WeeklyWithDeletedDate();
+    const std::string kAsk = "Changing the rule will cause previous date selections to be lost.\nDo you wish "
+                             "to continue and accept "
+                             "the new rule?";
+    m_answer = IDNO;
+    bool stayed = false;
+    EXPECT_EQ(Run(2, e,
+                  [&](HWND sheet) {
+                      EXPECT_EQ(SelectedText(PageItem(sheet, kPeriodCombo[0])), "Week");
+                      EXPECT_EQ(SelectedItems(PageItem(sheet, kPeriodList[1])), std::vector<int>{4});
+                      PickText(PageItem(sheet, kPeriodCombo[0]), "Month");
+                      ShowTab(sheet, 0);
+                      stayed = SelectedText(PageItem(sheet, kPeriodCombo[0])) == "Month" &&
+                               IsWindowVisible(PageItem(sheet, kPeriodCombo[0]));
+                      Click(Item(sheet, IDCANCEL));
+                  }),
+              0);
+    EXPECT_TRUE(stayed) << "No keeps the page with the changed controls";
+    EXPECT_EQ(Boxes(), std::vector<std::string>{kAsk});
+    EXPECT_NE(e->deletedDates, nullptr);
+
+    VLClearMessageBoxes();
+    m_answer = IDYES;
+    EXPECT_EQ(Run(2, e,
+                  [&](HWND sheet) {
+                      PickText(PageItem(sheet, kPeriodCombo[0]), "Month");
+                      Click(Item(sheet, IDOK));
+                  }),
+              1);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{kAsk});
+    EXPECT_EQ(e->deletedDates, nullptr);
+    EXPECT_EQ(e->addedDates, nullptr);
+    EXPECT_TRUE(e->rule.intervalMonths);
+    // Month offers Week then Day first: the start date's week and weekday.
+    EXPECT_EQ(e->rule.positions, 1);
+    EXPECT_EQ(e->rule.weekdays, 1 << 4);
+
+    // An unchanged rule asks nothing and keeps the single dates.
+    VLEvent* kept = WeeklyWithDeletedDate();
+    VLClearMessageBoxes();
+    Run(2, kept, [&](HWND sheet) { Click(Item(sheet, IDOK)); });
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_NE(kept->deletedDates, nullptr);
+}
+
+// ---- Quick event dialog
+
+constexpr int kQuick = 6707, IDC_QUICK = 1010, IDC_PROPERTIES = 1009;
+
+TEST(QuickEventPlacement, TheDialogLiesInsideTheDesktopWhereverThePointerIs) {
+    const RECT desktop{0, 0, 1024, 768};
+    const SIZE dialog{360, 260};
+    struct Case {
+        POINT pointer;
+        POINT want;
+    };
+    const Case cases[] = {
+        {{500, 300}, {320, 300}},  // centred below the pointer
+        {{5, 300}, {2, 300}},      // left edge
+        {{1020, 300}, {662, 300}}, // right edge
+        {{500, 0}, {320, 0 + 2}},  // top edge: not above the desktop
+        {{500, 760}, {320, 500}},  // bottom edge: above the pointer
+        {{1023, 767}, {662, 506}}, // bottom right corner
+        {{0, 0}, {2, 2}},          // top left corner
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pointer.x << "," << c.pointer.y);
+        const POINT at = PlaceAtPointer(c.pointer, dialog, desktop);
+        EXPECT_EQ(at.x, c.want.x);
+        EXPECT_EQ(at.y, c.want.y);
+        EXPECT_GE(at.x, 2);
+        EXPECT_GE(at.y, 2);
+        EXPECT_LE(at.x + dialog.cx, 1022);
+        EXPECT_LE(at.y + dialog.cy, 766);
+    }
+}
+
+class QuickEventTest : public RepeatsPageTest {
+protected:
+    int Quick(VLDate date, VLEvent* event, Script script, Script sheetScript = nullptr) {
+        m_script = std::move(script);
+        VLSetModalScript(kQuick, &RunScript, &m_script);
+        if (sheetScript) {
+            m_sheetScript = std::move(sheetScript);
+            VLSetModalScript(kSheet, &RunScript, &m_sheetScript);
+        }
+        return DoEvEditDlg(date, event);
+    }
+    VLEvent* Find(CEventList& list, const char* text) {
+        for (WORD i = list.GetFirstEventIndex(); i; i = list.EventAt(i)->nextInList)
+            if (std::string(list.EventAt(i)->text) == text) return list.EventAt(i);
+        return nullptr;
+    }
+    Script m_sheetScript;
+};
+
+TEST_F(QuickEventTest, EachKindBuildsARuleOfThatKind) {
+    const VLDate date(16, 3, 2027); // a Tuesday in the 3rd week
+    for (int kind = 0; kind < 6; ++kind) {
+        SCOPED_TRACE(kind);
+        VLEventRule rule;
+        BuildQuickRule(kind, date, nullptr, 600, 660, rule);
+        EXPECT_EQ(rule.GetQuickRuleType(), kind);
+        EXPECT_EQ(rule.startTime, 600);
+        EXPECT_EQ(rule.endTime, 660);
+        EXPECT_EQ(rule.startDate.JulianDate(), date.JulianDate());
+    }
+    // A date after the last year repeats to the end of its own year rather than ending before it starts.
+    Settings().m_nLastYear = 2026;
+    VLEventRule later;
+    BuildQuickRule(3, date, nullptr, -2, -2, later);
+    EXPECT_EQ(later.untilDate.JulianDate(), VLDate(31, 12, 2027).JulianDate());
+    // The 5th week is "last"; the engine counts such a rule as none of the simple kinds.
+    VLEventRule relative;
+    BuildQuickRule(4, VLDate(30, 3, 2027), nullptr, -2, -2, relative);
+    EXPECT_EQ(relative.positions, 0x80);
+    EXPECT_EQ(relative.weekdays, 1 << 2);
+    EXPECT_EQ(relative.GetQuickRuleType(), 6);
+}
+
+TEST_F(QuickEventTest, ANewEventOn5MarchIsAOneTimeEventInTheListPicked) {
+    std::string title, description, repeats;
+    bool okBitmap = false;
+    EXPECT_EQ(Quick(VLDate(5, 3, 2027), nullptr,
+                    [&](HWND dlg) {
+                        title = TextOf(dlg);
+                        description = TextOf(Item(dlg, IDC_DESCRIPTION));
+                        repeats = SelectedText(Item(dlg, IDC_QUICK));
+                        okBitmap = SendMessage(Item(dlg, IDOK), BM_GETIMAGE, 0, 0) != 0 ||
+                                   (GetWindowLong(Item(dlg, IDOK), GWL_STYLE) & BS_OWNERDRAW) != 0;
+                        EXPECT_EQ(SendMessage(Item(dlg, IDC_QUICK), CB_GETCOUNT, 0, 0), 6);
+                        // The list of the same name made first: by its index, not its name.
+                        PickValue(Item(dlg, IDC_LIST), m_first);
+                        EXPECT_EQ(SelectedText(Item(dlg, IDC_CATEGORY)), "Birthday");
+                        Click(Item(dlg, IDOK));
+                    }),
+              1);
+    CString longDate;
+    VLDate(5, 3, 2027).DateToLongString(longDate, 1, 1, 0);
+    EXPECT_EQ(title, "Add Event : " + std::string(longDate));
+    EXPECT_EQ(description, "<New  Event Name>");
+    EXPECT_EQ(repeats, "None");
+    EXPECT_TRUE(okBitmap);
+    EXPECT_EQ(OnlyEvent(List(m_second)), nullptr);
+    VLEvent* e = OnlyEvent(List(m_first));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->rule.year, 2027);
+    EXPECT_EQ(e->rule.months, MakeMonthSet(3));
+    EXPECT_EQ(e->rule.dayOfMonth, 5);
+    EXPECT_EQ(e->rule.startTime, VLTime::NO_TIME);
+    EXPECT_EQ(e->category, m_birthday);
+}
+
+TEST_F(QuickEventTest, TimesOfTheRowAndTheDialogsOwnTimeRules) {
+    ShowLayout(6);
+    struct Case {
+        const char* name;
+        int row, duration;
+        std::function<void(HWND)> act;
+        int start, end;
+        bool afternoon;
+    };
+    auto typeIn = [](int id, const char* t) {
+        return [id, t](HWND s) {
+            Type(Item(s, id), t);
+            VLPressKeyForTest(Item(s, id), VK_TAB);
+            VLPumpMessages();
+        };
+    };
+    const Case cases[] = {
+        {"the 14:00 row", 840, 60, nullptr, 840, 900, true},
+        {"the default end stops at the day's last minute", 1380, 120, nullptr, 1380, 1439, true},
+        {"noon unchecked is midnight", 720, 60, [](HWND s) { Click(Item(s, IDC_AFTERNOON)); }, 0, 60, false},
+        {"an end that would pass midnight stays", 1080, 60, typeIn(IDC_END, "13:00"), 1080, 780, true},
+        {"an earlier end moves into the afternoon", 840, 60, typeIn(IDC_END, "3:00"), 840, 900, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings().m_nDefaultDuration = WORD(c.duration);
+        List(m_second).DestroyAllEvents();
+        VLDate row(17, 12, 2026, short(c.row));
+        bool afternoon = false;
+        int range = 0;
+        EXPECT_EQ(Quick(row, nullptr,
+                        [&](HWND dlg) {
+                            if (c.act) c.act(dlg);
+                            afternoon = Checked(Item(dlg, IDC_AFTERNOON));
+                            int low = -1;
+                            SendMessage(Item(dlg, 1013), UDM_GETRANGE32, WPARAM(&low), LPARAM(&range));
+                            Click(Item(dlg, IDOK));
+                        }),
+                  1);
+        EXPECT_EQ(range, 1439);
+        EXPECT_EQ(afternoon, c.afternoon);
+        VLEvent* e = OnlyEvent(List(m_second));
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->rule.startTime, c.start);
+        EXPECT_EQ(e->rule.endTime, c.end);
+    }
+}
+
+TEST_F(QuickEventTest, AnAdvancedRuleIsKeptAndAChangedKindAsksForTheSingleDates) {
+    VLEvent* fortnightly = WeeklyWithDeletedDate();
+    VLEventRule rule = fortnightly->rule;
+    rule.interval = 2;
+    List(m_first).ModifyEvent(fortnightly, rule);
+    std::string shown;
+    EXPECT_EQ(Quick(VLDate(), fortnightly,
+                    [&](HWND dlg) {
+                        shown = SelectedText(Item(dlg, IDC_QUICK));
+                        EXPECT_FALSE(IsWindowEnabled(Item(dlg, IDC_LIST)));
+                        Type(Item(dlg, IDC_DESCRIPTION), "Choir practice");
+                        Click(Item(dlg, IDOK));
+                    }),
+              1);
+    EXPECT_EQ(shown, "Advanced");
+    EXPECT_STREQ(fortnightly->text, "Choir practice");
+    EXPECT_EQ(fortnightly->rule.interval, 2);
+    EXPECT_TRUE(fortnightly->rule.intervalWeeks);
+    EXPECT_NE(fortnightly->deletedDates, nullptr);
+    EXPECT_TRUE(Boxes().empty());
+
+    // A daily event with a deleted date made weekly: asked once, Yes and OK drop the date.
+    rule.interval = 1;
+    rule.intervalWeeks = FALSE;
+    rule.weekdays = 0;
+    List(m_first).ModifyEvent(fortnightly, rule);
+    VLDate day(18, 12, 2026);
+    ASSERT_EQ(DeleteOccurrence(DWORD(m_first) << 16 | fortnightly->eventIndex, day), 1);
+    m_answer = IDNO;
+    std::string kept;
+    Quick(VLDate(), fortnightly, [&](HWND dlg) {
+        EXPECT_EQ(SelectedText(Item(dlg, IDC_QUICK)), "Daily");
+        PickText(Item(dlg, IDC_QUICK), "Weekly");
+        kept = SelectedText(Item(dlg, IDC_QUICK));
+        m_answer = IDYES;
+        PickText(Item(dlg, IDC_QUICK), "Weekly");
+        PickText(Item(dlg, IDC_QUICK), "Monthly");
+        PickText(Item(dlg, IDC_QUICK), "Weekly");
+        Click(Item(dlg, IDOK));
+    });
+    EXPECT_EQ(kept, "Daily") << "No restores the kind";
+    EXPECT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(fortnightly->deletedDates, nullptr);
+    EXPECT_TRUE(fortnightly->rule.intervalWeeks);
+    EXPECT_EQ(fortnightly->rule.weekdays, 1 << 4);
+    EXPECT_EQ(fortnightly->rule.priority, 26);
+}
+
+TEST_F(QuickEventTest, PropertiesHandsWhatWasTypedToTheSheet) {
+    std::string description, firstKind, secondKind;
+    std::vector<int> days;
+    bool onStyle = false;
+    EXPECT_EQ(Quick(
+                  VLDate(5, 3, 2027), nullptr,
+                  [&](HWND dlg) {
+                      Type(Item(dlg, IDC_DESCRIPTION), "Rent");
+                      PickText(Item(dlg, IDC_QUICK), "Monthly");
+                      Click(Item(dlg, IDC_PROPERTIES));
+                  },
+                  [&](HWND sheet) {
+                      description = TextOf(Item(sheet, IDC_DESCRIPTION));
+                      onStyle = IsWindowVisible(PageItem(sheet, 1034));
+                      ShowTab(sheet, 2);
+                      firstKind = SelectedText(PageItem(sheet, kPeriodCombo[0]));
+                      secondKind = SelectedText(PageItem(sheet, kPeriodCombo[1]));
+                      days = SelectedItems(PageItem(sheet, kPeriodList[1]));
+                      EXPECT_EQ(TextOf(PageItem(sheet, IDC_COUNT)), "1");
+                      Click(Item(sheet, IDOK));
+                  }),
+              1);
+    EXPECT_EQ(description, "Rent");
+    EXPECT_TRUE(onStyle);
+    EXPECT_EQ(firstKind, "Month");
+    EXPECT_EQ(secondKind, "Day of month");
+    EXPECT_EQ(days, std::vector<int>{4});
+    VLEvent* rent = Find(List(m_second), "Rent");
+    ASSERT_NE(rent, nullptr);
+    EXPECT_TRUE(rent->rule.intervalMonths);
+    EXPECT_EQ(rent->rule.dayOfMonth, 5);
+    EXPECT_EQ(rent->rule.startDate.JulianDate(), VLDate(5, 3, 2027).JulianDate());
+}
+
+// ---- Exceptions page
+
+constexpr int IDC_NAVIGATOR = 451, IDC_WEEKEND = 1006;
+
+VLDateNavigatorCtrl* Navigator(HWND sheet) {
+    return dynamic_cast<VLDateNavigatorCtrl*>(CWnd::FromHandlePermanent(PageItem(sheet, IDC_NAVIGATOR)));
+}
+
+// Where a person clicks the day in the navigator's grid.
+void ClickDay(VLDateNavigatorCtrl& nav, int day) {
+    for (int i = 0; i < 42; ++i) {
+        CString t;
+        nav.m_days.m_buttons.GetButtonText(i, t);
+        if (std::atoi(t) != day) continue;
+        CRect r = nav.m_days.m_buttons.GetAt(i)->m_rect;
+        VLClickForTest(nav.m_days.m_hWnd, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        VLPumpMessages();
+        return;
+    }
+    ADD_FAILURE() << "no day " << day;
+}
+
+DWORD Days(std::initializer_list<int> days) {
+    DWORD d = 0;
+    for (int i : days)
+        d |= 1u << i;
+    return d;
+}
+
+TEST_F(QuickEventTest, ExceptionsToggleDaysMonthByMonthAndTheEngineKeepsTheDifferences) {
+    VLEvent* e = WeeklyWithDeletedDate();
+    DWORD shown = 0, toggled = 0, back = 0, january = 0;
+    EXPECT_EQ(Run(3, e,
+                  [&](HWND sheet) {
+                      VLDateNavigatorCtrl* nav = Navigator(sheet);
+                      ASSERT_NE(nav, nullptr);
+                      shown = nav->GetEventFlags();
+                      ClickDay(*nav, 17);
+                      toggled = nav->GetEventFlags();
+                      Click(nav->m_btnMonthInc.m_hWnd);
+                      january = nav->GetEventFlags();
+                      ClickDay(*nav, 14);
+                      Click(nav->m_btnMonthDec.m_hWnd);
+                      back = nav->GetEventFlags();
+                      Click(Item(sheet, IDOK));
+                  }),
+              1);
+    EXPECT_EQ(shown, Days({3, 10, 24, 31})) << "the deleted 17th unmarked";
+    EXPECT_EQ(toggled, Days({3, 10, 17, 24, 31}));
+    EXPECT_EQ(january, Days({7, 14, 21, 28}));
+    EXPECT_EQ(back, toggled) << "paging keeps the toggles";
+    EXPECT_TRUE(IsEventOccurrence(e, VLDate(17, 12, 2026).JulianDate()));
+    EXPECT_FALSE(IsEventOccurrence(e, VLDate(14, 1, 2027).JulianDate()));
+    EXPECT_TRUE(IsEventOccurrence(e, VLDate(21, 1, 2027).JulianDate()));
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(QuickEventTest, AnotherWeekendHandlingAsksAndYesRecomputesFromTheRule) {
+    VLEvent* e = WeeklyWithDeletedDate();
+    const std::string kAsk = "Changing the rule will cause previous date selections to be lost.\nDo you wish "
+                             "to continue and accept "
+                             "the new rule?";
+    std::vector<std::string> choices;
+    DWORD afterNo = 0, afterYes = 0;
+    int kept = -1;
+    LRESULT bad = 0, none = 0;
+    EXPECT_EQ(Run(3, e,
+                  [&](HWND sheet) {
+                      HWND weekend = PageItem(sheet, IDC_WEEKEND);
+                      choices = ComboTexts(weekend);
+                      EXPECT_EQ(Selected(weekend), 0);
+                      VLDateNavigatorCtrl* nav = Navigator(sheet);
+                      ASSERT_NE(nav, nullptr);
+                      VLDate wrong(31, 2, 2027);
+                      bad = SendMessage(GetParent(nav->m_hWnd), 1725, 0, LPARAM(&wrong));
+                      none = SendMessage(GetParent(nav->m_hWnd), 1725, 0, 0);
+                      m_answer = IDNO;
+                      PickText(weekend, "Delete the occurrence");
+                      kept = Selected(weekend);
+                      afterNo = nav->GetEventFlags();
+                      m_answer = IDYES;
+                      PickText(weekend, "Delete the occurrence");
+                      afterYes = nav->GetEventFlags();
+                      Click(Item(sheet, IDOK));
+                  }),
+              1);
+    EXPECT_EQ(choices, (std::vector<std::string>{"Don't move", "Move to Friday", "Move To Monday",
+                                                 "Move to closest weekday", "Delete the occurrence",
+                                                 "Weekends only"}));
+    EXPECT_EQ(bad, -1);
+    EXPECT_EQ(none, -1);
+    EXPECT_EQ(kept, 0);
+    EXPECT_EQ(afterNo, Days({3, 10, 24, 31}));
+    EXPECT_EQ(afterYes, Days({3, 10, 17, 24, 31})) << "recomputed from the rule";
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{kAsk, kAsk}));
+    EXPECT_EQ(e->rule.weekendMode, 4);
+    EXPECT_EQ(e->deletedDates, nullptr) << "the earlier single dates are gone";
+    EXPECT_TRUE(IsEventOccurrence(e, VLDate(17, 12, 2026).JulianDate()));
+}
+
+// ---- Functions page
+
+constexpr int IDC_TOPICS = 1022, IDC_FIELDS = 1021, IDC_FIELD_TEXT = 1037, IDC_PASTE = 1019;
+
+std::vector<std::string> ListTexts(HWND list) {
+    return ItemTexts(list, LB_GETCOUNT, LB_GETTEXT);
+}
+
+// A control of the page shown: the pages share control ids.
+HWND ShownItem(HWND sheet, int id) {
+    for (HWND c = GetWindow(sheet, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (GetDlgCtrlID(c) != id && IsWindowVisible(c))
+            if (HWND found = GetDlgItem(c, id)) return found;
+    return nullptr;
+}
+
+TEST_F(EventSheetTest, TheFunctionsPageListsFieldsByTopicAndPastesOneAtTheCaret) {
+    std::string topic, field, text, whole, pasted;
+    std::vector<std::string> topics, file;
+    Run(5, nullptr, [&](HWND sheet) {
+        HWND topicList = ShownItem(sheet, IDC_TOPICS), fields = ShownItem(sheet, IDC_FIELDS);
+        ASSERT_NE(fields, nullptr);
+        topics = ListTexts(topicList);
+        char buf[64] = {};
+        SendMessage(topicList, LB_GETTEXT, WPARAM(SendMessage(topicList, LB_GETCURSEL, 0, 0)), LPARAM(buf));
+        topic = buf;
+        SendMessage(fields, LB_GETTEXT, WPARAM(SendMessage(fields, LB_GETCURSEL, 0, 0)), LPARAM(buf));
+        field = buf;
+        text = TextOf(ShownItem(sheet, IDC_FIELD_TEXT));
+        // Opened on this page, the new name is selected as the sheet opens: a paste replaces it.
+        Click(ShownItem(sheet, IDC_PASTE));
+        whole = TextOf(Item(sheet, IDC_DESCRIPTION));
+
+        ClickItem(topicList, 2);
+        file = ListTexts(fields);
+
+        HWND description = Item(sheet, IDC_DESCRIPTION);
+        Type(description, "Happy  day");
+        // Back on the page the caret stays where it was put, with nothing selected.
+        ShowTab(sheet, 0);
+        SendMessage(description, EM_SETSEL, 0, 6);
+        ShowTab(sheet, 5);
+        ClickItem(topicList, 0);
+        ClickItem(fields, 2);
+        Click(ShownItem(sheet, IDC_PASTE));
+        pasted = TextOf(description);
+        EXPECT_EQ(GetFocus(), description);
+        Click(Item(sheet, IDCANCEL));
+    });
+    EXPECT_EQ(topics, (std::vector<std::string>{"Count", "Date", "File", "Lines", "Other", "Hebrew"}));
+    EXPECT_EQ(topic, "Count");
+    EXPECT_EQ(field, "&anniv");
+    EXPECT_EQ(text,
+              "Shows anniversary gift and number.  Some years don't have gifts.  Make the wedding date the "
+              "start date of the event and make it repeat every 1 year.  Ex: 20th Anniversary (Platinum).");
+    EXPECT_EQ(whole, "&anniv");
+    EXPECT_EQ(file, (std::vector<std::string>{"&filedesc", "&filename"}));
+    EXPECT_EQ(pasted, "Happy &birthday day");
 }
 
 } // namespace

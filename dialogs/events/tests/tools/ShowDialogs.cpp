@@ -1,10 +1,12 @@
 // velentry_dialogs: the category sheet, the category conflict dialog or the event property sheet on a
 // display, for a person to try or a script to drive.
-//   velentry_dialogs sheet|conflict|event
+//   velentry_dialogs sheet|conflict|event|quick
 // Once the dialog shows, the screen rectangle and text of each control (those of every page too) is
 // printed ("control <id> <x> <y> <cx> <cy> <text>"), with the sheet's tabs ("tab <i> <x> <y> <cx> <cy>"),
 // then "shown"; at the end the result ("end <code>") and what the dialog left. "event" runs the event
-// sheet twice, on a Day calendar: for a new event, then on the event it added.
+// sheet twice, on a Day calendar: for a new event, then on the event it added. List boxes print their items
+// ("item <id> <i> <x> <y> <cx> <cy>"). "quick" runs the quick event dialog on 5 March 2027 at the
+// pointer, and then on the event it added.
 
 #include <cstdio>
 #include <string>
@@ -22,6 +24,7 @@
 #include "velbase/VLRegistry.h"
 #include "velentry/CEvCategorySheet.h"
 #include "velentry/CEvPropSheet.h"
+#include "velentry/CEvQuickEditDlg.h"
 
 extern "C" int DoEvStyleConflictDlg(const char*, const char*, int&, CString&);
 
@@ -35,6 +38,17 @@ void PrintChildren(HWND parent) {
         GetWindowText(c, text, sizeof text);
         std::printf("control %d %d %d %d %d %s\n", GetDlgCtrlID(c), int(r.left), int(r.top),
                     int(r.right - r.left), int(r.bottom - r.top), text);
+        char kind[32] = {};
+        GetClassName(c, kind, sizeof kind);
+        if (std::string(kind) == "ListBox")
+            for (int i = 0, n = int(SendMessage(c, LB_GETCOUNT, 0, 0)); i < n; ++i) {
+                RECT item{};
+                SendMessage(c, LB_GETITEMRECT, WPARAM(i), LPARAM(&item));
+                POINT tl{item.left, item.top};
+                ClientToScreen(c, &tl);
+                std::printf("item %d %d %d %d %d %d\n", GetDlgCtrlID(c), i, int(tl.x), int(tl.y),
+                            int(item.right - item.left), int(item.bottom - item.top));
+            }
         PrintChildren(c);
     }
 }
@@ -76,6 +90,8 @@ public:
         if (!CEvPropSheet::Create()) return FALSE;
         for (int i = GetPageCount() - 1; i >= 0; --i)
             SetActivePage(i);
+        // The Functions page's activation took the description's selection away: typing replaces it again.
+        ::SendMessage(::GetDlgItem(m_hWnd, 695), EM_SETSEL, 0, -1);
         PrintWindow(m_hWnd, GetTabControl());
         return TRUE;
     }
@@ -90,6 +106,12 @@ void PrintEvent(const char* when, VLEvent* e) {
                 int(e->rule.startTime), int(e->rule.endTime), int(e->styleOverride.capsOn),
                 unsigned(e->bannerData.effect), unsigned(e->bannerData.effectColor),
                 int(e->styleOverride.pictureSet), own ? LPCSTR(*own->Filename()) : "");
+    const VLEventRule& r = e->rule;
+    std::printf("rule interval=%u months=%u year=%d weeks=%u weekdays=%u day=%d monthly=%d hebrew=%d "
+                "added=%d deleted=%d\n",
+                unsigned(r.interval), unsigned(r.months), int(r.year), unsigned(r.positions),
+                unsigned(r.weekdays), int(r.dayOfMonth), int(r.intervalMonths), int(r.strategyGiven),
+                int(e->addedDates != nullptr), int(e->deletedDates != nullptr));
     std::fflush(stdout);
 }
 
@@ -103,6 +125,16 @@ public:
     using CEvCategoryConflictDlg::CEvCategoryConflictDlg;
     BOOL OnInitDialog() override {
         BOOL r = CEvCategoryConflictDlg::OnInitDialog();
+        PrintWindow(m_hWnd);
+        return r;
+    }
+};
+
+class CShownQuick : public CEvQuickEditDlg {
+public:
+    using CEvQuickEditDlg::CEvQuickEditDlg;
+    BOOL OnInitDialog() override {
+        const BOOL r = CEvQuickEditDlg::OnInitDialog();
         PrintWindow(m_hWnd);
         return r;
     }
@@ -168,8 +200,23 @@ int main(int argc, char** argv) {
         }
         app.m_pCurrentCalDoc = nullptr;
         doc.SetCalendar(nullptr);
+    } else if (what == "quick") {
+        const WORD list = CreateEventList("My events", "", 7);
+        app.SetCurrentEventListIndex(list);
+        VLDate day(5, 3, 2027);
+        CShownQuick add(day, nullptr);
+        end = RunQuickEdit(add, nullptr);
+        CEventList* events = GetEventList(list);
+        VLEvent* e =
+            events && events->GetFirstEventIndex() ? events->EventAt(events->GetFirstEventIndex()) : nullptr;
+        PrintEvent("added", e);
+        if (e) {
+            CShownQuick change(day, e);
+            end = RunQuickEdit(change, e);
+            PrintEvent("changed", e);
+        }
     } else {
-        std::fprintf(stderr, "velentry_dialogs: sheet, conflict or event\n");
+        std::fprintf(stderr, "velentry_dialogs: sheet, conflict, event or quick\n");
         return 2;
     }
     std::printf("end %d\n", int(end));

@@ -1,5 +1,5 @@
 """Starts velentry_dialogs on the X display of xvfb-run, works the category sheet, the category conflict
-dialog and the event property sheet with xdotool's real mouse and keys as a person would, and keeps
+dialog, the event property sheet and the quick event dialog with xdotool's real mouse and keys as a person would, and keeps
 screenshots (taken with Pillow from the X server, not by the program).
 Usage: dialogs_on_a_display.py <velentry_dialogs> <folder for the shots>"""
 import os
@@ -38,7 +38,7 @@ class Dialog:
 
     def read(self, what):
         """The next window's controls and tabs; the lines before it are kept."""
-        self.controls, self.tabs, self.window = {}, {}, None
+        self.controls, self.tabs, self.items, self.window = {}, {}, {}, None
         for line in self.p.stdout:
             words = line.rstrip("\n").split(" ", 6)
             if words[0] == "window":
@@ -46,6 +46,9 @@ class Dialog:
             elif words[0] == "control":
                 cid, x, y, cx, cy = (int(v) for v in words[1:6])
                 self.controls.setdefault(cid, (x, y, cx, cy, words[6] if len(words) > 6 else ""))
+            elif words[0] == "item":
+                lid, i, x, y, cx, cy = (int(v) for v in words[1:7])
+                self.items.setdefault(lid, {}).setdefault(i, (x, y, cx, cy))
             elif words[0] == "tab":
                 self.tabs[int(words[1])] = tuple(int(v) for v in words[2:6])
             elif words[0] == "shown":
@@ -195,7 +198,7 @@ def event_sheet():
     d.click(1034)  # All Caps
     d.tab(1)
     d.shot("event-picture.png")
-    d.tab(2)
+    d.tab(4)
     d.shot("event-banner-none.png")
     d.click(556)
     # The third pattern, by keys in its list.
@@ -205,11 +208,16 @@ def event_sheet():
     d.click(557)
     d.shot("event-banner-banner.png")
     d.click(556)
+    repeats_exceptions_functions(d)
     d.click(1)
     # The sheet again, on the event just added.
     d.read("event again")
     d.shot("event-change.png")
-    assert any(l.startswith("added Team lunch|") and "caps=1|effect=1|" in l for l in d.lines), d.lines
+    assert any(l.startswith("added Team lunch&birthday|") and "caps=1|effect=1|" in l for l in d.lines), d.lines
+    # Every 2 months, 2nd week, Tuesday; the day clicked on the Exceptions page is a single date.
+    rule = [l for l in d.lines if l.startswith("rule ")][0]
+    assert "interval=2 " in rule and "weeks=2 weekdays=4 " in rule and "monthly=1" in rule, rule
+    assert "added=1" in rule or "deleted=1" in rule, rule
     d.tab(1)
     d.click(1016)
     time.sleep(1.0)
@@ -218,7 +226,7 @@ def event_sheet():
     xdo("key", "Return")
     time.sleep(1.0)
     d.shot("event-picture-chosen.png")
-    d.tab(2)
+    d.tab(4)
     d.click(557)
     d.shot("event-banner-changed.png")
     d.click(1)
@@ -227,7 +235,79 @@ def event_sheet():
     assert changed and "|effect=2|" in changed[0] and "|own=1|picture=C:\\art\\sun.bmp" in changed[0], rest
 
 
-for name, fn in (("category sheet", sheet), ("category conflict", conflict), ("event sheet", event_sheet)):
+def list_item(d, lid, i):
+    """Where item i of a list box lies; lists filled later are measured like the Functions page's."""
+    if lid in d.items and i in d.items[lid]:
+        x, y, cx, cy = d.items[lid][i]
+    else:
+        fx, fy, _, _, _ = d.controls[1021]
+        x0, y0, cx, cy = d.items[1021][0]
+        lx, ly, _, _, _ = d.controls[lid]
+        x, y = lx + (x0 - fx), ly + (y0 - fy) + i * cy
+    return x + cx // 2, y + cy // 2
+
+
+def repeats_exceptions_functions(d):
+    import datetime
+    today = datetime.date.today()
+    d.tab(2)
+    d.shot("event-repeats-new.png")
+    # Every 2 months on the 2nd Tuesday: Month by keys, the count's up arrow, then the members by mouse.
+    d.click(1057)
+    xdo("key", "Down", "Down", "Return")
+    x, y, cx, cy, _ = d.controls[1054]
+    d.at(x + cx // 2, y + cy // 4)
+    week, weekday = min((today.day - 1) // 7, 4), (today.weekday() + 1) % 7
+    for lid, was, want in ((1062, week, 1), (1068, weekday, 2)):
+        if was != want:
+            d.at(*list_item(d, lid, was))
+            d.at(*list_item(d, lid, want))
+    d.shot("event-repeats.png")
+    # The tool made the Exceptions page before, so its month counts as computed: the changed rule is
+    # asked about, and Return answers Yes.
+    d.tab(3)
+    d.shot("event-rule-question.png", whole=True)
+    xdo("key", "Return")
+    time.sleep(0.5)
+    d.shot("event-exceptions-before.png")
+    x, y, cx, cy, _ = d.controls[451]
+    d.at(x + cx // 2, y + cy * 3 // 4)
+    d.shot("event-exceptions.png")
+    d.tab(5)
+    d.at(*list_item(d, 1021, 2))  # &birthday
+    d.click(1019)
+    d.shot("event-functions.png")
+
+
+def quick():
+    xdo("mousemove", "600", "300")
+    d = Dialog("quick")
+    wx, wy, wcx, wcy = d.window
+    print(f"     quick dialog at {wx},{wy} size {wcx}x{wcy} for the pointer at 600,300")
+    assert 0 <= wx and wx + wcx <= 1024 and 0 <= wy and wy + wcy <= 768, d.window
+    assert d.controls[695][4] == "<New  Event Name>", d.controls[695]
+    d.shot("quick-add.png", whole=True)
+    x, y, cx, cy, _ = d.controls[695]
+    d.at(x + cx - 3, y + cy // 2)
+    xdo("key", "End", *["BackSpace"] * 20)
+    xdo("type", "--delay", "40", "Dentist")
+    d.click(1010)
+    xdo("key", "Down", "Down", "Down", "Return")
+    d.shot("quick-monthly.png")
+    d.click(1)
+    d.read("quick again")
+    d.shot("quick-change.png")
+    d.click(2)
+    rest = d.finish()
+    lines = d.lines + rest
+    assert any(l.startswith("added Dentist|") for l in lines), lines
+    rule = [l for l in lines if l.startswith("rule ")][0]
+    assert "interval=1 " in rule and "day=5 " in rule and "monthly=1" in rule, rule
+
+
+tried = (("category sheet", sheet), ("category conflict", conflict), ("event sheet", event_sheet),
+         ("quick event dialog", quick))
+for name, fn in tried:
     check(name, fn)
-print(f"{3 - len(failures)} passed, {len(failures)} failed")
+print(f"{len(tried) - len(failures)} passed, {len(failures)} failed")
 sys.exit(1 if failures else 0)
