@@ -279,3 +279,29 @@ TEST_F(NoteAppTest, EditControlPaintsInTheSettingsColoursWithABrushPerColour) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NoteAppTest, MainFrameKeysReachTheApplication) {
+    ASSERT_TRUE(Start());
+    CWnd* view = ActiveNote()->GetActiveView();
+    view->SetFocus();
+    VLPressKeyForTest(view->m_hWnd, 'N', VLKEY_CONTROL);
+    // Ctrl held while the program's loop, with its pre-translation, takes the key.
+    VLSetKeyStateForTest(VK_CONTROL, true);
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (!app->PreTranslateMessage(&msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+    }
+    VLSetKeyStateForTest(VK_CONTROL, false);
+    ASSERT_EQ(Documents(), 2);
+    // The key's character stays out of the new note.
+    CString text;
+    ActiveNote()->GetActiveView()->GetWindowText(text);
+    EXPECT_EQ(std::string(text), "");
+}
+
+} // namespace

@@ -1,6 +1,6 @@
 """nwnotes as a new user meets it, on the X display of xvfb-run, with xdotool's real mouse and keys: the
 splash over the main frame, a note typed, a second note typed, the notes cascaded (no longer maximised),
-the second saved under a name, the program closed and started again with that file. Screenshots of each
+the second saved under a name, the program closed (No to saving the first) and started again with that file. Screenshots of each
 stage are kept (taken with ImageMagick's import) and the profile and the file are checked.
 Usage: nwnotes_on_a_display.py <nwnotes> <folder for the screenshots>"""
 import configparser
@@ -128,6 +128,11 @@ assert data[4:4 + n] == b"Second note: order paper", data[:40]
 shot("6-saved.png")
 
 menu(main, 19, -12)                    # File, Exit
+time.sleep(1.5)
+shot("7-save-first-note.png")          # the first note was never saved: asked, the user says No
+box = [g for g in windows().values() if g != main]
+assert box, "no question about the unsaved note"
+click(box[0][0] + 135, box[0][1] + 90)
 try:
     p.wait(timeout=20)
 except subprocess.TimeoutExpired:
@@ -143,7 +148,7 @@ p = start(saved)
 wait_windows(1)
 time.sleep(3)
 assert len(windows()) == 1, "a splash with a file named"
-shot("7-reopened.png")
+shot("8-reopened.png")
 menu(main, 19, -12)
 p.wait(timeout=20)
 print("ok   nwnotes started, two notes typed, cascaded, one saved, closed and started again with it")

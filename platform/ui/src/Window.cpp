@@ -740,8 +740,9 @@ BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* wp) {
     if (!w || !wp) return FALSE;
     wp->length = sizeof(WINDOWPLACEMENT);
     wp->flags = 0;
-    wp->showCmd = (w->style & WS_MINIMIZE) ? SW_SHOWMINIMIZED : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
-                                                                                         : SW_SHOWNORMAL;
+    wp->showCmd = (w->style & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
+                  : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
+                                             : SW_SHOWNORMAL;
     wp->ptMinPosition = POINT{-1, -1};
     wp->ptMaxPosition = POINT{-1, -1};
     wp->rcNormalPosition = (w->style & WS_MAXIMIZE) ? w->rcNormal : w->rc;
