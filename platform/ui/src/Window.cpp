@@ -709,7 +709,8 @@ BOOL ShowWindow(HWND hWnd, int cmd) {
         w->style |= WS_MAXIMIZE;
         MoveWindow(hWnd, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), TRUE);
         if (!(w = VLFindWindow(hWnd, false))) return was;
-    } else if (restore && (w->style & WS_MAXIMIZE)) {
+    } else if (restore && (w->style & WS_MAXIMIZE) && !IsRectEmpty(&w->rcNormal)) {
+        // Only a window that ShowWindow maximised has a rectangle to go back to.
         w->style &= ~WS_MAXIMIZE;
         const RECT& n = w->rcNormal;
         MoveWindow(hWnd, n.left, n.top, n.right - n.left, n.bottom - n.top, TRUE);
