@@ -15,6 +15,8 @@ struct NoteSettings {
     LOGFONT printerFont{};
     COLORREF textColor = 0x00000000;
     COLORREF bkgColor = 0x0000FFFF;
+    // How note windows open: 3 maximised, 1 normal.
+    int showCmd = 3;
 
     // The values as read at start-up.
     int wordWrapAtStart = 0;
@@ -23,6 +25,7 @@ struct NoteSettings {
     LOGFONT printerFontAtStart{};
     COLORREF textColorAtStart = 0x00000000;
     COLORREF bkgColorAtStart = 0x0000FFFF;
+    int showCmdAtStart = 3;
 };
 
 // The process's record.

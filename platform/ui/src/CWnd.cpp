@@ -291,7 +291,8 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
         if (child && child->OnChildNotify(WM_COMMAND, wParam, lParam, &r)) return TRUE;
         return DispatchMap(WM_COMMAND, wParam, lParam, &r);
     }
-    return OnCmdMsg(LOWORD(wParam), HIWORD(wParam), nullptr, nullptr);
+    // A menu (0) and an accelerator (1) both give the command itself.
+    return OnCmdMsg(LOWORD(wParam), CN_COMMAND, nullptr, nullptr);
 }
 
 BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {

@@ -887,6 +887,11 @@ int TranslateAccelerator(HWND h, HACCEL table, LPMSG m) {
         } else {
             if (!chr || a.key != m->wParam || bool(a.fVirt & FALT) != alt) continue;
         }
+        // The key's character, queued right behind it, goes with the key: the command has taken both.
+        MSG next;
+        if (keyDown && PeekMessage(&next, nullptr, 0, 0, PM_NOREMOVE) && next.hwnd == m->hwnd &&
+            (next.message == WM_CHAR || next.message == WM_SYSCHAR))
+            PeekMessage(&next, m->hwnd, next.message, next.message, PM_REMOVE);
         // The menu's pop-up is brought up to date first, so a greyed command takes the key and does nothing.
         if (HMENU bar = GetMenu(h)) {
             HMENU holder = nullptr;

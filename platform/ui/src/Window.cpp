@@ -23,6 +23,7 @@
 #include "ui/ListControls.h"
 #include "ui/Placement.h"
 #include "ui/UiTestHooks.h"
+#include "ui/WindowShowState.h"
 
 namespace {
 
@@ -703,6 +704,21 @@ BOOL ShowWindow(HWND hWnd, int cmd) {
         w->style = minimize ? w->style | WS_MINIMIZE : w->style & ~WS_MINIMIZE;
         if (w->widget) w->widget->setWindowState(minimize ? Qt::WindowMinimized : Qt::WindowNoState);
     }
+    // Maximised is our own state (a window manager may not be there): the screen, and back.
+    const bool maximize = !w->parent && cmd == SW_SHOWMAXIMIZED;
+    const bool restore = !w->parent && (cmd == SW_SHOWNORMAL || cmd == SW_RESTORE);
+    if (maximize && !(w->style & WS_MAXIMIZE)) {
+        w->rcNormal = w->rc;
+        w->style |= WS_MAXIMIZE;
+        MoveWindow(hWnd, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), TRUE);
+        if (!(w = VLFindWindow(hWnd, false))) return was;
+    } else if (restore && (w->style & WS_MAXIMIZE) && !IsRectEmpty(&w->rcNormal)) {
+        // Only a window that ShowWindow maximised has a rectangle to go back to.
+        w->style &= ~WS_MAXIMIZE;
+        const RECT& n = w->rcNormal;
+        MoveWindow(hWnd, n.left, n.top, n.right - n.left, n.bottom - n.top, TRUE);
+        if (!(w = VLFindWindow(hWnd, false))) return was;
+    }
     if (show != bool(was)) {
         SendMessage(hWnd, WM_SHOWWINDOW, show, 0);
         if (!(w = VLFindWindow(hWnd, false))) return was;
@@ -716,6 +732,37 @@ BOOL ShowWindow(HWND hWnd, int cmd) {
 BOOL IsIconic(HWND hWnd) {
     VLWindow* w = VLFindWindow(hWnd);
     return w && (w->style & WS_MINIMIZE) != 0;
+}
+
+BOOL IsZoomed(HWND hWnd) {
+    VLWindow* w = VLFindWindow(hWnd);
+    return w && (w->style & WS_MAXIMIZE) != 0;
+}
+
+BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* wp) {
+    VLWindow* w = VLFindWindow(hWnd);
+    if (!w || !wp) return FALSE;
+    wp->length = sizeof(WINDOWPLACEMENT);
+    wp->flags = 0;
+    wp->showCmd = (w->style & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
+                  : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
+                                             : SW_SHOWNORMAL;
+    wp->ptMinPosition = POINT{-1, -1};
+    wp->ptMaxPosition = POINT{-1, -1};
+    wp->rcNormalPosition = (w->style & WS_MAXIMIZE) ? w->rcNormal : w->rc;
+    return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* wp) {
+    VLWindow* w = VLFindWindow(hWnd);
+    if (!w || !wp) return FALSE;
+    const RECT& n = wp->rcNormalPosition;
+    if (w->style & WS_MAXIMIZE)
+        w->rcNormal = n;
+    else
+        MoveWindow(hWnd, n.left, n.top, n.right - n.left, n.bottom - n.top, TRUE);
+    if (IsWindowVisible(hWnd)) ShowWindow(hWnd, int(wp->showCmd));
+    return TRUE;
 }
 
 BOOL IsWindowVisible(HWND hWnd) {
@@ -807,7 +854,10 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
     if (cx != old.right - old.left || cy != old.bottom - old.top) {
         RECT rc;
         GetClientRect(h, &rc);
-        SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rc.right, rc.bottom));
+        const WPARAM type = (w->style & WS_MAXIMIZE)   ? SIZE_MAXIMIZED
+                            : (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED
+                                                       : SIZE_RESTORED;
+        SendMessage(h, WM_SIZE, type, MAKELPARAM(rc.right, rc.bottom));
         InvalidateRect(h, nullptr, TRUE);
     }
     if (flags & SWP_SHOWWINDOW) ShowWindow(h, SW_SHOWNA);

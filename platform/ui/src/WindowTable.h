@@ -26,6 +26,7 @@ struct VLWindow {
     LONG_PTR id = 0, userData = 0, msgResult = 0;
     HINSTANCE instance = nullptr;
     RECT rc{}; // in the parent's client coordinates (screen for top-level windows)
+    RECT rcNormal{}; // a maximised top-level window's rectangle to restore to
     std::string text;
     std::vector<HWND> children; // in z-order, top first
     bool dead = false;

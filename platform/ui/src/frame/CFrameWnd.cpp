@@ -281,7 +281,8 @@ BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
         CWnd* child = FromHandlePermanent(ctrl);
         if (child && child != this && child->OnChildNotify(WM_COMMAND, wParam, lParam, &r)) return TRUE;
     }
-    return OnCmdMsg(LOWORD(wParam), HIWORD(wParam), nullptr, nullptr);
+    // A menu (0) and an accelerator (1) both give the command itself.
+    return OnCmdMsg(LOWORD(wParam), ctrl ? int(HIWORD(wParam)) : CN_COMMAND, nullptr, nullptr);
 }
 
 void CFrameWnd::OnClose() {

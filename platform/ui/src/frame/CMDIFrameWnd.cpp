@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ui/CCmdUI.h"
+#include "ui/WindowShowState.h"
 #include "ui/CCreateContext.h"
 #include "ui/CDocTemplate.h"
 #include "ui/CDocument.h"
@@ -396,7 +397,8 @@ void CMDIChildWnd::MDIRestore() {
 }
 
 void CMDIChildWnd::ActivateFrame(int nCmdShow) {
-    ShowWindow(nCmdShow == -1 ? SW_SHOW : nCmdShow);
+    ShowWindow(nCmdShow == -1 || nCmdShow == SW_SHOWMAXIMIZED ? SW_SHOW : nCmdShow);
+    if (nCmdShow == SW_SHOWMAXIMIZED) MDIMaximize();
     if (m_pMDIFrame) {
         m_pMDIFrame->SetActiveChild(this);
         if (CView* v = GetActiveView()) v->OnActivateView(TRUE, v, nullptr);

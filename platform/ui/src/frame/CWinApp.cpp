@@ -1,5 +1,7 @@
 #include "ui/CWinApp.h"
 
+#include <QCoreApplication>
+
 #include "base/CodePage.h"
 #include "base/GlobalMemory.h"
 #include "settings/CRecentFileList.h"
@@ -127,7 +129,11 @@ int CWinApp::Run() {
     for (;;) {
         MSG msg;
         while (idle && !::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (!OnIdle(idleCount++)) idle = false;
+            if (!OnIdle(idleCount++))
+                idle = false;
+            else if (QCoreApplication::instance())
+                // More idle time asked for: the window system still shows what was painted and takes input.
+                QCoreApplication::processEvents();
         }
         if (!::GetMessage(&msg, nullptr, 0, 0)) break;
         try {

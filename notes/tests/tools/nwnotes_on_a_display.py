@@ -1,0 +1,154 @@
+"""nwnotes as a new user meets it, on the X display of xvfb-run, with xdotool's real mouse and keys: the
+splash over the main frame, a note typed, a second note typed, the notes cascaded (no longer maximised),
+the second saved under a name, the program closed (No to saving the first) and started again with that file. Screenshots of each
+stage are kept (taken with ImageMagick's import) and the profile and the file are checked.
+Usage: nwnotes_on_a_display.py <nwnotes> <folder for the screenshots>"""
+import configparser
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+nwnotes, shots = (os.path.abspath(a) for a in sys.argv[1:3])
+os.makedirs(shots, exist_ok=True)
+root = tempfile.mkdtemp(prefix="nwnotes-program-")
+home = os.path.join(root, "home")
+os.makedirs(home)
+env = dict(os.environ, NORVANE_ROOT=root, TMPDIR=root, HOME=home, TZ="UTC", QT_QPA_PLATFORM="xcb")
+
+
+def xdo(*args):
+    return subprocess.run(["xdotool", *args], check=True, env=env, timeout=20, capture_output=True,
+                          text=True).stdout
+
+
+def windows():
+    """The program's visible top-level windows: id -> (x, y, width, height)."""
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "vellora"], env=env,
+                         capture_output=True, text=True).stdout
+    found = {}
+    for wid in out.split():
+        v = dict(line.split("=") for line in xdo("getwindowgeometry", "--shell", wid).split())
+        found[wid] = (int(v["X"]), int(v["Y"]), int(v["WIDTH"]), int(v["HEIGHT"]))
+    return found
+
+
+def wait_windows(count, timeout=30):
+    end = time.time() + timeout
+    while time.time() < end:
+        shown = windows()
+        if len(shown) == count:
+            return shown
+        time.sleep(0.1)
+    sys.exit(f"expected {count} windows, saw {windows()}")
+
+
+def shot(name):
+    time.sleep(0.8)
+    subprocess.run(["import", "-window", "root", os.path.join(shots, name)], env=env, check=True, timeout=30)
+
+
+def click(x, y):
+    xdo("mousemove", str(x), str(y), "click", "1")
+    time.sleep(0.4)
+
+
+def menu(main, menu_x, item_y):
+    """Opens a menu of the main window's bar and clicks the item item_y below the popup's top (negative:
+    above its bottom)."""
+    before = windows()
+    click(main[0] + menu_x, main[1] + 31)
+    end = time.time() + 10
+    while time.time() < end:
+        fresh = [g for k, g in windows().items() if k not in before]
+        if fresh:
+            break
+        time.sleep(0.2)
+    assert fresh, "no menu came up"
+    time.sleep(0.4)
+    x, y, _, height = fresh[0]
+    click(x + 40, y + (item_y if item_y >= 0 else height + item_y))
+
+
+def ini():
+    cp = configparser.ConfigParser()
+    cp.optionxform = str
+    cp.read(os.path.join(root, "Windows", "NWNOTES.INI"))
+    return cp
+
+
+def start(*args):
+    p = subprocess.Popen([nwnotes, *args], env=env, cwd=root, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL)
+    return p
+
+
+# A plain start: the splash over the main frame, gone after its time.
+p = start()
+shown = wait_windows(2)
+shot("1-splash.png")
+main = max(shown.values(), key=lambda g: g[2] * g[3])
+splash = min(shown.values(), key=lambda g: g[2] * g[3])
+assert splash[2] < main[2], shown
+wait_windows(1, timeout=15)
+shot("2-started.png")
+x, y = main[0], main[1]
+
+click(x + 200, y + 200)
+xdo("type", "--delay", "30", "First note: call the printer")
+xdo("key", "ctrl+n")
+time.sleep(1)
+xdo("type", "--delay", "30", "Second note: order paper")
+shot("3-two-notes.png")
+
+menu(main, 97, 30)                     # Window, Cascade
+shot("4-cascaded.png")
+
+xdo("key", "ctrl+s")                   # the untitled note asks for a name
+time.sleep(1.5)
+dialogs = [g for k, g in windows().items() if g != main]
+assert dialogs, "no save dialog"
+dx, dy = dialogs[0][0], dialogs[0][1]
+click(dx + 253, dy + 219)
+xdo("key", "End", *["BackSpace"] * 30)
+xdo("type", "--delay", "30", "C:\\paper.txt")
+shot("5-save-dialog.png")
+xdo("key", "Return")
+saved = os.path.join(home, "paper.txt")
+end = time.time() + 10
+while time.time() < end and not os.path.exists(saved):
+    time.sleep(0.2)
+assert os.path.exists(saved), "the note was not saved"
+time.sleep(0.5)
+data = open(saved, "rb").read()
+n = struct.unpack("<I", data[:4])[0]
+assert data[4:4 + n] == b"Second note: order paper", data[:40]
+shot("6-saved.png")
+
+menu(main, 19, -12)                    # File, Exit
+time.sleep(1.5)
+shot("7-save-first-note.png")          # the first note was never saved: asked, the user says No
+box = [g for g in windows().values() if g != main]
+assert box, "no question about the unsaved note"
+click(box[0][0] + 135, box[0][1] + 90)
+try:
+    p.wait(timeout=20)
+except subprocess.TimeoutExpired:
+    shot("not-ended.png")
+    p.kill()
+    sys.exit("the program did not end at File Exit (the first note is unsaved: a prompt?)")
+settings = ini()["Settings"]
+assert settings["ShowCmd"] == "1", dict(settings)
+assert len(settings["WindowPos"].split(",")) == 10, dict(settings)
+
+# Started again with the file: no splash, the note in a window of normal size.
+p = start(saved)
+wait_windows(1)
+time.sleep(3)
+assert len(windows()) == 1, "a splash with a file named"
+shot("8-reopened.png")
+menu(main, 19, -12)
+p.wait(timeout=20)
+print("ok   nwnotes started, two notes typed, cascaded, one saved, closed and started again with it")
