@@ -741,8 +741,10 @@ BOOL IsZoomed(HWND hWnd) {
 
 BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* wp) {
     VLWindow* w = VLFindWindow(hWnd);
-    if (!w || !wp) return FALSE;
-    wp->length = sizeof(WINDOWPLACEMENT);
+    if (!w || !wp || wp->length != sizeof(WINDOWPLACEMENT)) {
+        SetLastError(w ? DWORD(ERROR_INVALID_PARAMETER) : DWORD(ERROR_INVALID_WINDOW_HANDLE));
+        return FALSE;
+    }
     wp->flags = 0;
     wp->showCmd = (w->style & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
                   : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
@@ -907,25 +909,6 @@ BOOL GetWindowRect(HWND hWnd, LPRECT rc) {
     if (w->parent) ClientToScreen(w->parent, &o);
     *rc = RECT{w->rc.left + o.x, w->rc.top + o.y, w->rc.right + o.x, w->rc.bottom + o.y};
     return TRUE;
-}
-
-BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* wp) {
-    VLWindow* w = VLFindWindow(hWnd);
-    if (!w || !wp) {
-        SetLastError(w ? DWORD(ERROR_INVALID_PARAMETER) : DWORD(ERROR_INVALID_WINDOW_HANDLE));
-        return FALSE;
-    }
-    if (wp->length != sizeof(WINDOWPLACEMENT)) {
-        SetLastError(DWORD(ERROR_INVALID_PARAMETER));
-        return FALSE;
-    }
-    wp->flags = 0;
-    wp->showCmd = (w->style & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
-                  : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
-                                             : SW_SHOWNORMAL;
-    wp->ptMinPosition = POINT{-1, -1};
-    wp->ptMaxPosition = POINT{-1, -1};
-    return GetWindowRect(hWnd, &wp->rcNormalPosition);
 }
 
 HWND SetFocus(HWND hWnd) {

@@ -11,7 +11,8 @@ constexpr WPARAM SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2;
 
 BOOL IsZoomed(HWND hWnd);
 // The show state and the normal rectangle of a window (no minimised or maximised positions of their own:
-// both are -1, -1).
+// both are -1, -1). FALSE with ERROR_INVALID_PARAMETER unless the length is 44, with
+// ERROR_INVALID_WINDOW_HANDLE (1400) for a window that is gone.
 BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl);
 // Sets the normal rectangle; a visible window is then shown with the placement's show command.
 BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl);
