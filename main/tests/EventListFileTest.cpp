@@ -526,3 +526,69 @@ TEST_F(EventListFile, UpdateNetworkedFilesIsEnabledOnlyWithANetworkedListOpen) {
     seen.DoUpdate(frame, FALSE);
     EXPECT_TRUE(seen.enabled);
 }
+
+// A calendar saved with two open lists brings both back when it is shown again, each frame where it was,
+// and its own frame maximized.
+TEST_F(EventListFile, ACalendarReopensItsTwoListsInTheirPlacesAndIsMaximized) {
+    auto* cal = dynamic_cast<CCalFileDoc*>(App().m_pCurrentCalDoc);
+    ASSERT_NE(cal, nullptr);
+    auto frameOf = [](CDocument* doc) -> CFrameWnd* {
+        POSITION vp = doc ? doc->GetFirstViewPosition() : nullptr;
+        CView* view = vp ? doc->GetNextView(vp) : nullptr;
+        return view && view->m_hWnd ? view->GetParentFrame() : nullptr;
+    };
+    auto placeOf = [&](CDocument* doc) {
+        CRect r;
+        CFrameWnd* frame = frameOf(doc);
+        if (!frame) return r;
+        frame->GetWindowRect(&r);
+        ::ScreenToClient(::GetParent(frame->m_hWnd), &r.TopLeft());
+        ::ScreenToClient(::GetParent(frame->m_hWnd), &r.BottomRight());
+        return r;
+    };
+    const struct {
+        const char* path;
+        const char* text;
+        CRect place;
+    } lists[] = {{"C:\\family.ve3", "Dentist", CRect(10, 20, 310, 220)},
+                 {"C:\\work.ve3", "Review", CRect(60, 70, 420, 330)}};
+    for (const auto& l : lists) {
+        CEventListDoc* doc = NewList();
+        ASSERT_NE(doc, nullptr);
+        Add(doc, l.text, 5);
+        ASSERT_TRUE(doc->DoSave(l.path));
+        CFrameWnd* frame = frameOf(doc);
+        ASSERT_NE(frame, nullptr);
+        frame->MoveWindow(&l.place);
+        EXPECT_EQ(placeOf(doc), l.place);
+    }
+    ASSERT_TRUE(cal->DoSave("C:\\two.vl3"));
+    for (const auto& l : lists) {
+        CDocument* doc = nullptr;
+        for (POSITION pos = App().m_pEventListTemplate->GetFirstDocPosition(); pos && !doc;) {
+            CDocument* d = App().m_pEventListTemplate->GetNextDoc(pos);
+            if (d->GetPathName() == l.path) doc = d;
+        }
+        ASSERT_NE(doc, nullptr) << l.path;
+        doc->OnCloseDocument();
+    }
+    cal->OnCloseDocument();
+    ASSERT_EQ(OpenListCount(), 0);
+
+    auto* again = dynamic_cast<CCalFileDoc*>(App().OpenDocumentFile("C:\\two.vl3"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(OpenListCount(), 2);
+    for (const auto& l : lists) {
+        CEventListDoc* doc = nullptr;
+        for (POSITION pos = App().m_pEventListTemplate->GetFirstDocPosition(); pos && !doc;) {
+            auto* d = dynamic_cast<CEventListDoc*>(App().m_pEventListTemplate->GetNextDoc(pos));
+            if (d && d->GetPathName() == l.path) doc = d;
+        }
+        ASSERT_NE(doc, nullptr) << l.path;
+        EXPECT_EQ(Texts(doc->EventList()), std::vector<std::string>{l.text});
+        EXPECT_EQ(placeOf(doc), l.place) << l.path;
+    }
+    CFrameWnd* calFrame = frameOf(again);
+    ASSERT_NE(calFrame, nullptr);
+    EXPECT_TRUE(calFrame->GetStyle() & WS_MAXIMIZE);
+}
