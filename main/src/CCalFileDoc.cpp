@@ -5,6 +5,7 @@
 #include "main/CSummaryInfoDlg.h"
 #include "main/CWindowStat.h"
 #include "main/FileNames.h"
+#include "main/RootStorage.h"
 #include "main/SummaryInfo.h"
 #include "services/CVelmainApp.h"
 #include "services/EngineMessage.h"
@@ -30,30 +31,9 @@ constexpr const char* kContents = "Contents";
 constexpr const char* kSummary = "\005SummaryInformation";
 constexpr const char* kSettings = "Settings";
 constexpr const char* kProgramName = "Vellora";
-constexpr int kArchiveBuffer = 512;
 
 constexpr DWORD kOpenConverted = STGM_CONVERT | STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
 constexpr DWORD kOpenCompound = STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
-constexpr DWORD kCreateCompound = STGM_TRANSACTED | STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
-constexpr DWORD kStreamReadWrite = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
-
-// Reads or writes one stream through an archive; an exception aborts the stream and passes on.
-template <class F> void ThroughArchive(IStream* stream, UINT mode, CDocument* doc, F&& body) {
-    COleStreamFile file(stream);
-    CArchive ar(&file, mode | CArchive::bNoFlushOnDelete, kArchiveBuffer);
-    ar.m_pDocument = doc;
-    try {
-        body(ar);
-        ar.Close();
-        // A stream rewritten in place keeps nothing of its longer past.
-        if (mode == CArchive::store) file.SetLength(file.GetPosition());
-    } catch (...) {
-        ar.Abort();
-        file.Abort();
-        throw;
-    }
-    file.Close();
-}
 
 constexpr UINT kShowMinimized = 2, kShowMaximized = 3;
 
@@ -267,20 +247,7 @@ BOOL CCalFileDoc::OnOpenDocument(LPCSTR lpszPathName) {
 }
 
 BOOL CCalFileDoc::OnSaveDocument(LPCSTR lpszPathName) {
-    const bool same = m_lpRootStorage && SameFile(lpszPathName, m_strPathName);
-    IStorage* previous = nullptr;
-    bool detached = false;
-    try {
-        if (!same) {
-            previous = m_lpRootStorage;
-            m_lpRootStorage = nullptr;
-            detached = true;
-            IStorage* stg = nullptr;
-            const HRESULT hr = StgCreateDocfile(lpszPathName, kCreateCompound, 0, &stg);
-            if (FAILED(hr)) AfxThrowOleException(hr);
-            m_lpRootStorage = stg;
-        }
-
+    return SaveToRootStorage(*this, m_lpRootStorage, lpszPathName, [&](bool same) {
         // A file without the summary stream gets one, so that what the user typed is kept.
         IStream* stream = nullptr;
         constexpr DWORD summaryMode = STGM_SHARE_EXCLUSIVE | STGM_WRITE;
@@ -320,30 +287,7 @@ BOOL CCalFileDoc::OnSaveDocument(LPCSTR lpszPathName) {
         ThroughArchive(stream, CArchive::store, this, [&](CArchive& ar) { Serialize(ar); });
         hr = m_lpRootStorage->Commit(STGC_ONLYIFCURRENT);
         if (FAILED(hr)) AfxThrowOleException(hr);
-
-        SetModifiedFlag(FALSE);
-        if (!same) {
-            if (m_bRemember) {
-                if (previous) previous->Release();
-            } else {
-                // A copy: the document stays with the file it came from.
-                m_lpRootStorage->Release();
-                m_lpRootStorage = previous;
-            }
-            previous = nullptr;
-            detached = false;
-        }
-    } catch (CException& e) {
-        if (detached) {
-            if (m_lpRootStorage) m_lpRootStorage->Release();
-            m_lpRootStorage = previous;
-        }
-        m_bSameAsLoad = m_bRemember = TRUE;
-        ReportSaveLoadException(lpszPathName, &e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
-        return FALSE;
-    }
-    m_bSameAsLoad = m_bRemember = TRUE;
-    return TRUE;
+    });
 }
 
 BOOL CCalFileDoc::DoSave(LPCSTR lpszPathName, BOOL bReplace) {

@@ -2,6 +2,7 @@
 
 #include "main/CClientItem.h"
 #include "main/FileNames.h"
+#include "main/RootStorage.h"
 #include "main/SummaryInfo.h"
 
 #include "data/CEventList.h"
@@ -39,7 +40,6 @@ constexpr UINT IDS_OBJECT_STILL_BLANK = 1594;
 constexpr UINT IDS_OBJECT_CREATE_FAILED = 34;
 constexpr UINT IDS_SAVE_AS_TITLE = 61441;
 constexpr UINT ID_MAIL_EVENT_LIST = 40046;
-constexpr int kArchiveBuffer = 512;
 constexpr const char* kContents = "Contents";
 constexpr const char* kSummary = "\005SummaryInformation";
 constexpr const char* kProgramName = "Vellora";
@@ -49,8 +49,6 @@ constexpr DWORD kOpenFlatForWrite = STGM_CONVERT | STGM_TRANSACTED | STGM_SHARE_
 constexpr DWORD kOpenFlatForRead = STGM_CONVERT | STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE;
 constexpr DWORD kOpenDenyWrite = STGM_TRANSACTED | STGM_SHARE_DENY_WRITE | STGM_READWRITE;
 constexpr DWORD kOpenForRead = STGM_TRANSACTED;
-constexpr DWORD kCreateCompound = STGM_TRANSACTED | STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
-constexpr DWORD kStreamReadWrite = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 
 // The notes applet's document class and the look of a note it has not been told otherwise about.
 constexpr CLSID kNotesClass = {0x7C04D2E8, 0x95AB, 0x4F61, {0xA3, 0xD0, 0x1B, 0x8E, 0x6F, 0x27, 0xC9, 0x45}};
@@ -90,22 +88,6 @@ std::string ReadStream(IStream* stream) {
         bytes.append(chunk, got);
         if (got < sizeof chunk) return bytes;
     }
-}
-
-// Runs body over an archive of the given stream; an exception aborts the archive and passes on.
-template <class F> void ThroughArchive(IStream* stream, UINT mode, CDocument* doc, F&& body) {
-    COleStreamFile file(stream);
-    CArchive ar(&file, mode | CArchive::bNoFlushOnDelete, kArchiveBuffer);
-    ar.m_pDocument = doc;
-    try {
-        body(ar);
-        ar.Close();
-    } catch (...) {
-        ar.Abort();
-        file.Abort();
-        throw;
-    }
-    file.Close();
 }
 
 template <class F> void ThroughMemory(const std::string& bytes, CDocument* doc, F&& body) {
@@ -456,19 +438,7 @@ void CEventListDoc::CreateNoteItem(WORD eventIndex, const CString& note) {
 }
 
 BOOL CEventListDoc::OnSaveDocument(LPCSTR lpszPathName) {
-    const bool same = m_lpRootStg && SameFile(lpszPathName, m_strPathName);
-    IStorage* previous = nullptr;
-    bool detached = false;
-    try {
-        if (!same) {
-            previous = m_lpRootStg;
-            m_lpRootStg = nullptr;
-            detached = true;
-            IStorage* stg = nullptr;
-            const HRESULT hr = StgCreateDocfile(lpszPathName, kCreateCompound, 0, &stg);
-            if (FAILED(hr)) AfxThrowOleException(hr);
-            m_lpRootStg = stg;
-        }
+    return SaveToRootStorage(*this, m_lpRootStg, lpszPathName, [&](bool same) {
         WriteSummary(m_lpRootStg, same);
 
         if (CEventList* list = EventList(); list && CString(list->Filename()) != CString(lpszPathName)) {
@@ -479,36 +449,10 @@ BOOL CEventListDoc::OnSaveDocument(LPCSTR lpszPathName) {
         IStream* stream = nullptr;
         HRESULT hr = m_lpRootStg->CreateStream(kContents, STGM_CREATE | kStreamReadWrite, 0, 0, &stream);
         if (FAILED(hr)) AfxThrowFileException(COleStreamFile::ScodeToCause(hr), hr);
-        // The stream file takes the stream over.
-        IStream* noteStream = stream;
-        stream = nullptr;
-        ThroughArchive(noteStream, CArchive::store, this, [&](CArchive& ar) { Serialize(ar); });
+        ThroughArchive(stream, CArchive::store, this, [&](CArchive& ar) { Serialize(ar); });
         hr = m_lpRootStg->Commit(STGC_DEFAULT);
         if (FAILED(hr)) AfxThrowOleException(hr);
-        SetModifiedFlag(FALSE);
-
-        if (!same) {
-            if (m_bRemember) {
-                if (previous) previous->Release();
-            } else {
-                // A copy: the document stays with the file it came from.
-                m_lpRootStg->Release();
-                m_lpRootStg = previous;
-            }
-            previous = nullptr;
-            detached = false;
-        }
-    } catch (CException& e) {
-        if (detached) {
-            if (m_lpRootStg) m_lpRootStg->Release();
-            m_lpRootStg = previous;
-        }
-        m_bSameAsLoad = m_bRemember = TRUE;
-        ReportSaveLoadException(lpszPathName, &e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
-        return FALSE;
-    }
-    m_bSameAsLoad = m_bRemember = TRUE;
-    return TRUE;
+    });
 }
 
 BOOL CEventListDoc::DoSave(LPCSTR lpszPathName, BOOL bReplace) {
