@@ -41,106 +41,77 @@ CPrintDlg::CPrintDlg(UINT nStartPage) : VLTabSheet(IDD_PRINT_OPTIONS, IDC_PAGE_A
 
 CPrintDlg::~CPrintDlg() = default;
 
+namespace {
+
+// Every option a page shows beside the record member it comes from: f(page member, record member).
+template <class F> void ForEachPageField(CPrintDlg& d, F&& f) {
+    CPrintPrintDlg& p = d.m_PrintPage;
+    f(p.m_PrinterName, d.PrintPrinterName);
+    f(p.m_DoubleSided, d.PrintDoubleSided);
+    f(p.m_PrintToFile, d.PrintPrintToFile);
+    f(p.m_NumOfCopies, d.PrintNumOfCopies);
+    f(p.m_StartDate, d.PrintStartDate);
+    f(p.m_EndDate, d.PrintEndDate);
+    f(p.m_NormalDoubleSided, d.NormalDoubleSided);
+
+    CPrintAdvancedDlg& a = d.m_AdvancedPage;
+    f(a.m_CoverPageFile, d.AdvCoverPageFile);
+    f(a.m_CoverPage, d.AdvCoverPage);
+    f(a.m_BlankPages, d.AdvBlankPages);
+    f(a.m_Overflow, d.AdvOverflow);
+    f(a.m_BlackAndWhite, d.AdvBlackAndWhite);
+    f(a.m_Pictures, d.AdvPictures);
+    f(a.m_FacingPictures, d.AdvFacingPictures);
+    f(a.m_StartPage, d.AdvStartPage);
+    f(a.m_EndPage, d.AdvEndPage);
+
+    CPrintTraysDlg& t = d.m_TraysPage;
+    f(t.m_FeedGuide, d.TrayInFeedGuide);
+    f(t.m_InLoadPaper, d.TrayInLoadPaper);
+    f(t.m_FeedDirection, d.TrayInFeedDirection);
+    f(t.m_OutLoadPaper, d.TrayOutLoadPaper);
+    f(t.m_LandscapeRotation, d.TrayLandscapeRotation);
+
+    CPrintOversizedDlg& o = d.m_OversizedPage;
+    f(o.m_CutLines, d.OverCutLines);
+    f(o.m_CutMarks, d.OverCutMarks);
+    f(o.m_PagePrintOrder, d.OverPagePrintOrder);
+
+    CPrintMultiUpDlg& m = d.m_MultiUpPage;
+    f(m.m_CutLines, d.MultiCutLines);
+    f(m.m_CutMarks, d.MultiCutMarks);
+    f(m.m_DoubleSided, d.MultiDoubleSided);
+    f(m.m_Sorting, d.MultiSorting);
+    f(m.m_FormPrintOrder, d.MultiFormPrintOrder);
+
+    CPrintBookletDlg& b = d.m_BookletPage;
+    f(b.m_CutLines, d.BookCutLines);
+    f(b.m_FoldLines, d.BookFoldLines);
+    f(b.m_CutMarks, d.BookCutMarks);
+    f(b.m_FoldMarks, d.BookFoldMarks);
+}
+
+// The double-sided box as the print mode decides it: off for mode 1, the Multi-up page's for 2, on for 3,
+// else the Printing page's own.
+int DoubleSidedOfMode(int mode, int multiUp, int normal) {
+    return mode == 1 ? 0 : mode == 2 ? multiUp : mode == 3 ? 1 : normal;
+}
+
+} // namespace
+
 void CPrintDlg::RecordToPages() {
+    ForEachPageField(*this, [](auto& page, const auto& record) { page = record; });
     CPrintPrintDlg& p = m_PrintPage;
-    p.m_PrinterName = PrintPrinterName;
-    p.m_DoubleSided = PrintDoubleSided;
-    p.m_PrintToFile = PrintPrintToFile;
-    p.m_NumOfCopies = PrintNumOfCopies;
-    p.m_StartDate = PrintStartDate;
-    p.m_EndDate = PrintEndDate;
-    p.m_NormalDoubleSided = NormalDoubleSided;
-
-    CPrintAdvancedDlg& a = m_AdvancedPage;
-    a.m_CoverPageFile = AdvCoverPageFile;
-    a.m_CoverPage = AdvCoverPage;
-    a.m_BlankPages = AdvBlankPages;
-    a.m_Overflow = AdvOverflow;
-    a.m_BlackAndWhite = AdvBlackAndWhite;
-    a.m_Pictures = AdvPictures;
-    a.m_FacingPictures = AdvFacingPictures;
-    a.m_StartPage = AdvStartPage;
-    a.m_EndPage = AdvEndPage;
-
-    CPrintTraysDlg& t = m_TraysPage;
-    t.m_FeedGuide = TrayInFeedGuide;
-    t.m_InLoadPaper = TrayInLoadPaper;
-    t.m_FeedDirection = TrayInFeedDirection;
-    t.m_OutLoadPaper = TrayOutLoadPaper;
-    t.m_LandscapeRotation = TrayLandscapeRotation;
-
-    m_OversizedPage.m_CutLines = OverCutLines;
-    m_OversizedPage.m_CutMarks = OverCutMarks;
-    m_OversizedPage.m_PagePrintOrder = OverPagePrintOrder;
-
-    CPrintMultiUpDlg& m = m_MultiUpPage;
-    m.m_CutLines = MultiCutLines;
-    m.m_CutMarks = MultiCutMarks;
-    m.m_DoubleSided = MultiDoubleSided;
-    m.m_Sorting = MultiSorting;
-    m.m_FormPrintOrder = MultiFormPrintOrder;
-
-    CPrintBookletDlg& b = m_BookletPage;
-    b.m_CutLines = BookCutLines;
-    b.m_FoldLines = BookFoldLines;
-    b.m_CutMarks = BookCutMarks;
-    b.m_FoldMarks = BookFoldMarks;
-
     const int mode = PrintPrintMode >= 0 && PrintPrintMode <= 3 ? PrintPrintMode : 0;
     p.m_ModeText = p.m_ModeNames[mode];
-    p.m_DoubleSided = mode == 1 ? 0 : mode == 2 ? MultiDoubleSided : mode == 3 ? 1 : NormalDoubleSided;
+    p.m_DoubleSided = DoubleSidedOfMode(mode, MultiDoubleSided, NormalDoubleSided);
 }
 
 void CPrintDlg::PagesToRecord() {
+    ForEachPageField(*this, [](const auto& page, auto& record) { record = page; });
     const CPrintPrintDlg& p = m_PrintPage;
-    PrintPrinterName = p.m_PrinterName;
-    PrintDoubleSided = p.m_DoubleSided;
-    PrintPrintToFile = p.m_PrintToFile;
-    PrintNumOfCopies = p.m_NumOfCopies;
-    PrintStartDate = p.m_StartDate;
-    PrintEndDate = p.m_EndDate;
-    NormalDoubleSided = p.m_NormalDoubleSided;
-
-    const CPrintAdvancedDlg& a = m_AdvancedPage;
-    AdvCoverPageFile = a.m_CoverPageFile;
-    AdvCoverPage = a.m_CoverPage;
-    AdvBlankPages = a.m_BlankPages;
-    AdvOverflow = a.m_Overflow;
-    AdvBlackAndWhite = a.m_BlackAndWhite;
-    AdvPictures = a.m_Pictures;
-    AdvFacingPictures = a.m_FacingPictures;
-    AdvStartPage = a.m_StartPage;
-    AdvEndPage = a.m_EndPage;
-
-    const CPrintTraysDlg& t = m_TraysPage;
-    TrayInFeedGuide = t.m_FeedGuide;
-    TrayInLoadPaper = t.m_InLoadPaper;
-    TrayInFeedDirection = t.m_FeedDirection;
-    TrayOutLoadPaper = t.m_OutLoadPaper;
-    TrayLandscapeRotation = t.m_LandscapeRotation;
-
-    OverCutLines = m_OversizedPage.m_CutLines;
-    OverCutMarks = m_OversizedPage.m_CutMarks;
-    OverPagePrintOrder = m_OversizedPage.m_PagePrintOrder;
-
-    const CPrintMultiUpDlg& m = m_MultiUpPage;
-    MultiCutLines = m.m_CutLines;
-    MultiCutMarks = m.m_CutMarks;
-    MultiDoubleSided = m.m_DoubleSided;
-    MultiSorting = m.m_Sorting;
-    MultiFormPrintOrder = m.m_FormPrintOrder;
-
-    const CPrintBookletDlg& b = m_BookletPage;
-    BookCutLines = b.m_CutLines;
-    BookFoldLines = b.m_FoldLines;
-    BookCutMarks = b.m_CutMarks;
-    BookFoldMarks = b.m_FoldMarks;
-
     PrintPrintMode = ModeOfText(p.m_ModeText, p.m_ModeNames);
-    PrintDoubleSided = PrintPrintMode == 1   ? 0
-                       : PrintPrintMode == 2 ? MultiDoubleSided
-                       : PrintPrintMode == 3 ? 1
-                                             : NormalDoubleSided;
+    PrintDoubleSided = DoubleSidedOfMode(PrintPrintMode, MultiDoubleSided, NormalDoubleSided);
 }
 
 BOOL CPrintDlg::CloseWithOK() {
