@@ -66,11 +66,6 @@ CString ErrorText(int error) {
     return text.IsEmpty() ? CString("Unknown printer error") : text;
 }
 
-// A margin of the layout, or the stock's own where the layout has -1.
-int Margin(int layout, int stock) {
-    return layout == -1 ? stock : layout;
-}
-
 // The application's default printer, from its default device mode.
 CString DefaultPrinterName() {
     CWinApp* app = AfxGetApp();
@@ -319,20 +314,13 @@ int VLPrintJob::PreparePrinting(CPrintInfo* pInfo, CCalendar* pCalendar, VLPRINT
 
     if (result) {
         const CPaperStock& s = layout->paperStock;
-        const int top = Margin(layout->paperMargins[CPaperStock::kTop], s.paperMargins[CPaperStock::kTop]);
-        const int bottom =
-            Margin(layout->paperMargins[CPaperStock::kBottom], s.paperMargins[CPaperStock::kBottom]);
-        const int left = Margin(layout->paperMargins[CPaperStock::kLeft], s.paperMargins[CPaperStock::kLeft]);
-        const int right =
-            Margin(layout->paperMargins[CPaperStock::kRight], s.paperMargins[CPaperStock::kRight]);
-        const int fTop =
-            Margin(layout->calendarMargins[CPaperStock::kTop], s.calendarMargins[CPaperStock::kTop]);
-        const int fBottom =
-            Margin(layout->calendarMargins[CPaperStock::kBottom], s.calendarMargins[CPaperStock::kBottom]);
-        const int fLeft =
-            Margin(layout->calendarMargins[CPaperStock::kLeft], s.calendarMargins[CPaperStock::kLeft]);
-        const int fRight =
-            Margin(layout->calendarMargins[CPaperStock::kRight], s.calendarMargins[CPaperStock::kRight]);
+        // The layout's copy of its stock already has the layout's margins in place of the stock's own.
+        const int top = s.paperMargins[CPaperStock::kTop], bottom = s.paperMargins[CPaperStock::kBottom];
+        const int left = s.paperMargins[CPaperStock::kLeft], right = s.paperMargins[CPaperStock::kRight];
+        const int fTop = s.calendarMargins[CPaperStock::kTop],
+                  fBottom = s.calendarMargins[CPaperStock::kBottom];
+        const int fLeft = s.calendarMargins[CPaperStock::kLeft],
+                  fRight = s.calendarMargins[CPaperStock::kRight];
         const int across = s.across, down = s.down;
         m_bPairedDown = layout->bindingEdge == 1;
         m_bPortrait = !s.landscape;

@@ -217,7 +217,7 @@ TEST_F(SheetTest, TheModeDecidesTheModeTextAndTheEffectiveDoubleSidedChoice) {
 TEST_F(SheetTest, EveryTextHasTheSameBuiltInCopy) {
     int count = 0;
     const UINT* ids = SheetStringIds(&count);
-    EXPECT_EQ(count, 233);
+    EXPECT_EQ(count, 253);
     for (int i = 0; i < count; ++i) {
         CString loaded;
         ASSERT_TRUE(loaded.LoadString(ids[i])) << ids[i];
