@@ -16,6 +16,7 @@
 #include "data/VLEvent.h"
 
 #include "VLDate.h"
+#include "base/CArchive.h"
 #include "base/CFile.h"
 #include "base/DosPath.h"
 #include "ui/CommonDialogs.h"
@@ -326,4 +327,324 @@ TEST_F(Converters, ARecordsTextsPictureAndPriority) {
     EXPECT_EQ(fields->GetField(1)->m_fieldId, kFieldMonthDayYear);
     EXPECT_EQ(fields->GetField(2)->m_fieldId, kFieldDescription);
     delete fields;
+}
+
+class TextConverters : public Converters {
+protected:
+    void SetUp() override {
+        Converters::SetUp();
+        Install("VLNV_CSV.DLL");
+        Install("VLNV_COL.DLL");
+        ASSERT_TRUE(Start());
+    }
+    std::string Python(const std::string& code, const std::string& arg) {
+        const std::string script = Scratch("check.py");
+        WriteNativeFile(script, code);
+        int rc = -1;
+        const std::string out = RunCommand(PythonPath() + " " + script + " '" + arg + "' 2>&1", &rc);
+        EXPECT_EQ(rc, 0) << out;
+        return out;
+    }
+    // The list's Dentist (timed, priority B), Gym (every Tuesday and Friday of 2024) and Party (untimed).
+    CEventListDoc* Sample() {
+        CEventListDoc* doc = NewList();
+        CEventList* list = doc->EventList();
+        VLEventRule dentist = OneDay(5, 3, 2024, 540, 615);
+        dentist.priority = 1;
+        list->AddEvent(dentist, "Dentist, \"the new one\"", 1);
+        VLEventRule weekly = Weekly();
+        list->AddEvent(weekly, "Gym", 1);
+        VLEventRule party = OneDay(20, 3, 2024);
+        list->AddEvent(party, "Party", 1);
+        return doc;
+    }
+    // Through the converter's own calls, as the import runs them, each record after the header as an event
+    // of a new list.
+    struct Imported {
+        std::string text, category;
+        DWORD first = 0, last = 0;
+        short start = 0, end = 0;
+        int priority = 0;
+    };
+    std::vector<Imported> Import(CEventListDoc* doc, const char* converter, const char* dosPath) {
+        std::vector<Imported> out;
+        CImportDoc import;
+        EXPECT_TRUE(doc->BindConverter(converter));
+        import.m_Converter = doc->m_Converter;
+        const ConverterRecord& c = import.m_Converter;
+        EXPECT_TRUE(c.CanImport());
+        CFile file;
+        if (!file.Open(dosPath, CFile::modeRead)) return out;
+        reinterpret_cast<ImportSetInstanceProc>(c.ImportSetInstance)(c.module);
+        WORD flags = 0;
+        const int count = reinterpret_cast<ImportOpenProc>(c.ImportOpen)(dosPath, &file, &flags, 1);
+        EXPECT_TRUE(flags & kOpenMayHaveHeader);
+        import.SetFields(reinterpret_cast<GetImportFieldsProc>(c.GetImportFields)());
+        CEventList* list = GetEventList(CreateEventList("in", "", 7));
+        for (int n = 2; n <= count; ++n) {
+            reinterpret_cast<SetImportRecordProc>(c.SetImportRecord)(n);
+            ImportedRecord r;
+            EXPECT_TRUE(import.ReadRecordFields(r));
+            const WORD index = list->AddEvent(r.rule, r.text, 1);
+            const VLEvent* e = list->EventAt(index);
+            out.push_back({std::string(r.text), std::string(r.category), e->firstDay, e->lastDay,
+                           r.rule.startTime, r.rule.endTime, r.rule.priority});
+        }
+        reinterpret_cast<ImportCloseProc>(c.ImportClose)();
+        return out;
+    }
+};
+
+TEST_F(TextConverters, SavedCommaSeparatedTextIsWhatPythonReadsAndTheRuleGives) {
+    CEventListDoc* doc = Sample();
+    RangeAnswer march{VLDate(Day(1, 3, 2024)), VLDate(Day(31, 3, 2024))};
+    ASSERT_TRUE(SaveCsv(doc, "C:\\march.csv", march));
+    EXPECT_EQ(Python(R"(import sys, csv, datetime
+from dateutil.rrule import rrule, WEEKLY, TU, FR
+rows = list(csv.reader(open(sys.argv[1], newline='')))
+assert rows[0] == ['Event Description', 'mm/dd/yy', 'Start Time', 'End Time', 'Priority', 'Category', 'Picture', 'Note'], rows[0]
+gym = [datetime.datetime.strptime(r[1], '%m/%d/%Y') for r in rows[1:] if r[0] == 'Gym']
+want = list(rrule(WEEKLY, byweekday=(TU, FR), dtstart=datetime.datetime(2024, 3, 1), until=datetime.datetime(2024, 3, 31)))
+assert gym == want, (gym, want)
+print([r for r in rows[1:] if r[0] != 'Gym'])
+assert open(sys.argv[1], 'rb').read().count(b'\r\n') == len(rows)
+)",
+                     Native("C:\\march.csv")),
+              "[['Dentist, \"the new one\"', '03/05/2024', '09:00', '10:15', 'B', 'Normal', '', ''], "
+              "['Party', '03/20/2024', '', '', '', 'Normal', '', '']]\n");
+
+    // One day: exactly that day's occurrences.
+    RangeAnswer one{VLDate(Day(5, 3, 2024)), VLDate(Day(5, 3, 2024))};
+    ASSERT_TRUE(SaveCsv(doc, "C:\\day.csv", one));
+    EXPECT_EQ(Python(R"(import sys, csv
+print(sorted((r[0], r[1]) for r in list(csv.reader(open(sys.argv[1], newline='')))[1:]))
+)",
+                     Native("C:\\day.csv")),
+              "[('Dentist, \"the new one\"', '03/05/2024'), ('Gym', '03/05/2024')]\n");
+}
+
+TEST_F(TextConverters, ExportedEventsComeBackAsOneTimeEventsThroughBothConverters) {
+    CEventListDoc* doc = Sample();
+    const DWORD first = Day(1, 3, 2024), last = Day(10, 3, 2024);
+    for (const char* converter : {"vlnv_csv.dll", "vlnv_col.dll"}) {
+        const CString path =
+            CString("C:\\round.") + (std::string(converter) == "vlnv_csv.dll" ? "csv" : "prn");
+        {
+            CFile file(path, CFile::modeCreate | CFile::modeReadWrite);
+            CArchive ar(&file, CArchive::store);
+            RangeAnswer range{VLDate(first), VLDate(last)};
+            VLSetModalScript(CDateRangeDlg::IDD, &AnswerRange, &range);
+            ASSERT_TRUE(doc->ExportEventList(ar, converter, 1, doc->EventList())) << converter;
+            ar.Close();
+        }
+        const std::vector<Imported> in = Import(doc, converter, path);
+        ASSERT_EQ(in.size(), 4u) << converter << "\n" << ReadNativeFile(Native(path));
+        const DWORD tuesday = Day(5, 3, 2024), friday = Day(8, 3, 2024);
+        struct Want {
+            const char* text;
+            DWORD day;
+            short start, end;
+            int priority;
+        };
+        const Want want[] = {{"Gym", Day(1, 3, 2024), -2, -2, 26},
+                             {"Gym", tuesday, -2, -2, 26},
+                             {"Dentist, \"the new one\"", tuesday, 540, 615, 1},
+                             {"Gym", friday, -2, -2, 26}};
+        for (size_t i = 0; i < in.size(); ++i) {
+            EXPECT_EQ(in[i].text, want[i].text) << converter << " " << i;
+            EXPECT_EQ(in[i].first, want[i].day) << converter << " " << i;
+            EXPECT_EQ(in[i].last, want[i].day) << converter << " " << i;
+            EXPECT_EQ(in[i].start, want[i].start) << converter << " " << i;
+            EXPECT_EQ(in[i].end, want[i].end) << converter << " " << i;
+            EXPECT_EQ(in[i].priority, want[i].priority) << converter << " " << i;
+            EXPECT_EQ(in[i].category, "Normal") << converter << " " << i;
+        }
+    }
+}
+
+namespace {
+// The entry points of a text converter, bound as the program binds them.
+struct TextPlugin {
+    explicit TextPlugin(const ConverterRecord& r) : c(r) {}
+    ConverterRecord c;
+    CFile file;
+    WORD flags = 0;
+    int Open(const CString& dosPath) {
+        flags = 0;
+        if (file.m_hFile != CFile::hFileNull) file.Close();
+        if (!file.Open(dosPath, CFile::modeRead)) return -1;
+        reinterpret_cast<ImportSetInstanceProc>(c.ImportSetInstance)(c.module);
+        return reinterpret_cast<ImportOpenProc>(c.ImportOpen)(dosPath, &file, &flags, 1);
+    }
+    ImportFieldList* Fields() { return reinterpret_cast<GetImportFieldsProc>(c.GetImportFields)(); }
+    void Record(int n) { reinterpret_cast<SetImportRecordProc>(c.SetImportRecord)(n); }
+    std::string String(int column, int maximum = 1024, LONG oem = 0) {
+        CString s;
+        reinterpret_cast<GetImportStringProc>(c.GetImportString)(column, &s, maximum, oem);
+        return std::string(s);
+    }
+    bool Int(int column, int code, LONG& v) {
+        return reinterpret_cast<GetImportIntProc>(c.GetImportInt)(column, &v, code);
+    }
+    bool Date(int column, int format, VLDate& d) {
+        return reinterpret_cast<GetImportDateProc>(c.GetImportDate)(column, &d, format);
+    }
+    void Close() { reinterpret_cast<ImportCloseProc>(c.ImportClose)(); }
+};
+} // namespace
+
+TEST_F(TextConverters, CommaSeparatedTextWrittenByPythonIsReadValueForValue) {
+    CEventListDoc* doc = NewList();
+    ASSERT_TRUE(doc->BindConverter("vlnv_csv.dll"));
+    TextPlugin p(doc->m_Converter);
+    const char* writers[] = {"csv.writer(f)", "csv.writer(f, lineterminator='\\n')",
+                             "csv.writer(f, quoting=csv.QUOTE_ALL)"};
+    for (const char* writer : writers) {
+        const std::string rows = Python(std::string(R"(import sys, csv, json
+rows = [['a,b', 'say "hi"', 'two\r\nlines'], ['', ' padded ', 'x'], ['only'], ['lf\nonly', '""', 'end,']]
+with open(sys.argv[1], 'w', newline='') as f:
+    w = )") + writer + R"(
+    w.writerows(rows)
+print(json.dumps(rows))
+)",
+                                        Native("C:\\py.csv"));
+        ASSERT_EQ(p.Open("C:\\py.csv"), 4) << writer;
+        EXPECT_EQ(p.flags, kOpenMayHaveHeader | kOpenMayHaveOem);
+        ImportFieldList* fields = p.Fields();
+        ASSERT_NE(fields, nullptr);
+        EXPECT_EQ(fields->m_count, 3);
+        EXPECT_STREQ(fields->GetField(0)->m_name, "Field 1");
+        EXPECT_EQ(fields->GetField(2)->m_fieldId, 0);
+        delete fields;
+        std::string json = "[";
+        for (int n = 1; n <= 4; ++n) {
+            p.Record(n);
+            json += n > 1 ? ", [" : "[";
+            const int columns = n == 3 ? 1 : 3;
+            for (int col = 0; col < columns; ++col) {
+                std::string v;
+                for (char ch : p.String(col))
+                    v += ch == '\r'   ? std::string("\\r")
+                         : ch == '\n' ? std::string("\\n")
+                         : ch == '"'  ? std::string("\\\"")
+                                      : std::string(1, ch);
+                json += (col ? ", \"" : "\"") + v + "\"";
+            }
+            json += "]";
+        }
+        json += "]\n";
+        EXPECT_EQ(json, rows) << writer;
+        p.Close();
+    }
+}
+
+TEST_F(TextConverters, OpeningCountsRecordsAndRefusesBinaryFiles) {
+    CEventListDoc* doc = NewList();
+    ASSERT_TRUE(doc->BindConverter("vlnv_csv.dll"));
+    TextPlugin p(doc->m_Converter);
+    struct Case {
+        std::string bytes;
+        int records;
+        WORD flags;
+    };
+    const Case cases[] = {
+        {"a,b\rc,d\r\n\r\n   \ne,f", 3, kOpenMayHaveHeader | kOpenMayHaveOem},
+        {std::string("a,b\r\nc\0d\r\n", 10), 0, kOpenRefused},
+        {"", 0, 0},
+    };
+    for (const Case& c : cases) {
+        WriteNativeFile(Native("C:\\t.csv"), c.bytes);
+        EXPECT_EQ(p.Open("C:\\t.csv"), c.records);
+        EXPECT_EQ(p.flags, c.flags);
+        if (!c.records) {
+            EXPECT_EQ(p.Fields(), nullptr);
+        }
+        p.Close();
+    }
+    // A first line of the program's field names names the fields.
+    WriteNativeFile(Native("C:\\t.csv"), "event description,MM/DD/YY, Priority\r\nParty,3/20/2024,C\r\n");
+    ASSERT_EQ(p.Open("C:\\t.csv"), 2);
+    ImportFieldList* fields = p.Fields();
+    ASSERT_NE(fields, nullptr);
+    EXPECT_EQ(fields->GetField(0)->m_fieldId, kFieldDescription);
+    EXPECT_STREQ(fields->GetField(1)->m_name, "mm/dd/yy");
+    EXPECT_EQ(fields->GetField(2)->m_fieldId, kFieldPriority);
+    delete fields;
+    // The maximum cuts, and DOS characters become the program's.
+    p.Record(2);
+    EXPECT_EQ(p.String(0, 3), "Par");
+    p.Close();
+    WriteNativeFile(Native("C:\\t.csv"), "Caf\x82\r\n");
+    ASSERT_EQ(p.Open("C:\\t.csv"), 1);
+    p.Record(1);
+    EXPECT_EQ(p.String(0, 100, 1), "Caf\xe9");
+    EXPECT_EQ(p.String(0, 100, 0), "Caf\x82");
+    p.Close();
+}
+
+TEST_F(TextConverters, ValuesAreReadByTheCallersCodesAndFormats) {
+    CEventListDoc* doc = NewList();
+    ASSERT_TRUE(doc->BindConverter("vlnv_csv.dll"));
+    TextPlugin p(doc->m_Converter);
+    struct IntCase {
+        const char* text;
+        int code;
+        bool ok;
+        LONG value;
+    };
+    const IntCase ints[] = {
+        {"9:05", 7, true, 545}, {"9:05 PM", 7, true, 1265}, {"12:00am", 10, true, 0}, {"12 PM", 7, true, 720},
+        {"25:00", 7, false, 0}, {"*", 4, true, 0xFFFE},     {"*", 5, true, 0xFFFE},   {"*", 6, true, 0xFFFE},
+        {"c", 19, true, 2},     {"12", 19, true, 12},       {"Tuesday", 20, true, 3}, {"sat", 20, true, 7},
+        {"7", 20, true, 7},     {"Yes", 27, true, 1},       {"true", 27, true, 1},    {"N", 27, true, 0},
+        {"", 4, false, 0},      {"12x", 17, false, 0},      {"maybe", 27, false, 0},
+    };
+    struct DateCase {
+        const char* text;
+        int format;
+        bool ok;
+        int day, month, year, time;
+    };
+    const DateCase dates[] = {
+        {"3/20/2024", 1, true, 20, 3, 2024, -2},
+        {"20-3-24", 2, true, 20, 3, 24, -2},
+        {"2024.03.20", 3, true, 20, 3, 2024, -2},
+        {"20240320", 23, true, 20, 3, 2024, -2},
+        {"3/20/2024 9:30", 13, true, 20, 3, 2024, 570},
+        {"3/20", 15, true, 20, 3, 0, -2},
+        {"3/2024", 16, true, 0xFE, 3, 2024, -2},
+        {"*/20/*", 1, true, 20, 0xFE, 0xFFFE, -2},
+        {"13/20/2024", 1, false, 0, 0, 0, 0},
+        {"2024032", 23, false, 0, 0, 0, 0},
+        {"", 1, false, 0, 0, 0, 0},
+    };
+    std::string line;
+    for (const IntCase& c : ints)
+        line += std::string(line.empty() ? "" : ",") + c.text;
+    for (const DateCase& c : dates)
+        line += std::string(",") + c.text;
+    WriteNativeFile(Native("C:\\v.csv"), line + "\r\n");
+    ASSERT_EQ(p.Open("C:\\v.csv"), 1);
+    p.Record(1);
+    int col = 0;
+    for (const IntCase& c : ints) {
+        LONG v = -1;
+        EXPECT_EQ(p.Int(col++, c.code, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
+    for (const DateCase& c : dates) {
+        VLDate d;
+        EXPECT_EQ(p.Date(col++, c.format, d), c.ok) << c.text;
+        if (!c.ok) continue;
+        EXPECT_EQ(d.GetDay(), c.day) << c.text;
+        EXPECT_EQ(d.GetMonth(), c.month) << c.text;
+        EXPECT_EQ(d.GetYear(), c.year) << c.text;
+        EXPECT_EQ(d.GetTime(), c.time) << c.text;
+    }
+    HGLOBAL block = reinterpret_cast<HGLOBAL>(1);
+    EXPECT_FALSE(reinterpret_cast<GetImportExclusionsProc>(p.c.GetImportExclusions)(0, &block));
+    EXPECT_EQ(block, nullptr);
+    p.Close();
 }
