@@ -5,14 +5,17 @@
 
 #include "VelmainTestEnv.h"
 
+#include "main/CCalendarView.h"
 #include "main/CEventListDoc.h"
 #include "main/CImportDoc.h"
 #include "main/ConverterDialogs.h"
+#include "main/MainIds.h"
 
 #include "converters/ImportFields.h"
 #include "data/CEventList.h"
 #include "data/EventLists.h"
 #include "data/EventSetup.h"
+#include "data/VLCalDoc.h"
 #include "data/VLEvent.h"
 
 #include "VLDate.h"
@@ -118,6 +121,14 @@ protected:
         return doc->DoSave(nullptr);
     }
     std::string Native(const char* dosPath) { return VLDosToNative(dosPath); }
+    // A command of the calendar view's menu.
+    void CalendarCommand(UINT id) {
+        ASSERT_NE(App().m_pCurrentCalDoc, nullptr);
+        POSITION pos = App().m_pCurrentCalDoc->GetFirstViewPosition();
+        CView* view = pos ? App().m_pCurrentCalDoc->GetNextView(pos) : nullptr;
+        ASSERT_NE(view, nullptr);
+        view->SendMessage(WM_COMMAND, id, 0);
+    }
 
     ScriptProc m_script = nullptr;
     CallsProc m_calls = nullptr;
@@ -646,5 +657,148 @@ TEST_F(TextConverters, ValuesAreReadByTheCallersCodesAndFormats) {
     HGLOBAL block = reinterpret_cast<HGLOBAL>(1);
     EXPECT_FALSE(reinterpret_cast<GetImportExclusionsProc>(p.c.GetImportExclusions)(0, &block));
     EXPECT_EQ(block, nullptr);
+    p.Close();
+}
+
+namespace {
+struct RemoveScript {
+    int line = 0;
+    std::vector<std::string> shown;
+};
+
+void RemoveOneList(HWND dlg, void* c) {
+    auto* s = static_cast<RemoveScript*>(c);
+    HWND lists = GetDlgItem(dlg, CRemoveEventListDlg::IDC_LISTS);
+    const int n = int(SendMessage(lists, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        char text[256] = {};
+        SendMessage(lists, LB_GETTEXT, WPARAM(i), LPARAM(reinterpret_cast<intptr_t>(text)));
+        s->shown.push_back(text);
+    }
+    SendMessage(lists, LB_SETCURSEL, WPARAM(s->line), 0);
+    VLClickButtonForTest(GetDlgItem(dlg, CRemoveEventListDlg::IDC_REMOVE));
+    VLClickButtonForTest(GetDlgItem(dlg, IDOK));
+}
+
+struct RangeEdits {
+    VLDate start, end;
+};
+
+// Dates typed the wrong way round are put right, then OK.
+void TypeRange(HWND dlg, void* c) {
+    auto* r = static_cast<RangeEdits*>(c);
+    auto* range = dynamic_cast<CDateRangeDlg*>(CWnd::FromHandlePermanent(dlg));
+    range->m_EndCtrl.SetDate(VLDate(Day(10, 3, 2024)));
+    range->m_StartCtrl.SetDate(VLDate(Day(20, 3, 2024)));
+    r->start = range->m_StartCtrl.GetDate();
+    range->m_EndCtrl.SetDate(VLDate(Day(1, 3, 2024)));
+    r->end = range->m_EndCtrl.GetDate();
+    VLClickButtonForTest(GetDlgItem(dlg, IDOK));
+}
+} // namespace
+
+TEST_F(Converters, TheRemoveDialogRemovesTheSelectedOfTwoEquallyNamedListsWithItsDocument) {
+    StartWithRecorder();
+    CEventListDoc* first = NewList();
+    CEventListDoc* second = NewList();
+    first->EventList()->Description() = "Family";
+    second->EventList()->Description() = "Family";
+    // The later of the two in the open-list chain: the one a search by text would miss.
+    const WORD head = App().m_Settings.m_nFirstEventList;
+    ASSERT_TRUE(head == first->GetListIndex() || head == second->GetListIndex());
+    if (head == second->GetListIndex()) std::swap(first, second);
+    const WORD firstIndex = first->GetListIndex(), secondIndex = second->GetListIndex();
+    const int docs = int(App().m_pEventListTemplate->GetFirstDocPosition() != nullptr);
+    ASSERT_EQ(docs, 1);
+
+    const int line = 1;
+
+    // A changed list whose question is cancelled stays.
+    second->SetModifiedFlag(TRUE);
+    VLSetMessageBoxAnswerer([](const char*, const char*, UINT, void*) { return IDCANCEL; });
+    RemoveScript keep{line, {}};
+    VLSetModalScript(CRemoveEventListDlg::IDD, &RemoveOneList, &keep);
+    CalendarCommand(velmain::ID_HIDE_EVENTS);
+    EXPECT_EQ(keep.shown, (std::vector<std::string>{"Family", "Family"}));
+    EXPECT_NE(GetEventList(secondIndex), nullptr);
+    EXPECT_NE(GetEventList(firstIndex), nullptr);
+
+    second->SetModifiedFlag(FALSE);
+    RemoveScript remove{line, {}};
+    VLSetModalScript(CRemoveEventListDlg::IDD, &RemoveOneList, &remove);
+    CalendarCommand(velmain::ID_HIDE_EVENTS);
+    EXPECT_EQ(remove.shown, (std::vector<std::string>{"Family", "Family"}));
+    EXPECT_EQ(GetEventList(secondIndex), nullptr);
+    ASSERT_NE(GetEventList(firstIndex), nullptr);
+    EXPECT_EQ(GetEventList(firstIndex)->GetDocument(), first);
+    int open = 0;
+    for (POSITION pos = App().m_pEventListTemplate->GetFirstDocPosition(); pos;) {
+        EXPECT_EQ(App().m_pEventListTemplate->GetNextDoc(pos), first);
+        ++open;
+    }
+    EXPECT_EQ(open, 1);
+}
+
+TEST_F(Converters, TheRangeDialogPutsDatesTypedTheWrongWayRoundRight) {
+    StartWithRecorder();
+    CDateRangeDlg dlg;
+    dlg.m_Start.SetDateToday();
+    dlg.m_End.SetDate(31, 12, VLDate::GetMaxYear());
+    RangeEdits edits;
+    VLSetModalScript(CDateRangeDlg::IDD, &TypeRange, &edits);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(edits.start.JulianDate(), Day(10, 3, 2024));
+    EXPECT_EQ(edits.end.JulianDate(), Day(10, 3, 2024));
+    EXPECT_EQ(dlg.m_Start.JulianDate(), Day(10, 3, 2024));
+    EXPECT_EQ(dlg.m_End.JulianDate(), Day(10, 3, 2024));
+}
+
+namespace {
+void SetColumns(HWND dlg, void* c) {
+    SetDlgItemText(dlg, 101, static_cast<const char*>(c));
+    VLClickButtonForTest(GetDlgItem(dlg, IDOK));
+}
+} // namespace
+
+TEST_F(TextConverters, ColumnTextFindsItsColumnsAndTakesALayoutAsText) {
+    CEventListDoc* doc = NewList();
+    ASSERT_TRUE(doc->BindConverter("vlnv_col.dll"));
+    TextPlugin p(doc->m_Converter);
+    WriteNativeFile(Native("C:\\c.prn"),
+                    "Ann        03/05/24   A\r\n\r\nBob\t   12/1/24    \n  Cy       1/1/25     Z\r");
+    ASSERT_EQ(p.Open("C:\\c.prn"), 3);
+    EXPECT_EQ(p.flags, kOpenHasColumns | kOpenMayHaveHeader | kOpenMayHaveOem);
+    CString layout;
+    reinterpret_cast<ImportColumnsToStringProc>(p.c.ImportColumnsToString)(&layout);
+    EXPECT_STREQ(layout, "0,11,22");
+    p.Record(2);
+    EXPECT_EQ(p.String(0), "Bob");
+    EXPECT_EQ(p.String(1), "12/1/24");
+    EXPECT_EQ(p.String(2), "");
+    p.Record(3);
+    EXPECT_EQ(p.String(0), "Cy");
+    EXPECT_EQ(p.String(2), "Z");
+
+    struct Case {
+        const char* text;
+        bool taken;
+        const char* after;
+    };
+    for (const Case& c : {Case{"0,4", true, "0,4"}, Case{"0,5,3", false, "0,4"}, Case{"2,8", false, "0,4"},
+                          Case{"0, x", false, "0,4"}, Case{"0,11,22", true, "0,11,22"}}) {
+        CString text = c.text;
+        EXPECT_EQ(reinterpret_cast<ImportStringToColumnsProc>(p.c.ImportStringToColumns)(&text) != 0, c.taken)
+            << c.text;
+        reinterpret_cast<ImportColumnsToStringProc>(p.c.ImportColumnsToString)(&layout);
+        EXPECT_STREQ(layout, c.after) << c.text;
+    }
+    // The converter's own dialog over the same text.
+    VLSetModalScript(100, &SetColumns, const_cast<char*>("0,4,11"));
+    EXPECT_NE(reinterpret_cast<ImportColumnsProc>(p.c.ImportColumns)(nullptr), 0);
+    p.Record(1);
+    EXPECT_EQ(p.String(1), "");
+    EXPECT_EQ(p.String(2), "03/05/24   A");
+    VLSetModalScript(100, &SetColumns, const_cast<char*>("0,4,11"));
+    EXPECT_EQ(reinterpret_cast<ImportColumnsProc>(p.c.ImportColumns)(nullptr), 0);
     p.Close();
 }
