@@ -1,5 +1,6 @@
 #include "main/CCalendarView.h"
 
+#include "main/ConverterDialogs.h"
 #include "main/MainIds.h"
 #include "main/OutsideLibraries.h"
 
@@ -34,7 +35,7 @@ ON_UPDATE_COMMAND_UI(ID_ALBUM, OnUpdateAlbum)
 ON_COMMAND(ID_EVENT_PROPERTIES, OnEventProperties)
 ON_UPDATE_COMMAND_UI(ID_EVENT_PROPERTIES, OnUpdateEventProperties)
 ON_UPDATE_COMMAND_UI(ID_ADD_NOTE, OnUpdateGreyed)
-ON_UPDATE_COMMAND_UI(ID_HIDE_EVENTS, OnUpdateGreyed)
+ON_COMMAND(ID_HIDE_EVENTS, OnRemoveEventList)
 ON_UPDATE_COMMAND_UI(ID_OBJECT_PROPERTIES, OnUpdateGreyed)
 ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
 ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
@@ -293,6 +294,11 @@ void CCalendarView::OnUpdateEventProperties(CCmdUI* pCmdUI) {
 }
 
 // The dialogs behind these commands come with their own libraries.
+void CCalendarView::OnRemoveEventList() {
+    CRemoveEventListDlg dlg(nullptr);
+    dlg.DoModal();
+}
+
 void CCalendarView::OnUpdateGreyed(CCmdUI* pCmdUI) {
     pCmdUI->Enable(FALSE);
 }

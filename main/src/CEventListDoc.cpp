@@ -1,15 +1,22 @@
 #include "main/CEventListDoc.h"
 
 #include "main/CClientItem.h"
+#include "main/ConverterDialogs.h"
 #include "main/FileNames.h"
 #include "main/RootStorage.h"
 #include "main/SummaryInfo.h"
 
+#include "converters/ImportFields.h"
 #include "data/CEventList.h"
+#include "data/CGraphic.h"
 #include "data/EventLists.h"
+#include "data/OccurrenceCursors.h"
+#include "data/OccurrenceEngine.h"
 #include "data/VLCalDoc.h"
 #include "data/Ver2Files.h"
 #include "drawing/CCalendar.h"
+#include "drawing/FieldCodes.h"
+#include "drawing/FieldContextOf.h"
 #include "services/CEventListView.h"
 #include "services/CVelmainApp.h"
 #include "services/EngineMessage.h"
@@ -44,6 +51,7 @@ constexpr const char* kContents = "Contents";
 constexpr const char* kSummary = "\005SummaryInformation";
 constexpr const char* kProgramName = "Vellora";
 constexpr const char* kCommaConverter = "vlnv_csv.dll";
+constexpr WORD IDS_KEPT_START_DATES = 10590;
 
 constexpr DWORD kOpenFlatForWrite = STGM_CONVERT | STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
 constexpr DWORD kOpenFlatForRead = STGM_CONVERT | STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE;
@@ -591,10 +599,25 @@ BOOL CEventListDoc::UpdateNetworkedList(LPCSTR lpszPathName) {
     return ok;
 }
 
-BOOL CEventListDoc::ExportEventList(CArchive&, LPCSTR converter, int, CEventList*) {
-    // Bound by name each time; without the module or its export entry nothing can be written.
-    m_Converter.fileName = converter;
-    m_Converter.module = LoadLibrary(converter);
+BOOL CEventListDoc::BindConverter(LPCSTR converter) {
+    CVelmainApp* app = App();
+    if (!app) return FALSE;
+    for (POSITION pos = app->m_Libraries.GetStartPosition(); pos;) {
+        void* key = nullptr;
+        ConverterInfo* info = nullptr;
+        app->m_Libraries.GetNextAssoc(pos, key, info);
+        if (!info || info->name.CompareNoCase(converter) != 0) continue;
+        m_Converter.module = info->module;
+        if (!info->module) return FALSE;
+        m_Converter.fileName = info->name;
+        m_Converter.kind = info->kind;
+        BindEntryPoints();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CEventListDoc::BindEntryPoints() {
     ConverterRecord& c = m_Converter;
     Bind(c.module, "GetImportDate", c.GetImportDate);
     Bind(c.module, "GetImportInt", c.GetImportInt);
@@ -616,8 +639,144 @@ BOOL CEventListDoc::ExportEventList(CArchive&, LPCSTR converter, int, CEventList
     Bind(c.module, "ImportDescription", c.ImportDescription);
     Bind(c.module, "ImportVersion", c.ImportVersion);
     Bind(c.module, "ImportType", c.ImportType);
-    // The export conversation itself comes with the comma-separated converter.
-    return FALSE;
+}
+
+BOOL ConverterRecord::CanImport() const {
+    return module && ImportSetInstance && ImportOpen && GetImportFields && SetImportRecord && GetImportDate &&
+           GetImportInt && GetImportString && GetImportExclusions && ImportClose;
+}
+
+BOOL ConverterRecord::CanExport(int answer) const {
+    if (!module || !ImportSetInstance || !Export) return FALSE;
+    if (answer == kExportByEvent) return ExportEvent != nullptr;
+    if (answer == kExportByOccurrence) return ExportDate != nullptr;
+    return answer == 0;
+}
+
+namespace {
+
+CString CategoryName(const VLEvent& e) {
+    CVelmainApp* app = App();
+    const CEventStyle* style = app && e.category ? app->m_Categories.GetStylePtr(e.category) : nullptr;
+    return style ? style->Name() : CString();
+}
+
+CString PictureName(const VLEvent& e) {
+    CVelmainApp* app = App();
+    const CGraphic* g = app && e.styleOverride.picture
+                            ? app->m_EmbeddedPictures.GetPtrToGraphic(e.styleOverride.picture)
+                            : nullptr;
+    return g ? CString(*g->Filename()) : CString();
+}
+
+// The text as the calendar would show it on that occurrence.
+CString ExpandForOccurrence(const CString& text, const VLEvent& e, const VLOccurrence& o) {
+    if (text.Find('&') < 0) return text;
+    VLFieldContext context;
+    if (CCalendar* calendar = CurrentCalendar())
+        context = FieldContextOf(*calendar);
+    else
+        FieldContextFromCurrentDocument(context);
+    context.event = &e;
+    context.hasCell = TRUE;
+    context.cellDate = o.date;
+    context.occurCellDate = o.date;
+    context.hasOccurrence = TRUE;
+    context.occurrenceNumber = o.eventOccurrence;
+    context.occurrenceDate = o.date.JulianDate();
+    context.eventStart = e.firstDay;
+    context.eventEnd = e.lastDay;
+    CString expanded;
+    ExpandString(context, text, expanded, 1, 1);
+    return expanded;
+}
+
+} // namespace
+
+BOOL CEventListDoc::ExportEventList(CArchive& ar, LPCSTR converter, int exportNumber, CEventList* list) {
+    ConverterRecord& c = m_Converter;
+    const int kind = c.kind;
+    const BOOL bound = BindConverter(converter);
+    // The document's own kind is what it saves as, whatever the converter calls itself.
+    c.kind = kind;
+    if (!bound || !c.CanExport(0) || !list) return FALSE;
+
+    CDateRangeDlg range;
+    range.m_Start.SetDateToday();
+    range.m_End.SetDate(31, 12, VLDate::GetMaxYear());
+    // Cancel is the user's answer, not a failure to report.
+    if (range.DoModal() != IDOK) AfxThrowArchiveException(CArchiveException::none);
+    BeginWaitCursor();
+    struct EndWait {
+        CEventListDoc* doc;
+        ~EndWait() { doc->EndWaitCursor(); }
+    } endWait{this};
+
+    reinterpret_cast<ImportSetInstanceProc>(c.ImportSetInstance)(c.module);
+    if (c.ImportSetDelimiter) {
+        CVelmainApp* app = App();
+        const char delimiter = app && app->m_Settings.m_chImportExportDelimiter
+                                   ? app->m_Settings.m_chImportExportDelimiter
+                                   : ',';
+        reinterpret_cast<ImportSetDelimiterProc>(c.ImportSetDelimiter)(LONG(delimiter));
+    }
+
+    ar.Flush();
+    CFile* file = ar.GetFile();
+    file->SetLength(0);
+    file->SeekToBegin();
+    const CString title = !list->Description().IsEmpty() ? list->Description() : GetTitle();
+    const DWORD first = range.m_Start.JulianDate(), last = range.m_End.JulianDate();
+    const int answer =
+        reinterpret_cast<ExportProc>(c.Export)(file, title, list, first, last, WORD(exportNumber));
+    if (answer != kExportByEvent && answer != kExportByOccurrence) return FALSE;
+    if (!c.CanExport(answer)) return FALSE;
+
+    if (answer == kExportByEvent) {
+        auto exportEvent = reinterpret_cast<ExportEventProc>(c.ExportEvent);
+        for (WORD i = list->GetFirstEventIndex(); i; i = list->EventAt(i)->nextInList) {
+            VLEvent* e = list->EventAt(i);
+            if (!e->occurrenceCount) continue;
+            const CString category = CategoryName(*e), picture = PictureName(*e);
+            if (!e->rule.strategyGiven) {
+                exportEvent(e, category, picture);
+                continue;
+            }
+            // Each occurrence goes as a one-day event; a copy, so that a failed write leaves the list alone.
+            VLEvent day(*e);
+            day.strategy = 0;
+            day.rule.interval = 0;
+            for (DWORD d = e->firstDay; d; d = FetchNextEventOccurrence(d, e)) {
+                day.firstDay = day.lastDay = d;
+                exportEvent(&day, category, picture);
+            }
+        }
+    } else {
+        auto exportDate = reinterpret_cast<ExportDateProc>(c.ExportDate);
+        const VLEvent* previous = nullptr;
+        CString text, note, category, picture;
+        for (WORD n = 0; n < list->GetOccurrenceCount(); ++n) {
+            VLOccurrence* o = FetchOccurrence(m_nListIndex, DWORD(n) << 16, 0);
+            if (!o) break;
+            const DWORD day = o->date.JulianDate();
+            if (day < first) continue;
+            if (day > last) break;
+            VLEvent* e = list->EventAt(o->event);
+            if (!e) continue;
+            if (e != previous) {
+                previous = e;
+                category = CategoryName(*e);
+                picture = PictureName(*e);
+            }
+            // Counting codes change with each occurrence.
+            text = ExpandForOccurrence(e->text, *e, *o);
+            note = ExpandForOccurrence(e->note, *e, *o);
+            o->date.SetTime(e->rule.startTime);
+            exportDate(o, e->rule.endTime, text, e->rule.priority, category, picture, note);
+        }
+    }
+    if (c.ExportEnd && reinterpret_cast<ExportEndProc>(c.ExportEnd)()) MsgBox(IDS_KEPT_START_DATES);
+    return TRUE;
 }
 
 BOOL PromptForFileName(CString& fileName, UINT nIDSTitle, DWORD dwFlags, BOOL bOpenFileDialog,

@@ -173,9 +173,10 @@ TEST_F(CalendarView, CommandsFollowTheOutsideLibrariesAndThePage) {
     // Without velentry, veltools and velsheets.
     Outside() = OutsideLibraries{};
     for (UINT id : {UINT(ID_EDIT_FIND), UINT(ID_EDIT_REPEAT), velmain::ID_ALBUM, velmain::ID_EVENT_PROPERTIES,
-                    UINT(ID_FILE_PRINT), UINT(ID_FILE_PRINT_PREVIEW),
-                    velmain::ID_HIDE_EVENTS, velmain::ID_OBJECT_PROPERTIES})
+                    UINT(ID_FILE_PRINT), UINT(ID_FILE_PRINT_PREVIEW), velmain::ID_OBJECT_PROPERTIES})
         EXPECT_FALSE(Enabled(id)) << id;
+    // The remove-list dialog is always there.
+    EXPECT_TRUE(Enabled(velmain::ID_HIDE_EVENTS));
 
     // With a print job: printing is offered on a page, never on a viewer.
     m_view->m_pPrintJob = reinterpret_cast<void*>(uintptr_t(0x1234));

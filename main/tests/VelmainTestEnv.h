@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 class VelmainTestEnv : public PlatformTestEnv {
@@ -22,8 +23,8 @@ protected:
         PlatformTestEnv::SetUp();
         m_bin = std::getenv("VL_BIN_DIR") ? std::getenv("VL_BIN_DIR") : ".";
         m_prog = Scratch("prog");
-        for (const char* f : {"VELRES.DLL", "VELYEAR.DLL", "VELMULTIMONTH.DLL", "VELMONTH.DLL", "VELMULTIWEEK.DLL",
-                              "VELWEEK.DLL", "VELTEXT.DLL"})
+        for (const char* f : {"VELRES.DLL", "VELYEAR.DLL", "VELMULTIMONTH.DLL", "VELMONTH.DLL",
+                              "VELMULTIWEEK.DLL", "VELWEEK.DLL", "VELTEXT.DLL"})
             Install(f);
         VLSetProgramFolder(m_prog.c_str());
         VLSetMessageBoxAnswerer([](const char*, const char*, UINT, void*) { return 1; });
@@ -39,7 +40,9 @@ protected:
     }
     void Install(const char* name, const char* asName = nullptr) {
         // The test converters are built apart from the program.
-        const std::string from = std::string(name).rfind("VLNV_", 0) == 0 ? VL_TEST_CONVERTERS : m_bin;
+        std::string test = VL_TEST_CONVERTERS;
+        test.append("/").append(name);
+        const std::string from = access(test.c_str(), F_OK) == 0 ? std::string(VL_TEST_CONVERTERS) : m_bin;
         WriteNativeFile(m_prog + "/" + (asName ? asName : name), ReadNativeFile(from + "/" + name));
     }
     BOOL Start() {

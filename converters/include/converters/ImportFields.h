@@ -13,8 +13,19 @@
 #include <cstring>
 
 class CEventList;
+struct HWND__;
 class VLDate;
 class VLEvent;
+struct VLOccurrence;
+
+// Bits of the flags word that ImportOpen fills in.
+constexpr WORD kOpenHasColumns = 0x01;
+constexpr WORD kOpenMayHaveHeader = 0x02;
+constexpr WORD kOpenMayHaveOem = 0x04;
+constexpr WORD kOpenRefused = 0x80;
+
+// Answers of Export: what the caller hands over next.
+constexpr int kExportByEvent = 1, kExportByOccurrence = 2;
 
 // One field a converter offers: its place in the list, the program's field id and its name.
 class ImportField : public CObject {
@@ -62,6 +73,10 @@ using ImportVersionProc = int (*)();
 using ImportTypeProc = int (*)();
 using ImportDescriptionProc = int (*)(CString& description);
 using ImportSetInstanceProc = int (*)(HINSTANCE module);
+using ImportSetDelimiterProc = int (*)(LONG delimiter);
+using ImportColumnsProc = int (*)(HWND__* owner);
+using ImportColumnsToStringProc = int (*)(CString* layout);
+using ImportStringToColumnsProc = int (*)(CString* layout);
 // Returns the record count, 0 on failure. The flags word and the last value belong to the caller.
 using ImportOpenProc = int (*)(const char* fileName, CFile* file, WORD* importFlags, LONG reserved);
 using GetImportFieldsProc = ImportFieldList* (*)();
@@ -72,7 +87,9 @@ using GetImportStringProc = int (*)(int field, CString* text, int maximum, LONG 
 using GetImportExclusionsProc = int (*)(int field, HGLOBAL* block);
 using ImportCloseProc = int (*)();
 using ExportProc = int (*)(CFile* file, const char* title, CEventList* list, DWORD firstDay, DWORD lastDay,
-                          WORD n);
+                           WORD n);
 using ExportEventProc = int (*)(VLEvent* event, const char* category, const char* picture);
+using ExportDateProc = int (*)(VLOccurrence* occurrence, int endTime, const char* text, BYTE priority,
+                               const char* category, const char* picture, const char* note);
 using ExportEndProc = int (*)();
 }

@@ -49,6 +49,7 @@ protected:
     void OnEventProperties();
     void OnUpdateEventProperties(CCmdUI* pCmdUI);
     void OnUpdateGreyed(CCmdUI* pCmdUI);
+    void OnRemoveEventList();
     void OnUpdatePrint(CCmdUI* pCmdUI);
     void OnFind();
     void OnRepeatFind();

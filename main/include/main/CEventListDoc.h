@@ -40,6 +40,11 @@ struct ConverterRecord {
     FARPROC ImportDescription = nullptr;
     FARPROC ImportVersion = nullptr;
     FARPROC ImportType = nullptr;
+
+    // Whether every entry point that an import calls unasked is bound.
+    BOOL CanImport() const;
+    // The same for an export: before Export (answer 0) and after Export gave that answer.
+    BOOL CanExport(int answer) const;
 };
 
 class CEventListDoc : public COleLinkingDoc {
@@ -68,8 +73,12 @@ public:
     CClientItem* NewClientItem();
     void RemoveClientItem(CClientItem* pItem);
     void CreateNoteItem(WORD eventIndex, const CString& note);
-    // The comma-separated export of the converter; FALSE when it wrote nothing.
-    virtual BOOL ExportEventList(CArchive& ar, LPCSTR converter, int kind, CEventList* list);
+    // The list through the named converter, over the date range the user gives; FALSE when the converter
+    // cannot export. Cancel in the range dialog throws the archive exception that is not reported.
+    virtual BOOL ExportEventList(CArchive& ar, LPCSTR converter, int exportNumber, CEventList* list);
+    // The first converter of that file name (any case) found at start-up; FALSE when there is none.
+    BOOL BindConverter(LPCSTR converter);
+    void BindEntryPoints();
 
     CEventList* EventList() const;
     WORD GetListIndex() const { return m_nListIndex; }

@@ -6,17 +6,11 @@
 #include "ui/CDocument.h"
 #include "ui/CView.h"
 
-class CRefusingDoc : public CDocument {
-public:
-    BOOL OnNewDocument() override;
-    BOOL OnOpenDocument(LPCSTR lpszPathName) override;
-};
+#include "main/CImportDoc.h"
+
 
 class VLMapiDoc : public CRefusingDoc {
     DECLARE_DYNCREATE(VLMapiDoc)
-};
-class CImportDoc : public CRefusingDoc {
-    DECLARE_DYNCREATE(CImportDoc)
 };
 class CImportVliDoc : public CRefusingDoc {
     DECLARE_DYNCREATE(CImportVliDoc)

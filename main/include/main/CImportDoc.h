@@ -1,0 +1,110 @@
+#pragma once
+// The document of an import through a converter plug-in: how the values of the converter's current record
+// become an event. The import itself (the file, the field dialog and the new list) comes with the import
+// documents; until then the document refuses to be created or opened.
+
+#include "main/CEventListDoc.h"
+
+#include "data/VLEventRule.h"
+
+#include "VLDate.h"
+#include "base/CString.h"
+#include "base/GlobalMemory.h"
+#include "ui/CDocument.h"
+
+#include <vector>
+
+class ImportFieldList;
+
+class CRefusingDoc : public CDocument {
+public:
+    BOOL OnNewDocument() override;
+    BOOL OnOpenDocument(LPCSTR lpszPathName) override;
+};
+
+// Field ids of the import dialog and the converters.
+enum ImportFieldId : WORD {
+    kFieldMonthDayYear = 862,
+    kFieldDayMonthYear = 863,
+    kFieldYearMonthDay = 864,
+    kFieldYear = 865,
+    kFieldMonth = 866,
+    kFieldDay = 867,
+    kFieldStartTime = 868,
+    kFieldStartHour = 869,
+    kFieldStartMinute = 870,
+    kFieldEndTime = 871,
+    kFieldEndHour = 872,
+    kFieldEndMinute = 873,
+    kFieldDayOfWeek = 874,
+    kFieldFrom = 875,
+    kFieldTo = 876,
+    kFieldFrequency = 877,
+    kFieldPosition = 878,
+    kFieldExclusions = 879,
+    kFieldNote = 880,
+    kFieldCategory = 881,
+    kFieldPriority = 882,
+    kFieldPicture = 883,
+    kFieldBanner = 884,
+    kFieldDescription = 885,
+    kFieldUnassigned = 886,
+    kFieldPictureStyle = 887,
+    kFieldYyyymmdd = 888,
+    kFieldColor = 889,
+    kFieldHidden = 890,
+    kFieldWeekend = 891,
+    kFieldDateTime = 1565,
+    kFieldMonthDay = 1566,
+    kFieldMonthDay2 = 1567,
+    kFieldMonthYear = 1568,
+    kFieldConverterDate = 1569,
+};
+
+// Ids 0 and the converters' own date id as the import dialog shows them.
+void NormaliseFieldIds(ImportFieldList& fields);
+// Assigning one of the two ids to a column unassigns every other column with the other.
+BOOL FieldIdsClash(WORD a, WORD b);
+// The ids that give a record its date.
+BOOL IsDateFieldId(WORD id);
+// The day numbers of an exclusion block, up to its 0 or its size, whichever comes first.
+std::vector<DWORD> ReadExclusionBlock(HGLOBAL block);
+
+// One record as an event.
+struct ImportedRecord {
+    VLEventRule rule;
+    CString text;
+    CString note;
+    CString category;
+    CString picture;
+    int pictureStyle = 4;
+    int banner = 0;
+    int colour = 0;
+    int hidden = 0;
+    HGLOBAL exclusions = nullptr;
+};
+
+class CImportDoc : public CRefusingDoc {
+    DECLARE_DYNCREATE(CImportDoc)
+public:
+    CImportDoc();
+    ~CImportDoc() override;
+
+    // FALSE when the record gave no date or a one-time date from equal From and To.
+    BOOL ReadRecordRule(VLEventRule& rule);
+    // FALSE for an empty record.
+    BOOL ReadRecordFields(ImportedRecord& record);
+    // Takes the fields of GetImportFields, with their ids normalised.
+    void SetFields(ImportFieldList* fields);
+    ImportFieldList* Fields() const { return m_pFields; }
+
+    ConverterRecord m_Converter;
+    VLDate m_RangeStart;
+    VLDate m_RangeEnd;
+    // 1 month-day-year, 2 day-month-year, 3 year-month-day, as the system's short dates.
+    int m_nDateOrder = 1;
+    BOOL m_bOem = FALSE;
+
+private:
+    ImportFieldList* m_pFields = nullptr;
+};
