@@ -409,7 +409,9 @@ TEST_F(ProjectBook, AStoredItemTravelsByteForByteToAnotherFile) {
     IStorage* other = nullptr;
     const std::string otherPath = Scratch("other.tav");
     ASSERT_EQ(StgCreateDocfile(otherPath.c_str(), 0x1012, 0, &other), S_OK);
+    doc.m_lpRootStg->Release();
     doc.m_lpRootStg = other;
+    other->AddRef();
     doc.m_bSameAsLoad = FALSE;
     doc.SaveToStorage();
     doc.DeleteContents();
