@@ -141,6 +141,11 @@ BOOL SOrrDoc::OnNewDocument() {
 
 BOOL SOrrDoc::OnOpenDocument(LPCSTR lpszPathName) {
     Revoke();
+    // The book's own file is open for it; opened again, it is read afresh.
+    if (!m_strPathName.IsEmpty() && FullPathOf(lpszPathName).CompareNoCase(FullPathOf(m_strPathName)) == 0) {
+        DeleteContents();
+        ReleaseRoot();
+    }
     IStorage* root = nullptr;
     HRESULT hr = StgOpenStorage(lpszPathName, nullptr,
                                 STGM_TRANSACTED | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root);
@@ -199,6 +204,13 @@ BOOL SOrrDoc::OnSaveDocument(LPCSTR lpszPathName) {
             m_lpRootStg = old;
             // Part of the book may have moved into the abandoned file.
             m_bBookInCopy = TRUE;
+        } else if (m_lpRootStg) {
+            // The revert let go of the book's open storages; the file as it was has them all.
+            IStorage* book = nullptr;
+            if (FAILED(m_lpRootStg->OpenStorage("Root Category", nullptr,
+                                                STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &book)))
+                book = nullptr;
+            m_bookRoot.ReopenStorages(book);
         }
         m_bSameAsLoad = TRUE;
         m_bRemember = TRUE;
