@@ -14,6 +14,7 @@
 #include "gdi/CDC.h"
 #include "gdi/CMetaFileDC.h"
 #include "gdi/GdiTestHooks.h"
+#include "settings/Registry.h"
 #include "storage/HResult.h"
 #include "storage/StorageHooks.h"
 #include "ui/CFrameWnd.h"
@@ -290,6 +291,71 @@ TEST_F(AlbumItems, AnItemLivesInOneSubStorageOfItsObject) {
                 std::string(name.c_str()) + "/Link').read().decode())\n"),
         "['OleObject 9', 'OleObject 9/" + std::string(name.c_str()) + "']\n" + Scratch("p100x60.png") + "\n");
     EXPECT_FALSE(item->NeedsSaving());
+}
+
+TEST_F(AlbumItems, ObjectOperationsThatUseTheItem) {
+    SOrrDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    HintView view;
+    doc.AddView(&view);
+    NewFile(doc);
+    SOleObject* obj = Linked(doc, "p100x60.png");
+
+    // Relinked to another file: path, extent and thumbnail follow, and the views hear of it.
+    view.hints.clear();
+    ASSERT_TRUE(obj->RelinkToFile(Scratch("p400x100.png").c_str()));
+    EXPECT_EQ(obj->GetFileName().GetText(), Scratch("p400x100.png").c_str());
+    EXPECT_EQ(obj->GetExtent(), CSize(400, 100));
+    EXPECT_EQ(Size(obj->GetThumbnail()), CSize(128, 32));
+    ASSERT_FALSE(view.hints.empty());
+    EXPECT_EQ(view.hints.back().hint, 4);
+    EXPECT_EQ(view.hints.back().object, obj);
+
+    // A copy and a move each take a clone of the item, which then needs writing.
+    SCategory* bin = NewCategory("Copies");
+    doc.GetBookRoot().AddChild(bin, -1);
+    obj->CopyInto(bin);
+    auto* copy = static_cast<SOleObject*>(bin->GetChild(0));
+    ASSERT_NE(copy->GetItem(), nullptr);
+    EXPECT_NE(copy->GetItem(), obj->GetItem());
+    EXPECT_EQ(copy->GetItem()->GetLinkPath(), obj->GetItem()->GetLinkPath());
+    EXPECT_EQ(copy->GetItem()->GetOwner(), copy);
+    EXPECT_TRUE(copy->GetItem()->NeedsSaving());
+    EXPECT_TRUE(copy->IsModified());
+    SOrrCntrItem* before = obj->GetItem();
+    const int items = doc.GetItemCount();
+    SCategory* other = NewCategory("Other");
+    doc.GetBookRoot().AddChild(other, -1);
+    obj->MoveStorage(other->GetStorage());
+    EXPECT_NE(obj->GetItem(), before);
+    EXPECT_EQ(doc.GetItemCount(), items);
+    EXPECT_EQ(obj->GetItem()->GetLinkPath(), CString(Scratch("p400x100.png").c_str()));
+
+    // When no window shows it any more, a file-only object lets its temporary link go.
+    obj->AddDisplayCount(1);
+    obj->ReleaseDisplayCount(1);
+    EXPECT_EQ(obj->GetItem(), nullptr);
+    EXPECT_EQ(doc.GetItemCount(), items - 1);
+    EXPECT_EQ(obj->GetFileName().GetText(), Scratch("p400x100.png").c_str()) << "the path stays";
+    // Removing the copy from the book deletes its item with it.
+    bin->RemoveChild(bin->IndexOfChild(copy));
+    EXPECT_EQ(doc.GetItemCount(), items - 2);
+
+    // The class: the item's, else the one registered for the extension.
+    const CLSID png = {0x1A2B3C4D, 0x1111, 0x2222, {1, 2, 3, 4, 5, 6, 7, 8}};
+    RegSetValue(HKEY_CLASSES_ROOT, ".png", REG_SZ, "Test.Png", 8);
+    const char* text = "{1A2B3C4D-1111-2222-0102-030405060708}";
+    RegSetValue(HKEY_CLASSES_ROOT, "Test.Png\\CLSID", REG_SZ, text, DWORD(std::strlen(text)));
+    CLSID got{};
+    EXPECT_TRUE(obj->GetClassID(&got));
+    EXPECT_TRUE(got == png);
+    obj->SetFilePath(SResString("C:\\A.XYZ"));
+    EXPECT_FALSE(obj->GetClassID(&got));
+    SOleObject* linked = Linked(doc, "p100x60.png");
+    EXPECT_TRUE(linked->GetClassID(&got));
+    EXPECT_TRUE(got == CLSID_NULL) << "a link's own class";
+    EXPECT_FALSE(linked->RelinkToFile(Scratch("gone.png").c_str()));
+    doc.RemoveView(&view);
 }
 
 TEST_F(AlbumItems, DrawingsForTheEye) {

@@ -227,7 +227,8 @@ void SOleObject::CopyInto(SCategory* target) {
     if (copy->m_pItem) copy->SetModified(TRUE);
     EnsureThumbnail();
     copy->m_thumbnail.CopyFrom(m_thumbnail);
-    if (m_displayCount == 0 && m_pStorage) m_thumbnail.Free();
+    // A modified object may hold the only copy of its thumbnail.
+    if (m_pStorage) FreeThumbnailIfUnused();
 }
 
 int SOleObject::GetKind() {
