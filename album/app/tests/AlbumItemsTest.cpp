@@ -2,6 +2,7 @@
 // image server, change notifications, and the item's own storage inside the object's.
 
 #include "app/SOrrApp.h"
+#include "app/SOrrInPlaceFrame.h"
 
 #include "BookFixtures.h"
 
@@ -419,6 +420,32 @@ TEST_F(AlbumItems, TheServerItemShowsTheFirstItem) {
     EXPECT_EQ(ext.cx, 3000);
     EXPECT_EQ(ext.cy, 3000);
     DeleteDC(rec);
+}
+
+TEST_F(AlbumItems, TheInPlaceFrameBuildsItsToolbarInTheContainersFrame) {
+    auto* container = new CFrameWnd;
+    ASSERT_TRUE(container->Create(nullptr, "Container", WS_OVERLAPPEDWINDOW));
+    auto* frame = new SOrrInPlaceFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Album", WS_OVERLAPPEDWINDOW));
+    EXPECT_EQ(frame->GetDropTarget().m_pWnd, frame);
+    ASSERT_TRUE(frame->OnCreateControlBars(container, container));
+    CToolBar& bar = frame->GetToolBar();
+    EXPECT_EQ(::GetParent(bar.m_hWnd), container->m_hWnd);
+    const UINT want[] = {ID_EDIT_CUT,  ID_EDIT_COPY, ID_EDIT_PASTE,
+                         ID_SEPARATOR, ID_APP_ABOUT, ID_CONTEXT_HELP};
+    std::vector<UINT> ids;
+    for (int i = 0; i < 6; ++i)
+        ids.push_back(bar.GetItemID(i));
+    EXPECT_EQ(ids, std::vector<UINT>(std::begin(want), std::end(want)));
+    EXPECT_EQ(bar.GetItemID(6), UINT(0)) << "six entries";
+    EXPECT_TRUE(bar.GetBarStyle() & CBRS_TOOLTIPS);
+    EXPECT_TRUE(bar.GetBarStyle() & CBRS_FLYBY);
+    container->ShowWindow(SW_SHOW);
+    container->MoveWindow(0, 0, 240, 120);
+    if (const char* look = std::getenv("VL_LOOK_DIR"))
+        VLSaveWindowAsPng(container->m_hWnd, (std::string(look) + "/album-inplace-toolbar.png").c_str());
+    frame->DestroyWindow();
+    container->DestroyWindow();
 }
 
 } // namespace
