@@ -3,12 +3,16 @@
 #include "BookStreams.h"
 
 #include "model/AlbumUtil.h"
+#include "model/CRastrelDocument.h"
 #include "model/FileKinds.h"
 #include "model/SAppValues.h"
+#include "model/SOrrCntrItem.h"
 #include "model/SOrrDoc.h"
 
 #include "gdi/CDC.h"
 #include "ole/Automation.h"
+#include "ole/ObjectFactory.h"
+#include "settings/Registry.h"
 #include "storage/HResult.h"
 #include "storage/StgTypes.h"
 
@@ -25,11 +29,10 @@ CString VolumeLabelOfDrive(char letter);
 
 namespace {
 
-// The storage the document gives an OLE item of that number.
-CString ItemStorageName(LONG number) {
-    CString name;
-    name.Format("Embedding %ld", long(number));
-    return name;
+BOOL DisplayHasPalette() {
+    CDC screen;
+    return screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr) &&
+           (screen.GetDeviceCaps(RASTERCAPS) & RC_PALETTE) != 0;
 }
 
 } // namespace
@@ -38,6 +41,22 @@ SOleObject::SOleObject(const SResString& path, const SResString& volumeLabel, co
                        UINT driveType)
     : m_filePath(path), m_volumeLabel(volumeLabel), m_discName(discName),
       m_bRemovable(driveType == 2 || driveType == 5) {}
+
+SOleObject::~SOleObject() {
+    // A closed document has deleted its items already.
+    if (m_pItem)
+        if (SOrrDoc* doc = GetDocument(); doc && doc->HasItem(m_pItem)) m_pItem->Delete();
+    m_pItem = nullptr;
+}
+
+LONG SOleObject::GetItemNumber() const {
+    return m_pItem ? LONG(m_pItem->m_dwItemNumber) : 0;
+}
+
+void SOleObject::SetItem(SOrrCntrItem* item) {
+    m_pItem = item;
+    if (item) item->SetOwner(this);
+}
 
 CString SOleObject::GetStorageNameFor(int number) {
     CString name;
@@ -50,10 +69,8 @@ void SOleObject::Load(IStorage* storage) {
     SPropertySet set;
     ReadSet(storage, "\005OleObject Hdr", set, STG_E_READFAULT);
     SPropertySection* s = NeedSection(set, kObjectHdr);
-    if (const void* n = Value(s, 2, VT_I4, FALSE)) {
-        m_itemNumber = *static_cast<const LONG*>(n);
-        m_bHasItemNumber = TRUE;
-    }
+    const void* number = Value(s, 2, VT_I4, FALSE);
+    const LONG itemNumber = number ? *static_cast<const LONG*>(number) : 0;
     m_filePath = SResString(Text(s, 3, TRUE));
     auto optional = [&](DWORD id, DWORD type) -> const void* {
         SProperty* p = s->GetProperty(id);
@@ -65,15 +82,32 @@ void SOleObject::Load(IStorage* storage) {
     m_volumeLabel = SResString(label ? static_cast<const char*>(label) : "");
     const void* fileOnly = optional(6, VT_BOOL);
     m_bFileOnly = fileOnly ? *static_cast<const LONG*>(fileOnly) != 0 : TRUE;
+    if (m_bFileOnly) return;
+
+    SOrrDoc* doc = GetDocument();
+    if (doc) doc->BeginWaitCursor();
+    auto* item = new SOrrCntrItem;
+    item->m_dwItemNumber = DWORD(itemNumber);
+    if (doc) doc->AddItem(item);
+    try {
+        item->LoadFromStorage(storage);
+    } catch (...) {
+        item->Delete();
+        if (doc) doc->EndWaitCursor();
+        throw;
+    }
+    if (doc) doc->EndWaitCursor();
+    SetItem(item);
 }
 
 void SOleObject::Save(IStorage* storage) {
     SThing::Save(storage);
     SPropertySet set;
     StartSet(set, kObjectHdr, kObjectHdr);
-    // The item is kept as its stored sub-storage until the album's OLE items make it again.
-    const BOOL keepsItem = !m_bFileOnly && m_bHasItemNumber;
-    if (keepsItem) set.Set(kObjectHdr, 2, &m_itemNumber, VT_I4);
+    if (m_pItem) {
+        const LONG number = GetItemNumber();
+        set.Set(kObjectHdr, 2, &number, VT_I4);
+    }
     set.Set(kObjectHdr, 3, m_filePath.GetText().c_str(), VT_LPSTR);
     const BOOL removable = m_bRemovable ? 1 : 0, fileOnly = m_bFileOnly ? 1 : 0;
     set.Set(kObjectHdr, 4, &removable, VT_BOOL);
@@ -90,13 +124,10 @@ void SOleObject::Save(IStorage* storage) {
     }
     if (m_displayCount == 0) m_thumbnail.Free();
 
-    if (keepsItem && m_pStorage && storage != m_pStorage) {
-        const CString name = ItemStorageName(m_itemNumber);
-        SRef<IStorage> from, to;
-        Check(m_pStorage->OpenStorage(name.c_str(), nullptr, kStgOpen, nullptr, 0, &from.p));
-        to.p = CreateSub(storage, name.c_str());
-        Check(from.p->CopyTo(0, nullptr, nullptr, to.p));
-        Check(to.p->Commit(STGC_DEFAULT));
+    if (m_pItem && !m_bFileOnly) {
+        SOrrDoc* doc = GetDocument();
+        const BOOL sameFile = doc && doc->m_bSameAsLoad && storage == m_pStorage;
+        if (!sameFile || m_pItem->IsModified() || m_pItem->NeedsSaving()) m_pItem->SaveToStorage(storage);
     }
 }
 
@@ -146,24 +177,25 @@ void SOleObject::Draw(CDC* pDC, int left, int top, int right, int bottom) {
 
 void SOleObject::ReleaseDisplayCount(int n) {
     m_displayCount -= n;
-    if (m_displayCount == 0) FreeThumbnailIfUnused();
+    if (m_displayCount != 0) return;
+    FreeThumbnailIfUnused();
+    // A temporary link is made again from the path when needed; a playing sound keeps its item.
+    if (m_bFileOnly && m_pItem && !m_pItem->IsRunning()) DeleteItem();
 }
 
 void SOleObject::MoveStorage(IStorage* newParentStorage) {
     SRef<IStorage> fresh;
     fresh.p = CreateSub(newParentStorage, GetStorageName().c_str());
-    if (m_pStorage) {
-        EnsureThumbnail();
-        // A stored item goes along as it is.
-        if (!m_bFileOnly && m_bHasItemNumber) {
-            const CString name = ItemStorageName(m_itemNumber);
-            SRef<IStorage> from, to;
-            if (SUCCEEDED(m_pStorage->OpenStorage(name.c_str(), nullptr, kStgOpen, nullptr, 0, &from.p))) {
-                to.p = CreateSub(fresh.p, name.c_str());
-                Check(from.p->CopyTo(0, nullptr, nullptr, to.p));
-            }
+    if (m_pItem) {
+        auto* clone = new SOrrCntrItem(GetDocument());
+        if (!clone->CloneFrom(m_pItem)) {
+            clone->Delete();
+            AfxThrowOleException(E_OUTOFMEMORY);
         }
+        m_pItem->Delete();
+        SetItem(clone);
     }
+    if (m_pStorage) EnsureThumbnail();
     TakeStorage(fresh.Detach());
     SetModified(TRUE);
 }
@@ -178,17 +210,25 @@ void SOleObject::CopyInto(SCategory* target) {
     copy->m_bRemovable = m_bRemovable;
     copy->m_reserved = m_reserved;
     copy->m_bFileOnly = m_bFileOnly;
-    copy->m_itemNumber = m_itemNumber;
-    copy->m_bHasItemNumber = m_bHasItemNumber;
+    if (m_pItem) {
+        auto* clone = new SOrrCntrItem(target->GetDocument());
+        copy->SetItem(clone);
+        if (!clone->CloneFrom(m_pItem)) {
+            delete copy;
+            AfxThrowOleException(E_OUTOFMEMORY);
+        }
+    }
     try {
         target->AddChild(copy, -1);
     } catch (...) {
         delete copy;
         throw;
     }
+    if (copy->m_pItem) copy->SetModified(TRUE);
     EnsureThumbnail();
     copy->m_thumbnail.CopyFrom(m_thumbnail);
-    if (m_displayCount == 0 && m_pStorage) m_thumbnail.Free();
+    // A modified object may hold the only copy of its thumbnail.
+    if (m_pStorage) FreeThumbnailIfUnused();
 }
 
 int SOleObject::GetKind() {
@@ -215,8 +255,10 @@ SResString SOleObject::GetFileTitle() {
 }
 
 SResString SOleObject::GetSourceFileName() {
-    // Without an item the stored path is the source.
-    return SResString(m_filePath.GetText());
+    if (!m_pItem) return SResString(m_filePath.GetText());
+    CString source;
+    if (FAILED(m_pItem->GetSourceMoniker(&source))) source = "";
+    return SResString(source);
 }
 
 void SOleObject::UpdateFileName(const SResString& fallback) {
@@ -251,4 +293,92 @@ void SOleObject::RecordVolumeLabel(const char* path, const SResString& discName,
     m_bRemovable = mark;
     m_volumeLabel = SResString(path && path[0] ? VolumeLabelOfDrive(path[0]) : CString(""));
     m_discName = discName;
+}
+
+void SOleObject::WriteItems() {
+    if (m_pItem)
+        if (SOrrDoc* doc = GetDocument(); doc && doc->m_lpRootStg)
+            m_pItem->WriteToStorage(doc->m_lpRootStg, FALSE);
+}
+
+BOOL SOleObject::IsRunning() {
+    return m_pItem && m_pItem->IsRunning();
+}
+
+BOOL SOleObject::IsEmbedded() {
+    return m_pItem && m_pItem->GetType() == OT_EMBEDDED;
+}
+
+OLE_OBJTYPE SOleObject::GetItemType() {
+    return m_pItem ? m_pItem->GetType() : OT_UNKNOWN;
+}
+
+BOOL SOleObject::IsUpToDate() {
+    return m_pItem && m_pItem->IsUpToDate() == S_OK;
+}
+
+void SOleObject::UpdateExtent() {
+    SIZE himetric{};
+    if (m_pItem && m_pItem->GetExtent(&himetric)) m_extent = HimetricToPixels(himetric);
+}
+
+void SOleObject::MakeThumbnail(CBitmap* rendering) {
+    m_thumbnail.Free();
+    BITMAP bm{};
+    if (rendering && !rendering->GetBitmap(&bm)) rendering = nullptr;
+    const CString& path = m_filePath.GetText();
+    if (rendering && DisplayHasPalette() && path.GetLength() && GetKind() == 1 && !IsWin32s()) {
+        try {
+            SAppValues* app = GetAppValues();
+            if (CRastrelDocument* server = app ? app->GetImageServer() : nullptr) {
+                static const char kMap[] = "transfer.dib";
+                double size = 0;
+                server->LoadToMap(path.c_str(), kMap, &size, short(bm.bmWidth), short(bm.bmHeight));
+                if (size != 0) {
+                    SDib mapped;
+                    mapped.LoadFromFileMapping(kMap, size);
+                    const WORD bits = mapped.IsEmpty() ? 0 : mapped.GetHeader()->biBitCount;
+                    if (bits == 24 || bits == 8 || bits == 4) m_thumbnail.CopyFrom(mapped);
+                }
+                server->ReleaseMap(kMap);
+            }
+        } catch (CException&) {
+            // The rendering stands in for the server's picture.
+            m_thumbnail.Free();
+        }
+    }
+    if (m_thumbnail.IsEmpty() &&
+        (!rendering || !m_thumbnail.CreateFromBitmap(rendering, BI_RGB, 24, nullptr, DIB_RGB_COLORS)))
+        AfxThrowOleException(STG_E_WRITEFAULT);
+    SetModified(TRUE);
+}
+
+BOOL SOleObject::RelinkToFile(const char* path) {
+    if (!m_pItem) return FALSE;
+    m_pItem->ReleaseObject();
+    if (!m_pItem->CreateFromFile(path)) return FALSE;
+    if (SOrrDoc* doc = GetDocument()) doc->NotifyViews(nullptr, kHintChanged, this);
+    return TRUE;
+}
+
+BOOL SOleObject::DeleteItem() {
+    if (!m_bFileOnly) return FALSE;
+    if (m_pItem) m_pItem->Delete();
+    m_pItem = nullptr;
+    return TRUE;
+}
+
+BOOL SOleObject::GetClassID(CLSID* pClassID) {
+    if (m_pItem) {
+        m_pItem->GetClassID(pClassID);
+        return TRUE;
+    }
+    const CString& path = m_filePath.GetText();
+    const int dot = path.ReverseFind('.');
+    if (dot < 0) return FALSE;
+    char progId[256] = "";
+    LONG cb = sizeof progId;
+    if (RegQueryValue(HKEY_CLASSES_ROOT, path.Mid(dot).c_str(), progId, &cb) != ERROR_SUCCESS || !progId[0])
+        return FALSE;
+    return SUCCEEDED(CLSIDFromProgID(progId, pClassID));
 }

@@ -408,6 +408,21 @@ void SCategory::WriteChildren(IStorage* storage, BOOL sameFile) {
     }
 }
 
+void SCategory::ReopenStorages(IStorage* storage) {
+    TakeStorage(storage);
+    for (SChildEntry& entry : m_children) {
+        if (!entry.thing) continue;
+        IStorage* own = nullptr;
+        if (!storage || FAILED(storage->OpenStorage(entry.thing->GetStorageName().c_str(), nullptr, kStgOpen,
+                                                    nullptr, 0, &own)))
+            own = nullptr;
+        if (auto* category = dynamic_cast<SCategory*>(entry.thing))
+            category->ReopenStorages(own);
+        else
+            entry.thing->TakeStorage(own);
+    }
+}
+
 void SCategory::Save(IStorage* storage) {
     SThing::Save(storage);
     SPropertySet counts;

@@ -75,7 +75,9 @@ protected:
     IStorage* NewFile(SOrrDoc& doc, const std::string& name = "book.tav") {
         m_path = Scratch(name);
         EXPECT_EQ(StgCreateDocfile(m_path.c_str(), 0x1012, 0, &m_root), S_OK);
+        // The document holds its root storage and lets it go with itself.
         doc.m_lpRootStg = m_root;
+        m_root->AddRef();
         IStorage* stg = nullptr;
         EXPECT_EQ(m_root->CreateStorage("Root Category", 0x1012, 0, 0, &stg), S_OK);
         doc.GetBookRoot().TakeStorage(stg);
@@ -86,6 +88,7 @@ protected:
         m_path = path;
         EXPECT_EQ(StgOpenStorage(path.c_str(), nullptr, 0x12, nullptr, 0, &m_root), S_OK);
         doc.m_lpRootStg = m_root;
+        m_root->AddRef();
         return m_root;
     }
     void CloseFile() {

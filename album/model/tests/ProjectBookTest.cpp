@@ -409,7 +409,9 @@ TEST_F(ProjectBook, AStoredItemTravelsByteForByteToAnotherFile) {
     IStorage* other = nullptr;
     const std::string otherPath = Scratch("other.tav");
     ASSERT_EQ(StgCreateDocfile(otherPath.c_str(), 0x1012, 0, &other), S_OK);
+    doc.m_lpRootStg->Release();
     doc.m_lpRootStg = other;
+    other->AddRef();
     doc.m_bSameAsLoad = FALSE;
     doc.SaveToStorage();
     doc.DeleteContents();
@@ -424,6 +426,32 @@ p = ole.getproperties(base + '\x05OleObject Hdr')
 print(p[2], p[6], ole.exists('Root Category/Category 1/Category 1/OleObject 3/\x05Thumbnail'))
 )");
     EXPECT_EQ(out, "b'item bytes\\x00\\x01\\x02'\n5 False True\n");
+
+    doc.m_lpRootStg->Release();
+    doc.m_lpRootStg = nullptr;
+    // Opened again through the document: the same item, kept in the book, with its number.
+    SOrrDoc again;
+    ASSERT_TRUE(again.OnOpenDocument(otherPath.c_str()));
+    auto* bin2 =
+        static_cast<SCategory*>(static_cast<SCategory*>(again.GetBookRoot().GetChild(0))->GetChild(0));
+    auto* sea2 = static_cast<SOleObject*>(bin2->GetChild(0));
+    ASSERT_NE(sea2->GetItem(), nullptr);
+    EXPECT_EQ(sea2->GetItemNumber(), 5);
+    EXPECT_TRUE(sea2->IsEmbedded());
+    EXPECT_FALSE(sea2->DeleteItem());
+    EXPECT_NE(sea2->GetItem(), nullptr);
+    // Both files hold the same bytes under the item's storage.
+    const std::string dump = R"(import sys, olefile
+for path in sys.argv[1:]:
+    ole = olefile.OleFileIO(path)
+    base = 'Root Category/Category 1/Category 1/OleObject 1/Embedding 5'
+    print([(e[-1], ole.openstream(e).read()) for e in ole.listdir() if '/'.join(e).startswith(base)])
+)";
+    const std::string both = Python(dump, path);
+    const size_t cut = both.find('\n');
+    ASSERT_NE(cut, std::string::npos);
+    EXPECT_EQ(both.substr(0, cut + 1), both.substr(cut + 1)) << both;
+    EXPECT_NE(both.find("item bytes"), std::string::npos) << both;
 }
 
 // A category's own streams, written by hand.

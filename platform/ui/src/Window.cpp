@@ -952,6 +952,18 @@ HWND GetDesktopWindow() {
     return nullptr;
 }
 
+namespace {
+bool g_inSendMessage = false;
+}
+
+BOOL InSendMessage() {
+    return g_inSendMessage;
+}
+
+void VLSetInSendMessageForTest(bool on) {
+    g_inSendMessage = on;
+}
+
 LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (Foreign(hWnd)) {
         // A sent message would run the peer's code inside our call; only posts cross.
@@ -1325,6 +1337,7 @@ void VLResetWindowsForTests() {
     std::vector<HWND> tops;
     for (auto& [serial, w] : s.windows)
         if (!w->dead && !w->parent) tops.push_back(w->hwnd);
+    g_inSendMessage = false;
     for (HWND h : tops)
         DestroyWindow(h);
     s.posted.clear();

@@ -5,6 +5,11 @@
 #include "model/SDib.h"
 #include "model/SThing.h"
 
+#include "ui/OleTypes.h"
+
+class CBitmap;
+class SOrrCntrItem;
+
 class SOleObject : public SThing {
     DECLARE_DYNCREATE(SOleObject)
 public:
@@ -12,7 +17,7 @@ public:
     // driveType: 2 removable and 5 CD-ROM put the object on a removable medium.
     SOleObject(const SResString& path, const SResString& volumeLabel, const SResString& discName,
                UINT driveType);
-    ~SOleObject() override = default;
+    ~SOleObject() override;
 
     void Load(IStorage* storage) override;
     void Save(IStorage* storage) override;
@@ -26,8 +31,7 @@ public:
     void ReleaseDisplayCount(int n) override;
     void MoveStorage(IStorage* newParentStorage) override;
     void CopyInto(SCategory* target) override;
-    // Items stored in the book come with the album's OLE items; until then there is none to write.
-    void WriteItems() override {}
+    void WriteItems() override;
     void CopyToClipboard() override {}
     DWORD DoDragDrop(LPCRECT, DWORD, LPCRECT) override { return 0; }
     COleDataSource* CreateDataSource() override { return nullptr; }
@@ -41,13 +45,29 @@ public:
     void GetThumbnailBitmap(SDib& out);
     void RecordVolumeLabel(const char* path, const SResString& discName, BOOL onDisc);
 
+    BOOL IsRunning();
+    BOOL IsEmbedded();
+    OLE_OBJTYPE GetItemType();
+    BOOL IsUpToDate();
+    void UpdateExtent();
+    // The rendering at the object's size, or the image server's picture of the file, becomes the thumbnail.
+    void MakeThumbnail(CBitmap* rendering);
+    BOOL RelinkToFile(const char* path);
+    BOOL DeleteItem();
+    BOOL GetClassID(CLSID* pClassID);
+    SOrrCntrItem* GetItem() const { return m_pItem; }
+    // The number of the item's storage in the object's storage; 0 without item.
+    LONG GetItemNumber() const;
+    // The object's item from now on (the object becomes its owner); null lets it go without deleting it.
+    void SetItem(SOrrCntrItem* item);
+    void SetFileOnly(BOOL fileOnly) { m_bFileOnly = fileOnly; }
+
     void SetFilePath(const SResString& path) { m_filePath = path; }
     SResString& GetVolumeLabel() { return m_volumeLabel; }
     SResString& GetDiscName() { return m_discName; }
     BOOL IsOnRemovable() const { return m_bRemovable; }
     void SetOnRemovable(BOOL removable) { m_bRemovable = removable; }
     BOOL IsFileOnly() const { return m_bFileOnly; }
-    LONG GetItemNumber() const { return m_itemNumber; }
     SDib& GetThumbnail() { return m_thumbnail; }
     CSize GetExtent() const { return m_extent; }
     // Reads the thumbnail from the object's storage, replacing the one in memory.
@@ -57,14 +77,11 @@ private:
     void EnsureThumbnail();
     void FreeThumbnailIfUnused();
 
-    void* m_pItem = nullptr; // the object's OLE item; none is made yet
+    SOrrCntrItem* m_pItem = nullptr;
     SDib m_thumbnail;
     CSize m_extent{128, 128};
     SResString m_filePath{""}, m_volumeLabel{""}, m_discName{""};
     BOOL m_bRemovable = FALSE;
     DWORD m_reserved = 0;
     BOOL m_bFileOnly = TRUE;
-    // The item number read from the book, kept while the item itself is not made.
-    LONG m_itemNumber = 0;
-    BOOL m_bHasItemNumber = FALSE;
 };

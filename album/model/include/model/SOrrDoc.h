@@ -5,17 +5,28 @@
 #include "model/SResString.h"
 #include "model/SThing.h"
 
-#include "ui/COleLinkingDoc.h"
+#include "ui/COleServerDoc.h"
 
+class CCmdUI;
 class CView;
 
-class SOrrDoc : public COleLinkingDoc {
+class SOrrDoc : public COleServerDoc {
     DECLARE_DYNCREATE(SOrrDoc)
 public:
     SOrrDoc();
     ~SOrrDoc() override;
 
     void DeleteContents() override;
+    // A new book in a root storage of its own (in memory until it is first saved).
+    BOOL OnNewDocument() override;
+    // The file stays open as the root storage: the book is read from it as it is used.
+    BOOL OnOpenDocument(LPCSTR lpszPathName) override;
+    // Without a path the save of an embedded book; the error then passes on.
+    BOOL OnSaveDocument(LPCSTR lpszPathName) override;
+    BOOL SaveModified() override;
+    BOOL DoSave(LPCSTR lpszPathName, BOOL bReplace = TRUE) override;
+    COleServerItem* OnGetEmbeddedItem() override;
+    void OnFileSaveCopyAs();
     // The whole book from and to m_lpRootStg; a failure passes on after the streams are released and
     // the root storage reverted.
     virtual void LoadFromStorage();
@@ -30,6 +41,7 @@ public:
     SRootCategory& GetBookRoot() { return m_bookRoot; }
     SRootCategory& GetHoldingRoot() { return m_holdingRoot; }
     BOOL IsLoading() const { return m_bLoading; }
+    BOOL HasItem(CDocItem* item) const { return m_docItemList.Find(item) != nullptr; }
     DWORD GetNextItemNumber() const { return m_dwNextItemNumber; }
     void SetNextItemNumber(DWORD n) { m_dwNextItemNumber = n; }
 
@@ -38,7 +50,18 @@ public:
     // Set by start-up when the document template is connected to its class factory.
     BOOL m_bHasClassFactory = FALSE;
 
+protected:
+    void OnUpdateObjectVerbMenu(CCmdUI* pCmdUI);
+    void OnUpdatePasteMenu(CCmdUI* pCmdUI);
+    void OnUpdatePasteLinkMenu(CCmdUI* pCmdUI);
+    void OnUpdateEditLinksMenu(CCmdUI* pCmdUI);
+    void OnEditLinks();
+    DECLARE_MESSAGE_MAP()
+
 private:
+    void ReleaseRoot();
+    // After a Save Copy As the book's storages are those of the copy; the next save writes it anew.
+    BOOL m_bBookInCopy = FALSE;
     SRootCategory m_holdingRoot{this};
     int m_lockCount = 0;
     BOOL m_bLoading = FALSE;

@@ -151,6 +151,9 @@ public:
     int TakeNextNumber() { return m_nextNumber++; }
     const CStringList& GetRemovedNames() const { return m_removedNames; }
     const std::vector<SChildEntry>& GetEntries() const { return m_children; }
+    // After the file's storage was reverted: the category and every loaded thing below it take their
+    // storages again from the file as last committed (none when they were not in it yet).
+    void ReopenStorages(IStorage* storage);
 
 protected:
     int Insert(SThing* thing, int position, IStorage* moveFrom, BOOL move);

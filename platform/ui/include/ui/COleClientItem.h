@@ -22,6 +22,7 @@ class COleDataObject;
 class COleDataSource;
 struct HMETAFILE__;
 class VLServerConnection;
+class IStorage;
 
 class COleClientItem : public CDocItem {
     DECLARE_SERIAL(COleClientItem)
@@ -124,6 +125,10 @@ public:
     void VLServerChanged(const std::string& presentation);
     void VLServerClosed();
     const std::string& VLImage() const { return m_image; }
+    // The item's storage copied whole into dest, or taken whole from src (the item then is loaded);
+    // the error of the copy, E_OUTOFMEMORY when src holds nothing an item can be made of.
+    HRESULT VLSaveToStorage(IStorage* dest);
+    HRESULT VLLoadFromStorage(IStorage* src);
     // The server's window showing the item, while it is open.
     HWND VLServerWindow() const;
 

@@ -25,6 +25,8 @@ int VLWaitCursorDepth();
 bool VLWaitCursorShown();
 // Windows live now; handles handed out so far (serials are never reused).
 int VLWindowCount();
+// Makes InSendMessage answer as if a message from another program were being handled.
+void VLSetInSendMessageForTest(bool on);
 // Puts the window layer back to its starting state (every window destroyed, queue, timers, keys cleared).
 void VLResetWindowsForTests();
 

@@ -568,10 +568,27 @@ void COleClientItem::VLServerChanged(const std::string& presentation) {
 }
 
 void COleClientItem::VLServerClosed() {
-    // The connection calls this last and touches nothing of its own afterwards.
+    // The connection calls this last and touches nothing of its own afterwards; the notification comes
+    // last too, since its handler may delete the item.
     m_pConnection.reset();
-    OnChange(OLE_CLOSED, 0);
     SetState(loadedState);
+    OnChange(OLE_CLOSED, 0);
+}
+
+HRESULT COleClientItem::VLSaveToStorage(IStorage* dest) {
+    if (!dest) return E_INVALIDARG;
+    if (!VLImageToStorage(m_image, dest)) return STG_E_WRITEFAULT;
+    m_bModified = FALSE;
+    return S_OK;
+}
+
+HRESULT COleClientItem::VLLoadFromStorage(IStorage* src) {
+    std::string image = VLStorageToImage(src);
+    if (image.empty()) return E_OUTOFMEMORY;
+    m_image = std::move(image);
+    LoadFromImage();
+    m_nItemState = loadedState;
+    return S_OK;
 }
 
 void COleClientItem::Serialize(CArchive& ar) {

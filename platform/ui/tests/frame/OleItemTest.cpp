@@ -128,11 +128,12 @@ TEST_F(OleItems, OpenInServerSaveBackAndDrawFromTheCacheAfterTheServerQuits) {
     EXPECT_EQ(item->codes.front(), OLE_SAVED);
     EXPECT_TRUE(doc.IsModified());
 
-    // The server quits; the item is loaded again and draws its cached picture.
+    // The server quits; the item is loaded again and draws its cached picture. OLE_CLOSED comes last, so
+    // that its handler may delete the item.
     item->codes.clear();
     server->OnCloseDocument();
     EXPECT_EQ(item->GetItemState(), UINT(COleClientItem::loadedState));
-    EXPECT_EQ(item->codes, (std::vector<UINT>{OLE_CLOSED, OLE_CHANGED_STATE}));
+    EXPECT_EQ(item->codes, (std::vector<UINT>{OLE_CHANGED_STATE, OLE_CLOSED}));
     VLRegisterItemServer(kSquares, nullptr);
     EXPECT_EQ(DrawnAt(*item, 100, 50), RGB(0, 0, 255));
 

@@ -1,0 +1,3 @@
+#include "model/SDataSource.h"
+
+IMPLEMENT_DYNAMIC(SDataSource, COleDataSource)
