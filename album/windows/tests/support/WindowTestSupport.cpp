@@ -55,26 +55,23 @@ TestOwnerLink::~TestOwnerLink() {
 }
 
 RecordingMainWnd::RecordingMainWnd() {
-    EXPECT_TRUE(Create(nullptr, "Pictavia", WS_OVERLAPPEDWINDOW));
-    EXPECT_TRUE(m_status.Create(this));
-    static const UINT panes[] = {0};
-    m_status.SetIndicators(panes, 1);
-    RecalcLayout();
-    if (CWinApp* app = AfxGetApp()) {
-        m_pOldMain = app->m_pMainWnd;
-        app->m_pMainWnd = this;
-    }
+    // It stands for the main view, which handles every command the windows send: nothing is greyed.
+    m_bAutoMenuEnable = FALSE;
+    EXPECT_TRUE(Create(nullptr, "Pictavia", WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+    if (!AfxGetApp()) m_pApp = std::make_unique<CWinApp>("Pictavia");
+    m_pOldMain = AfxGetApp()->m_pMainWnd;
+    AfxGetApp()->m_pMainWnd = this;
     VLSetMenuScript(&RecordingMainWnd::OnMenu, this);
 }
 
 RecordingMainWnd::~RecordingMainWnd() {
     VLSetMenuScript(nullptr);
-    if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) app->m_pMainWnd = m_pOldMain;
+    if (AfxGetApp()->m_pMainWnd == this) AfxGetApp()->m_pMainWnd = m_pOldMain;
     DestroyWindow();
 }
 
 std::string RecordingMainWnd::StatusText() const {
-    return m_status.GetPaneText(0).str();
+    return GetMessageText().str();
 }
 
 BOOL RecordingMainWnd::OnCommand(WPARAM wParam, LPARAM) {
@@ -97,9 +94,12 @@ void RecordingMainWnd::OnMenu(HWND hMenuWnd, HMENU hMenu, void* context) {
         if (self->m_nMenuPick && id == self->m_nMenuPick) pick = i;
     }
     self->m_menus.push_back(menu);
-    RECT item{};
-    if (pick >= 0 && VLMenuItemRectForTest(hMenuWnd, pick, &item))
-        VLClickForTest(hMenuWnd, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
-    else
+    // Keys, as a menu tracked for either button takes them.
+    if (pick < 0) {
         VLPressKeyForTest(hMenuWnd, VK_ESCAPE);
+        return;
+    }
+    for (int i = 0; i <= pick; ++i)
+        VLPressKeyForTest(hMenuWnd, VK_DOWN);
+    VLPressKeyForTest(hMenuWnd, VK_RETURN);
 }

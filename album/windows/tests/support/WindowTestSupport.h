@@ -8,7 +8,7 @@
 #include "model/SOwnerLink.h"
 
 #include "ui/CFrameWnd.h"
-#include "ui/CStatusBar.h"
+#include "ui/CWinApp.h"
 
 #include <memory>
 #include <string>
@@ -69,11 +69,13 @@ public:
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The test owns it: no deleting itself when its window goes.
+    void PostNcDestroy() override {}
 
 private:
     static void OnMenu(HWND hMenuWnd, HMENU hMenu, void* context);
-    CStatusBar m_status;
     CWnd* m_pOldMain = nullptr;
+    std::unique_ptr<CWinApp> m_pApp; // when the test has no application of its own
 };
 
 // Album tests with the kind lists set.
