@@ -15,8 +15,7 @@
 
 SSettings g_settings;
 
-int g_nTileWidth = 64;
-int g_nTileHeight = 64;
+CSize g_tileSizes[kTileSizeCount] = {{32, 32}, {48, 48}, {64, 64}, {96, 96}, {128, 128}};
 
 namespace {
 
@@ -99,11 +98,11 @@ void SSettings::Load(CWinApp* pApp, BOOL bAutomated) {
 
     const CString prefs = Section(kPreferences);
     m_nShowIndicatorsBook = readInt(prefs, "ShowIndicatorsBook", 1);
-    m_nTileBookCX = readInt(prefs, "SizeTilesBookCX", g_nTileWidth);
-    m_nTileBookCY = readInt(prefs, "SizeTilesBookCY", g_nTileHeight);
+    m_nTileBookCX = readInt(prefs, "SizeTilesBookCX", DefaultTileSize().cx);
+    m_nTileBookCY = readInt(prefs, "SizeTilesBookCY", DefaultTileSize().cy);
     m_nShowIndicatorsFilmStrip = readInt(prefs, "ShowIndicatorsFilmStrip", 1);
-    m_nTileFilmStripCX = readInt(prefs, "SizeTilesFilmStripCX", g_nTileWidth);
-    m_nTileFilmStripCY = readInt(prefs, "SizeTilesFilmStripCY", g_nTileHeight);
+    m_nTileFilmStripCX = readInt(prefs, "SizeTilesFilmStripCX", DefaultTileSize().cx);
+    m_nTileFilmStripCY = readInt(prefs, "SizeTilesFilmStripCY", DefaultTileSize().cy);
     m_nShowSprocket = readInt(prefs, "ShowSprocket", 1);
     m_nAlwaysOnTop = readInt(prefs, "AlwaysOnTop", 0);
 

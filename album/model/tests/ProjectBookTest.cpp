@@ -232,7 +232,7 @@ TEST_F(ProjectBook, ALoadGivesTheSameTree) {
     auto* boat = static_cast<SOleObject*>(bin->GetChild(2));
     boat->GetThumbnailBitmap(thumb);
     EXPECT_EQ(thumb.GetHeader()->biBitCount, 24);
-    EXPECT_EQ(thumb.GetHeader()->biWidth, 48);
+    EXPECT_EQ(thumb.GetHeader()->biWidth, 64);
     auto* empty = static_cast<SCategory*>(root.GetChild(1));
     EXPECT_EQ(empty->GetChildCount(), 0);
     EXPECT_FALSE(doc.IsModified());

@@ -63,7 +63,7 @@ protected:
     void SetUp() override {
         PlatformTestEnv::SetUp();
         VLSetProgramFolder(Scratch("prog").c_str(), true);
-        g_nTileWidth = g_nTileHeight = 64;
+        g_tileSizes[kDefaultTileSize] = CSize(64, 64);
     }
     void TearDown() override {
         VLSetProgramFolder(nullptr);
@@ -233,15 +233,14 @@ TEST_F(Settings, SaveBeforeLoadWritesNothing) {
 
 TEST_F(Settings, TileDefaultsFollowTheProgramWideSizeAtLoadTime) {
     SSettings s;
-    g_nTileWidth = 96;
-    g_nTileHeight = 48;
+    g_tileSizes[kDefaultTileSize] = CSize(96, 48);
     app.WriteProfileInt("Preferences", "SizeTilesFilmStripCY", 128);
     s.Load(&app, FALSE);
     EXPECT_EQ(s.m_nTileBookCX, 96);
     EXPECT_EQ(s.m_nTileBookCY, 48);
     EXPECT_EQ(s.m_nTileFilmStripCX, 96);
     EXPECT_EQ(s.m_nTileFilmStripCY, 128);
-    g_nTileWidth = 32;
+    g_tileSizes[kDefaultTileSize].cx = 32;
     EXPECT_EQ(s.m_nTileBookCX, 96) << "read once, at the load";
 }
 

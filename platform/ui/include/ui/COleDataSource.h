@@ -122,3 +122,10 @@ private:
 
 // What a drag started by COleDataSource::DoDragDrop did, for tests that script a drag (-1 when none ran).
 DROPEFFECT VLLastDragEffect();
+// One step of a drag over a window, delivered as Qt delivers it, with the source's data (or none). The
+// answer is what the window's drop target gave: the effect for enter and over, the effect taken for a
+// drop (none when refused), none for a leave; -1 when the window takes no drops.
+enum class VLDragStep { enter, over, leave, drop };
+DROPEFFECT VLDragStepForTest(HWND hWnd, VLDragStep step, COleDataSource* pSource, POINT point,
+                             DWORD dwKeyState = MK_LBUTTON_STATE,
+                             DROPEFFECT allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);

@@ -50,6 +50,8 @@ namespace {
 
 COleDataSource* g_clipOwner = nullptr;
 DROPEFFECT g_lastDrag = DROPEFFECT(-1);
+// What a drop target answered to the last drag event it was given (-1 while none was).
+DROPEFFECT g_lastTargetAnswer = DROPEFFECT(-1);
 
 // A copy of a block the clipboard or a source keeps; a metafile picture gets its own metafile.
 HGLOBAL CopyBlock(UINT f, HGLOBAL h) {
@@ -324,6 +326,52 @@ DROPEFFECT VLLastDragEffect() {
     return g_lastDrag;
 }
 
+DROPEFFECT VLDragStepForTest(HWND hWnd, VLDragStep step, COleDataSource* pSource, POINT point, DWORD dwKeyState,
+                             DROPEFFECT allowed) {
+    VLWindow* w = VLFindWindow(hWnd, false);
+    if (!w || !w->widget) return DROPEFFECT(-1);
+    // Each step sees the data through a mime object of its own, as a drag from another window would.
+    static QMimeData empty;
+    std::unique_ptr<SourceMime> mime(pSource ? new SourceMime(pSource) : nullptr);
+    const QMimeData* data = mime ? static_cast<QMimeData*>(mime.get()) : &empty;
+    Qt::DropActions actions;
+    if (allowed & DROPEFFECT_COPY) actions |= Qt::CopyAction;
+    if (allowed & DROPEFFECT_MOVE) actions |= Qt::MoveAction;
+    if (allowed & DROPEFFECT_LINK) actions |= Qt::LinkAction;
+    Qt::KeyboardModifiers mods;
+    if (dwKeyState & MK_SHIFT_STATE) mods |= Qt::ShiftModifier;
+    if (dwKeyState & MK_CONTROL_STATE) mods |= Qt::ControlModifier;
+    if (dwKeyState & MK_ALT_STATE) mods |= Qt::AltModifier;
+    Qt::MouseButtons buttons;
+    if (dwKeyState & MK_LBUTTON_STATE) buttons |= Qt::LeftButton;
+    if (dwKeyState & MK_RBUTTON_STATE) buttons |= Qt::RightButton;
+    const QPoint at(point.x, point.y);
+    g_lastTargetAnswer = DROPEFFECT(-1);
+    switch (step) {
+    case VLDragStep::enter: {
+        QDragEnterEvent e(at, actions, data, buttons, mods);
+        QCoreApplication::sendEvent(w->widget, &e);
+        break;
+    }
+    case VLDragStep::over: {
+        QDragMoveEvent e(at, actions, data, buttons, mods);
+        QCoreApplication::sendEvent(w->widget, &e);
+        break;
+    }
+    case VLDragStep::leave: {
+        QDragLeaveEvent e;
+        QCoreApplication::sendEvent(w->widget, &e);
+        break;
+    }
+    case VLDragStep::drop: {
+        QDropEvent e(QPointF(at), actions, data, buttons, mods);
+        QCoreApplication::sendEvent(w->widget, &e);
+        break;
+    }
+    }
+    return g_lastTargetAnswer;
+}
+
 COleDataObject::COleDataObject() = default;
 
 COleDataObject::~COleDataObject() {
@@ -462,6 +510,7 @@ public:
                     eff = m_t->OnDragOver(m_t->m_pWnd, &m_data, m_keys, m_pt);
                 }
             }
+            g_lastTargetAnswer = eff;
             Answer(de, eff, e->type() == QEvent::DragEnter);
             return true;
         }
@@ -469,6 +518,7 @@ public:
             m_timer.stop();
             m_t->OnDragLeave(m_t->m_pWnd);
             m_data.Release();
+            g_lastTargetAnswer = DROPEFFECT_NONE;
             return true;
         case QEvent::Drop: {
             m_timer.stop();
@@ -479,6 +529,7 @@ public:
             DROPEFFECT eff =
                 m_t->OnDragOver(m_t->m_pWnd, &m_data, keys, pt) & EffectsOf(de->possibleActions());
             BOOL ok = eff != DROPEFFECT_NONE && m_t->OnDrop(m_t->m_pWnd, &m_data, eff, pt);
+            g_lastTargetAnswer = ok ? eff : DROPEFFECT_NONE;
             if (ok) {
                 de->setDropAction(ActionOf(eff));
                 de->accept();

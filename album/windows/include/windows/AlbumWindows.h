@@ -1,0 +1,20 @@
+#pragma once
+// What every album window shares: its colours, its text font and the frame of its drop handlers.
+
+#include "base/Types.h"
+
+#include <functional>
+
+class CCmdTarget;
+class CFont;
+
+constexpr COLORREF kAlbumFaceColor = 0xC0C0C0;      // faces and pages
+constexpr COLORREF kAlbumShadowColor = 0x808080;    // selection and shadow
+constexpr COLORREF kAlbumHighlightColor = 0xE0E0E0; // inner highlight
+
+// "MS Sans Serif" at 8 points, as the screen measures it.
+BOOL CreateAlbumFont(CFont& font);
+
+// Runs a drop's work under the wait cursor. A class-library exception is reported to the user and the drop
+// answers FALSE; the cursor comes back whatever happens.
+BOOL RunDropHandler(CCmdTarget* target, const std::function<BOOL()>& work);
