@@ -1,6 +1,7 @@
 // The format bar on the program's main frame: the size arithmetic, the face and size boxes worked as a
 // user would, the font buttons' checks and the two colour menus.
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "notes/NoteSettings.h"
 #include "notes/NotesIds.h"
 #include "ui/FrameTestHooks.h"
+#include "ui/MessageBox.h"
 #include "ui/UiTestHooks.h"
 
 namespace {
@@ -149,6 +151,192 @@ TEST_F(FormatBarTest, TheMainFrameCarriesTheBarWithItsBoxesOverTheFirstAndThirdB
     EXPECT_EQ(bar.m_comboFontName.GetItemHeight(-1), bar.m_comboFontSize.GetItemHeight(-1));
     EXPECT_EQ(bar.m_comboFontName.m_nLimitText, 32);
     EXPECT_EQ(bar.m_comboFontSize.m_nLimitText, 4);
+}
+
+LOGFONT Font(const char* face, int height) {
+    LOGFONT lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = FW_NORMAL;
+    std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    return lf;
+}
+
+TEST_F(FormatBarTest, TheSizeBoxShowsAndAppliesHalfPointsAtNinetySixDpi) {
+    Start();
+    CPointSizeCombo& size = Bar().m_comboFontSize;
+    View()->SetDisplayFont(Font("Arial", -13));
+    app->OnIdle(0);
+    EXPECT_EQ(Text(size), "10");
+    Type(size, "10");
+    Leave();
+    EXPECT_EQ(g_noteSettings.displayFont.lfHeight, -13);
+    Type(size, "11");
+    Leave();
+    EXPECT_EQ(g_noteSettings.displayFont.lfHeight, -14);
+    app->OnIdle(0);
+    EXPECT_EQ(Text(size), "10.5");
+    Type(size, "1e3");
+    Leave();
+    EXPECT_EQ(g_noteSettings.displayFont.lfHeight, -1333);
+    EXPECT_TRUE(boxes.empty());
+    // Escape after typing: the box shows the note's size again and the note keeps its font.
+    View()->SetDisplayFont(Font("Arial", -14));
+    app->OnIdle(0);
+    Type(size, "30");
+    VLPressKeyForTest(EditOf(size), VK_ESCAPE);
+    Loop();
+    EXPECT_EQ(Text(size), "10.5");
+    EXPECT_EQ(::GetFocus(), View()->m_hWnd);
+    EXPECT_EQ(g_noteSettings.displayFont.lfHeight, -14);
+}
+
+TEST_F(FormatBarTest, SizesOutOfRangeOrNotNumbersAreRefusedWithAMessage) {
+    Start();
+    CPointSizeCombo& size = Bar().m_comboFontSize;
+    View()->SetDisplayFont(Font("Arial", -16));
+    CString notNumber, range;
+    notNumber.LoadString(IDS_NOT_A_NUMBER);
+    range.LoadString(IDS_SIZE_RANGE);
+    ASSERT_EQ(std::string(range), "The number must be between 1 and 1638");
+    struct Case {
+        const char* typed;
+        const CString* message;
+    };
+    const Case cases[] = {{"0.5", &range},      {"1639", &range},    {"1e300", &range},    {"-2", &range},
+                          {"12pt", &notNumber}, {"inf", &notNumber}, {"0x1A", &notNumber}, {"", nullptr}};
+    for (const Case& c : cases) {
+        boxes.clear();
+        View()->GetDocument()->SetModifiedFlag(FALSE);
+        Type(size, c.typed);
+        Leave();
+        if (c.message) {
+            ASSERT_EQ(boxes.size(), 1u) << c.typed;
+            EXPECT_EQ(boxes[0].text, std::string(*c.message)) << c.typed;
+            EXPECT_EQ(boxes[0].type & 0xF0, UINT(MB_ICONINFORMATION)) << c.typed;
+        } else {
+            EXPECT_TRUE(boxes.empty());
+        }
+        EXPECT_EQ(g_noteSettings.displayFont.lfHeight, -16) << c.typed;
+        EXPECT_FALSE(View()->GetDocument()->IsModified()) << c.typed;
+        // The next idle pass brings the box back to the note's size.
+        app->OnIdle(0);
+        EXPECT_EQ(Text(size), "12") << c.typed;
+    }
+}
+
+TEST_F(FormatBarTest, TheSizeListHoldsRasterHeightsInOrderTheStandardSizesOrNothing) {
+    VLOfferedFont raster;
+    raster.face = "Small Fonts";
+    raster.fontType = RASTER_FONTTYPE;
+    // Character heights 12, 9, 12 and 10 pixels at 96 dpi: 180, 135, 180 and 150 twips (9, 7, 9, 7.5).
+    raster.rasterSizes = {{14, 2}, {11, 2}, {13, 1}, {12, 2}};
+    VLOfferedFont arial;
+    arial.face = "Arial";
+    VLSetOfferedFontsForTest({raster, arial});
+    Start();
+    CPointSizeCombo& size = Bar().m_comboFontSize;
+    for (int twips : {240, 180, 240, 200})
+        size.AddRasterSize(twips);
+    EXPECT_EQ(Items(size), (std::vector<std::string>{"9", "10", "12"}));
+    EXPECT_EQ(size.GetItemData(2), 240u);
+
+    auto drop = [&](const char* face) {
+        Bar().m_comboFontName.SetBoxText(face, TRUE);
+        size.SetFocus();
+        size.ShowDropDown(TRUE);
+        std::vector<std::string> items = Items(size);
+        size.ShowDropDown(FALSE);
+        return items;
+    };
+    // Raster faces come only from a printer's list; the sizes are listed as for the screen.
+    Bar().m_comboFontName.FillFaceList(NoteScreenDC(), TRUE);
+    EXPECT_EQ(drop("Small Fonts"), (std::vector<std::string>{"7", "7.5", "9"}));
+    EXPECT_EQ(drop("Arial"), (std::vector<std::string>{"8", "9", "10", "11", "12", "14", "16", "18", "20",
+                                                       "22", "24", "26", "28", "36", "48", "72"}));
+    EXPECT_TRUE(drop("Zapf Typed").empty());
+}
+
+TEST_F(FormatBarTest, FacesAreListedOncePerCharacterSetAndChoosingOneAppliesItsSet) {
+    VLOfferedFont western;
+    western.face = "Courier New";
+    western.pitchAndFamily = FF_MODERN | FIXED_PITCH;
+    VLOfferedFont cyrillic = western;
+    cyrillic.charSet = 204;
+    cyrillic.script = "Cyrillic";
+    VLOfferedFont mac;
+    mac.face = "Geneva";
+    mac.charSet = 77;
+    VLOfferedFont raster;
+    raster.face = "Small Fonts";
+    raster.fontType = RASTER_FONTTYPE;
+    raster.rasterSizes = {{13, 2}};
+    VLOfferedFont arial;
+    arial.face = "Arial";
+    arial.pitchAndFamily = FF_SWISS | VARIABLE_PITCH;
+    VLSetOfferedFontsForTest({western, cyrillic, mac, raster, arial});
+    Start();
+    CFaceNameCombo& face = Bar().m_comboFontName;
+    // The screen lists no raster face and nothing of the Macintosh set.
+    EXPECT_EQ(Items(face),
+              (std::vector<std::string>{"Arial", "Courier New (Cyrillic)", "Courier New (Western)"}));
+    EXPECT_EQ(face.EntryOf(0)->flags, FACE_TRUETYPE);
+
+    face.SetFocus();
+    ASSERT_TRUE(VLPickComboItemForTest(face.m_hWnd, 1));
+    VLPumpMessages();
+    EXPECT_EQ(::GetFocus(), View()->m_hWnd);
+    EXPECT_EQ(std::string(g_noteSettings.displayFont.lfFaceName), "Courier New");
+    EXPECT_EQ(g_noteSettings.displayFont.lfCharSet, 204);
+    EXPECT_EQ(g_noteSettings.displayFont.lfPitchAndFamily, FF_MODERN | FIXED_PITCH);
+    // The bar finds the font's own entry again, not the first of its name.
+    face.SetCurSel(-1);
+    Bar().ShowFontInBar(g_noteSettings.displayFont);
+    EXPECT_EQ(face.GetCurSel(), 1);
+
+    // The beginning of a name completes to the first face with it; leaving marks the note modified.
+    View()->GetDocument()->SetModifiedFlag(FALSE);
+    Type(face, "Ari");
+    Leave();
+    EXPECT_EQ(Text(face), "Arial");
+    EXPECT_EQ(std::string(g_noteSettings.displayFont.lfFaceName), "Arial");
+    EXPECT_EQ(g_noteSettings.displayFont.lfCharSet, 0);
+    EXPECT_TRUE(View()->GetDocument()->IsModified());
+    // A face nobody offers is applied as typed, in the default set.
+    Type(face, "Zapf");
+    Leave();
+    EXPECT_EQ(std::string(g_noteSettings.displayFont.lfFaceName), "Zapf");
+    EXPECT_EQ(g_noteSettings.displayFont.lfCharSet, DEFAULT_CHARSET);
+    EXPECT_EQ(g_noteSettings.displayFont.lfPitchAndFamily, 0);
+
+    // The printer-changed message fills the list again from what is offered now.
+    VLSetOfferedFontsForTest({arial, western});
+    Bar().SendMessage(g_uPrinterChangedMsg);
+    EXPECT_EQ(Items(face), (std::vector<std::string>{"Arial", "Courier New"}));
+    app->OnIdle(0);
+    EXPECT_EQ(Text(face), "Zapf");
+}
+
+TEST_F(FormatBarTest, ThePrinterFlagsAndTheCollationOfTheFaceList) {
+    VLOfferedFont raster;
+    raster.face = "Small Fonts";
+    raster.fontType = RASTER_FONTTYPE;
+    VLOfferedFont device;
+    device.face = "Line Printer";
+    device.fontType = DEVICE_FONTTYPE;
+    VLOfferedFont tt;
+    tt.face = "Arial";
+    VLSetOfferedFontsForTest({raster, device, tt});
+    Start();
+    CFaceNameCombo& face = Bar().m_comboFontName;
+    face.FillFaceList(NoteScreenDC(), TRUE);
+    ASSERT_EQ(Items(face), (std::vector<std::string>{"Arial", "Line Printer", "Small Fonts"}));
+    EXPECT_EQ(face.EntryOf(0)->flags, 0x300);
+    EXPECT_EQ(face.EntryOf(1)->flags, 0x500);
+    EXPECT_EQ(face.EntryOf(2)->flags, 0x100);
+    COMPAREITEMSTRUCT cis{ODT_COMBOBOX, 42, face.m_hWnd, 0, 0, 2, 0, 0};
+    EXPECT_LT(face.CompareItem(&cis), 0);
+    std::swap(cis.itemID1, cis.itemID2);
+    EXPECT_GT(face.CompareItem(&cis), 0);
 }
 
 } // namespace

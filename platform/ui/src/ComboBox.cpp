@@ -550,7 +550,13 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 if (!s.quiet) Notify(h, CBN_EDITUPDATE);
                 break;
             case EN_CHANGE:
-                if (!s.quiet) Notify(h, CBN_EDITCHANGE);
+                if (s.quiet) break;
+                // Typed text with the list closed no longer stands for the item that was selected.
+                if (!s.list && s.cur >= 0) {
+                    s.cur = -1;
+                    InvalidateRect(h, nullptr, TRUE);
+                }
+                Notify(h, CBN_EDITCHANGE);
                 break;
             case EN_SETFOCUS:
                 s.focus = true;
