@@ -1,6 +1,8 @@
 // The format bar on the program's main frame: the size arithmetic, the face and size boxes worked as a
 // user would, the font buttons' checks and the two colour menus.
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,10 +17,13 @@
 #include "notes/CNoteDoc.h"
 #include "notes/CNoteFormatBar.h"
 #include "notes/CNoteView.h"
+#include "notes/NoteColors.h"
 #include "notes/NoteFrames.h"
 #include "notes/NoteSettings.h"
 #include "notes/NotesIds.h"
+#include "ui/ControlTestHooks.h"
 #include "ui/FrameTestHooks.h"
+#include "ui/Menus.h"
 #include "ui/MessageBox.h"
 #include "ui/UiTestHooks.h"
 
@@ -104,6 +109,12 @@ protected:
         CString s;
         w.GetWindowText(s);
         return std::string(s);
+    }
+    // Pictures a person looks at: moved to the folder VL_KEEP_PICTURES names, when it is set.
+    void Keep(std::initializer_list<const char*> names) const {
+        if (const char* keep = std::getenv("VL_KEEP_PICTURES"))
+            for (const char* name : names)
+                std::rename(Scratch(name).c_str(), (std::string(keep) + "/" + name).c_str());
     }
     static std::vector<std::string> Items(CComboBox& box) {
         std::vector<std::string> items;
@@ -337,6 +348,113 @@ TEST_F(FormatBarTest, ThePrinterFlagsAndTheCollationOfTheFaceList) {
     EXPECT_LT(face.CompareItem(&cis), 0);
     std::swap(cis.itemID1, cis.itemID2);
     EXPECT_GT(face.CompareItem(&cis), 0);
+}
+
+TEST_F(FormatBarTest, BoldItalicAndUnderlineButtonsCheckWithTheFontAndToggleIt) {
+    Start();
+    CNoteFormatBar& bar = Bar();
+    LOGFONT lf = Font("Arial", -16);
+    lf.lfWeight = FW_BOLD;
+    lf.lfItalic = 1;
+    View()->SetDisplayFont(lf);
+    app->OnIdle(0);
+    EXPECT_TRUE(bar.GetButtonStyle(4) & TBBS_CHECKED);
+    EXPECT_TRUE(bar.GetButtonStyle(5) & TBBS_CHECKED);
+    EXPECT_FALSE(bar.GetButtonStyle(6) & TBBS_CHECKED);
+    for (int button : {4, 6}) {
+        CRect rc;
+        bar.GetItemRect(button, &rc);
+        VLClickForTest(bar.m_hWnd, rc.CenterPoint().x, rc.CenterPoint().y);
+        VLPumpMessages();
+    }
+    app->OnIdle(0);
+    EXPECT_EQ(g_noteSettings.displayFont.lfWeight, FW_NORMAL);
+    EXPECT_EQ(g_noteSettings.displayFont.lfUnderline, 1);
+    EXPECT_FALSE(bar.GetButtonStyle(4) & TBBS_CHECKED);
+    EXPECT_TRUE(bar.GetButtonStyle(6) & TBBS_CHECKED);
+}
+
+struct MenuVisit {
+    int pick = -1;   // the item the user clicks
+    std::string png; // where the open menu is saved
+    int items = 0;
+    CRect window;
+};
+
+void PickColour(HWND menuWnd, HMENU menu, void* context) {
+    auto* visit = static_cast<MenuVisit*>(context);
+    visit->items = ::GetMenuItemCount(menu);
+    ::GetWindowRect(menuWnd, &visit->window);
+    CRect item;
+    if (VLMenuItemRectForTest(menuWnd, visit->pick, &item)) {
+        // Hover first, so the picture shows the item highlighted as the user points at it.
+        VLMouseMoveForTest(menuWnd, item.CenterPoint().x, item.CenterPoint().y);
+        VLPumpMessages();
+        if (!visit->png.empty()) VLSaveWindowAsPng(menuWnd, visit->png.c_str());
+        VLClickForTest(menuWnd, item.CenterPoint().x, item.CenterPoint().y);
+    }
+}
+
+TEST_F(FormatBarTest, TheColourButtonsOpenMenusUnderThemWhosePickColoursTheNote) {
+    Start();
+    EXPECT_EQ(NoteMenuColor(11), 0x00C0C0C0u);
+    EXPECT_EQ(NoteMenuColor(4), 0x00000080u);
+    CNoteFormatBar& bar = Bar();
+    auto open = [&](int button, int pick, const std::string& png) {
+        MenuVisit visit;
+        visit.pick = pick;
+        visit.png = png;
+        VLSetMenuScript(&PickColour, &visit);
+        CRect rc;
+        bar.GetItemRect(button, &rc);
+        VLClickForTest(bar.m_hWnd, rc.CenterPoint().x, rc.CenterPoint().y);
+        VLPumpMessages();
+        VLSetMenuScript(nullptr);
+        CPoint corner(rc.left, rc.bottom);
+        bar.ClientToScreen(&corner);
+        EXPECT_EQ(visit.window.TopLeft(), corner);
+        EXPECT_EQ(visit.items, 17);
+        return visit;
+    };
+    CNoteDoc* doc = View()->GetDocument();
+    doc->SetModifiedFlag(FALSE);
+    const COLORREF text = g_noteSettings.textColor, back = g_noteSettings.bkgColor;
+    open(8, 16, "");
+    EXPECT_EQ(g_noteSettings.textColor, text);
+    EXPECT_FALSE(doc->IsModified());
+    open(8, 9, Scratch("text-colour-menu.png"));
+    EXPECT_EQ(g_noteSettings.textColor, 0x000000FFu);
+    EXPECT_EQ(doc->m_crText, 0x000000FFu);
+    EXPECT_TRUE(doc->IsModified());
+    open(9, 14, Scratch("background-colour-menu.png"));
+    EXPECT_EQ(g_noteSettings.bkgColor, 0x00FFFF00u);
+    EXPECT_NE(back, g_noteSettings.bkgColor);
+    // The note shows them: red text on aqua.
+    std::vector<DWORD> pixels;
+    int cx = 0, cy = 0;
+    View()->SetWindowText("Red words");
+    ASSERT_TRUE(VLComposeWindowForTest(View()->m_hWnd, pixels, cx, cy));
+    int red = 0, aqua = 0;
+    for (DWORD p : pixels) {
+        red += (p & 0xFFFFFF) == 0xFF0000;
+        aqua += (p & 0xFFFFFF) == 0x00FFFF;
+    }
+    EXPECT_GT(red, 20);
+    EXPECT_GT(aqua, cx * cy / 2);
+    Keep({"text-colour-menu.png", "background-colour-menu.png"});
+}
+
+TEST_F(FormatBarTest, TheBarAndItsDroppedFaceListAsPictures) {
+    Start();
+    CNoteFormatBar& bar = Bar();
+    View()->SetDisplayFont(Font("Times New Roman", -16));
+    app->OnIdle(0);
+    EXPECT_TRUE(VLSaveWindowAsPng(Main()->m_hWnd, Scratch("main-frame.png").c_str()));
+    bar.m_comboFontName.SetFocus();
+    bar.m_comboFontName.ShowDropDown(TRUE);
+    VLPumpMessages();
+    EXPECT_TRUE(VLSaveWindowAsPng(Main()->m_hWnd, Scratch("face-list.png").c_str()));
+    Keep({"main-frame.png", "face-list.png"});
 }
 
 } // namespace
