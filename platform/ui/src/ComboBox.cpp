@@ -374,7 +374,9 @@ LRESULT CALLBACK EditProc(HWND e, UINT msg, WPARAM wp, LPARAM lp) {
     auto it = States().find(combo);
     if (it == States().end()) return DefWindowProc(e, msg, wp, lp);
     WNDPROC old = it->second.editProc;
-    if (msg == WM_KEYDOWN && Key(combo, wp)) return 0;
+    // Home and End move the edit field's caret while the list is closed.
+    const bool caretKey = (wp == VK_HOME || wp == VK_END) && !it->second.list;
+    if (msg == WM_KEYDOWN && !caretKey && Key(combo, wp)) return 0;
     if (msg == WM_GETDLGCODE) {
         LRESULT code = CallWindowProc(old, e, msg, wp, lp);
         if (!code) code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;

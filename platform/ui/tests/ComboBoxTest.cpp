@@ -67,7 +67,8 @@ TEST_F(ComboBoxTest, PickOrder) {
     EXPECT_TRUE(g_log.empty());
 }
 
-// Typing into a drop-down's edit field leaves no item selected; text set by code keeps the selection.
+// Typing into a drop-down's edit field leaves no item selected; text set by code keeps the selection;
+// Home and End move the caret.
 TEST_F(ComboBoxTest, TypingClearsTheSelection) {
     HWND box = CreateWindowEx(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, 10, 40, 100, 80,
                               parent, reinterpret_cast<HMENU>(intptr_t(901)), nullptr, nullptr);
@@ -83,6 +84,15 @@ TEST_F(ComboBoxTest, TypingClearsTheSelection) {
     char text[16] = "";
     GetWindowText(box, text, sizeof text);
     EXPECT_STREQ(text, "k");
+    // Home and End are the edit field's while the list is closed.
+    VLPressKeyForTest(GetWindow(box, GW_CHILD), VK_HOME);
+    VLTypeTextForTest(GetWindow(box, GW_CHILD), "W");
+    VLPressKeyForTest(GetWindow(box, GW_CHILD), VK_END);
+    VLTypeTextForTest(GetWindow(box, GW_CHILD), "s");
+    VLPumpMessages();
+    GetWindowText(box, text, sizeof text);
+    EXPECT_STREQ(text, "Wks");
+    EXPECT_EQ(SendMessage(box, CB_GETCURSEL, 0, 0), CB_ERR);
 }
 
 // Items keep their data through inserts and deletes; bad indexes fail with CB_ERR.
