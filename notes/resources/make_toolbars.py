@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Draws nwnotes's two tool-bar strips, 16 x 15 per button, 24-bit on grey 192: toolbar1.bmp (New, Open,
-Save, Cut, Copy, Paste, Print, About) and toolbar3.bmp (Cut, Copy, Paste, About). Run once; the files are
+"""Draws nwnotes's tool-bar strips, 24-bit on grey 192: toolbar1.bmp (New, Open, Save, Cut, Copy, Paste,
+Print, About) and toolbar3.bmp (Cut, Copy, Paste, About) at 16 x 15 a button, formatbar.bmp (Bold, Italic,
+Underline, Text Color, Background Color) at 16 x 16, and fonttypes.bmp, the face list's two 16 x 15 glyphs
+(device font, TrueType) on white, which the list combines with its background. Run once; the files are
 checked in beside this script."""
 import os
 import struct
@@ -11,8 +13,8 @@ GREY, BLACK, WHITE = (192, 192, 192), (0, 0, 0), (255, 255, 255)
 YELLOW, BLUE, DARK, RED = (250, 230, 90), (40, 70, 200), (100, 100, 100), (190, 40, 40)
 
 
-def button():
-    return [[GREY] * W for _ in range(H)]
+def button(h=H, colour=GREY):
+    return [[colour] * W for _ in range(h)]
 
 
 def box(img, x0, y0, x1, y1, edge, inside=None):
@@ -104,14 +106,85 @@ def about():
     return img
 
 
+# Letters drawn from rows of a 7-wide pattern, each '#' one pixel (two wide when bold).
+LETTERS = {
+    "B": ["######.", ".##..##", ".##..##", ".#####.", ".##..##", ".##..##", ".##..##", "######."],
+    "I": ["...####", "....##.", "....##.", "...##..", "...##..", "..##...", "..##...", "####..."],
+    "U": ["##...##", "##...##", "##...##", "##...##", "##...##", "##...##", "##...##", ".#####."],
+    "A": ["...#...", "..###..", "..#.#..", ".##.##.", ".#...#.", ".#####.", "##...##", "#.....#"],
+    "T": ["#######", "#..#..#", "...#...", "...#...", "...#...", "...#...", "...#...", "..###.."],
+}
+
+
+def letter(img, ch, x0, y0, colour, scale=1):
+    for dy, row in enumerate(LETTERS[ch]):
+        for dx, c in enumerate(row):
+            if c == "#":
+                for sy in range(scale):
+                    img[y0 + dy * scale + sy][x0 + dx] = colour
+
+
+def bold():
+    img = button(16)
+    letter(img, "B", 4, 2, BLACK)
+    # Bold: every stroke one pixel wider.
+    for y in range(2, 10):
+        for x in reversed(range(4, 11)):
+            if img[y][x] == BLACK:
+                img[y][x + 1] = BLACK
+    return img
+
+
+def italic():
+    img = button(16)
+    letter(img, "I", 4, 2, BLACK)
+    return img
+
+
+def underline():
+    img = button(16)
+    letter(img, "U", 4, 1, BLACK)
+    for x in range(3, 13):
+        img[11][x] = BLACK
+    return img
+
+
+def text_color():
+    img = button(16)
+    letter(img, "A", 4, 1, BLACK)
+    box(img, 1, 11, 14, 14, BLACK, RED)
+    return img
+
+
+def back_color():
+    img = button(16)
+    box(img, 2, 1, 13, 10, BLACK, WHITE)
+    letter(img, "A", 4, 2, DARK)
+    box(img, 1, 11, 14, 14, BLACK, YELLOW)
+    return img
+
+
+def font_types():
+    device = button(H, WHITE)
+    # A small printer for a printer's own font.
+    box(device, 4, 2, 11, 6, BLACK, WHITE)
+    box(device, 1, 6, 14, 11, BLACK, DARK)
+    box(device, 4, 10, 11, 13, BLACK, WHITE)
+    truetype = button(H, WHITE)
+    letter(truetype, "T", 1, 2, DARK)
+    letter(truetype, "T", 7, 5, BLACK)
+    return [device, truetype]
+
+
 def write(name, images):
     width = W * len(images)
+    height = len(images[0])
     stride = (width * 3 + 3) & ~3
     rows = b""
-    for y in reversed(range(H)):
+    for y in reversed(range(height)):
         row = b"".join(bytes((b, g, r)) for img in images for (r, g, b) in img[y])
         rows += row + b"\0" * (stride - len(row))
-    header = struct.pack("<IiiHHIIiiII", 40, width, H, 1, 24, 0, len(rows), 3780, 3780, 0, 0)
+    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(rows), 3780, 3780, 0, 0)
     data = b"BM" + struct.pack("<IHHI", 14 + len(header) + len(rows), 0, 0, 14 + len(header)) + header + rows
     with open(os.path.join(HERE, name), "wb") as f:
         f.write(data)
@@ -120,3 +193,5 @@ def write(name, images):
 if __name__ == "__main__":
     write("toolbar1.bmp", [new(), open_(), save(), cut(), copy(), paste(), print_(), about()])
     write("toolbar3.bmp", [cut(), copy(), paste(), about()])
+    write("formatbar.bmp", [bold(), italic(), underline(), text_color(), back_color()])
+    write("fonttypes.bmp", font_types())

@@ -12,6 +12,7 @@
 #include "notes/CSetTabStops.h"
 #include "notes/ExpandHeaderFooter.h"
 #include "notes/NoteColors.h"
+#include "notes/NoteFrames.h"
 #include "notes/NoteSettings.h"
 #include "notes/NotesIds.h"
 #include "ui/CCmdUI.h"
@@ -117,6 +118,9 @@ int CNoteView::OnCreate(LPCREATESTRUCT lpcs) {
     }
     if (s.printerFont.lfHeight != 0 && m_fontPrint.CreateFontIndirect(&s.printerFont))
         SetPrinterFont(&m_fontPrint);
+    // The bar shows the font before the view takes it.
+    if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+        main->m_wndFormatBar.ShowFontInBar(s.displayFont);
     SetDisplayFont(s.displayFont);
     if (doc) doc->UpdateAllViews(nullptr);
     return 0;

@@ -4,7 +4,9 @@
 #include <iterator>
 
 #include "gdi/Gdi.h"
+#include "notes/NoteColorMenus.h"
 #include "notes/NoteSettings.h"
+#include "notes/NotesIds.h"
 #include "ui/CWinApp.h"
 #include "ui/StdCommands.h"
 
@@ -38,6 +40,8 @@ LRESULT CNoteEditColors::OnCtlColorEdit(CFrameWnd* pFrame, HDC hDC) {
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
 ON_WM_CREATE()
 ON_WM_CLOSE()
+ON_COMMAND(ID_TEXT_COLOR_MENU, OnTextColorMenu)
+ON_COMMAND(ID_BACK_COLOR_MENU, OnBackColorMenu)
 END_MESSAGE_MAP()
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
@@ -48,11 +52,22 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     if (!m_wndToolBar.Create(this, kToolBarStyle, AFX_IDW_TOOLBAR) || !m_wndToolBar.LoadBitmap(1) ||
         !m_wndToolBar.SetButtons(order, int(std::size(order))))
         return -1;
+    if (!CreateFormatBar(m_wndFormatBar, this)) return -1;
     EnableDocking(CBRS_ALIGN_ANY);
+    m_wndFormatBar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+    DockControlBar(&m_wndFormatBar);
     if (!m_wndStatusBar.Create(this, kStatusBarStyle, AFX_IDW_STATUS_BAR) ||
         !m_wndStatusBar.SetIndicators(indicators, int(std::size(indicators))))
         return -1;
     return 0;
+}
+
+void CMainFrame::OnTextColorMenu() {
+    TrackColorMenu(this, m_wndFormatBar, ID_TEXT_COLOR_MENU);
+}
+
+void CMainFrame::OnBackColorMenu() {
+    TrackColorMenu(this, m_wndFormatBar, ID_BACK_COLOR_MENU);
 }
 
 void CMainFrame::OnClose() {

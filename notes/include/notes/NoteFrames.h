@@ -3,6 +3,7 @@
 // own child frame, which remembers whether notes are shown maximised. The note frames colour the edit control
 // from the settings.
 
+#include "notes/CNoteFormatBar.h"
 #include "ui/CMDIChildWnd.h"
 #include "ui/CMDIFrameWnd.h"
 #include "ui/CStatusBar.h"
@@ -23,11 +24,14 @@ class CMainFrame : public CMDIFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     CStatusBar m_wndStatusBar;
+    CNoteFormatBar m_wndFormatBar;
     CToolBar m_wndToolBar;
 
 protected:
     int OnCreate(LPCREATESTRUCT lpcs);
     void OnClose();
+    void OnTextColorMenu();
+    void OnBackColorMenu();
     DECLARE_MESSAGE_MAP()
 };
 

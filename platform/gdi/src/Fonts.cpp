@@ -3,6 +3,7 @@
 #include "base/Arith.h"
 #include "base/CRuntime.h"
 #include "base/CodePage.h"
+#include "gdi/Surface.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -427,11 +428,18 @@ bool BoxFont() {
     return g_box;
 }
 
+void (*g_makeApp)() = nullptr;
+
 void EnsureGuiApp() {
     if (QCoreApplication::instance()) return;
     // Tools and benchmarks run without a display.
     if (!getenv("QT_QPA_PLATFORM") && !getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (g_makeApp) g_makeApp();
+    if (QCoreApplication::instance()) {
+        VLKeepCLocale();
+        return;
+    }
     static int argc = 1;
     static char arg0[] = "vellora";
     static char* argv[] = {arg0, nullptr};
@@ -440,3 +448,7 @@ void EnsureGuiApp() {
 }
 
 } // namespace vlgdi
+
+void VLSetGuiApplicationMaker(void (*make)()) {
+    vlgdi::g_makeApp = make;
+}

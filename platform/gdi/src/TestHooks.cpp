@@ -8,6 +8,7 @@ namespace vlgdi {
 DWORD StaleCount();
 void ResetStale();
 void SetPrinterStretchDib(bool on);
+void ResetOfferedFonts();
 } // namespace vlgdi
 
 using namespace vlgdi;
@@ -32,4 +33,5 @@ void VLResetGdiForTests() {
     SetPrinterStretchDib(true);
     ResetStale();
     VLFailCreateFont(0);
+    ResetOfferedFonts();
 }

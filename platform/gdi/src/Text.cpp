@@ -6,11 +6,15 @@
 #include "TextLayout.h"
 
 #include "gdi/Gdi.h"
+#include "gdi/GdiTestHooks.h"
 
 #include "base/CodePage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace vlgdi {
 
@@ -343,70 +347,122 @@ DWORD GetTabbedTextExtent(HDC hdc, LPCSTR s, int n, int nTabs, const INT* tabs) 
 
 namespace {
 
-int Enumerate(HDC hdc, const char* family, BYTE charset, FONTENUMPROC proc, LPARAM lp) {
+// The faces on offer: a test's set, else the layer's TrueType faces in one character set.
+std::vector<VLOfferedFont>& TestFonts() {
+    static std::vector<VLOfferedFont> fonts;
+    return fonts;
+}
+
+std::vector<VLOfferedFont> DefaultFonts() {
+    std::vector<VLOfferedFont> fonts;
+    for (const FaceInfo& face : OfferedFaces()) {
+        VLOfferedFont f;
+        f.face = face.name;
+        f.pitchAndFamily = face.pitchAndFamily;
+        fonts.push_back(f);
+    }
+    return fonts;
+}
+
+struct Style {
+    const char* name;
+    LONG weight;
+    BYTE italic;
+};
+const Style kStyles[] = {
+    {"Regular", FW_NORMAL, 0}, {"Bold", FW_BOLD, 0}, {"Italic", FW_NORMAL, 1}, {"Bold Italic", FW_BOLD, 1}};
+
+int Call(const VLOfferedFont& font, int k, int height, int leading, FONTENUMPROC proc, LPARAM lp) {
+    const bool rounded = font.face == "Arial Rounded MT Bold";
+    const bool raster = (font.fontType & TRUETYPE_FONTTYPE) == 0;
+    ENUMLOGFONTEX elf{};
+    LOGFONT& lf = elf.elfLogFont;
+    lf.lfHeight = raster ? height : 16;
+    lf.lfWeight = rounded ? FW_BOLD : kStyles[k].weight;
+    lf.lfItalic = kStyles[k].italic;
+    lf.lfCharSet = font.charSet;
+    lf.lfOutPrecision = raster ? OUT_DEFAULT_PRECIS : OUT_STROKE_PRECIS;
+    lf.lfClipPrecision = raster ? CLIP_DEFAULT_PRECIS : CLIP_STROKE_PRECIS;
+    lf.lfQuality = DRAFT_QUALITY;
+    lf.lfPitchAndFamily = font.pitchAndFamily;
+    strncpy(lf.lfFaceName, font.face.c_str(), LF_FACESIZE - 1);
+    snprintf(reinterpret_cast<char*>(elf.elfFullName), LF_FULLFACESIZE, "%s%s%s", lf.lfFaceName, k ? " " : "",
+             k ? kStyles[k].name : "");
+    strncpy(reinterpret_cast<char*>(elf.elfStyle), rounded ? "Bold" : kStyles[k].name, LF_FACESIZE - 1);
+    strncpy(reinterpret_cast<char*>(elf.elfScript), font.script.c_str(), LF_FACESIZE - 1);
+    NEWTEXTMETRICEX ntm{};
+    const RealFont& rf = RealizeFont(lf, lf.lfHeight, 0);
+    static_cast<TEXTMETRIC&>(ntm.ntmTm) = rf.tm;
+    if (raster) {
+        ntm.ntmTm.tmHeight = height;
+        ntm.ntmTm.tmInternalLeading = leading;
+    }
+    ntm.ntmTm.tmCharSet = font.charSet;
+    ntm.ntmTm.ntmFlags = (lf.lfWeight >= FW_BOLD ? NTM_BOLD : 0) | (lf.lfItalic ? NTM_ITALIC : 0) |
+                         (lf.lfWeight < FW_BOLD && !lf.lfItalic ? NTM_REGULAR : 0);
+    ntm.ntmTm.ntmSizeEM = raster ? UINT(height - leading) : 2048;
+    ntm.ntmTm.ntmCellHeight = UINT(ntm.ntmTm.tmHeight);
+    ntm.ntmTm.ntmAvgWidth = UINT(rf.tm.tmAveCharWidth);
+    ntm.ntmFontSig[4] = 1; // Latin 1
+    return proc(&elf.elfLogFont, &ntm.ntmTm, font.fontType, lp);
+}
+
+// Without a family: each face once per character set (bPerCharSet), else once. With one: its styles for a
+// scalable face, its heights for a raster face, in every character set asked for.
+int Enumerate(HDC hdc, const char* family, BYTE charset, bool bPerCharSet, FONTENUMPROC proc, LPARAM lp) {
     DCImpl* dc = DC(hdc);
     if (!dc || !proc) return 0;
-    if (charset != DEFAULT_CHARSET && charset != ANSI_CHARSET) return 1;
+    const std::vector<VLOfferedFont> fonts = TestFonts().empty() ? DefaultFonts() : TestFonts();
+    const bool named = family && *family;
     int result = 1;
-    for (const FaceInfo& face : OfferedFaces()) {
-        if (family && *family && VLCompareNoCase(family, face.name) != 0) continue;
-        bool rounded = strcmp(face.name, "Arial Rounded MT Bold") == 0;
-        struct Style {
-            const char* name;
-            LONG weight;
-            BYTE italic;
-        };
-        static const Style styles[] = {{"Regular", FW_NORMAL, 0},
-                                       {"Bold", FW_BOLD, 0},
-                                       {"Italic", FW_NORMAL, 1},
-                                       {"Bold Italic", FW_BOLD, 1}};
-        int nStyles = (family && *family && !rounded) ? 4 : 1;
-        for (int k = 0; k < nStyles; ++k) {
-            ENUMLOGFONTEX elf{};
-            LOGFONT& lf = elf.elfLogFont;
-            lf.lfHeight = 16;
-            lf.lfWeight = rounded ? FW_BOLD : styles[k].weight;
-            lf.lfItalic = styles[k].italic;
-            lf.lfCharSet = ANSI_CHARSET;
-            lf.lfOutPrecision = OUT_STROKE_PRECIS;
-            lf.lfClipPrecision = CLIP_STROKE_PRECIS;
-            lf.lfQuality = DRAFT_QUALITY;
-            lf.lfPitchAndFamily = face.pitchAndFamily;
-            strncpy(lf.lfFaceName, face.name, LF_FACESIZE - 1);
-            snprintf(reinterpret_cast<char*>(elf.elfFullName), LF_FULLFACESIZE, "%s%s%s", face.name,
-                     k ? " " : "", k ? styles[k].name : "");
-            strncpy(reinterpret_cast<char*>(elf.elfStyle), rounded ? "Bold" : styles[k].name,
-                    LF_FACESIZE - 1);
-            strncpy(reinterpret_cast<char*>(elf.elfScript), "Western", LF_FACESIZE - 1);
-            NEWTEXTMETRICEX ntm{};
-            const RealFont& rf = RealizeFont(lf, lf.lfHeight, 0);
-            static_cast<TEXTMETRIC&>(ntm.ntmTm) = rf.tm;
-            ntm.ntmTm.ntmFlags = (lf.lfWeight >= FW_BOLD ? NTM_BOLD : 0) | (lf.lfItalic ? NTM_ITALIC : 0) |
-                                 (lf.lfWeight < FW_BOLD && !lf.lfItalic ? NTM_REGULAR : 0);
-            ntm.ntmTm.ntmSizeEM = 2048;
-            ntm.ntmTm.ntmCellHeight = UINT(rf.tm.tmHeight);
-            ntm.ntmTm.ntmAvgWidth = UINT(rf.tm.tmAveCharWidth);
-            ntm.ntmFontSig[4] = 1; // Latin 1
-            result = proc(&elf.elfLogFont, &ntm.ntmTm, TRUETYPE_FONTTYPE, lp);
-            if (!result) return 0;
+    std::vector<std::string> seen;
+    for (const VLOfferedFont& font : fonts) {
+        if (charset != DEFAULT_CHARSET && charset != font.charSet) continue;
+        if (named && VLCompareNoCase(family, font.face.c_str()) != 0) continue;
+        const bool raster = (font.fontType & TRUETYPE_FONTTYPE) == 0;
+        std::vector<std::pair<int, int>> heights = font.rasterSizes;
+        if (heights.empty()) heights.push_back({16, 0});
+        if (!named) {
+            std::string key = font.face + (bPerCharSet ? "|" + std::to_string(font.charSet) : "");
+            if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+            seen.push_back(key);
+            result = Call(font, 0, heights[0].first, heights[0].second, proc, lp);
+        } else if (raster) {
+            for (const auto& [height, leading] : heights)
+                if (!(result = Call(font, 0, height, leading, proc, lp))) break;
+        } else {
+            const int nStyles = font.face == "Arial Rounded MT Bold" ? 1 : 4;
+            for (int k = 0; k < nStyles && result; ++k)
+                result = Call(font, k, 0, 0, proc, lp);
         }
+        if (!result) return 0;
     }
     return result;
 }
 
 } // namespace
 
+void VLSetOfferedFontsForTest(const std::vector<VLOfferedFont>& fonts) {
+    TestFonts() = fonts;
+}
+
+namespace vlgdi {
+void ResetOfferedFonts() {
+    TestFonts().clear();
+}
+} // namespace vlgdi
+
 int EnumFontFamilies(HDC hdc, LPCSTR family, FONTENUMPROC proc, LPARAM lp) {
-    return Enumerate(hdc, family, DEFAULT_CHARSET, proc, lp);
+    return Enumerate(hdc, family, DEFAULT_CHARSET, false, proc, lp);
 }
 
 int EnumFontFamiliesEx(HDC hdc, LOGFONT* lf, FONTENUMPROC proc, LPARAM lp, DWORD) {
     if (!lf) return 0;
     char face[LF_FACESIZE + 1] = {};
     memcpy(face, lf->lfFaceName, LF_FACESIZE);
-    return Enumerate(hdc, face, lf->lfCharSet, proc, lp);
+    return Enumerate(hdc, face, lf->lfCharSet, true, proc, lp);
 }
 
 int EnumFonts(HDC hdc, LPCSTR face, FONTENUMPROC proc, LPARAM lp) {
-    return Enumerate(hdc, face, DEFAULT_CHARSET, proc, lp);
+    return Enumerate(hdc, face, DEFAULT_CHARSET, false, proc, lp);
 }

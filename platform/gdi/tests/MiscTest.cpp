@@ -1,10 +1,13 @@
 // The rest of the surface: every ROP3 code, regions, stretching, rotated text, tabs, fonts offered.
 
 #include "Canvas.h"
+#include "gdi/GdiTestHooks.h"
 #include "testing/PlatformTestEnv.h"
 
 #include <cstring>
 #include <set>
+#include <string>
+#include <vector>
 
 class Misc : public PlatformTestEnv {};
 
@@ -175,5 +178,65 @@ TEST_F(Misc, FontsOffered) {
         [](const LOGFONT*, const TEXTMETRIC*, DWORD, LPARAM lp) { return ++*reinterpret_cast<int*>(lp); },
         reinterpret_cast<LPARAM>(&styles), 0);
     EXPECT_EQ(styles, 0);
+    DeleteDC(dc);
+}
+
+TEST_F(Misc, FontsATestOffersAreListedOncePerCharacterSetAndRasterFacesByHeight) {
+    VLOfferedFont courier;
+    courier.face = "Courier New";
+    VLOfferedFont cyrillic = courier;
+    cyrillic.charSet = 204;
+    cyrillic.script = "Cyrillic";
+    VLOfferedFont mac;
+    mac.face = "Chicago";
+    mac.charSet = 77;
+    mac.script = "Mac";
+    VLOfferedFont raster;
+    raster.face = "Small Fonts";
+    raster.fontType = RASTER_FONTTYPE;
+    raster.pitchAndFamily = FF_SWISS | VARIABLE_PITCH;
+    raster.rasterSizes = {{16, 3}, {13, 2}};
+    VLSetOfferedFontsForTest({courier, cyrillic, mac, raster});
+    struct Seen {
+        std::vector<std::string> rows;
+    } seen;
+    auto collect = [](const LOGFONT* lf, const TEXTMETRIC* tm, DWORD type, LPARAM lp) {
+        auto* elf = reinterpret_cast<const ENUMLOGFONTEX*>(lf);
+        reinterpret_cast<Seen*>(lp)->rows.push_back(
+            std::string(lf->lfFaceName) + "/" + std::to_string(lf->lfCharSet) + "/" +
+            reinterpret_cast<const char*>(elf->elfScript) + "/" + std::to_string(type) + "/" +
+            std::to_string(tm->tmHeight) + "-" + std::to_string(tm->tmInternalLeading));
+        return 1;
+    };
+    HDC dc = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+    LOGFONT all{};
+    all.lfCharSet = DEFAULT_CHARSET;
+    EnumFontFamiliesEx(dc, &all, collect, reinterpret_cast<LPARAM>(&seen), 0);
+    ASSERT_EQ(seen.rows.size(), 4u);
+    EXPECT_EQ(seen.rows[1].substr(0, 25), "Courier New/204/Cyrillic/");
+    EXPECT_EQ(seen.rows[2].substr(0, 16), "Chicago/77/Mac/4");
+    EXPECT_EQ(seen.rows[3], "Small Fonts/0/Western/1/16-3");
+    // One character set asked for, and the family calls that list a face once.
+    seen.rows.clear();
+    all.lfCharSet = 204;
+    EnumFontFamiliesEx(dc, &all, collect, reinterpret_cast<LPARAM>(&seen), 0);
+    ASSERT_EQ(seen.rows.size(), 1u);
+    seen.rows.clear();
+    EnumFontFamilies(dc, nullptr, collect, reinterpret_cast<LPARAM>(&seen));
+    EXPECT_EQ(seen.rows.size(), 3u);
+    // A raster face lists each of its heights, a TrueType one its four styles in each character set.
+    seen.rows.clear();
+    EnumFontFamilies(dc, "small fonts", collect, reinterpret_cast<LPARAM>(&seen));
+    EXPECT_EQ(seen.rows,
+              (std::vector<std::string>{"Small Fonts/0/Western/1/16-3", "Small Fonts/0/Western/1/13-2"}));
+    seen.rows.clear();
+    EnumFontFamilies(dc, "Courier New", collect, reinterpret_cast<LPARAM>(&seen));
+    EXPECT_EQ(seen.rows.size(), 8u);
+    // An empty set puts the layer's own faces back.
+    VLSetOfferedFontsForTest({});
+    seen.rows.clear();
+    all.lfCharSet = DEFAULT_CHARSET;
+    EnumFontFamiliesEx(dc, &all, collect, reinterpret_cast<LPARAM>(&seen), 0);
+    EXPECT_EQ(seen.rows.size(), 5u);
     DeleteDC(dc);
 }

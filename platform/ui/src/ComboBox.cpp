@@ -374,7 +374,9 @@ LRESULT CALLBACK EditProc(HWND e, UINT msg, WPARAM wp, LPARAM lp) {
     auto it = States().find(combo);
     if (it == States().end()) return DefWindowProc(e, msg, wp, lp);
     WNDPROC old = it->second.editProc;
-    if (msg == WM_KEYDOWN && Key(combo, wp)) return 0;
+    // Home and End move the edit field's caret while the list is closed.
+    const bool caretKey = (wp == VK_HOME || wp == VK_END) && !it->second.list;
+    if (msg == WM_KEYDOWN && !caretKey && Key(combo, wp)) return 0;
     if (msg == WM_GETDLGCODE) {
         LRESULT code = CallWindowProc(old, e, msg, wp, lp);
         if (!code) code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
@@ -550,7 +552,13 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 if (!s.quiet) Notify(h, CBN_EDITUPDATE);
                 break;
             case EN_CHANGE:
-                if (!s.quiet) Notify(h, CBN_EDITCHANGE);
+                if (s.quiet) break;
+                // Typed text with the list closed no longer stands for the item that was selected.
+                if (!s.list && s.cur >= 0) {
+                    s.cur = -1;
+                    InvalidateRect(h, nullptr, TRUE);
+                }
+                Notify(h, CBN_EDITCHANGE);
                 break;
             case EN_SETFOCUS:
                 s.focus = true;

@@ -130,6 +130,9 @@ void EnsureApplication() {
     OwnSlot();
 }
 
+// Fonts measured before the first window is made need the application that windows will use.
+[[maybe_unused]] const bool g_appMakerSet = (VLSetGuiApplicationMaker(&EnsureApplication), true);
+
 void Fill(LPMSG m, HWND h, UINT msg, WPARAM wp, LPARAM lp);
 
 // What other processes post here is queued like a local post; a window that is gone drops it.

@@ -67,6 +67,34 @@ TEST_F(ComboBoxTest, PickOrder) {
     EXPECT_TRUE(g_log.empty());
 }
 
+// Typing into a drop-down's edit field leaves no item selected; text set by code keeps the selection;
+// Home and End move the caret.
+TEST_F(ComboBoxTest, TypingClearsTheSelection) {
+    HWND box = CreateWindowEx(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, 10, 40, 100, 80,
+                              parent, reinterpret_cast<HMENU>(intptr_t(901)), nullptr, nullptr);
+    for (const char* s : {"Day", "Week"})
+        SendMessage(box, CB_ADDSTRING, 0, LPARAM(reinterpret_cast<intptr_t>(s)));
+    SendMessage(box, CB_SETCURSEL, 1, 0);
+    SetWindowText(box, "Wee");
+    EXPECT_EQ(SendMessage(box, CB_GETCURSEL, 0, 0), 1);
+    SetFocus(box);
+    VLTypeTextForTest(GetWindow(box, GW_CHILD), "k");
+    VLPumpMessages();
+    EXPECT_EQ(SendMessage(box, CB_GETCURSEL, 0, 0), CB_ERR);
+    char text[16] = "";
+    GetWindowText(box, text, sizeof text);
+    EXPECT_STREQ(text, "k");
+    // Home and End are the edit field's while the list is closed.
+    VLPressKeyForTest(GetWindow(box, GW_CHILD), VK_HOME);
+    VLTypeTextForTest(GetWindow(box, GW_CHILD), "W");
+    VLPressKeyForTest(GetWindow(box, GW_CHILD), VK_END);
+    VLTypeTextForTest(GetWindow(box, GW_CHILD), "s");
+    VLPumpMessages();
+    GetWindowText(box, text, sizeof text);
+    EXPECT_STREQ(text, "Wks");
+    EXPECT_EQ(SendMessage(box, CB_GETCURSEL, 0, 0), CB_ERR);
+}
+
 // Items keep their data through inserts and deletes; bad indexes fail with CB_ERR.
 TEST_F(ComboBoxTest, ItemsAndData) {
     SendMessage(combo, CB_SETITEMDATA, 1, 0x1234);

@@ -5,6 +5,7 @@
 #include "gdi/GdiTypes.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // With the deterministic font every font is a box font: E = -lfHeight (lfHeight * 10 / 11 when positive,
@@ -21,6 +22,18 @@ void VLFailCreateFont(int n);
 DWORD VLGdiStaleHandleCount();
 // Live GDI objects and DCs, stock objects excluded.
 int VLGdiLiveObjectCount();
+// The fonts the enumeration offers, one entry per face and character set: a TrueType face, or a raster
+// face with its heights (cell height, internal leading). An empty set gives back the layer's own five
+// TrueType faces in the Western character set.
+struct VLOfferedFont {
+    std::string face;
+    BYTE charSet = 0; // ANSI_CHARSET
+    std::string script = "Western";
+    DWORD fontType = 0x0004; // TRUETYPE_FONTTYPE
+    BYTE pitchAndFamily = 0;
+    std::vector<std::pair<int, int>> rasterSizes;
+};
+void VLSetOfferedFontsForTest(const std::vector<VLOfferedFont>& fonts);
 // Everything above back to its default, as each test starts.
 void VLResetGdiForTests();
 

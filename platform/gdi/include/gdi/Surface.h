@@ -12,3 +12,6 @@ BOOL VLResetSurfaceDC(HDC hdc, DWORD* bits, int cx, int cy, int strideBytes);
 BOOL VLSetVisibleRegion(HDC hdc, HRGN hrgn);
 // The pixels of a bitmap (32 bits per pixel as above, top-down); NULL for a bad handle.
 const DWORD* VLBitmapPixels(HBITMAP hbm, int* cx, int* cy, int* strideBytes);
+// The window layer makes the process's Qt application (one that can show widgets); drawing that comes
+// before any window then asks it rather than making one that could not.
+void VLSetGuiApplicationMaker(void (*make)());
