@@ -20,12 +20,12 @@ BOOL CGroupDialog::OnInitDialog() {
     m_groups.SubclassDlgItem(kGroupList, this);
     ::CheckRadioButton(m_hWnd, kNewGroup, kExistingGroup, kNewGroup);
     CInstallApp* app = GetInstallApp();
-    if (app->IsBatchMode()) return TRUE;
-    {
+    if (!app->IsBatchMode()) {
         CProgman progman;
         progman.ListGroups(m_groups);
         progman.Disconnect();
     }
+    // Batch mode confirms the page at once: with an empty edit the group's name would be lost.
     ::SetDlgItemText(m_hWnd, kNameEdit, app->m_groupName);
     return TRUE;
 }
