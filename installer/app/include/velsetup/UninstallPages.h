@@ -19,7 +19,7 @@ public:
     UINT DoWork() override;
 
     // Shows the file and serves a pending cancel; FALSE once a cancel was confirmed.
-    BOOL ShowRemovedFile(LPCSTR path);
+    virtual BOOL ShowRemovedFile(LPCSTR path);
 
     BOOL m_cancelRequested = FALSE;
 };
