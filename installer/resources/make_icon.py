@@ -1,5 +1,6 @@
 """Writes velsetup.ico, the installer's icon 4: a blue box with a white arrow pointing down into a grey tray,
-at 32 x 32 and 16 x 16, 32 bits per pixel with an AND mask. Run it again after a change and check the result in."""
+and uninstall.ico, icon 103 of the removal page: the arrow pointing up out of the tray; each at 32 x 32 and
+16 x 16, 32 bits per pixel with an AND mask. Run it again after a change and check the result in."""
 import os
 import sys
 
@@ -33,4 +34,23 @@ def picture(n):
 
 
 
-write_ico(os.path.join(os.path.dirname(os.path.abspath(__file__)), "velsetup.ico"), picture)
+def upward(n):
+    """The same box with the arrow turned up, away from the tray."""
+    px = picture(n)
+    u = n / 32
+    for y in range(n):
+        for x in range(n):
+            if 5 * u <= y < 21 * u and px[y][x][:3] == WHITE:
+                px[y][x] = BLUE + (255,)
+    for y in range(n):
+        for x in range(n):
+            if 12 * u <= y < 21 * u and 13 * u <= x < 19 * u:
+                px[y][x] = WHITE + (255,)
+            if 4 * u <= y < 12 * u and abs(x + 0.5 - 16 * u) < (y - 4 * u) + 0.5:
+                px[y][x] = WHITE + (255,)
+    return px
+
+
+here = os.path.dirname(os.path.abspath(__file__))
+write_ico(os.path.join(here, "velsetup.ico"), picture)
+write_ico(os.path.join(here, "uninstall.ico"), upward)

@@ -223,6 +223,17 @@ TEST_F(CopyEngine, PlainFilesKindsAndOrder) {
     ASSERT_EQ(::stat((Home() + "/APP/PLAIN.TXT").c_str(), &st), 0);
     EXPECT_EQ(st.st_mtime, 850000000);
     EXPECT_EQ(LogLine("PLAIN.TXT"), "0|1|0");
+    EXPECT_EQ(st.st_mode & 0111, 0u);
+
+    // A program copied as it is can still be started.
+    WriteNativeFile(Home() + "/SRC/TOOL", "#!/bin/sh\n");
+    ::chmod((Home() + "/SRC/TOOL").c_str(), 0755);
+    CInstallArchive& tool = Item("TOOL", 0);
+    tool.m_totalSize = 10;
+    tool.m_fileCount = 1;
+    tool.Copy(*m_services, &m_page);
+    ASSERT_EQ(::stat((Home() + "/APP/TOOL").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0111, 0111u);
 
     // The item that runs on to the next diskette comes last on its diskette.
     CInstallArchiveList list;

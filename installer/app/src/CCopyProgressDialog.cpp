@@ -3,6 +3,7 @@
 #include "velsetup/CBillboardDialog.h"
 #include "velsetup/CDiskDialogs.h"
 #include "velsetup/CInstallApp.h"
+#include "velsetup/CProgman.h"
 #include "velsetup/DialogHelpers.h"
 #include "velsetup/WindowHelpers.h"
 
@@ -97,6 +98,7 @@ UINT CCopyProgressDialog::DoWork() {
         }
         // A cancel on the last item, or a refused diskette or disk there, must not go on to the records.
         if (app->IsCancelled()) return UINT(kAbortedPage);
+        MakeProgramItems(services.m_targets, services.m_destinations, app->m_groupName);
         EndBillboards();
 
         app->WriteRecordsToLog();

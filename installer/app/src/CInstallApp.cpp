@@ -12,8 +12,12 @@
 #include "installer/InstallMessageBox.h"
 #include "installer/ReportError.h"
 
+#include "base/Clock.h"
 #include "base/DosPath.h"
+#include "base/Process.h"
+#include "shell/ShellLink.h"
 #include "ui/MessageBox.h"
+#include "ui/WinUser.h"
 
 namespace {
 constexpr UINT kReportCannotContinue = 9;
@@ -64,6 +68,8 @@ BOOL CInstallApp::InitInstance() {
     m_services->m_installerIni.SetToProgramFile();
     m_services->m_installerIni.SetExtension("ini");
     m_loggingOn = TRUE;
+    // Running the installer is the user's request to have its programs in the desktop's menu.
+    VLExportLinksToDesktop(true);
     m_ctl3d = std::make_unique<CCtl3dLoader>(TRUE);
     SetDialogBkColor(RGB(192, 192, 192), RGB(0, 0, 0));
     ApplySwitches();
@@ -141,11 +147,38 @@ void CInstallApp::DeleteRecords() {
 }
 
 int CInstallApp::ExitInstance() {
+    CFileSpec installDirectory;
+    if (m_services) {
+        CString dir;
+        m_services->m_sourceDirectory.GetDriveDir(dir);
+        installDirectory.SetDriveDir(dir);
+    }
     DeleteRecords();
     SetInstallMessageBox(nullptr);
     SetErrorReportHook(nullptr);
     SetOutOfDiskDialog(nullptr);
     SetDisketteDialog(nullptr);
+    if (!m_handedOff) {
+        m_handedOff = TRUE;
+        if (m_uninstallMode) {
+            m_programDirectory.ChangeTo();
+            CFileSpec batch(m_programDirectory);
+            batch.SetNameExt("remove.bat");
+            const CString batchPath = batch.GetFullPath();
+            if (m_callerThread) ::PostThreadMessage(m_callerThread, WM_SETUP_FINISHED, 0, 0);
+            Sleep(1000);
+            if (!installDirectory.GetPath().IsEmpty()) {
+                CFileSpec unsetup(installDirectory);
+                unsetup.SetNameExt("unsetup.exe");
+                unsetup.Delete();
+                installDirectory.RemoveDirectory();
+            }
+            // Returns only when the batch file could not be started; the exit then goes on as usual.
+            _spawnl(_P_OVERLAY, batchPath, batchPath, nullptr);
+        } else if (m_callerThread) {
+            ::PostThreadMessage(m_callerThread, WM_SETUP_FINISHED, 0, 0);
+        }
+    }
     return CWinApp::ExitInstance();
 }
 

@@ -2,8 +2,10 @@
 
 #include "velsetup/CCopyProgressDialog.h"
 #include "velsetup/CDirectoryDialog.h"
+#include "velsetup/CGroupDialog.h"
 #include "velsetup/CInstallApp.h"
 #include "velsetup/CMainWnd.h"
+#include "velsetup/UninstallPages.h"
 #include "velsetup/WizardPages.h"
 
 #include "installer/ReportError.h"
@@ -117,6 +119,8 @@ CWizardDialog* CreateWizardDialog(LONG id) {
         return new CWelcomeDialog;
     case 104:
         return new CDirectoryDialog;
+    case 106:
+        return new CGroupDialog;
     case 108:
         return new CCopyProgressDialog;
     case 114:
@@ -129,6 +133,12 @@ CWizardDialog* CreateWizardDialog(LONG id) {
         return new CInstallTypeDialog;
     case 1537:
         return new CConditionsDialog;
+    case 1545:
+        return new CUninstallConfirmDialog;
+    case 1546:
+        return new CUninstallDialog;
+    case 1547:
+        return new CUninstallDoneDialog;
     default:
         return nullptr;
     }

@@ -1,6 +1,9 @@
 #include "InstallerFixture.h"
 
+#include "base/Process.h"
 #include "modules/Modules.h"
+#include "shell/ShellHooks.h"
+#include "shell/ShellLink.h"
 #include "ui/MessageBox.h"
 #include "ui/UiTestHooks.h"
 
@@ -96,16 +99,25 @@ void InstallerFixture::SetUp() {
     s_answers.clear();
     s_reports.clear();
     VLSetModalScript(1544, &AnswerErrorDialog);
+    // The desktop's menu of this test only.
+    VLSetXdgSandbox(Xdg());
+    VLResetProgmanForTests();
     m_app = std::make_unique<CInstallApp>();
 }
 
 void InstallerFixture::TearDown() {
     if (m_app) {
         if (m_app->m_pMainWnd) m_app->m_pMainWnd->DestroyWindow();
+        // An uninstall's exit would hand the test process over to "remove.bat".
+        VLRecordSpawns(true);
         m_app->ExitInstance();
+        VLRecordSpawns(false);
         m_app.reset();
     }
     SetExtraPageFactory(nullptr);
+    VLExportLinksToDesktop(false);
+    VLSetXdgSandbox("");
+    VLResetProgmanForTests();
     VLSetProgramFolder(nullptr);
     PlatformTestEnv::TearDown();
 }

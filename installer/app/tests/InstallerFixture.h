@@ -19,6 +19,8 @@ protected:
 
     // The folder of the medium, the program's stand-in folder.
     std::string Medium() const { return Scratch("medium"); }
+    // The stand-in for the user's XDG homes: data/ and config/.
+    std::string Xdg() const { return Scratch("xdg"); }
     // The installer INI and the script beside the program.
     std::string InstallerIniPath() const;
     void WriteInstallerIni(const std::string& text);

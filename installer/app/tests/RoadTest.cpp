@@ -253,9 +253,12 @@ TEST_F(Road, AMediumWithoutItsInstallerIniReportsAndShowsTheAbortedPage) {
 
 TEST_F(Road, APageThatCannotBeMadeIsReportedAndEndsTheRoad) {
     SetExtraPageFactory(nullptr);
-    // 1545, the uninstall's first page, has no page yet.
+    // No page has the template 1000.
     {
-        ASSERT_TRUE(Start({"/U"}));
+        ASSERT_TRUE(Start());
+        ASSERT_TRUE(s_reports.empty());
+        GotoDialog(1000);
+        Pump();
         ASSERT_FALSE(s_reports.empty());
         const std::string& text = s_reports.back();
         EXPECT_EQ(text.substr(0, text.find('\n')), "Setup cannot continue");

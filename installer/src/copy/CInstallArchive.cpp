@@ -8,11 +8,13 @@
 #include "installer/TextHelpers.h"
 
 #include "base/Clock.h"
+#include "base/DosPath.h"
 #include "base/Drives.h"
 #include "base/Win32File.h"
 #include "settings/Profile.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "base/CRuntime.h"
 
@@ -121,6 +123,19 @@ void CInstallArchive::InstallMembers() {
     if (m_page) m_page->SetCurrentFile(nullptr);
 }
 
+namespace {
+// A plain file is copied as it is: a program on the medium stays one the system can start, as the
+// uninstaller's menu entry starts the installed copy of velsetup.
+void KeepExecutable(const CString& source, const CString& target) {
+    namespace fs = std::filesystem;
+    constexpr fs::perms kExec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    std::error_code ec;
+    const fs::perms from = fs::status(VLDosToNative(source), ec).permissions();
+    if (!ec && (from & kExec) != fs::perms::none)
+        fs::permissions(VLDosToNative(target), from & kExec, fs::perm_options::add, ec);
+}
+} // namespace
+
 void CInstallArchive::CopyPlainFile(const CString& path) {
     CInstallFile file(*this);
     file.SetHeaderName(path);
@@ -133,6 +148,7 @@ void CInstallArchive::CopyPlainFile(const CString& path) {
     Pause();
     if (m_page) m_page->SetCurrentFile(&file);
     file.Install(*m_host);
+    if (file.m_installed) KeepExecutable(path, file.m_targetPath);
     if (m_page && !m_host->IsCancelled()) m_page->BookFile(file.GetUnpackedSize());
     if (m_page) m_page->SetCurrentFile(nullptr);
 }

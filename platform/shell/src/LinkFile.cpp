@@ -6,6 +6,7 @@
 #include "base/DosPath.h"
 #include "base/StateDirs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,6 +16,12 @@
 namespace vlshell {
 
 namespace {
+
+bool g_linkExport = false;
+
+bool LinkExportOn() {
+    return g_linkExport || DesktopExportOn();
+}
 
 // A desktop-entry string value: UTF-8 with its escapes; control characters other than the escaped
 // ones are dropped.
@@ -103,6 +110,8 @@ std::string Escaped(const std::string& utf8) {
     return out;
 }
 
+// The group's submenu as xdg-desktop-menu lays it out: a directory entry naming it and a merge file that
+// holds the group's entries; both go with the last entry.
 void WriteGroupMenu(const std::string& group) {
     const std::string apps = XdgDataHome() + "/applications";
     const std::string prefix = DesktopPrefix(group);
@@ -116,36 +125,55 @@ void WriteGroupMenu(const std::string& group) {
         }
         closedir(d);
     }
+    std::sort(entries.begin(), entries.end());
+    const std::string stem = "norvane-" + DesktopName(group, '_');
     const std::string menus = XdgConfigHome() + "/menus/applications-merged";
-    const std::string file = menus + "/norvane-" + DesktopName(group, '_') + ".menu";
+    const std::string file = menus + "/" + stem + ".menu";
+    const std::string directories = XdgDataHome() + "/desktop-directories";
+    const std::string directory = directories + "/" + stem + ".directory";
     if (entries.empty()) {
         unlink(file.c_str());
+        unlink(directory.c_str());
         return;
     }
-    const std::string name = XmlText(group);
+    if (!VLMakeDirs(directories) ||
+        !WriteWholeFile(directory, "[Desktop Entry]\nType=Directory\nName=" + EntryValue(group) + "\n"))
+        return;
     std::string xml = "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
-                      " \"http://www.freedesktop.org/standards/menu-spec/menu-1.0.dtd\">\n"
-                      "<Menu>\n  <Name>Applications</Name>\n  <Menu>\n    <Name>" +
-                      name +
-                      "</Name>\n"
-                      "    <Include>\n";
+                      "    \"http://www.freedesktop.org/standards/menu-spec/menu-1.0.dtd\">\n"
+                      "<Menu>\n    <Name>Applications</Name>\n<Menu>\n    <Name>" +
+                      stem + "</Name>\n    <Directory>" + stem + ".directory</Directory>\n    <Include>\n";
     for (const auto& e : entries)
-        xml += "      <Filename>" + e + "</Filename>\n";
-    xml += "    </Include>\n  </Menu>\n</Menu>\n";
+        xml += "    <Filename>" + e + "</Filename>\n";
+    xml += "    </Include>\n</Menu>\n</Menu>\n";
     if (VLMakeDirs(menus)) WriteWholeFile(file, xml);
 }
 
-void ExportLink(const std::string& group, const std::string& stem, const LinkData& link) {
-    std::vector<std::string> words = Words(link.path + (link.arguments.empty() ? "" : " " + link.arguments));
-    if (words.empty()) return;
-    std::string program = VLDosToNative(words[0].c_str());
-    // A program the drive table cannot place gets no entry: nothing else would run in its stead.
-    if (program.empty()) return;
-    // "VIEW.EXE" runs the program of the same stem, as when it is started.
-    if (access(program.c_str(), F_OK) != 0 && program.size() > 4 &&
+// The program of a link as a native path: "VIEW.EXE" runs the program of the same stem, as when it is
+// started. Empty when the drive table cannot place it.
+std::string NativeProgram(const std::string& dos) {
+    std::string program = VLDosToNative(dos.c_str());
+    if (!program.empty() && access(program.c_str(), F_OK) != 0 && program.size() > 4 &&
         VLCompareNoCase(std::string_view(program).substr(program.size() - 4), ".exe") == 0 &&
         access(program.substr(0, program.size() - 4).c_str(), F_OK) == 0)
         program.resize(program.size() - 4);
+    return program;
+}
+
+void ExportLink(const std::string& group, const std::string& stem, const LinkData& link) {
+    // A path that names a program as it stands is one word, blanks and all; otherwise it is a command line.
+    std::string program = NativeProgram(link.path);
+    std::vector<std::string> words;
+    if (!program.empty() && access(program.c_str(), F_OK) == 0) {
+        words = Words(link.arguments);
+        words.insert(words.begin(), link.path);
+    } else {
+        words = Words(link.path + (link.arguments.empty() ? "" : " " + link.arguments));
+        if (words.empty()) return;
+        program = NativeProgram(words[0]);
+    }
+    // A program the drive table cannot place gets no entry: nothing else would run in its stead.
+    if (program.empty()) return;
     std::string exec = ExecArg(program);
     for (size_t i = 1; i < words.size(); ++i)
         exec += " " + ExecArg(VLAnsiToUtf8(words[i]));
@@ -171,6 +199,10 @@ void ExportLink(const std::string& group, const std::string& stem, const LinkDat
 
 } // namespace
 
+void SetLinkExport(bool on) {
+    g_linkExport = on;
+}
+
 std::string LinkFileText(const LinkData& link) {
     std::string exec = link.path;
     if (!link.arguments.empty()) exec += " " + link.arguments;
@@ -189,7 +221,7 @@ bool SaveLinkFile(const std::string& dosPath, const LinkData& link) {
     if (native.empty()) return false;
     if (!WriteWholeFile(native, LinkFileText(link))) return false;
     std::string group, stem;
-    if (DesktopExportOn() && GroupOf(dosPath, group, stem)) ExportLink(group, stem, link);
+    if (LinkExportOn() && GroupOf(dosPath, group, stem)) ExportLink(group, stem, link);
     return true;
 }
 
@@ -198,7 +230,8 @@ bool DeleteLinkFile(const std::string& dosPath) {
     if (native.empty()) return false;
     const bool gone = unlink(native.c_str()) == 0 || access(native.c_str(), F_OK) != 0;
     std::string group, stem;
-    if (DesktopExportOn() && GroupOf(dosPath, group, stem)) {
+    // The twin goes whoever exported it, so that no entry outlives its link.
+    if (GroupOf(dosPath, group, stem)) {
         unlink((XdgDataHome() + "/applications/" + DesktopPrefix(group) + DesktopName(stem, '_') + ".desktop")
                    .c_str());
         WriteGroupMenu(group);

@@ -16,6 +16,9 @@ struct LinkData {
     int showCmd = 1;
 };
 
+// Desktop export for links, on top of the user's opt-in.
+void SetLinkExport(bool on);
+
 // The file's text (UTF-8, desktop-entry escapes).
 std::string LinkFileText(const LinkData& link);
 // Writes the file whole or not at all; false when the folder is missing or the write fails. With desktop

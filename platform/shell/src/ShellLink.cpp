@@ -95,6 +95,14 @@ private:
 
 } // namespace
 
+void VLExportLinksToDesktop(bool on) {
+    vlshell::SetLinkExport(on);
+}
+
+BOOL VLDeleteLink(LPCSTR dosPath) {
+    return dosPath && *dosPath && vlshell::DeleteLinkFile(dosPath);
+}
+
 HRESULT CoInitialize(void*) {
     return g_comStarts++ == 0 ? S_OK : S_FALSE;
 }

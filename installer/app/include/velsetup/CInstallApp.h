@@ -62,6 +62,8 @@ public:
 private:
     void ApplySwitches();
     void DeleteRecords();
+    // Tells the caller of the end and, after an uninstall, hands over to "remove.bat"; only once.
+    void HandOff();
 
     CFileSpec m_programDirectory;
     std::unique_ptr<CCtl3dLoader> m_ctl3d;
@@ -75,6 +77,10 @@ private:
     std::unique_ptr<CDriveList> m_drives;
     std::vector<std::string> m_arguments;
     BOOL m_haveArguments = FALSE;
+    BOOL m_handedOff = FALSE;
 };
+
+// The message a caller that gave its thread with /T gets at the end.
+constexpr UINT WM_SETUP_FINISHED = WM_USER + 314;
 
 CInstallApp* GetInstallApp();

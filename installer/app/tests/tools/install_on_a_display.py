@@ -73,6 +73,7 @@ with open(os.path.join(medium, "nw_setup.ini"), "w") as f:
             f'arg = "cat /proc/$$/cmdline > {argv_file}"\narg = "x"\narg = "@0@"\noption = 0\n')
 
 env = dict(os.environ, QT_QPA_PLATFORM="xcb", NORVANE_ROOT=root, HOME=home, TZ="UTC",
+           XDG_DATA_HOME=os.path.join(home, ".local", "share"), XDG_CONFIG_HOME=os.path.join(home, ".config"),
            LD_LIBRARY_PATH=os.path.dirname(velsetup))
 screen = Screen(out, env)
 failures, wait_for = screen.failures, screen.wait_for

@@ -42,6 +42,7 @@ with open(os.path.join(medium, "nw_setup.ini"), "w") as f:
             '[Option]\nOption = 1\nGroup = Program\nTypical = true\nCompact = true\n')
 
 env = dict(os.environ, QT_QPA_PLATFORM="xcb", NORVANE_ROOT=root, TZ="UTC",
+           XDG_DATA_HOME=os.path.join(work, "data"), XDG_CONFIG_HOME=os.path.join(work, "config"),
            LD_LIBRARY_PATH=os.path.dirname(velsetup))
 screen = Screen(out, env)
 failures, grab, captions, wait_for, click = (screen.failures, screen.grab, screen.captions, screen.wait_for,

@@ -39,3 +39,10 @@ public:
 HRESULT CoInitialize(void* pvReserved);
 void CoUninitialize();
 HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContext, REFIID riid, void** ppv);
+
+// A program that makes shortcuts at the user's own request (an installer) turns desktop export on for the
+// links it saves, whatever the user's opt-in says; file types stay opt-in.
+void VLExportLinksToDesktop(bool on);
+// Deletes a saved link and, for a link of a group, its desktop entry; the group's menu goes with the last
+// entry. TRUE when the link file is gone.
+BOOL VLDeleteLink(LPCSTR dosPath);
