@@ -1,10 +1,10 @@
 // A year of the sample's Month calendar printed through the engine and the print loop to the virtual PDF
 // printer, multi-up, oversized and as a booklet; poppler reads the pages back.
 
-#include "CalendarTestEnv.h"
 #include "PaperSim.h"
 #include "PdfReading.h"
 #include "Render.h"
+#include "SampleYearEnv.h"
 
 #include "data/CPaperStock.h"
 #include "data/DataTestHooks.h"
@@ -71,18 +71,7 @@ public:
         m_doc = &doc;
         m_previous = App().m_pCurrentCalDoc;
         App().m_pCurrentCalDoc = &doc;
-        doc.SetCalendar(this);
-        doc.SetZoom(0);
-        CreateEx(0, nullptr, "calendar", WS_POPUP | WS_VISIBLE, 0, 0, 768, 1008, nullptr, nullptr);
-        SetupLayoutLibraryLinks(type);
-        SetStartDateInLayouts(d);
-        SetKeyDate(d);
-        ZapCalendar(1);
-        SetPrintOverflowSymbol(TRUE);
-        BuildCellTable();
-        BuildOccurrenceTable();
-        FindKeyDateCell();
-        SetupDC(nullptr);
+        ShowCalendar(*this, doc, type, d);
     }
     void OnDraw(CDC*) override {}
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override { return m_engine.OnPreparePrinting(pInfo, this); }
@@ -114,32 +103,11 @@ struct Job {
     int landscape, across, down, formW, formH, doubleSided, duplex;
 };
 
-class PrintPdf : public CalendarTestEnv {
+class PrintPdf : public SampleYearEnv {
 protected:
     void SetUp() override {
-        CalendarTestEnv::SetUp();
-        const char* bin = std::getenv("VL_BIN_DIR");
-        ASSERT_NE(bin, nullptr);
-        // The Month pages and the text listing that prints what overflows them.
-        for (const char* f : {"VELMONTH.DLL", "VELTEXT.DLL"})
-            WriteNativeFile(m_prog + "/" + f, ReadNativeFile(std::string(bin) + "/" + f));
-        VLSetDeterministicFont(FALSE);
-        VLSetNoGraphicDlgAnswer([](VLPath&) { return 1; });
-        std::string error;
-        const std::string dir = std::string(std::getenv("VL_SOURCE_DIR")) + "/layouts/tests/sample/";
-        ASSERT_TRUE(vlrender::LoadDocument(*m_doc, dir + vlrender::kSampleDocument,
-                                           {dir + vlrender::kSampleList}, error))
-            << error;
+        SampleYearEnv::SetUp();
         g_flips = g_inserts = 0;
-        m_saved = App().m_Settings.m_nMagnify;
-        App().m_Settings.m_nMagnify = 100;
-    }
-    void TearDown() override {
-        App().m_Settings.m_nMagnify = m_saved;
-        VLSetNoGraphicDlgAnswer(nullptr);
-        for (WORD l = 1; l <= kMaxEventLists; ++l)
-            if (GetEventList(l)) DestroyEventList(l);
-        CalendarTestEnv::TearDown();
     }
 
     // Prints the twelve months of 2026 and returns the PDF ("" when it failed).
@@ -214,7 +182,6 @@ protected:
             RunCommand("cp '" + pdf + "' " + std::string(dir) + "/" + stem + ".pdf", &rc);
         }
     }
-    WORD m_saved = 100;
 };
 
 } // namespace

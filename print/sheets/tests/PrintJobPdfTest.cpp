@@ -2,9 +2,8 @@
 // worked by a script as a user would, the virtual PDF printer and a made-up printer that prints one side
 // by default; poppler reads the pages back.
 
-#include "CalendarTestEnv.h"
 #include "PdfReading.h"
-#include "Render.h"
+#include "SampleYearEnv.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -117,18 +116,7 @@ public:
     }
     void Bind(VLCalDoc& doc, WORD type, VLDate d) {
         m_doc = &doc;
-        doc.SetCalendar(this);
-        doc.SetZoom(0);
-        CreateEx(0, nullptr, "calendar", WS_POPUP | WS_VISIBLE, 0, 0, 768, 1008, nullptr, nullptr);
-        SetupLayoutLibraryLinks(type);
-        SetStartDateInLayouts(d);
-        SetKeyDate(d);
-        ZapCalendar(1);
-        SetPrintOverflowSymbol(TRUE);
-        BuildCellTable();
-        BuildOccurrenceTable();
-        FindKeyDateCell();
-        SetupDC(nullptr);
+        ShowCalendar(*this, doc, type, d);
     }
     VLPrintJob& Job() { return *static_cast<VLPrintJob*>(m_job); }
     void OnDraw(CDC*) override {}
@@ -165,24 +153,10 @@ struct Stock {
     int landscape, across, down, formW, formH;
 };
 
-class PrintThroughHooks : public CalendarTestEnv {
+class PrintThroughHooks : public SampleYearEnv {
 protected:
     void SetUp() override {
-        CalendarTestEnv::SetUp();
-        const char* bin = std::getenv("VL_BIN_DIR");
-        ASSERT_NE(bin, nullptr);
-        for (const char* f : {"VELMONTH.DLL", "VELTEXT.DLL"})
-            WriteNativeFile(m_prog + "/" + f, ReadNativeFile(std::string(bin) + "/" + f));
-        VLSetDeterministicFont(FALSE);
-        VLSetNoGraphicDlgAnswer([](VLPath&) { return 1; });
-        std::string error;
-        const std::string dir = std::string(std::getenv("VL_SOURCE_DIR")) + "/layouts/tests/sample/";
-        ASSERT_TRUE(vlrender::LoadDocument(*m_doc, dir + vlrender::kSampleDocument,
-                                           {dir + vlrender::kSampleList}, error))
-            << error;
-        m_magnify = App().m_Settings.m_nMagnify;
-        App().m_Settings.m_nMagnify = 100;
-
+        SampleYearEnv::SetUp();
         VLFakePrinter office{"Office Laser", "Laser Driver 5", "usb://office", "", ""};
         VLSetFakePrintersForTest({office});
         VLPdfPrinterSettings pdf = VLGetPdfPrinterSettings();
@@ -224,11 +198,7 @@ protected:
         VLSetMessageBoxAnswerer(nullptr);
         VLSetUnansweredModalHandler(nullptr);
         VLUseSystemPrinters();
-        App().m_Settings.m_nMagnify = m_magnify;
-        VLSetNoGraphicDlgAnswer(nullptr);
-        for (WORD l = 1; l <= kMaxEventLists; ++l)
-            if (GetEventList(l)) DestroyEventList(l);
-        CalendarTestEnv::TearDown();
+        SampleYearEnv::TearDown();
     }
 
     // The Month layout on a stock of this grid, with the virtual printer's quarter-inch margins.
@@ -316,7 +286,6 @@ protected:
     Script m_sheet;
     std::map<std::string, int> m_answers;
     std::vector<std::pair<UINT, std::string>> m_dialogs;
-    WORD m_magnify = 100;
 };
 
 TEST_F(PrintThroughHooks, FirstPrintOpensOnTheKeyDateAndPrintsToAFileTheCopiesTheEngineMakes) {
