@@ -5,16 +5,22 @@
 
 #include "BookFixtures.h"
 
+#include "model/SDataSource.h"
+#include "model/SOrrCntrItem.h"
+
 #include "base/DosPath.h"
 #include "storage/StgTypes.h"
 #include "storage/StorageHooks.h"
+#include "ui/CCmdUI.h"
 #include "ui/CFrameWnd.h"
 #include "ui/CSingleDocTemplate.h"
 #include "ui/CommonDialogs.h"
+#include "ui/Menus.h"
 #include "ui/StdCommands.h"
 #include "ui/UiTestHooks.h"
 #include "ui/WinUser.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -234,6 +240,54 @@ TEST_F(AlbumDocument, SaveModifiedAsksThePlainQuestion) {
     VLSetInSendMessageForTest(false);
     ASSERT_EQ(VLMessageBoxes().size(), 1u);
     EXPECT_EQ(VLMessageBoxes()[0].text, "Save changes to Untitled?");
+}
+
+TEST_F(AlbumDocument, MenuUpdatesOfTheDocument) {
+    struct RecordCmdUI : CCmdUI {
+        void Enable(BOOL on) override { enabled = on; }
+        int enabled = -1;
+    };
+    // The object-verb entry keeps the album's label and stays off: the document chooses no item itself.
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING, 0xE210, "Verbs");
+    RecordCmdUI verb;
+    verb.m_nID = 0xE210;
+    verb.m_pMenu = menu;
+    ASSERT_TRUE(verb.DoUpdate(m_doc, FALSE));
+    char text[64] = "";
+    GetMenuString(menu, 0, text, sizeof text, MF_BYPOSITION);
+    EXPECT_EQ(std::string(text), Str(1087));
+    EXPECT_EQ(verb.enabled, FALSE);
+    DestroyMenu(menu);
+    // Edit Links only with a link in the book.
+    RecordCmdUI links;
+    links.m_nID = 0xE201;
+    ASSERT_TRUE(links.DoUpdate(m_doc, FALSE));
+    EXPECT_EQ(links.enabled, FALSE);
+    const std::string file = Scratch("a.txt");
+    WriteNativeFile(file, "a");
+    auto* obj = new SOleObject;
+    m_doc->GetBookRoot().AddChild(NewCategory("Bin"), -1);
+    static_cast<SCategory*>(m_doc->GetBookRoot().GetChild(0))->AddChild(obj, -1);
+    auto* item = new SOrrCntrItem(m_doc);
+    obj->SetItem(item);
+    ASSERT_TRUE(item->CreateFromFile(file.c_str()));
+    ASSERT_TRUE(links.DoUpdate(m_doc, FALSE));
+    EXPECT_EQ(links.enabled, TRUE);
+    // The item's clipboard data: its link, its descriptor and nothing left to render later.
+    std::unique_ptr<SDataSource> data(item->CreateDataSource(TRUE, nullptr, nullptr));
+    const std::vector<CLIPFORMAT> formats = data->VLFormats();
+    EXPECT_NE(std::find(formats.begin(), formats.end(), VLLinkSourceFormat()), formats.end());
+    EXPECT_NE(std::find(formats.begin(), formats.end(), VLObjectDescriptorFormat()), formats.end());
+    HGLOBAL none = nullptr;
+    EXPECT_FALSE(data->OnRenderGlobalData(nullptr, &none));
+    // The item written into the book's root storage, as the document's own item list keeps it.
+    obj->WriteItems();
+    IStorage* written = nullptr;
+    EXPECT_EQ(
+        m_doc->m_lpRootStg->OpenStorage(item->GetStorageName().c_str(), nullptr, 0x10, nullptr, 0, &written),
+        S_OK);
+    if (written) written->Release();
 }
 
 } // namespace

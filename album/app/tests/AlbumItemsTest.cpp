@@ -121,10 +121,20 @@ protected:
         ASSERT_EQ(rc, 0) << out;
     }
     void TearDown() override {
+        if (m_doc) m_doc->RemoveView(&m_view);
+        m_doc.reset();
         VLSetPaletteDisplay(FALSE);
         if (g_map.map) CloseHandle(g_map.map);
         app.reset();
         BookTest::TearDown();
+    }
+    // A new book over a file of the test, watched by a view that records its hints.
+    SOrrDoc& Book() {
+        m_doc = std::make_unique<SOrrDoc>();
+        m_doc->m_bAutoDelete = FALSE;
+        m_doc->AddView(&m_view);
+        NewFile(*m_doc);
+        return *m_doc;
     }
     // An object in the book with a new item linked to the file.
     SOleObject* Linked(SOrrDoc& doc, const std::string& file) {
@@ -159,11 +169,12 @@ protected:
     }
 
     std::unique_ptr<SOrrApp> app;
+    std::unique_ptr<SOrrDoc> m_doc;
+    HintView m_view;
 };
 
 TEST_F(AlbumItems, ALinkGivesTheObjectItsPathExtentAndThumbnail) {
-    SOrrDoc doc;
-    NewFile(doc);
+    SOrrDoc& doc = Book();
     const struct {
         const char* file;
         CSize extent, thumb;
@@ -192,8 +203,7 @@ TEST_F(AlbumItems, ALinkGivesTheObjectItsPathExtentAndThumbnail) {
 }
 
 TEST_F(AlbumItems, OnAPaletteDisplayTheImageServerDrawsPicturesWhenItCan) {
-    SOrrDoc doc;
-    NewFile(doc);
+    SOrrDoc& doc = Book();
     VLSetPaletteDisplay(TRUE);
     SOleObject* obj = Linked(doc, "p300x200.png");
     EXPECT_EQ(g_map.calls,
@@ -227,11 +237,8 @@ TEST_F(AlbumItems, OnAPaletteDisplayTheImageServerDrawsPicturesWhenItCan) {
 }
 
 TEST_F(AlbumItems, NotificationsFromTheItem) {
-    SOrrDoc doc;
-    doc.m_bAutoDelete = FALSE;
-    HintView view;
-    doc.AddView(&view);
-    NewFile(doc);
+    SOrrDoc& doc = Book();
+    HintView& view = m_view;
     SOleObject* obj = Linked(doc, "p100x60.png");
     SOrrCntrItem* item = obj->GetItem();
     ASSERT_EQ(item->GetBitmap(), nullptr) << "the rendering goes once the thumbnail is made";
@@ -265,12 +272,10 @@ TEST_F(AlbumItems, NotificationsFromTheItem) {
     ASSERT_TRUE(busy->CreateFromFile(Scratch("p100x60.png").c_str()));
     EXPECT_EQ(other->GetItem(), busy);
     EXPECT_FALSE(other->GetThumbnail().IsEmpty());
-    doc.RemoveView(&view);
 }
 
 TEST_F(AlbumItems, AnItemLivesInOneSubStorageOfItsObject) {
-    SOrrDoc doc;
-    NewFile(doc);
+    SOrrDoc& doc = Book();
     SOleObject* obj = Linked(doc, "p100x60.png");
     SOrrCntrItem* item = obj->GetItem();
     const CString name = item->GetStorageName();
@@ -295,11 +300,8 @@ TEST_F(AlbumItems, AnItemLivesInOneSubStorageOfItsObject) {
 }
 
 TEST_F(AlbumItems, ObjectOperationsThatUseTheItem) {
-    SOrrDoc doc;
-    doc.m_bAutoDelete = FALSE;
-    HintView view;
-    doc.AddView(&view);
-    NewFile(doc);
+    SOrrDoc& doc = Book();
+    HintView& view = m_view;
     SOleObject* obj = Linked(doc, "p100x60.png");
 
     // Relinked to another file: path, extent and thumbnail follow, and the views hear of it.
@@ -356,12 +358,10 @@ TEST_F(AlbumItems, ObjectOperationsThatUseTheItem) {
     EXPECT_TRUE(linked->GetClassID(&got));
     EXPECT_TRUE(got == CLSID_NULL) << "a link's own class";
     EXPECT_FALSE(linked->RelinkToFile(Scratch("gone.png").c_str()));
-    doc.RemoveView(&view);
 }
 
 TEST_F(AlbumItems, DrawingsForTheEye) {
-    SOrrDoc doc;
-    NewFile(doc);
+    SOrrDoc& doc = Book();
     // Thumbnails of a PNG, a JPEG, a WAV and a TXT side by side on white.
     CDC screen;
     ASSERT_TRUE(screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr));
@@ -393,8 +393,7 @@ TEST_F(AlbumItems, DrawingsForTheEye) {
 }
 
 TEST_F(AlbumItems, TheServerItemShowsTheFirstItem) {
-    SOrrDoc doc;
-    NewFile(doc);
+    SOrrDoc& doc = Book();
     Linked(doc, "p100x60.png");
     SOrrSrvrItem server(&doc);
     CSize size(0, 0);

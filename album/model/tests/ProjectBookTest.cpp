@@ -3,6 +3,7 @@
 
 #include "BookFixtures.h"
 
+#include "model/SOrrCntrItem.h"
 #include "model/SPropertySet.h"
 
 #include "base/System.h"
@@ -440,6 +441,12 @@ print(p[2], p[6], ole.exists('Root Category/Category 1/Category 1/OleObject 3/\x
     EXPECT_TRUE(sea2->IsEmbedded());
     EXPECT_FALSE(sea2->DeleteItem());
     EXPECT_NE(sea2->GetItem(), nullptr);
+    // An embedded object names no source file; an item whose storage is not there does not load.
+    EXPECT_EQ(sea2->GetItem()->GetSourceMoniker(nullptr), E_FAIL);
+    EXPECT_EQ(sea2->GetSourceFileName().GetText(), CString(""));
+    SOrrCntrItem stray;
+    stray.m_dwItemNumber = 99;
+    EXPECT_EQ(OleError([&] { stray.LoadFromStorage(sea2->GetStorage()); }), STG_E_FILENOTFOUND);
     // Both files hold the same bytes under the item's storage.
     const std::string dump = R"(import sys, olefile
 for path in sys.argv[1:]:
