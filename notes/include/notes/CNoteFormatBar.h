@@ -117,6 +117,9 @@ protected:
 // The frames' format bar on pParentWnd (the main frame, or a container's frame): its buttons, caption and
 // boxes; FALSE when any part cannot be made.
 BOOL CreateFormatBar(CNoteFormatBar& bar, CWnd* pParentWnd);
+// A note active in place: the bar on the container's frame, owned by the note's in-place frame so that
+// its commands reach the note, showing the note's font and docked at the top or bottom.
+BOOL CreateInPlaceFormatBar(CNoteFormatBar& bar, CFrameWnd* pInPlaceFrame, CFrameWnd* pContainerFrame);
 
 // The screen context the applet measures and lists fonts on.
 HDC NoteScreenDC();
