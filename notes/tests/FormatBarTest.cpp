@@ -196,11 +196,22 @@ TEST_F(FormatBarTest, TheSizeBoxShowsAndAppliesHalfPointsAtNinetySixDpi) {
     View()->SetDisplayFont(Font("Arial", -14));
     app->OnIdle(0);
     Type(size, "30");
+    // Idle passes leave a box that has the focus alone.
+    app->OnIdle(0);
+    EXPECT_EQ(Text(size), "30");
     VLPressKeyForTest(EditOf(size), VK_ESCAPE);
     Loop();
     EXPECT_EQ(Text(size), "10.5");
     EXPECT_EQ(::GetFocus(), View()->m_hWnd);
     EXPECT_EQ(g_noteSettings.displayFont.lfHeight, -14);
+}
+
+TEST_F(FormatBarTest, ANewNoteShowsItsFontInTheBarAsItIsMade) {
+    Start();
+    g_noteSettings.displayFont = Font("Times New Roman", -21);
+    app->OnFileNew();
+    EXPECT_EQ(Text(Bar().m_comboFontName), "Times New Roman");
+    EXPECT_EQ(Text(Bar().m_comboFontSize), "16");
 }
 
 TEST_F(FormatBarTest, SizesOutOfRangeOrNotNumbersAreRefusedWithAMessage) {

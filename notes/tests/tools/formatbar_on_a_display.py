@@ -7,41 +7,15 @@ import configparser
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
+from xsession import Session
+
 nwnotes, shots = (os.path.abspath(a) for a in sys.argv[1:3])
-os.makedirs(shots, exist_ok=True)
-root = tempfile.mkdtemp(prefix="nwnotes-formatbar-")
-home = os.path.join(root, "home")
-os.makedirs(home)
-env = dict(os.environ, NORVANE_ROOT=root, TMPDIR=root, HOME=home, TZ="UTC", QT_QPA_PLATFORM="xcb")
-
-
-def xdo(*args):
-    return subprocess.run(["xdotool", *args], check=True, env=env, timeout=20, capture_output=True,
-                          text=True).stdout
-
-
-def windows():
-    """The program's visible top-level windows: id -> (x, y, width, height)."""
-    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "vellora"], env=env,
-                         capture_output=True, text=True).stdout
-    found = {}
-    for wid in out.split():
-        v = dict(line.split("=") for line in xdo("getwindowgeometry", "--shell", wid).split())
-        found[wid] = (int(v["X"]), int(v["Y"]), int(v["WIDTH"]), int(v["HEIGHT"]))
-    return found
-
-
-def wait_windows(count, timeout=30):
-    end = time.time() + timeout
-    while time.time() < end:
-        shown = windows()
-        if len(shown) == count:
-            return shown
-        time.sleep(0.1)
-    sys.exit(f"expected {count} windows, saw {windows()}")
+session = Session("nwnotes-formatbar-", shots)
+root, env = session.root, session.env
+xdo, windows, wait_windows, shot, click = (session.xdo, session.windows, session.wait_windows, session.shot,
+                                           session.click)
 
 
 def new_window(before, timeout=10):
@@ -53,16 +27,6 @@ def new_window(before, timeout=10):
             return fresh[0]
         time.sleep(0.2)
     return None
-
-
-def shot(name):
-    time.sleep(0.8)
-    subprocess.run(["import", "-window", "root", os.path.join(shots, name)], env=env, check=True, timeout=30)
-
-
-def click(x, y, times=1):
-    xdo("mousemove", str(x), str(y), "click", "--repeat", str(times), "1")
-    time.sleep(0.4)
 
 
 def keys(*names):
