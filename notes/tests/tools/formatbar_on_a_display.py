@@ -12,21 +12,14 @@ import time
 from xsession import Session
 
 nwnotes, shots = (os.path.abspath(a) for a in sys.argv[1:3])
-session = Session("nwnotes-formatbar-", shots)
+session = Session(nwnotes, "nwnotes-formatbar-", shots)
 root, env = session.root, session.env
 xdo, windows, wait_windows, shot, click = (session.xdo, session.windows, session.wait_windows, session.shot,
                                            session.click)
 
 
-def new_window(before, timeout=10):
-    end = time.time() + timeout
-    while time.time() < end:
-        fresh = [g for k, g in windows().items() if k not in before]
-        if fresh:
-            time.sleep(0.4)
-            return fresh[0]
-        time.sleep(0.2)
-    return None
+def new_window(before):
+    return session.new_window(before)[1]
 
 
 def keys(*names):
@@ -64,7 +57,7 @@ keys("End", "shift+Home")
 typed("12pt")
 before = windows()
 keys("Return")
-assert new_window(before, timeout=5), "no message for a size that is not a number"
+new_window(before)                     # the message that it is not a number
 shot("3-not-a-number.png")
 keys("Return")
 time.sleep(0.5)
@@ -78,7 +71,6 @@ for button_x, pick in ((x + 456, 9), (x + 479, 14)):   # Text Color: Red; Backgr
     before = windows()
     click(button_x, bar_y)
     popup = new_window(before)
-    assert popup, "no colour menu came up"
     shot(f"{5 + len(menus)}-colour-menu.png")
     px, py, _, height = popup
     click(px + 40, py + 2 + (height - 4) * (2 * pick + 1) // 34)
@@ -86,11 +78,7 @@ for button_x, pick in ((x + 456, 9), (x + 479, 14)):   # Text Color: Red; Backgr
 shot("7-coloured.png")
 
 # File, Exit; No to saving the note.
-before = windows()
-click(x + 19, y + 31)
-drop = new_window(before)
-assert drop, "no File menu"
-click(drop[0] + 40, drop[1] + drop[3] - 12)
+session.menu(main, 19, -12)
 time.sleep(1.5)
 box = [g for g in windows().values() if g != main]
 assert box, "no question about the unsaved note"

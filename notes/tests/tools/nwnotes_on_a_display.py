@@ -13,27 +13,10 @@ import time
 from xsession import Session
 
 nwnotes, shots = (os.path.abspath(a) for a in sys.argv[1:3])
-session = Session("nwnotes-program-", shots)
+session = Session(nwnotes, "nwnotes-program-", shots)
 root, home, env = session.root, session.home, session.env
-xdo, windows, wait_windows, shot, click = (session.xdo, session.windows, session.wait_windows, session.shot,
-                                           session.click)
-
-
-def menu(main, menu_x, item_y):
-    """Opens a menu of the main window's bar and clicks the item item_y below the popup's top (negative:
-    above its bottom)."""
-    before = windows()
-    click(main[0] + menu_x, main[1] + 31)
-    end = time.time() + 10
-    while time.time() < end:
-        fresh = [g for k, g in windows().items() if k not in before]
-        if fresh:
-            break
-        time.sleep(0.2)
-    assert fresh, "no menu came up"
-    time.sleep(0.4)
-    x, y, _, height = fresh[0]
-    click(x + 40, y + (item_y if item_y >= 0 else height + item_y))
+xdo, windows, wait_windows, shot, click, menu = (session.xdo, session.windows, session.wait_windows,
+                                                 session.shot, session.click, session.menu)
 
 
 def ini():
