@@ -78,17 +78,7 @@ for button_x, pick in ((x + 456, 9), (x + 479, 14)):   # Text Color: Red; Backgr
 shot("7-coloured.png")
 
 # File, Exit; No to saving the note.
-session.menu(main, 19, -12)
-time.sleep(1.5)
-box = [g for g in windows().values() if g != main]
-assert box, "no question about the unsaved note"
-click(box[0][0] + 135, box[0][1] + 90)
-try:
-    p.wait(timeout=20)
-except subprocess.TimeoutExpired:
-    shot("not-ended.png")
-    p.kill()
-    sys.exit("the program did not end at File Exit")
+session.exit_saying_no(p, main)
 
 cp = configparser.ConfigParser()
 cp.optionxform = str

@@ -74,18 +74,8 @@ n = struct.unpack("<I", data[:4])[0]
 assert data[4:4 + n] == b"Second note: order paper", data[:40]
 shot("6-saved.png")
 
-menu(main, 19, -12)                    # File, Exit
-time.sleep(1.5)
-shot("7-save-first-note.png")          # the first note was never saved: asked, the user says No
-box = [g for g in windows().values() if g != main]
-assert box, "no question about the unsaved note"
-click(box[0][0] + 135, box[0][1] + 90)
-try:
-    p.wait(timeout=20)
-except subprocess.TimeoutExpired:
-    shot("not-ended.png")
-    p.kill()
-    sys.exit("the program did not end at File Exit (the first note is unsaved: a prompt?)")
+# File, Exit: the first note was never saved; asked, the user says No.
+session.exit_saying_no(p, main, "7-save-first-note.png")
 settings = ini()["Settings"]
 assert settings["ShowCmd"] == "1", dict(settings)
 assert len(settings["WindowPos"].split(",")) == 10, dict(settings)

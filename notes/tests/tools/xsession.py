@@ -28,3 +28,19 @@ class Session(ProgramSession):
         time.sleep(0.8)
         subprocess.run(["import", "-window", "root", os.path.join(self.shots, name)], env=self.env, check=True,
                        timeout=30)
+
+    def exit_saying_no(self, p, main, shot_of_question=None):
+        """File, Exit: the program asks about an unsaved note, the user says No, the program ends."""
+        self.menu(main, 19, -12)
+        time.sleep(1.5)
+        if shot_of_question:
+            self.shot(shot_of_question)
+        box = [g for g in self.windows().values() if g != main]
+        assert box, "no question about the unsaved note"
+        self.click(box[0][0] + 135, box[0][1] + 90)
+        try:
+            p.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            self.shot("not-ended.png")
+            p.kill()
+            sys.exit("the program did not end at File Exit (an unsaved note: a prompt?)")
