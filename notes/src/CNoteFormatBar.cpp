@@ -230,13 +230,17 @@ CFaceNameCombo::CFaceNameCombo() {
     m_bmFontType.Attach(::LoadBitmap(nullptr, MAKEINTRESOURCE(IDB_FONT_TYPES)));
 }
 
+CFaceNameCombo::~CFaceNameCombo() {
+    FreeEntries();
+}
+
 void CFaceNameCombo::OnDestroy() {
     FreeEntries();
     DefWindowProc(WM_DESTROY, 0, 0);
 }
 
 void CFaceNameCombo::FreeEntries() {
-    if (!m_hWnd) return;
+    if (!m_hWnd || !::IsWindow(m_hWnd)) return;
     for (int i = 0, n = GetCount(); i < n; ++i) {
         delete EntryOf(i);
         SetItemDataPtr(i, nullptr);

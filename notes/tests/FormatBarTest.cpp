@@ -214,6 +214,31 @@ TEST_F(FormatBarTest, ANewNoteShowsItsFontInTheBarAsItIsMade) {
     EXPECT_EQ(Text(Bar().m_comboFontSize), "16");
 }
 
+TEST_F(FormatBarTest, KeysInTheBoxesMoveBetweenThemOpenTheListAndGoBackToTheNote) {
+    Start();
+    CNoteFormatBar& bar = Bar();
+    bar.m_comboFontName.SetFocus();
+    VLPressKeyForTest(EditOf(bar.m_comboFontName), VK_TAB);
+    Loop();
+    EXPECT_EQ(::GetFocus(), EditOf(bar.m_comboFontSize));
+    VLPressKeyForTest(EditOf(bar.m_comboFontSize), VK_TAB);
+    Loop();
+    EXPECT_EQ(::GetFocus(), EditOf(bar.m_comboFontName));
+    // Down opens the list (not with Ctrl held); the size list is filled as it opens.
+    bar.m_comboFontSize.SetFocus();
+    VLPressKeyForTest(EditOf(bar.m_comboFontSize), VK_DOWN, VLKEY_CONTROL);
+    Loop();
+    EXPECT_FALSE(bar.m_comboFontSize.GetDroppedState());
+    VLPressKeyForTest(EditOf(bar.m_comboFontSize), VK_DOWN);
+    Loop();
+    EXPECT_TRUE(bar.m_comboFontSize.GetDroppedState());
+    EXPECT_EQ(bar.m_comboFontSize.GetCount(), 16);
+    bar.m_comboFontSize.ShowDropDown(FALSE);
+    VLPressKeyForTest(EditOf(bar.m_comboFontSize), VK_RETURN);
+    Loop();
+    EXPECT_EQ(::GetFocus(), View()->m_hWnd);
+}
+
 TEST_F(FormatBarTest, SizesOutOfRangeOrNotNumbersAreRefusedWithAMessage) {
     Start();
     CPointSizeCombo& size = Bar().m_comboFontSize;

@@ -49,6 +49,8 @@ protected:
 class CFaceNameCombo : public CFormatCombo {
 public:
     CFaceNameCombo();
+    // A box whose window outlives it (its bar destroyed before the window) still frees its entries.
+    ~CFaceNameCombo() override;
     // The smallest item height, the interface font's (the bar sets it).
     static int m_nFontHeight;
     CBitmap m_bmFontType;
