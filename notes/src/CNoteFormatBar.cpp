@@ -230,13 +230,17 @@ CFaceNameCombo::CFaceNameCombo() {
     m_bmFontType.Attach(::LoadBitmap(nullptr, MAKEINTRESOURCE(IDB_FONT_TYPES)));
 }
 
+CFaceNameCombo::~CFaceNameCombo() {
+    FreeEntries();
+}
+
 void CFaceNameCombo::OnDestroy() {
     FreeEntries();
     DefWindowProc(WM_DESTROY, 0, 0);
 }
 
 void CFaceNameCombo::FreeEntries() {
-    if (!m_hWnd) return;
+    if (!m_hWnd || !::IsWindow(m_hWnd)) return;
     for (int i = 0, n = GetCount(); i < n; ++i) {
         delete EntryOf(i);
         SetItemDataPtr(i, nullptr);
@@ -396,14 +400,16 @@ LRESULT CNoteFormatBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND) {
         LRESULT result = 0;
         if (OnWndMsg(message, wParam, lParam, &result)) return result;
-        // What the bar does not take goes on to the frame, as the bar's buttons do.
-        CWnd* owner = m_pDockSite ? static_cast<CWnd*>(m_pDockSite) : GetParent();
+        // What the bar does not take goes on to its owner, as the bar's buttons do.
+        CWnd* owner = GetOwner();
         return owner ? owner->SendMessage(message, wParam, lParam) : 0;
     }
     return CToolBar::WindowProc(message, wParam, lParam);
 }
 
 void CNoteFormatBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
+    // On a container's frame the buttons speak for the note's frame that owns the bar.
+    if (auto* owner = dynamic_cast<CFrameWnd*>(m_pOwner)) pTarget = owner;
     CToolBar::OnUpdateCmdUI(pTarget, bDisableIfNoHndler);
     HWND focus = ::GetFocus();
     for (const CComboBox* box :
@@ -420,7 +426,7 @@ CNoteView* CNoteFormatBar::GetActiveNoteView() const {
     CView* view = nullptr;
     if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(main)) {
         if (CMDIChildWnd* child = mdi->MDIGetActive()) view = child->GetActiveView();
-    } else if (auto* frame = dynamic_cast<CFrameWnd*>(GetParent())) {
+    } else if (auto* frame = dynamic_cast<CFrameWnd*>(GetOwner())) {
         view = frame->GetActiveView();
     }
     return dynamic_cast<CNoteView*>(view);
@@ -524,5 +530,15 @@ BOOL CreateFormatBar(CNoteFormatBar& bar, CWnd* pParentWnd) {
     caption.LoadString(IDS_FORMATBAR_CAPTION);
     bar.SetWindowText(caption);
     bar.LayoutBoxes();
+    return TRUE;
+}
+
+BOOL CreateInPlaceFormatBar(CNoteFormatBar& bar, CFrameWnd* pInPlaceFrame, CFrameWnd* pContainerFrame) {
+    bar.SetOwner(pInPlaceFrame);
+    if (!CreateFormatBar(bar, pContainerFrame)) return FALSE;
+    if (pInPlaceFrame->GetActiveView()) bar.ShowFontInBar(g_noteSettings.displayFont);
+    bar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+    pContainerFrame->EnableDocking(CBRS_ALIGN_ANY);
+    pContainerFrame->DockControlBar(&bar);
     return TRUE;
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "NoteTestSupport.h"
 #include "NotesTestSupport.h"
 #include "gdi/Gdi.h"
 #include "gdi/GdiTestHooks.h"
@@ -17,6 +18,7 @@
 #include "notes/CNoteDoc.h"
 #include "notes/CNoteFormatBar.h"
 #include "notes/CNoteView.h"
+#include "notes/NoteColorMenus.h"
 #include "notes/NoteColors.h"
 #include "notes/NoteFrames.h"
 #include "notes/NoteSettings.h"
@@ -194,11 +196,47 @@ TEST_F(FormatBarTest, TheSizeBoxShowsAndAppliesHalfPointsAtNinetySixDpi) {
     View()->SetDisplayFont(Font("Arial", -14));
     app->OnIdle(0);
     Type(size, "30");
+    // Idle passes leave a box that has the focus alone.
+    app->OnIdle(0);
+    EXPECT_EQ(Text(size), "30");
     VLPressKeyForTest(EditOf(size), VK_ESCAPE);
     Loop();
     EXPECT_EQ(Text(size), "10.5");
     EXPECT_EQ(::GetFocus(), View()->m_hWnd);
     EXPECT_EQ(g_noteSettings.displayFont.lfHeight, -14);
+}
+
+TEST_F(FormatBarTest, ANewNoteShowsItsFontInTheBarAsItIsMade) {
+    Start();
+    g_noteSettings.displayFont = Font("Times New Roman", -21);
+    app->OnFileNew();
+    EXPECT_EQ(Text(Bar().m_comboFontName), "Times New Roman");
+    EXPECT_EQ(Text(Bar().m_comboFontSize), "16");
+}
+
+TEST_F(FormatBarTest, KeysInTheBoxesMoveBetweenThemOpenTheListAndGoBackToTheNote) {
+    Start();
+    CNoteFormatBar& bar = Bar();
+    bar.m_comboFontName.SetFocus();
+    VLPressKeyForTest(EditOf(bar.m_comboFontName), VK_TAB);
+    Loop();
+    EXPECT_EQ(::GetFocus(), EditOf(bar.m_comboFontSize));
+    VLPressKeyForTest(EditOf(bar.m_comboFontSize), VK_TAB);
+    Loop();
+    EXPECT_EQ(::GetFocus(), EditOf(bar.m_comboFontName));
+    // Down opens the list (not with Ctrl held); the size list is filled as it opens.
+    bar.m_comboFontSize.SetFocus();
+    VLPressKeyForTest(EditOf(bar.m_comboFontSize), VK_DOWN, VLKEY_CONTROL);
+    Loop();
+    EXPECT_FALSE(bar.m_comboFontSize.GetDroppedState());
+    VLPressKeyForTest(EditOf(bar.m_comboFontSize), VK_DOWN);
+    Loop();
+    EXPECT_TRUE(bar.m_comboFontSize.GetDroppedState());
+    EXPECT_EQ(bar.m_comboFontSize.GetCount(), 16);
+    bar.m_comboFontSize.ShowDropDown(FALSE);
+    VLPressKeyForTest(EditOf(bar.m_comboFontSize), VK_RETURN);
+    Loop();
+    EXPECT_EQ(::GetFocus(), View()->m_hWnd);
 }
 
 TEST_F(FormatBarTest, SizesOutOfRangeOrNotNumbersAreRefusedWithAMessage) {
@@ -455,6 +493,70 @@ TEST_F(FormatBarTest, TheBarAndItsDroppedFaceListAsPictures) {
     VLPumpMessages();
     EXPECT_TRUE(VLSaveWindowAsPng(Main()->m_hWnd, Scratch("face-list.png").c_str()));
     Keep({"main-frame.png", "face-list.png"});
+}
+
+} // namespace
+
+namespace {
+
+// A note active in place: the test frame stands in for the note's in-place frame, a plain frame for the
+// container's.
+class InPlaceFormatBarTest : public NoteTest {};
+
+TEST_F(InPlaceFormatBarTest, TheBarSitsOnTheContainersFrameAndSpeaksForTheNote) {
+    g_noteSettings.displayFont = Font("Courier New", -16);
+    OpenNote& note = Open();
+    auto* container = new CFrameWnd;
+    ASSERT_TRUE(
+        container->Create(nullptr, "Container", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 640, 400)));
+    CNoteFormatBar bar;
+    ASSERT_TRUE(CreateInPlaceFormatBar(bar, note.frame, container));
+    EXPECT_EQ(bar.GetParent(), container);
+    EXPECT_EQ(bar.GetDockingFrame(), container);
+    EXPECT_EQ(bar.GetOwner(), note.frame);
+    EXPECT_EQ(bar.GetBarStyle() & CBRS_ALIGN_ANY, CBRS_ALIGN_TOP);
+    EXPECT_EQ(container->m_dwDockStyle, CBRS_ALIGN_ANY);
+    CString text;
+    bar.m_comboFontName.GetWindowText(text);
+    EXPECT_EQ(std::string(text), "Courier New");
+    bar.m_comboFontSize.GetWindowText(text);
+    EXPECT_EQ(std::string(text), "12");
+
+    // Bold from the bar reaches the note, and the container's idle pass checks it from the note's route.
+    CRect rc;
+    bar.GetItemRect(4, &rc);
+    VLClickForTest(bar.m_hWnd, rc.CenterPoint().x, rc.CenterPoint().y);
+    VLPumpMessages();
+    EXPECT_EQ(g_noteSettings.displayFont.lfWeight, FW_BOLD);
+    container->OnIdleUpdateCmdUI();
+    EXPECT_TRUE(bar.GetButtonStyle(4) & TBBS_CHECKED);
+    // A size typed into the bar goes to the note's view.
+    bar.m_comboFontSize.SetFocus();
+    bar.m_comboFontSize.SetWindowText("");
+    VLTypeTextForTest(::GetWindow(bar.m_comboFontSize.m_hWnd, GW_CHILD), "14");
+    VLPumpMessages();
+    note.view->SetFocus();
+    VLPumpMessages();
+    EXPECT_EQ(g_noteSettings.displayFont.lfHeight, -18);
+    EXPECT_TRUE(note.doc->IsModified());
+    // The colour menu as the in-place frame tracks it.
+    MenuVisit visit;
+    visit.pick = 9;
+    VLSetMenuScript(&PickColour, &visit);
+    TrackColorMenu(note.frame, bar, ID_TEXT_COLOR_MENU);
+    VLPumpMessages();
+    VLSetMenuScript(nullptr);
+    EXPECT_EQ(g_noteSettings.textColor, 0x000000FFu);
+    EXPECT_TRUE(VLSaveWindowAsPng(container->m_hWnd, Scratch("in-place-bar.png").c_str()));
+    if (const char* keep = std::getenv("VL_KEEP_PICTURES"))
+        std::rename(Scratch("in-place-bar.png").c_str(), (std::string(keep) + "/in-place-bar.png").c_str());
+    bar.DestroyWindow();
+    container->DestroyWindow();
+
+    // A container frame that has no window: the bar cannot be made.
+    CFrameWnd unmade;
+    CNoteFormatBar failed;
+    EXPECT_FALSE(CreateInPlaceFormatBar(failed, note.frame, &unmade));
 }
 
 } // namespace

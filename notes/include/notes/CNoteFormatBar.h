@@ -49,6 +49,8 @@ protected:
 class CFaceNameCombo : public CFormatCombo {
 public:
     CFaceNameCombo();
+    // A box whose window outlives it (its bar destroyed before the window) still frees its entries.
+    ~CFaceNameCombo() override;
     // The smallest item height, the interface font's (the bar sets it).
     static int m_nFontHeight;
     CBitmap m_bmFontType;
@@ -117,6 +119,9 @@ protected:
 // The frames' format bar on pParentWnd (the main frame, or a container's frame): its buttons, caption and
 // boxes; FALSE when any part cannot be made.
 BOOL CreateFormatBar(CNoteFormatBar& bar, CWnd* pParentWnd);
+// A note active in place: the bar on the container's frame, owned by the note's in-place frame so that
+// its commands reach the note, showing the note's font and docked at the top or bottom.
+BOOL CreateInPlaceFormatBar(CNoteFormatBar& bar, CFrameWnd* pInPlaceFrame, CFrameWnd* pContainerFrame);
 
 // The screen context the applet measures and lists fonts on.
 HDC NoteScreenDC();

@@ -7,62 +7,19 @@ import configparser
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
+from xsession import Session
+
 nwnotes, shots = (os.path.abspath(a) for a in sys.argv[1:3])
-os.makedirs(shots, exist_ok=True)
-root = tempfile.mkdtemp(prefix="nwnotes-formatbar-")
-home = os.path.join(root, "home")
-os.makedirs(home)
-env = dict(os.environ, NORVANE_ROOT=root, TMPDIR=root, HOME=home, TZ="UTC", QT_QPA_PLATFORM="xcb")
+session = Session(nwnotes, "nwnotes-formatbar-", shots)
+root, env = session.root, session.env
+xdo, windows, wait_windows, shot, click = (session.xdo, session.windows, session.wait_windows, session.shot,
+                                           session.click)
 
 
-def xdo(*args):
-    return subprocess.run(["xdotool", *args], check=True, env=env, timeout=20, capture_output=True,
-                          text=True).stdout
-
-
-def windows():
-    """The program's visible top-level windows: id -> (x, y, width, height)."""
-    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "vellora"], env=env,
-                         capture_output=True, text=True).stdout
-    found = {}
-    for wid in out.split():
-        v = dict(line.split("=") for line in xdo("getwindowgeometry", "--shell", wid).split())
-        found[wid] = (int(v["X"]), int(v["Y"]), int(v["WIDTH"]), int(v["HEIGHT"]))
-    return found
-
-
-def wait_windows(count, timeout=30):
-    end = time.time() + timeout
-    while time.time() < end:
-        shown = windows()
-        if len(shown) == count:
-            return shown
-        time.sleep(0.1)
-    sys.exit(f"expected {count} windows, saw {windows()}")
-
-
-def new_window(before, timeout=10):
-    end = time.time() + timeout
-    while time.time() < end:
-        fresh = [g for k, g in windows().items() if k not in before]
-        if fresh:
-            time.sleep(0.4)
-            return fresh[0]
-        time.sleep(0.2)
-    return None
-
-
-def shot(name):
-    time.sleep(0.8)
-    subprocess.run(["import", "-window", "root", os.path.join(shots, name)], env=env, check=True, timeout=30)
-
-
-def click(x, y, times=1):
-    xdo("mousemove", str(x), str(y), "click", "--repeat", str(times), "1")
-    time.sleep(0.4)
+def new_window(before):
+    return session.new_window(before)[1]
 
 
 def keys(*names):
@@ -100,7 +57,7 @@ keys("End", "shift+Home")
 typed("12pt")
 before = windows()
 keys("Return")
-assert new_window(before, timeout=5), "no message for a size that is not a number"
+new_window(before)                     # the message that it is not a number
 shot("3-not-a-number.png")
 keys("Return")
 time.sleep(0.5)
@@ -114,7 +71,6 @@ for button_x, pick in ((x + 456, 9), (x + 479, 14)):   # Text Color: Red; Backgr
     before = windows()
     click(button_x, bar_y)
     popup = new_window(before)
-    assert popup, "no colour menu came up"
     shot(f"{5 + len(menus)}-colour-menu.png")
     px, py, _, height = popup
     click(px + 40, py + 2 + (height - 4) * (2 * pick + 1) // 34)
@@ -122,21 +78,7 @@ for button_x, pick in ((x + 456, 9), (x + 479, 14)):   # Text Color: Red; Backgr
 shot("7-coloured.png")
 
 # File, Exit; No to saving the note.
-before = windows()
-click(x + 19, y + 31)
-drop = new_window(before)
-assert drop, "no File menu"
-click(drop[0] + 40, drop[1] + drop[3] - 12)
-time.sleep(1.5)
-box = [g for g in windows().values() if g != main]
-assert box, "no question about the unsaved note"
-click(box[0][0] + 135, box[0][1] + 90)
-try:
-    p.wait(timeout=20)
-except subprocess.TimeoutExpired:
-    shot("not-ended.png")
-    p.kill()
-    sys.exit("the program did not end at File Exit")
+session.exit_saying_no(p, main)
 
 cp = configparser.ConfigParser()
 cp.optionxform = str

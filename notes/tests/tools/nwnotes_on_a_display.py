@@ -8,68 +8,15 @@ import os
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 
+from xsession import Session
+
 nwnotes, shots = (os.path.abspath(a) for a in sys.argv[1:3])
-os.makedirs(shots, exist_ok=True)
-root = tempfile.mkdtemp(prefix="nwnotes-program-")
-home = os.path.join(root, "home")
-os.makedirs(home)
-env = dict(os.environ, NORVANE_ROOT=root, TMPDIR=root, HOME=home, TZ="UTC", QT_QPA_PLATFORM="xcb")
-
-
-def xdo(*args):
-    return subprocess.run(["xdotool", *args], check=True, env=env, timeout=20, capture_output=True,
-                          text=True).stdout
-
-
-def windows():
-    """The program's visible top-level windows: id -> (x, y, width, height)."""
-    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "vellora"], env=env,
-                         capture_output=True, text=True).stdout
-    found = {}
-    for wid in out.split():
-        v = dict(line.split("=") for line in xdo("getwindowgeometry", "--shell", wid).split())
-        found[wid] = (int(v["X"]), int(v["Y"]), int(v["WIDTH"]), int(v["HEIGHT"]))
-    return found
-
-
-def wait_windows(count, timeout=30):
-    end = time.time() + timeout
-    while time.time() < end:
-        shown = windows()
-        if len(shown) == count:
-            return shown
-        time.sleep(0.1)
-    sys.exit(f"expected {count} windows, saw {windows()}")
-
-
-def shot(name):
-    time.sleep(0.8)
-    subprocess.run(["import", "-window", "root", os.path.join(shots, name)], env=env, check=True, timeout=30)
-
-
-def click(x, y):
-    xdo("mousemove", str(x), str(y), "click", "1")
-    time.sleep(0.4)
-
-
-def menu(main, menu_x, item_y):
-    """Opens a menu of the main window's bar and clicks the item item_y below the popup's top (negative:
-    above its bottom)."""
-    before = windows()
-    click(main[0] + menu_x, main[1] + 31)
-    end = time.time() + 10
-    while time.time() < end:
-        fresh = [g for k, g in windows().items() if k not in before]
-        if fresh:
-            break
-        time.sleep(0.2)
-    assert fresh, "no menu came up"
-    time.sleep(0.4)
-    x, y, _, height = fresh[0]
-    click(x + 40, y + (item_y if item_y >= 0 else height + item_y))
+session = Session(nwnotes, "nwnotes-program-", shots)
+root, home, env = session.root, session.home, session.env
+xdo, windows, wait_windows, shot, click, menu = (session.xdo, session.windows, session.wait_windows,
+                                                 session.shot, session.click, session.menu)
 
 
 def ini():
@@ -127,18 +74,8 @@ n = struct.unpack("<I", data[:4])[0]
 assert data[4:4 + n] == b"Second note: order paper", data[:40]
 shot("6-saved.png")
 
-menu(main, 19, -12)                    # File, Exit
-time.sleep(1.5)
-shot("7-save-first-note.png")          # the first note was never saved: asked, the user says No
-box = [g for g in windows().values() if g != main]
-assert box, "no question about the unsaved note"
-click(box[0][0] + 135, box[0][1] + 90)
-try:
-    p.wait(timeout=20)
-except subprocess.TimeoutExpired:
-    shot("not-ended.png")
-    p.kill()
-    sys.exit("the program did not end at File Exit (the first note is unsaved: a prompt?)")
+# File, Exit: the first note was never saved; asked, the user says No.
+session.exit_saying_no(p, main, "7-save-first-note.png")
 settings = ini()["Settings"]
 assert settings["ShowCmd"] == "1", dict(settings)
 assert len(settings["WindowPos"].split(",")) == 10, dict(settings)

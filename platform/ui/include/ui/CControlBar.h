@@ -34,6 +34,9 @@ public:
     void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
     DWORD m_dwDockStyle = 0;
     BOOL IsFloating() const { return m_pFloatWnd != nullptr; }
+    // The window the bar's commands go to: the one set, else the frame it docks in, else its parent.
+    void SetOwner(CWnd* pOwnerWnd) { m_pOwner = pOwnerWnd; }
+    CWnd* GetOwner() const;
     BOOL IsVisible() const;
     CFrameWnd* GetDockingFrame() const { return m_pDockSite; }
     int GetCount() const { return m_nCount; }
@@ -47,6 +50,7 @@ protected:
     void PostNcDestroy() override {}
     CFrameWnd* m_pDockSite = nullptr;
     CWnd* m_pFloatWnd = nullptr;
+    CWnd* m_pOwner = nullptr;
     int m_nCount = 0;
     friend class CFrameWnd;
 };

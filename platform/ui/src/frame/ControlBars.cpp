@@ -71,6 +71,11 @@ BOOL CControlBar::CreateBar(CWnd* pParentWnd, DWORD dwStyle, UINT nID, LPCSTR lp
     return TRUE;
 }
 
+CWnd* CControlBar::GetOwner() const {
+    if (m_pOwner) return m_pOwner;
+    return m_pDockSite ? static_cast<CWnd*>(m_pDockSite) : GetParent();
+}
+
 BOOL CControlBar::IsVisible() const {
     return m_hWnd && (GetStyle() & WS_VISIBLE) != 0;
 }
@@ -336,8 +341,7 @@ void CToolBar::OnLButtonUp(UINT, CPoint point) {
     Button& b = m_buttons[size_t(pressed)];
     if (b.style & TBBS_CHECKBOX) b.style ^= TBBS_CHECKED;
     // The command goes to the frame's route like a menu pick.
-    CWnd* owner = m_pDockSite ? static_cast<CWnd*>(m_pDockSite) : GetParent();
-    if (owner) owner->SendMessage(WM_COMMAND, MAKEWPARAM(b.id, 0), 0);
+    if (CWnd* owner = GetOwner()) owner->SendMessage(WM_COMMAND, MAKEWPARAM(b.id, 0), 0);
 }
 
 void CToolBar::OnMouseMove(UINT nFlags, CPoint point) {
