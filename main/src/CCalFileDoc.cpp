@@ -1,4 +1,5 @@
 #include "main/CCalFileDoc.h"
+#include "main/CRectItem.h"
 
 #include "data/Ver2Files.h"
 #include "main/CCalendarApp.h"
@@ -399,6 +400,27 @@ void CCalFileDoc::OnShowViews(BOOL bVisible) {
     if (bVisible && m_bLinksNeedUpdate) {
         // The update-links dialog lists the links of the file's items; until items link, there are none.
         m_bLinksNeedUpdate = FALSE;
+    }
+}
+
+CRectItem* CCalFileDoc::CreateItem() {
+    return new CRectItem(this);
+}
+
+void CCalFileDoc::DeleteItem(CRectItem* pItem) {
+    SetModifiedFlag();
+    UpdateAllViews(nullptr, 1, pItem);
+    pItem->Delete(TRUE);
+}
+
+void CCalFileDoc::PlaceItem(CRectItem* pItem) {
+    POSITION pos = GetStartPosition();
+    while (pos) {
+        auto* other = dynamic_cast<CRectItem*>(GetNextItem(pos));
+        if (other && other != pItem && EqualRect(&other->m_rect, &pItem->m_rect)) {
+            pItem->m_rect.OffsetRect(10, -10);
+            pos = GetStartPosition();
+        }
     }
 }
 

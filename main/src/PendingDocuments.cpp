@@ -2,12 +2,10 @@
 
 #include "ui/StdCommands.h"
 
-IMPLEMENT_DYNCREATE(VLMapiDoc, CDocument)
 IMPLEMENT_DYNCREATE(CImportDoc, CDocument)
 IMPLEMENT_DYNCREATE(CImportVliDoc, CDocument)
 IMPLEMENT_DYNCREATE(CImportAsciiDoc, CDocument)
 IMPLEMENT_DYNCREATE(CEventView, CView)
-IMPLEMENT_DYNCREATE(VLMapiView, CView)
 
 BOOL CRefusingDoc::OnNewDocument() {
     ReportSaveLoadException(nullptr, nullptr, FALSE, AFX_IDP_FAILED_TO_CREATE_DOC);

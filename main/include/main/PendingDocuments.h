@@ -1,5 +1,5 @@
 #pragma once
-// The documents and views of the templates whose classes come later (mail, imports, the event view). Their
+// The documents and views of the templates whose classes come later (imports, the event view). Their
 // templates exist now, with their order, strings, menus and file matching; each document refuses to be
 // created or opened, reported as the class library reports such failures.
 
@@ -12,9 +12,6 @@ public:
     BOOL OnOpenDocument(LPCSTR lpszPathName) override;
 };
 
-class VLMapiDoc : public CRefusingDoc {
-    DECLARE_DYNCREATE(VLMapiDoc)
-};
 class CImportDoc : public CRefusingDoc {
     DECLARE_DYNCREATE(CImportDoc)
 };
@@ -27,11 +24,6 @@ class CImportAsciiDoc : public CRefusingDoc {
 
 class CEventView : public CView {
     DECLARE_DYNCREATE(CEventView)
-public:
-    void OnDraw(CDC*) override {}
-};
-class VLMapiView : public CView {
-    DECLARE_DYNCREATE(VLMapiView)
 public:
     void OnDraw(CDC*) override {}
 };
