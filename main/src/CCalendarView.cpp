@@ -135,7 +135,7 @@ void CCalendarView::OnObjectProperties() {
     sheet.AddPage(&date);
     sheet.DoModal();
     // Any page's change to the object must reach the file and the page on screen.
-    if (general.m_bChanged || view.m_bChanged || date.m_bChanged) {
+    if (general.m_bObjectChanged || view.m_bObjectChanged || date.m_bObjectChanged) {
         if (CDocument* doc = GetDocument()) {
             doc->SetModifiedFlag();
             doc->UpdateAllViews(nullptr, 0, m_pSelection);

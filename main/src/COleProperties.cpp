@@ -7,12 +7,13 @@
 #include "resources/Resources.h"
 #include "services/CVelmainApp.h"
 #include "ui/Controls.h"
+#include "ui/Icons.h"
 #include "ui/ListControls.h"
 #include "velbasectl/MfxControls.h"
 
 #include <cstdio>
 
-IMPLEMENT_DYNAMIC(COlePropertySh, CPropertySheet)
+IMPLEMENT_DYNCREATE(COlePropertySh, CPropertySheet)
 IMPLEMENT_DYNCREATE(COlePropGeneral, CPropertyPage)
 IMPLEMENT_DYNCREATE(COlePropView, CPropertyPage)
 IMPLEMENT_DYNCREATE(COlePropDate, CPropertyPage)
@@ -69,6 +70,10 @@ COlePropertySh::COlePropertySh(LPCSTR pszCaption, CWnd* pParentWnd, UINT iSelect
 
 COlePropGeneral::COlePropGeneral(CRectItem* pItem) : COleItemPage(IDD, pItem) {}
 
+COlePropGeneral::~COlePropGeneral() {
+    if (m_hIcon) DestroyIcon(m_hIcon);
+}
+
 BOOL COlePropGeneral::OnInitDialog() {
     CPropertyPage::OnInitDialog();
     if (!m_pItem) return TRUE;
@@ -78,8 +83,8 @@ BOOL COlePropGeneral::OnInitDialog() {
     const UINT ids[3] = {IDC_CREATED, IDC_MODIFIED, IDC_ACCESSED};
     for (int i = 0; i < 3; ++i)
         Send(this, ids[i], EM_REPLACESEL, FALSE, Text(StorageTimeText(times[i])));
-    if (HICON icon = m_pItem->GetClassIcon())
-        Send(this, IDC_ICON, STM_SETICON, WPARAM(reinterpret_cast<uintptr_t>(icon)));
+    m_hIcon = m_pItem->GetClassIcon();
+    if (m_hIcon) Send(this, IDC_ICON, STM_SETICON, WPARAM(reinterpret_cast<uintptr_t>(m_hIcon)));
     return TRUE;
 }
 

@@ -10,7 +10,7 @@
 class CRectItem;
 
 class COlePropertySh : public CPropertySheet {
-    DECLARE_DYNAMIC(COlePropertySh)
+    DECLARE_DYNCREATE(COlePropertySh)
 public:
     explicit COlePropertySh(LPCSTR pszCaption = "Object Properties", CWnd* pParentWnd = nullptr,
                             UINT iSelectPage = 0);
@@ -29,7 +29,11 @@ class COlePropGeneral : public COleItemPage {
 public:
     static constexpr UINT IDD = 100;
     explicit COlePropGeneral(CRectItem* pItem = nullptr);
+    ~COlePropGeneral() override;
     BOOL OnInitDialog() override;
+
+private:
+    HICON m_hIcon = nullptr;
 };
 
 class COlePropView : public COleItemPage {
