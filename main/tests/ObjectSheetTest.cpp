@@ -14,6 +14,7 @@
 #include "base/DosPath.h"
 #include "base/GlobalMemory.h"
 #include "gdi/CMetaFileDC.h"
+#include "gdi/GdiTestHooks.h"
 #include "ui/COleDataSource.h"
 #include "ui/Controls.h"
 #include "ui/ListControls.h"
@@ -308,6 +309,7 @@ TEST_F(ObjectSheet, TriedByAPerson) {
     m_doc->SetModifiedFlag(FALSE);
     VLClearModalScripts();
     VLSetUnansweredModalHandler(nullptr);
+    VLSetDeterministicFont(FALSE);
     m_view->SetSelection(item, FALSE);
     m_view->SendMessage(WM_COMMAND, velmain::ID_OBJECT_PROPERTIES, 0);
     std::string out = "mask " + std::to_string(item->m_dwLayoutMask) + "\nflags " +
