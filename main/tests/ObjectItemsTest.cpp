@@ -450,3 +450,44 @@ TEST_F(ObjectItems, TheCalendarDocumentPlacesAndRemovesItsObjects) {
     EXPECT_EQ(watcher.hints[0].second, static_cast<CObject*>(items[1]));
     doc->SetModifiedFlag(FALSE);
 }
+
+TEST_F(ObjectItems, TheClipboardCarriesTheItemsRecordBeforeTheStandardFormats) {
+    ASSERT_TRUE(Start());
+    auto* doc = dynamic_cast<CCalFileDoc*>(App().m_pCurrentCalDoc);
+    ASSERT_NE(doc, nullptr);
+    CRectItem* item = doc->CreateItem();
+    MakePicture(*item, 2540, 1270);
+    item->m_rect.SetRect(40, -40, 140, -90);
+    item->m_dwLayoutMask = 0x801;
+    auto* date = new VLDate;
+    date->SetDate(2, 2, 2026);
+    item->Dates().AddTail(date);
+    std::unique_ptr<COleDataSource> source(item->OnGetClipboardData(FALSE, nullptr, nullptr));
+    ASSERT_NE(source, nullptr);
+    COleDataObject data;
+    data.Attach(source.get());
+    ASSERT_NE(CCalFileDoc::s_cfVelloraFile, 0);
+    HGLOBAL record = data.GetGlobalData(CCalFileDoc::s_cfVelloraFile);
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(data.IsDataAvailable(CF_METAFILEPICT)) << "the picture follows";
+
+    // The block holds the whole item: read back into a new one, it is the same object.
+    const std::string bytes(static_cast<const char*>(GlobalLock(record)), GlobalSize(record));
+    GlobalUnlock(record);
+    GlobalFree(record);
+    CMemFile file;
+    file.Write(bytes.data(), UINT(bytes.size()));
+    file.SeekToBegin();
+    CRectItem back;
+    CArchive ar(&file, CArchive::load);
+    ar.m_pDocument = doc;
+    back.Serialize(ar);
+    EXPECT_EQ(back.m_rect, item->m_rect);
+    EXPECT_EQ(back.m_dwLayoutMask, 0x801u);
+    ASSERT_NE(back.m_pDates, nullptr);
+    EXPECT_EQ(back.m_pDates->GetCount(), 1);
+    CSize extent;
+    EXPECT_TRUE(back.GetExtent(&extent));
+    EXPECT_EQ(extent, CSize(2540, 1270));
+    item->Delete();
+}
