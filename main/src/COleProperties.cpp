@@ -65,6 +65,13 @@ CString StorageTimeText(const FILETIME& ft) {
     return text + time;
 }
 
+BOOL COleItemPage::TakeCheck(UINT nID, DWORD& word, DWORD bit) {
+    const BOOL checked = Send(this, nID, BM_GETCHECK) == BST_CHECKED;
+    word = checked ? word | bit : word & ~bit;
+    m_bObjectChanged = TRUE;
+    return checked;
+}
+
 COlePropertySh::COlePropertySh(LPCSTR pszCaption, CWnd* pParentWnd, UINT iSelectPage)
     : CPropertySheet(pszCaption, pParentWnd, iSelectPage) {}
 
@@ -142,14 +149,7 @@ void COlePropView::OnDelete() {
 }
 
 void COlePropView::OnAllLayouts() {
-    if (!m_pItem) return;
-    const BOOL all = Send(this, IDC_ALL_LAYOUTS, BM_GETCHECK) == BST_CHECKED;
-    if (all)
-        m_pItem->m_dwLayoutMask |= CRectItem::kAllLayouts;
-    else
-        m_pItem->m_dwLayoutMask &= ~CRectItem::kAllLayouts;
-    EnableChoices(!all);
-    m_bObjectChanged = TRUE;
+    if (m_pItem) EnableChoices(!TakeCheck(IDC_ALL_LAYOUTS, m_pItem->m_dwLayoutMask, CRectItem::kAllLayouts));
 }
 
 BEGIN_MESSAGE_MAP(COlePropDate, CPropertyPage)
@@ -231,12 +231,5 @@ void COlePropDate::OnDelete() {
 }
 
 void COlePropDate::OnAllDates() {
-    if (!m_pItem) return;
-    const BOOL all = Send(this, IDC_ALL_DATES, BM_GETCHECK) == BST_CHECKED;
-    if (all)
-        m_pItem->m_dwFlags |= CRectItem::kAlways;
-    else
-        m_pItem->m_dwFlags &= ~CRectItem::kAlways;
-    EnableChoices(!all);
-    m_bObjectChanged = TRUE;
+    if (m_pItem) EnableChoices(!TakeCheck(IDC_ALL_DATES, m_pItem->m_dwFlags, CRectItem::kAlways));
 }

@@ -2,6 +2,7 @@
 // damaged records, sizing from the object's extent, class icons and icons from an iconic picture, and
 // the calendar document's item services.
 
+#include "ObjectTestSupport.h"
 #include "VelmainTestEnv.h"
 
 #include "main/CCalFileDoc.h"
@@ -46,8 +47,6 @@ template <class Item> std::string OwnRecord(Item& item) {
     return all.substr(base.size());
 }
 
-template <class Item> void MakePicture(Item& item, LONG cx, LONG cy);
-
 // Loads an item from the base record of a picture item followed by the bytes given.
 void LoadFrom(COleClientItem& item, const std::string& own) {
     CMemFile file;
@@ -76,22 +75,6 @@ std::string Bytes(std::initializer_list<int> values) {
     for (int v : values)
         s += char(v);
     return s;
-}
-
-// A static picture item whose object reports the given HIMETRIC extent.
-template <class Item> void MakePicture(Item& item, LONG cx, LONG cy) {
-    CMetaFileDC mdc;
-    mdc.Create();
-    mdc.FillSolidRect(0, 0, 10, 10, RGB(0, 160, 0));
-    METAFILEPICT mfp{MM_ANISOTROPIC, cx, cy, mdc.Close()};
-    HGLOBAL pict = GlobalAlloc(GMEM_MOVEABLE, sizeof mfp);
-    std::memcpy(GlobalLock(pict), &mfp, sizeof mfp);
-    GlobalUnlock(pict);
-    COleDataSource src;
-    src.CacheGlobalData(CF_METAFILEPICT, pict);
-    COleDataObject data;
-    data.Attach(&src);
-    ASSERT_TRUE(item.CreateFromData(&data));
 }
 
 COLORREF IconPixel(HICON icon, int x = 16, int y = 16) {

@@ -1,6 +1,7 @@
 // The Object Properties sheet worked as a user works it, and the calendar file's objects as outside
 // readers of compound files see them.
 
+#include "ObjectTestSupport.h"
 #include "VelmainTestEnv.h"
 
 #include "main/CCalFileDoc.h"
@@ -93,21 +94,6 @@ std::string Short(BYTE day, BYTE month, WORD year) {
     return std::string(s);
 }
 
-void MakePicture(CRectItem& item) {
-    CMetaFileDC mdc;
-    mdc.Create();
-    mdc.FillSolidRect(0, 0, 10, 10, RGB(0, 160, 0));
-    METAFILEPICT mfp{MM_ANISOTROPIC, 1000, 500, mdc.Close()};
-    HGLOBAL pict = GlobalAlloc(GMEM_MOVEABLE, sizeof mfp);
-    std::memcpy(GlobalLock(pict), &mfp, sizeof mfp);
-    GlobalUnlock(pict);
-    COleDataSource src;
-    src.CacheGlobalData(CF_METAFILEPICT, pict);
-    COleDataObject data;
-    data.Attach(&src);
-    ASSERT_TRUE(item.CreateFromData(&data));
-}
-
 class ObjectSheet : public VelmainTestEnv {
 protected:
     void SetUp() override {
@@ -121,7 +107,7 @@ protected:
     }
     CRectItem* NewItem() {
         CRectItem* item = m_doc->CreateItem();
-        MakePicture(*item);
+        MakePicture(*item, 1000, 500);
         item->UpdateExtent();
         return item;
     }

@@ -22,6 +22,10 @@ public:
     COleItemPage(UINT nIDTemplate, CRectItem* pItem) : CPropertyPage(nIDTemplate), m_pItem(pItem) {}
     CRectItem* m_pItem;
     BOOL m_bObjectChanged = FALSE;
+
+protected:
+    // The check box's state into the bit of word; TRUE when checked.
+    BOOL TakeCheck(UINT nID, DWORD& word, DWORD bit);
 };
 
 class COlePropGeneral : public COleItemPage {
