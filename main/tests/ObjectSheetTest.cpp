@@ -308,3 +308,22 @@ TEST_F(ObjectSheet, TriedByAPerson) {
     }
     WriteNativeFile(state, out + "\n");
 }
+
+// The view lets go of a selected object that leaves the document, and of any on a change as a whole.
+TEST_F(ObjectSheet, TheSelectionGoesWithTheObject) {
+    CRectItem* item = NewItem();
+    CRectItem* other = NewItem();
+    m_view->SetSelection(item, FALSE);
+    EXPECT_TRUE(m_view->IsSelected(item));
+    EXPECT_FALSE(m_view->IsSelected(other));
+    m_doc->DeleteItem(other);
+    EXPECT_EQ(m_view->m_pSelection, item) << "another object's removal keeps it";
+    m_doc->DeleteItem(item);
+    EXPECT_EQ(m_view->m_pSelection, nullptr);
+    m_view->SendMessage(WM_COMMAND, velmain::ID_OBJECT_PROPERTIES, 0); // nothing selected: no sheet
+    CRectItem* third = NewItem();
+    m_view->SetSelection(third, FALSE);
+    m_doc->UpdateAllViews(nullptr);
+    EXPECT_EQ(m_view->m_pSelection, nullptr);
+    m_doc->SetModifiedFlag(FALSE);
+}
