@@ -1,4 +1,5 @@
 #include "main/CCalFileDoc.h"
+#include "main/CRectItem.h"
 
 #include "data/Ver2Files.h"
 #include "main/CCalendarApp.h"
@@ -160,8 +161,22 @@ void CCalFileDoc::LoadConverted() {
     m_bPrinterNames = FALSE;
 }
 
+namespace {
+
+// The objects of the page keep their data in sub-storages of the file, while "Contents" is read or written.
+struct ItemStorage {
+    ItemStorage(COleDocument& doc, IStorage* root) : m_doc(doc) { m_doc.m_lpRootStg = root; }
+    ~ItemStorage() { m_doc.m_lpRootStg = nullptr; }
+    COleDocument& m_doc;
+};
+
+} // namespace
+
 void CCalFileDoc::LoadCompound() {
-    LoadThroughArchive(OpenContents(), [&](CArchive& ar) { Serialize(ar); });
+    {
+        ItemStorage items(*this, m_lpRootStorage);
+        LoadThroughArchive(OpenContents(), [&](CArchive& ar) { Serialize(ar); });
+    }
 
     IStream* stream = nullptr;
     if (SUCCEEDED(
@@ -284,7 +299,10 @@ BOOL CCalFileDoc::OnSaveDocument(LPCSTR lpszPathName) {
         stream = nullptr;
         hr = m_lpRootStorage->CreateStream(kContents, STGM_CREATE | kStreamReadWrite, 0, 0, &stream);
         if (FAILED(hr)) AfxThrowFileException(COleStreamFile::ScodeToCause(hr), hr);
-        ThroughArchive(stream, CArchive::store, this, [&](CArchive& ar) { Serialize(ar); });
+        {
+            ItemStorage items(*this, m_lpRootStorage);
+            ThroughArchive(stream, CArchive::store, this, [&](CArchive& ar) { Serialize(ar); });
+        }
         hr = m_lpRootStorage->Commit(STGC_ONLYIFCURRENT);
         if (FAILED(hr)) AfxThrowOleException(hr);
     });
@@ -399,6 +417,27 @@ void CCalFileDoc::OnShowViews(BOOL bVisible) {
     if (bVisible && m_bLinksNeedUpdate) {
         // The update-links dialog lists the links of the file's items; until items link, there are none.
         m_bLinksNeedUpdate = FALSE;
+    }
+}
+
+CRectItem* CCalFileDoc::CreateItem() {
+    return new CRectItem(this);
+}
+
+void CCalFileDoc::DeleteItem(CRectItem* pItem) {
+    SetModifiedFlag();
+    UpdateAllViews(nullptr, 1, pItem);
+    pItem->Delete(TRUE);
+}
+
+void CCalFileDoc::PlaceItem(CRectItem* pItem) {
+    POSITION pos = GetStartPosition();
+    while (pos) {
+        auto* other = dynamic_cast<CRectItem*>(GetNextItem(pos));
+        if (other && other != pItem && EqualRect(&other->m_rect, &pItem->m_rect)) {
+            pItem->m_rect.OffsetRect(10, -10);
+            pos = GetStartPosition();
+        }
     }
 }
 

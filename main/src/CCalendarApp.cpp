@@ -7,6 +7,7 @@
 #include "main/CMainFrame.h"
 #include "main/MainIds.h"
 #include "main/OutsideLibraries.h"
+#include "main/MailDocument.h"
 #include "main/PendingDocuments.h"
 #include "main/VLMultiDocTemplate.h"
 

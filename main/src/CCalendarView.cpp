@@ -1,4 +1,6 @@
 #include "main/CCalendarView.h"
+#include "main/COleProperties.h"
+#include "main/CRectItem.h"
 
 #include "main/ConverterDialogs.h"
 #include "main/MainIds.h"
@@ -16,6 +18,7 @@
 #include "gdi/CMetaFileDC.h"
 #include "gdi/Gdi.h"
 #include "ui/CCmdUI.h"
+#include "ui/COleDocument.h"
 #include "ui/CPrintInfo.h"
 #include "ui/MessageBox.h"
 #include "ui/StdCommands.h"
@@ -36,7 +39,7 @@ ON_COMMAND(ID_EVENT_PROPERTIES, OnEventProperties)
 ON_UPDATE_COMMAND_UI(ID_EVENT_PROPERTIES, OnUpdateEventProperties)
 ON_UPDATE_COMMAND_UI(ID_ADD_NOTE, OnUpdateGreyed)
 ON_COMMAND(ID_HIDE_EVENTS, OnRemoveEventList)
-ON_UPDATE_COMMAND_UI(ID_OBJECT_PROPERTIES, OnUpdateGreyed)
+ON_COMMAND(ID_OBJECT_PROPERTIES, OnObjectProperties)
 ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
 ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
 ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdatePrint)
@@ -103,8 +106,42 @@ BOOL CCalendarView::DestroyWindow() {
     return TRUE;
 }
 
-BOOL CCalendarView::IsSelected(const CObject*) const {
-    return FALSE;
+BOOL CCalendarView::IsSelected(const CObject* pDocItem) const {
+    return pDocItem != nullptr && pDocItem == static_cast<const CObject*>(m_pSelection);
+}
+
+void CCalendarView::SetSelection(CRectItem* pItem, BOOL bSafe) {
+    if (pItem && pItem == m_pSelection) return;
+    if (COleDocument* doc = dynamic_cast<COleDocument*>(GetDocument())) {
+        for (POSITION pos = doc->GetStartPosition(); pos;) {
+            auto* other = dynamic_cast<COleClientItem*>(doc->GetNextItem(pos));
+            if (!other || other == pItem || !other->IsInPlaceActive()) continue;
+            if (bSafe) return;
+            other->Close(OLECLOSE_SAVEIFDIRTY);
+        }
+    }
+    if (m_pSelection) m_pSelection->Invalidate();
+    m_pSelection = pItem;
+    if (m_pSelection) m_pSelection->Invalidate();
+}
+
+void CCalendarView::OnObjectProperties() {
+    if (!m_pSelection) return;
+    COlePropertySh sheet("Object Properties");
+    COlePropGeneral general(m_pSelection);
+    COlePropView view(m_pSelection);
+    COlePropDate date(m_pSelection);
+    sheet.AddPage(&general);
+    sheet.AddPage(&view);
+    sheet.AddPage(&date);
+    sheet.DoModal();
+    // Any page's change to the object must reach the file and the page on screen.
+    if (general.m_bObjectChanged || view.m_bObjectChanged || date.m_bObjectChanged) {
+        if (CDocument* doc = GetDocument()) {
+            doc->SetModifiedFlag();
+            doc->UpdateAllViews(nullptr, 0, m_pSelection);
+        }
+    }
 }
 
 BOOL CCalendarView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll) {
@@ -140,6 +177,8 @@ void CCalendarView::SetupCalendarView() {
 }
 
 void CCalendarView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
+    // An object on its way out of the document, or a document changed as a whole, leaves no selection.
+    if ((lHint == 1 && pHint == m_pSelection) || (lHint == 0 && !pHint)) m_pSelection = nullptr;
     CCalendar::OnUpdate(pSender, lHint, pHint);
 }
 

@@ -2,8 +2,6 @@
 
 #include "ui/StdCommands.h"
 
-IMPLEMENT_DYNCREATE(VLMapiDoc, CDocument)
 IMPLEMENT_DYNCREATE(CImportVliDoc, CDocument)
 IMPLEMENT_DYNCREATE(CImportAsciiDoc, CDocument)
 IMPLEMENT_DYNCREATE(CEventView, CView)
-IMPLEMENT_DYNCREATE(VLMapiView, CView)

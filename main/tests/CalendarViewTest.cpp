@@ -173,10 +173,11 @@ TEST_F(CalendarView, CommandsFollowTheOutsideLibrariesAndThePage) {
     // Without velentry, veltools and velsheets.
     Outside() = OutsideLibraries{};
     for (UINT id : {UINT(ID_EDIT_FIND), UINT(ID_EDIT_REPEAT), velmain::ID_ALBUM, velmain::ID_EVENT_PROPERTIES,
-                    UINT(ID_FILE_PRINT), UINT(ID_FILE_PRINT_PREVIEW), velmain::ID_OBJECT_PROPERTIES})
+                    UINT(ID_FILE_PRINT), UINT(ID_FILE_PRINT_PREVIEW)})
         EXPECT_FALSE(Enabled(id)) << id;
-    // The remove-list dialog is always there.
+    // The remove-list dialog is always there, and so is the object sheet; it opens only on a selected object.
     EXPECT_TRUE(Enabled(velmain::ID_HIDE_EVENTS));
+    EXPECT_TRUE(Enabled(velmain::ID_OBJECT_PROPERTIES));
 
     // With a print job: printing is offered on a page, never on a viewer.
     m_view->m_pPrintJob = reinterpret_cast<void*>(uintptr_t(0x1234));

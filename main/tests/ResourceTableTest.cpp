@@ -143,6 +143,8 @@ Menu Menu8() {
     RemovePopup(m, "Eve&nts");
     RemovePopup(m, "Sor&t");
     m.erase(m.begin() + long(Find(m, 1526, FindPopup(m, "&Tools"))));
+    // A mail window sends its message from the File menu.
+    m.insert(m.begin() + long(Find(m, 1523)) + 1, {1, 57611, "Sen&d Mail..."});
     return m;
 }
 

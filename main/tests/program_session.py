@@ -86,8 +86,8 @@ class Session:
             im.save(os.path.join(self.shots, name))
         return im.convert("RGB")
 
-    def start(self):
-        p = subprocess.Popen([self.velmain], env=self.env, cwd=self.root, stdout=subprocess.DEVNULL,
+    def start(self, *args):
+        p = subprocess.Popen([self.velmain, *args], env=self.env, cwd=self.root, stdout=subprocess.DEVNULL,
                              stderr=subprocess.DEVNULL)
         # The splash goes at the first click once start-up has ended; a busy machine may take a while.
         end = time.time() + 60

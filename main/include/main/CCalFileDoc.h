@@ -11,6 +11,7 @@
 
 class CArchive;
 class CCmdUI;
+class CRectItem;
 
 class CCalFileDoc : public VLCalDoc {
     DECLARE_DYNCREATE(CCalFileDoc)
@@ -51,6 +52,12 @@ public:
 
     // The clipboard format "Vellora File", registered by the first calendar document.
     static WORD s_cfVelloraFile;
+
+    // The objects of the calendar page: a new one for this document; one removed from it (views told with
+    // hint 1 before it goes); a new one moved off any other lying exactly where it does.
+    CRectItem* CreateItem();
+    void DeleteItem(CRectItem* pItem);
+    void PlaceItem(CRectItem* pItem);
 
     void OnEditClearAll();
     void OnUpdateEditClearAll(CCmdUI* pCmdUI);

@@ -6,6 +6,7 @@
 
 class CCmdUI;
 class CPrintInfo;
+class CRectItem;
 
 class CCalendarView : public CCalendar {
     DECLARE_DYNCREATE(CCalendarView)
@@ -35,6 +36,10 @@ public:
     // What a double click on a part of the page opens.
     void OpenHitPart(CCalendar& calendar, CCalendarHitTest& hit);
 
+    // Selects the object (or none); with bSafe set an object active in this view keeps the selection.
+    void SetSelection(CRectItem* pItem, BOOL bSafe);
+    CRectItem* m_pSelection = nullptr;
+
     void* m_pPrintJob = nullptr;
     // The clipboard format "Object Descriptor", registered by the first view.
     static UINT s_cfObjectDescriptor;
@@ -46,6 +51,7 @@ protected:
     void OnAddNote();
     void OnAlbum();
     void OnUpdateAlbum(CCmdUI* pCmdUI);
+    void OnObjectProperties();
     void OnEventProperties();
     void OnUpdateEventProperties(CCmdUI* pCmdUI);
     void OnUpdateGreyed(CCmdUI* pCmdUI);

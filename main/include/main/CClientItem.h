@@ -15,6 +15,13 @@ public:
     ~CClientItem() override;
 
     void Serialize(CArchive& ar) override;
+    void OnChange(OLE_NOTIFICATION nCode, DWORD dwParam) override;
+    void OnDeactivateUI(BOOL bUndoable) override;
+
+    void Invalidate();
+    // An icon made of the two bitmaps of the object's iconic picture (mask, then image); NULL when the
+    // picture does not hold two usable ones. The caller destroys it.
+    HICON GetIconFromMetafile();
 
     WORD m_nEventIndex = 0;
     WORD m_nStoredPosition = 0;

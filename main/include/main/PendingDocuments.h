@@ -1,5 +1,5 @@
 #pragma once
-// The documents and views of the templates whose classes come later (mail, imports, the event view). Their
+// The documents and views of the templates whose classes come later (imports, the event view). Their
 // templates exist now, with their order, strings, menus and file matching; each document refuses to be
 // created or opened, reported as the class library reports such failures.
 
@@ -8,10 +8,6 @@
 
 #include "main/CImportDoc.h"
 
-
-class VLMapiDoc : public CRefusingDoc {
-    DECLARE_DYNCREATE(VLMapiDoc)
-};
 class CImportVliDoc : public CRefusingDoc {
     DECLARE_DYNCREATE(CImportVliDoc)
 };
@@ -21,11 +17,6 @@ class CImportAsciiDoc : public CRefusingDoc {
 
 class CEventView : public CView {
     DECLARE_DYNCREATE(CEventView)
-public:
-    void OnDraw(CDC*) override {}
-};
-class VLMapiView : public CView {
-    DECLARE_DYNCREATE(VLMapiView)
 public:
     void OnDraw(CDC*) override {}
 };

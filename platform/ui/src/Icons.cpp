@@ -9,11 +9,17 @@
 #include <vector>
 
 #include "SystemIcons.h"
+#include "base/DosPath.h"
 #include "base/Handle.h"
 #include "base/LittleEndian.h"
 #include "gdi/Dib.h"
 #include "gdi/Gdi.h"
 #include "gdi/Surface.h"
+#include "resformat/ElfSection.h"
+#include "resformat/ResFile.h"
+
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -80,6 +86,20 @@ bool Decode(const BYTE* p, DWORD n, Icon& icon) {
     return true;
 }
 
+// The entry of an icon directory (group entries of `stride` bytes after a 6-byte header) nearest the size.
+int Nearest(const BYTE* g, size_t size, size_t stride, int cx, int cy) {
+    if (size < 6) return -1;
+    WORD count = GetLE16(g + 4);
+    int best = -1, bestScore = 0;
+    for (WORD i = 0; i < count && 6 + size_t(i + 1) * stride <= size; ++i) {
+        const BYTE* e = g + 6 + i * stride;
+        int w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256;
+        int score = std::abs(w - cx) + std::abs(h - cy);
+        if (best < 0 || score < bestScore) best = i, bestScore = score;
+    }
+    return best;
+}
+
 HICON Register(Icon icon) {
     static DWORD next = 0x10000;
     DWORD v = next++;
@@ -135,15 +155,8 @@ HICON VLLoadIconSized(HINSTANCE inst, LPCSTR name, int cx, int cy) {
     if (cy <= 0) cy = 32;
     DWORD size = 0;
     const BYTE* g = Resource(inst, name, RT_GROUP_ICON, size);
-    if (!g || size < 6) return nullptr;
-    WORD count = GetLE16(g + 4);
-    int best = -1, bestScore = 0;
-    for (WORD i = 0; i < count && 6 + size_t(i + 1) * 14 <= size; ++i) {
-        const BYTE* e = g + 6 + i * 14;
-        int w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256;
-        int score = std::abs(w - cx) + std::abs(h - cy);
-        if (best < 0 || score < bestScore) best = i, bestScore = score;
-    }
+    if (!g) return nullptr;
+    int best = Nearest(g, size, 14, cx, cy);
     if (best < 0) return nullptr;
     WORD id = GetLE16(g + 6 + best * 14 + 12);
     DWORD n = 0;
@@ -182,4 +195,97 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON h) {
             if (!icon.clear[at]) SetPixelV(dc, x + px, y + py, icon.pixels[at]);
         }
     return TRUE;
+}
+
+namespace {
+
+const VLResEntry* FindEntry(const std::vector<VLResEntry>& entries, WORD type, WORD id) {
+    for (const auto& e : entries)
+        if (e.type.IsOrdinal() && e.type.ordinal == type && e.name.IsOrdinal() && e.name.ordinal == id)
+            return &e;
+    return nullptr;
+}
+
+HICON IconOfModule(const std::vector<VLResEntry>& entries, int index) {
+    const VLResEntry* group = nullptr;
+    int n = 0;
+    for (const auto& e : entries) {
+        if (!e.type.IsOrdinal() || e.type.ordinal != VLRT_GROUP_ICON) continue;
+        if (index < 0 ? (e.name.IsOrdinal() && int(e.name.ordinal) == -index) : n++ == index) {
+            group = &e;
+            break;
+        }
+    }
+    if (!group) return nullptr;
+    int best = Nearest(group->data.data(), group->data.size(), 14, 32, 32);
+    if (best < 0) return nullptr;
+    const VLResEntry* image = FindEntry(entries, VLRT_ICON, GetLE16(group->data.data() + 6 + best * 14 + 12));
+    Icon icon;
+    if (!image || !Decode(image->data.data(), DWORD(image->data.size()), icon)) return nullptr;
+    return Register(std::move(icon));
+}
+
+HICON IconOfIconFile(const std::vector<BYTE>& file) {
+    int best = Nearest(file.data(), file.size(), 16, 32, 32);
+    if (best < 0) return nullptr;
+    const BYTE* e = file.data() + 6 + best * 16;
+    size_t bytes = GetLE32(e + 8), at = GetLE32(e + 12);
+    Icon icon;
+    if (at > file.size() || bytes > file.size() - at || !Decode(file.data() + at, DWORD(bytes), icon))
+        return nullptr;
+    return Register(std::move(icon));
+}
+
+} // namespace
+
+HICON ExtractIcon(HINSTANCE, LPCSTR path, UINT nIconIndex) {
+    if (!path || !*path) return nullptr;
+    const std::string native = VLDosToNative(path);
+    std::ifstream in(native, std::ios::binary);
+    if (!in) return nullptr;
+    char head[4] = {};
+    in.read(head, 4);
+    const int index = int(nIconIndex);
+    if (in.gcount() == 4 && head[0] == 0 && head[1] == 0 && head[2] == 1 && head[3] == 0) {
+        if (index != 0) return nullptr;
+        in.seekg(0);
+        std::vector<BYTE> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return IconOfIconFile(file);
+    }
+    std::vector<BYTE> section;
+    std::vector<VLResEntry> entries;
+    if (!VLReadElfSection(native, ".vlrsrc", section) || !VLParseResBlob(section, entries))
+        return reinterpret_cast<HICON>(uintptr_t(1));
+    return IconOfModule(entries, index);
+}
+
+HICON CreateIcon(HINSTANCE, int w, int h, BYTE planes, BYTE bitsPixel, const BYTE* andBits,
+                 const BYTE* xorBits) {
+    if (w <= 0 || h <= 0 || w > 256 || h > 256 || planes != 1 || !andBits || !xorBits) return nullptr;
+    if (bitsPixel != 1 && bitsPixel != 16 && bitsPixel != 24 && bitsPixel != 32) return nullptr;
+    HBITMAP mask = CreateBitmap(w, h, 1, 1, andBits);
+    HBITMAP image = CreateBitmap(w, h, 1, bitsPixel, xorBits);
+    HICON result = nullptr;
+    if (mask && image) {
+        Icon icon;
+        icon.cx = w;
+        icon.cy = h;
+        icon.pixels.resize(size_t(w) * size_t(h));
+        icon.clear.resize(icon.pixels.size());
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, mask);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                icon.clear[size_t(y) * size_t(w) + size_t(x)] = (GetPixel(dc, x, y) & 0xFFFFFF) != 0;
+        SelectObject(dc, image);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                icon.pixels[size_t(y) * size_t(w) + size_t(x)] = GetPixel(dc, x, y) & 0xFFFFFF;
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        result = Register(std::move(icon));
+    }
+    if (mask) DeleteObject(mask);
+    if (image) DeleteObject(image);
+    return result;
 }

@@ -9,6 +9,7 @@
 // (HIMETRIC), then the metafile's bits or the packed DIB.
 
 #include "base/CString.h"
+#include "base/FileTime.h"
 #include "base/Geometry.h"
 #include "ui/CDocItem.h"
 #include "ui/OleTypes.h"
@@ -117,6 +118,9 @@ public:
     void Serialize(CArchive& ar) override;
     BOOL IsBlank() const override { return m_nItemState == emptyState; }
 
+    // The times of the sub-storage the item was last read from or written to; all zero before either.
+    void VLGetStorageTimes(FILETIME* pCreated, FILETIME* pModified, FILETIME* pAccessed) const;
+
     // The number of the item's sub-storage in its document.
     DWORD m_dwItemNumber = 0;
 
@@ -151,5 +155,6 @@ protected:
     HMETAFILE__* m_hPresMeta = nullptr;
     std::string m_presDib;
     HGLOBAL m_hIconic = nullptr;
+    FILETIME m_ftStgCreated{}, m_ftStgModified{}, m_ftStgAccessed{};
     std::unique_ptr<VLServerConnection> m_pConnection;
 };

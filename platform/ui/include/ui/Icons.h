@@ -18,6 +18,15 @@ HICON LoadIcon(HINSTANCE hInstance, LPCSTR lpIconName);
 // NULL.
 HICON VLLoadIconSized(HINSTANCE hInstance, LPCSTR lpIconName, int cx, int cy);
 BOOL DestroyIcon(HICON hIcon);
+// An icon of an icon file (index 0) or of a module file's icon groups: index n >= 0 is the n-th group in
+// resource order, a negative index the group with id -index. NULL when the file has no such icon, 1 when
+// it is neither an icon file nor a module with resources. The file is read, never loaded.
+HICON ExtractIcon(HINSTANCE hInst, LPCSTR lpszExeFileName, UINT nIconIndex);
+// An icon from device-dependent bits (as GetBitmapBits gives them): the AND mask (1 bit per pixel), then
+// the image with the planes and bits per pixel given (1, 16, 24 or 32). Where the mask is set the icon
+// is clear.
+HICON CreateIcon(HINSTANCE hInstance, int nWidth, int nHeight, BYTE cPlanes, BYTE cBitsPixel,
+                 const BYTE* lpbANDbits, const BYTE* lpbXORbits);
 BOOL DrawIcon(HDC hDC, int X, int Y, HICON hIcon);
 // The icon's size; FALSE for a bad handle.
 BOOL VLGetIconSize(HICON hIcon, int* cx, int* cy);

@@ -591,6 +591,24 @@ HRESULT COleClientItem::VLLoadFromStorage(IStorage* src) {
     return S_OK;
 }
 
+namespace {
+
+void TakeTimes(IStorage* stg, FILETIME* created, FILETIME* modified, FILETIME* accessed) {
+    STATSTG st{};
+    if (FAILED(stg->Stat(&st, STATFLAG_NONAME))) return;
+    *created = st.ctime;
+    *modified = st.mtime;
+    *accessed = st.atime;
+}
+
+} // namespace
+
+void COleClientItem::VLGetStorageTimes(FILETIME* pCreated, FILETIME* pModified, FILETIME* pAccessed) const {
+    if (pCreated) *pCreated = m_ftStgCreated;
+    if (pModified) *pModified = m_ftStgModified;
+    if (pAccessed) *pAccessed = m_ftStgAccessed;
+}
+
 void COleClientItem::Serialize(CArchive& ar) {
     auto* doc = dynamic_cast<COleDocument*>(ar.m_pDocument ? ar.m_pDocument : m_pDocument);
     IStorage* root = doc ? doc->m_lpRootStg : nullptr;
@@ -602,6 +620,7 @@ void COleClientItem::Serialize(CArchive& ar) {
         if (root && SUCCEEDED(root->CreateStorage(name, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
                                                   0, 0, &sub))) {
             bool ok = VLImageToStorage(m_image, sub) && SUCCEEDED(sub->Commit(0));
+            if (ok) TakeTimes(sub, &m_ftStgCreated, &m_ftStgModified, &m_ftStgAccessed);
             sub->Release();
             if (!ok) AfxThrowArchiveException(CArchiveException::generic);
             ar << DWORD(0);
@@ -624,6 +643,7 @@ void COleClientItem::Serialize(CArchive& ar) {
                 FAILED(root->OpenStorage(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &sub)))
                 AfxThrowArchiveException(CArchiveException::generic);
             m_image = VLStorageToImage(sub);
+            TakeTimes(sub, &m_ftStgCreated, &m_ftStgModified, &m_ftStgAccessed);
             sub->Release();
         }
         LoadFromImage();
