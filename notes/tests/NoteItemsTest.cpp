@@ -13,7 +13,9 @@
 #include "notes/CNoteApp.h"
 #include "notes/NoteSettings.h"
 #include "ui/CMultiDocTemplate.h"
+#include "ui/COleClientItem.h"
 #include "ui/COleDataSource.h"
+#include "ui/COleDocument.h"
 #include "ui/Controls.h"
 #include "ui/StdCommands.h"
 #include "ui/WinClipboard.h"
@@ -243,6 +245,28 @@ TEST_F(NoteItems, CopyAndCutPutItemsOnTheClipboard) {
     OBJECTDESCRIPTOR desc;
     std::memcpy(&desc, od.data(), sizeof desc);
     EXPECT_TRUE(desc.clsid == CLSID_NoteDocument);
+    {
+        // Pasted into a container, the note draws its picture inside its rectangle only.
+        COleDocument board;
+        auto* pasted = new COleClientItem(&board);
+        ASSERT_TRUE(pasted->CreateFromClipboard());
+        CLSID clsid = CLSID_NULL;
+        pasted->GetClassID(&clsid);
+        EXPECT_TRUE(clsid == CLSID_NoteDocument);
+        HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+        CDC dc;
+        dc.Attach(CreateCompatibleDC(screen));
+        HBITMAP bm = CreateCompatibleBitmap(screen, 300, 120);
+        DeleteDC(screen);
+        HGDIOBJ old = SelectObject(dc.m_hDC, bm);
+        dc.FillSolidRect(0, 0, 300, 120, RGB(255, 255, 255));
+        CRect r(10, 10, 210, 40);
+        EXPECT_TRUE(pasted->Draw(&dc, &r));
+        EXPECT_EQ(dc.GetPixel(200, 35), RGB(255, 255, 0));
+        EXPECT_EQ(dc.GetPixel(100, 60), RGB(255, 255, 255)) << "nothing below the rectangle";
+        SelectObject(dc.m_hDC, old);
+        DeleteObject(bm);
+    }
 
     n.doc->SetPathName("C:\\N\\A.TXT", FALSE);
     n.view->SetSel(6, 11);
