@@ -246,6 +246,25 @@ TEST_F(NoteItems, CopyAndCutPutItemsOnTheClipboard) {
     std::memcpy(&desc, od.data(), sizeof desc);
     EXPECT_TRUE(desc.clsid == CLSID_NoteDocument);
     {
+        // The clipboard's picture, written as a file, is read by an outside reader.
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        const std::string block = BytesOf(GetClipboardData(CF_METAFILEPICT));
+        std::string bits;
+        if (block.size() >= sizeof(METAFILEPICT)) {
+            METAFILEPICT mfp;
+            std::memcpy(&mfp, block.data(), sizeof mfp);
+            bits.resize(GetMetaFileBitsEx(mfp.hMF, 0, nullptr));
+            GetMetaFileBitsEx(mfp.hMF, UINT(bits.size()), bits.data());
+        }
+        CloseClipboard();
+        const std::string wmf = Path("copy.wmf"), svg = Path("copy.svg");
+        WriteNativeFile(wmf, bits);
+        ASSERT_EQ(std::system(("wmf2svg -o '" + svg + "' '" + wmf + "' 2>/dev/null").c_str()), 0);
+        const std::string text = ReadNativeFile(svg);
+        EXPECT_NE(text.find(">Hello world<"), std::string::npos) << text;
+        EXPECT_NE(text.find("fill:yellow"), std::string::npos) << text;
+    }
+    {
         // Pasted into a container, the note draws its picture inside its rectangle only.
         COleDocument board;
         auto* pasted = new COleClientItem(&board);
