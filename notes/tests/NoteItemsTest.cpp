@@ -6,7 +6,9 @@
 
 #include "NoteTestSupport.h"
 #include "base/Arith.h"
+#include "base/CFile.h"
 #include "base/GlobalMemory.h"
+#include "base/Win32File.h"
 #include "gdi/CDC.h"
 #include "gdi/Gdi.h"
 #include "gdi/GdiTestHooks.h"
@@ -115,6 +117,16 @@ TEST_F(NoteItems, LinkNamesRenderTheirRangeAsText) {
         Draw(&item);
     }
     EXPECT_EQ(Text(n.doc->GetEmbeddedItem()), std::string("Hello world", 12));
+    // A write that fails (a full disk) is a rendering that failed.
+    CFile file;
+    ASSERT_TRUE(file.Open("C:\\TEXT.BIN", CFile::modeCreate | CFile::modeWrite));
+    FORMATETC fe;
+    fe.cfFormat = CF_TEXT;
+    VLFailWritesAfter(4);
+    EXPECT_FALSE(n.doc->GetEmbeddedItem()->OnRenderFileData(&fe, &file));
+    VLFailWritesAfter(-1);
+    EXPECT_TRUE(n.doc->GetEmbeddedItem()->OnRenderFileData(&fe, &file));
+    file.Close();
     CPadLinkItem ranged(n.doc, 6, 11);
     ranged.m_bAutoDelete = FALSE;
     EXPECT_EQ(ranged.GetItemName(), "6 11");
