@@ -318,4 +318,23 @@ TEST_F(NoteItems, CopyAndCutPutItemsOnTheClipboard) {
     EXPECT_TRUE(IsClipboardFormatAvailable(VLEmbedSourceFormat()));
 }
 
+// A container's new note runs hidden (-3) with a view of its own, so the picture it sends back is drawn.
+TEST_F(NoteItems, AHiddenNoteHasNoWindowButDrawsItsPicture) {
+    COleDocument board;
+    auto* item = new COleClientItem(&board);
+    ASSERT_TRUE(item->CreateNewItem(CLSID_NoteDocument, OLERENDER_DRAW, 0));
+    CSize before(0, 0);
+    item->GetExtent(&before);
+    EXPECT_EQ(before.cy, 0) << "made without a view, the new note has no picture yet";
+    ASSERT_TRUE(item->DoVerb(OLEIVERB_HIDE, nullptr));
+    const HWND frame = item->VLServerWindow();
+    ASSERT_TRUE(frame);
+    EXPECT_FALSE(IsWindowVisible(frame));
+    item->Close(OLECLOSE_SAVEIFDIRTY);
+    CSize after(0, 0);
+    ASSERT_TRUE(item->GetExtent(&after));
+    EXPECT_GT(after.cy, 0);
+    EXPECT_GT(after.cx, 0);
+}
+
 } // namespace
