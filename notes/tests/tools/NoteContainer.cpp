@@ -9,6 +9,7 @@
 //      item's storage to <folder>/hidden.stg
 //   F  a note from the stream <folder>/contents.bin (a "Contents" made elsewhere), shown (-1)
 //   Escape ends.
+// Each new picture a note sends is kept with its item's storage as <folder>/changed-<n>.stg.
 // The log has one line an event: "ready", "verb <n> <ok> <window>", "change <n> <code>", "saved",
 // "hidden <ok> <window>", "kept <n> <image unchanged>".
 
@@ -46,6 +47,8 @@ void Log(const std::string& line) {
     std::fflush(g_log);
 }
 
+void WriteFile(const std::string& path, const std::string& bytes);
+
 class CBoard : public COleDocument {
 public:
     CBoard() { m_bCompoundFile = TRUE; }
@@ -58,6 +61,7 @@ public:
     CNoteItem(COleDocument* doc, int n) : COleClientItem(doc), m_n(n) {}
     void OnChange(OLE_NOTIFICATION code, DWORD param) override {
         COleClientItem::OnChange(code, param);
+        if (code == OLE_CHANGED) WriteFile(g_folder + "/changed-" + std::to_string(m_n) + ".stg", VLImage());
         if (code != OLE_CHANGED_STATE) Log("change " + std::to_string(m_n) + " " + std::to_string(code));
         if (g_view && g_view->m_hWnd) g_view->Invalidate();
     }

@@ -140,13 +140,37 @@ m, at = wait_log(r"verb 1 1 (\d+)")
 assert m.group(1) != "0", "the note's window is known"
 first = wait("the note window", note_windows)[0]
 shot("1-note-opened.png")
-mark = len(log())
 type_into(first, "Call Bob")
-wait_log(r"change 1 0", mark)
+typed = time.time()
+
+
+def picture_text(stg):
+    """The texts of the picture kept in an item's storage, as wmf2svg reads it."""
+    with olefile.OleFileIO(stg) as ole:
+        presentation = ole.openstream("Presentation").read()
+    wmf, svg = stg + ".wmf", stg + ".svg"
+    with open(wmf, "wb") as f:
+        f.write(presentation[16:])
+    subprocess.run(["wmf2svg", "-o", svg, wmf], check=True, capture_output=True)
+    return open(svg).read()
+
+
+def picture_says(n, text):
+    stg = os.path.join(folder, f"changed-{n}.stg")
+    try:
+        return os.path.exists(stg) and f">{text}<" in picture_text(stg) and os.path.getmtime(stg)
+    except (OSError, subprocess.CalledProcessError):
+        return False
+
+
+# The typed text reaches the container's picture once the change delay after the last key has passed.
+arrived = wait("the typed text in the container's picture", lambda: picture_says(1, "Call Bob"))
+assert arrived - typed >= 0.1, f"the change came {arrived - typed:.3f} s after the last key"
 shot("2-note-typed.png")
 assert len(servers()) == 1, servers()
 
 # A second note is served by the same program.
+mark = len(log())
 key_to_container("n")
 m, at = wait_log(r"verb 2 1 (\d+)", mark)
 time.sleep(1)
@@ -155,7 +179,7 @@ second = [w for w in wait("the second note window", lambda: [w for w in note_win
                           note_windows())]
 mark = len(log())
 type_into(second[0], "Buy milk")
-wait_log(r"change 2 0", mark)
+wait("the second note's text in the container's picture", lambda: picture_says(2, "Buy milk"))
 shot("3-two-notes.png")
 
 # File Update, then closing the note window, send the second note back; the program serves on.
@@ -189,12 +213,7 @@ assert not note_windows(), "a hidden note shows no window"
 wait_log(r"hidden written", mark)
 with olefile.OleFileIO(os.path.join(folder, "hidden.stg")) as ole:
     assert ole.openstream("Contents").read() == stored(b"Call Bob")
-    presentation = ole.openstream("Presentation").read()
-wmf, svg = os.path.join(root, "hidden.wmf"), os.path.join(root, "hidden.svg")
-with open(wmf, "wb") as f:
-    f.write(presentation[16:])
-subprocess.run(["wmf2svg", "-o", svg, wmf], check=True, capture_output=True)
-assert ">Call Bob<" in open(svg).read()
+assert ">Call Bob<" in picture_text(os.path.join(folder, "hidden.stg"))
 wait("nwnotes to end after the hidden note", lambda: not servers(), 20)
 
 # A "Contents" made here loads and shows its text; one cut short is refused and the item stays as it was.
