@@ -8,7 +8,6 @@
 #include "notes/NotesIds.h"
 
 IMPLEMENT_DYNCREATE(CNoteDoc, COleServerDoc)
-IMPLEMENT_DYNAMIC(CEmbeddedItem, COleServerItem)
 
 BEGIN_MESSAGE_MAP(CNoteDoc, COleServerDoc)
 ON_COMMAND(ID_UPDATE_NOW, OnUpdateNow)
@@ -97,6 +96,11 @@ void CNoteDoc::DeleteContents() {
     if (CNoteView* view = GetView()) view->SetText("");
 }
 
+COleServerItem* CNoteDoc::OnGetLinkedItem(LPCSTR lpszItemName) {
+    if (COleServerItem* item = COleServerDoc::OnGetLinkedItem(lpszItemName)) return item;
+    return new CPadLinkItem(this, lpszItemName);
+}
+
 COleServerItem* CNoteDoc::OnGetEmbeddedItem() {
     return new CEmbeddedItem(this);
 }
@@ -107,16 +111,4 @@ void CNoteDoc::OnUpdateNow() {
 
 void CNoteDoc::OnCancelInPlace() {
     if (IsInPlaceActive()) OnDeactivateUI(FALSE);
-}
-
-CEmbeddedItem::CEmbeddedItem(CNoteDoc* pDoc) : COleServerItem(pDoc, TRUE) {}
-
-CNoteView* CEmbeddedItem::GetView() const {
-    CNoteDoc* doc = GetDocument();
-    return doc ? doc->GetView() : nullptr;
-}
-
-BOOL CEmbeddedItem::OnDraw(CDC*, CSize&) {
-    // The item has no picture of its own: containers keep the one they have.
-    return FALSE;
 }

@@ -55,6 +55,8 @@ ON_UPDATE_COMMAND_UI(ID_WORD_WRAP, OnUpdateWordWrap)
 ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
 ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 ON_COMMAND(ID_PROPERTY_SHEET, OnPropertySheet)
+ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+ON_COMMAND(ID_EDIT_CUT, OnEditCut)
 END_MESSAGE_MAP()
 
 namespace {
@@ -465,4 +467,31 @@ void CNoteView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         pDC->MoveTo(rect.left, y);
         pDC->LineTo(rect.right, y);
     }
+}
+
+void CNoteView::CopyItem() {
+    CNoteDoc* doc = GetDocument();
+    if (!doc) return;
+    int start = 0, end = 0;
+    GetSel(start, end);
+    if (start == 0 && end == int(GetBufferLength())) {
+        doc->GetEmbeddedItem()->CopyToClipboard(TRUE);
+        return;
+    }
+    // Every format is rendered onto the clipboard before the item goes.
+    CPadLinkItem item(doc, start, end);
+    item.m_bAutoDelete = FALSE;
+    item.CopyToClipboard(TRUE);
+}
+
+void CNoteView::OnEditCopy() {
+    WaitCursor wait(this);
+    CopyItem();
+}
+
+void CNoteView::OnEditCut() {
+    WaitCursor wait(this);
+    CopyItem();
+    // The control's own cut would put plain text in place of the item.
+    ReplaceSel("");
 }

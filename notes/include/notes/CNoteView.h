@@ -66,6 +66,11 @@ protected:
     void OnWordWrap();
     void OnUpdateWordWrap(CCmdUI* pCmdUI);
     void OnPropertySheet();
+    void OnEditCopy();
+    void OnEditCut();
+    // The selection as an OLE item on the clipboard: the embedded item for the whole text, else a link
+    // item for the range.
+    void CopyItem();
 
     // The text changed: containers hear of it once 200 ms have passed without another change.
     void OnChangeNotification();

@@ -81,7 +81,7 @@ public:
     // The item for the whole document, made on first use by OnGetEmbeddedItem.
     COleServerItem* GetEmbeddedItem();
     virtual COleServerItem* OnGetEmbeddedItem() = 0;
-    // The item a link names; the default has none.
+    // The item a link names; the default finds an item of the document by that name.
     virtual COleServerItem* OnGetLinkedItem(LPCSTR lpszItemName);
     // TRUE while the document is an item of a container.
     BOOL IsEmbedded() const { return m_pContainerSite != nullptr; }
@@ -116,6 +116,10 @@ protected:
     VLContainerSite* m_pContainerSite = nullptr;
     CLSID m_clsid = CLSID_NULL;
     COleServerItem* m_pEmbeddedItem = nullptr;
+
+    // File Update of the server's menu.
+    void OnFileUpdate();
+    DECLARE_MESSAGE_MAP()
 };
 
 // The frame a server would show inside its container: never created, since items open in their server.

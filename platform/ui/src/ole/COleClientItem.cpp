@@ -394,6 +394,8 @@ BOOL COleClientItem::Draw(CDC* pDC, LPCRECT lpBounds, DVASPECT nDrawAspect) {
     int saved = pDC->SaveDC();
     BOOL ok = FALSE;
     if (m_presFormat == CF_METAFILEPICT) {
+        // A picture may draw past its extent; it shows only inside its rectangle.
+        pDC->IntersectClipRect(lpBounds);
         pDC->SetMapMode(MM_ANISOTROPIC);
         pDC->SetWindowOrg(0, 0);
         pDC->SetWindowExt(dev.Width(), dev.Height());
@@ -427,10 +429,7 @@ BOOL COleClientItem::DoVerb(LONG nVerb, CView* pView, LPMSG lpMsg) {
 
 void COleClientItem::Activate(LONG nVerb, CView*, LPMSG) {
     if (m_nItemType != OT_EMBEDDED) return; // pictures and links have nothing to open
-    if (nVerb == OLEIVERB_HIDE) {
-        if (m_pConnection) m_pConnection->DoVerb(nVerb);
-        return;
-    }
+    // Hiding a loaded item runs its server without a window, so that the item can be brought up to date.
     if (!m_pConnection) m_pConnection = VLConnectServer(m_clsid, this, m_image);
     if (!m_pConnection) return;
     if (!m_pConnection->DoVerb(nVerb)) {
@@ -438,7 +437,7 @@ void COleClientItem::Activate(LONG nVerb, CView*, LPMSG) {
         m_pConnection.reset();
         return;
     }
-    SetState(openState);
+    if (nVerb != OLEIVERB_HIDE) SetState(openState);
 }
 
 void COleClientItem::Close(OLECLOSE dwCloseOption) {

@@ -8,6 +8,7 @@
 #include "storage/COleStreamFile.h"
 #include "ui/COleDataSource.h"
 #include "ui/CView.h"
+#include "ui/StdCommands.h"
 #include "ui/WinClipboard.h"
 
 #include <map>
@@ -15,6 +16,10 @@
 IMPLEMENT_DYNAMIC(COleServerItem, CDocItem)
 IMPLEMENT_DYNAMIC(COleServerDoc, COleLinkingDoc)
 IMPLEMENT_DYNAMIC(COleIPFrameWnd, CFrameWnd)
+
+BEGIN_MESSAGE_MAP(COleServerDoc, COleLinkingDoc)
+ON_COMMAND(ID_FILE_UPDATE, OnFileUpdate)
+END_MESSAGE_MAP()
 
 namespace {
 
@@ -60,6 +65,23 @@ private:
 
 } // namespace
 
+namespace {
+
+// A data source that asks its item for the formats it delays.
+class ItemSource : public COleDataSource {
+public:
+    explicit ItemSource(COleServerItem* item) : m_item(item) {}
+    BOOL OnRenderGlobalData(LPFORMATETC fe, HGLOBAL* ph) override {
+        return m_item->OnRenderGlobalData(fe, ph);
+    }
+    BOOL OnRenderFileData(LPFORMATETC fe, CFile* f) override { return m_item->OnRenderFileData(fe, f); }
+
+private:
+    COleServerItem* m_item;
+};
+
+} // namespace
+
 void VLRegisterItemServer(REFCLSID clsid, CDocTemplate* pTemplate) {
     if (pTemplate)
         Servers()[clsid] = pTemplate;
@@ -74,6 +96,17 @@ CDocTemplate* VLItemServerTemplate(REFCLSID clsid) {
     return it == Servers().end() ? nullptr : it->second;
 }
 
+namespace {
+
+// The class a template of this program serves; CLSID_NULL for none.
+CLSID ClassOfTemplate(CDocTemplate* tmpl) {
+    for (const auto& [clsid, t] : Servers())
+        if (tmpl && t == tmpl) return clsid;
+    return CLSID_NULL;
+}
+
+} // namespace
+
 bool VLHasServer(REFCLSID clsid) {
     return Servers().count(clsid) != 0 || VLHasLocalServer(clsid);
 }
@@ -81,7 +114,14 @@ bool VLHasServer(REFCLSID clsid) {
 bool VLShowServerDocument(COleServerDoc* doc, CDocTemplate* tmpl, CFrameWnd** frame, LONG nVerb) {
     if (!doc || !tmpl) return false;
     if (nVerb == OLEIVERB_HIDE) {
-        if (*frame && IsWindow((*frame)->m_hWnd)) (*frame)->ShowWindow(SW_HIDE);
+        if (*frame && IsWindow((*frame)->m_hWnd)) {
+            (*frame)->ShowWindow(SW_HIDE);
+            return true;
+        }
+        // A hidden document still has its view, which its items draw from.
+        *frame = tmpl->CreateNewFrame(doc, nullptr);
+        if (!*frame) return false;
+        tmpl->InitialUpdateFrame(*frame, doc, FALSE);
         return true;
     }
     if (!*frame || !IsWindow((*frame)->m_hWnd)) {
@@ -138,8 +178,13 @@ void COleServerItem::OnShow() {
     COleServerDoc* doc = GetDocument();
     if (!doc) return;
     POSITION pos = doc->GetFirstViewPosition();
-    if (CView* v = pos ? doc->GetNextView(pos) : nullptr)
-        if (CFrameWnd* f = v->GetParentFrame()) f->ActivateFrame(SW_SHOW);
+    CView* v = pos ? doc->GetNextView(pos) : nullptr;
+    CFrameWnd* f = v ? v->GetParentFrame() : nullptr;
+    if (!f) return;
+    f->ActivateFrame(SW_SHOW);
+    // A note window inside a main frame that was started hidden shows with it.
+    CFrameWnd* top = f->GetTopLevelFrame();
+    if (top && top != f && !top->IsWindowVisible()) top->ActivateFrame(SW_SHOW);
 }
 
 void COleServerItem::Serialize(CArchive& ar) {
@@ -169,10 +214,11 @@ std::string COleServerItem::VLPresentation() {
     }
     CMetaFileDC dc;
     dc.Create();
-    dc.SetAttribDC(screen);
     dc.SetMapMode(MM_ANISOTROPIC);
     dc.SetWindowOrg(0, 0);
     dc.SetWindowExt(std::max(1, MulDiv(size.cx, 96, 2540)), std::max(1, MulDiv(size.cy, 96, 2540)));
+    // The mapping is for playing the picture back: the screen keeps measuring text in its own pixels.
+    dc.SetAttribDC(screen);
     CSize drawn = size;
     OnDraw(&dc, drawn);
     if (!sized && (drawn.cx || drawn.cy)) size = drawn;
@@ -189,7 +235,7 @@ std::string COleServerItem::VLPresentation() {
 }
 
 COleDataSource* COleServerItem::GetDataSource() {
-    if (!m_pDataSource) m_pDataSource = new COleDataSource;
+    if (!m_pDataSource) m_pDataSource = new ItemSource(this);
     return m_pDataSource;
 }
 
@@ -228,23 +274,6 @@ void COleServerItem::GetClipboardData(COleDataSource* pDataSource, BOOL bInclude
             if (HGLOBAL h = m_pDataSource->VLCopyData(f)) pDataSource->CacheGlobalData(f, h);
 }
 
-namespace {
-
-// A copy of the item's data source that asks the item for its delayed formats.
-class ItemSource : public COleDataSource {
-public:
-    explicit ItemSource(COleServerItem* item) : m_item(item) {}
-    BOOL OnRenderGlobalData(LPFORMATETC fe, HGLOBAL* ph) override {
-        return m_item->OnRenderGlobalData(fe, ph);
-    }
-    BOOL OnRenderFileData(LPFORMATETC fe, CFile* f) override { return m_item->OnRenderFileData(fe, f); }
-
-private:
-    COleServerItem* m_item;
-};
-
-} // namespace
-
 void COleServerItem::CopyToClipboard(BOOL bIncludeLink) {
     auto* src = new ItemSource(this);
     GetClipboardData(src, bIncludeLink, nullptr, nullptr);
@@ -273,7 +302,12 @@ COleServerItem* COleServerDoc::GetEmbeddedItem() {
     return m_pEmbeddedItem;
 }
 
-COleServerItem* COleServerDoc::OnGetLinkedItem(LPCSTR) {
+COleServerItem* COleServerDoc::OnGetLinkedItem(LPCSTR lpszItemName) {
+    const CString name = lpszItemName ? lpszItemName : "";
+    POSITION pos = GetStartPosition();
+    while (pos)
+        if (auto* item = dynamic_cast<COleServerItem*>(GetNextItem(pos)); item && item->GetItemName() == name)
+            return item;
     return nullptr;
 }
 
@@ -294,6 +328,10 @@ void COleServerDoc::NotifyClosed() {
     VLContainerSite* site = m_pContainerSite;
     m_pContainerSite = nullptr;
     if (site) site->Closed();
+}
+
+void COleServerDoc::OnFileUpdate() {
+    OnUpdateDocument();
 }
 
 BOOL COleServerDoc::OnUpdateDocument() {
@@ -329,7 +367,7 @@ void COleServerDoc::OnCloseDocument() {
 std::string COleServerDoc::VLSaveEmbedding() {
     VLImageStorage img;
     if (!img.Create()) return {};
-    WriteClassStg(img.Get(), m_clsid);
+    WriteClassStg(img.Get(), m_clsid == CLSID_NULL ? ClassOfTemplate(GetDocTemplate()) : m_clsid);
     {
         COleStreamFile file;
         if (!file.CreateStream(img.Get(), "Contents")) return {};
