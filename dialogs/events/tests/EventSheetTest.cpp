@@ -27,8 +27,8 @@
 #include "ui/PropSheet.h"
 #include "ui/UiTestHooks.h"
 #include "velbase/VLRegistry.h"
-#include "velentry/CEvPropSheet.h"
 #include "velentry/CEvFindDlg.h"
+#include "velentry/CEvPropSheet.h"
 #include "velentry/CEvQuickEditDlg.h"
 #include "velentry/SmallDialogs.h"
 
@@ -1381,6 +1381,42 @@ TEST_F(EventSheetTest, NotesDialogAnswersOkAndCancelAndItsEditButtonKeepsItOpen)
         VLSetModalScript(681, &RunScript, &script);
         EXPECT_EQ(DoEditNotesDlg(), button == IDOK ? 1 : 0);
         EXPECT_TRUE(open);
+    }
+}
+
+TEST_F(EventSheetTest, EventListPropertiesWriteTheChosenListOnOkOnly) {
+    for (int button : {IDCANCEL, IDOK}) {
+        Script script = [&](HWND sheet) {
+            HWND lists = PageItem(sheet, 674);
+            ASSERT_EQ(SendMessage(lists, CB_GETCOUNT, 0, 0), 2);
+            for (int i = 0; i < 2; ++i)
+                if (WORD(SendMessage(lists, CB_GETITEMDATA, WPARAM(i), 0)) == m_first)
+                    VLPickComboItemForTest(lists, i);
+            VLPumpMessages();
+            HWND description = PageItem(sheet, 695);
+            SetFocus(description);
+            SetWindowText(description, "");
+            VLTypeTextForTest(description, "Work trips");
+            Click(PageItem(sheet, 280));
+            SendMessage(sheet, PSM_SETCURSEL, 1, 0);
+            VLPumpMessages();
+            HWND priority = PageItem(sheet, 678);
+            // The first list's own default shows before it is changed.
+            EXPECT_EQ(SendMessage(priority, CB_GETCURSEL, 0, 0), 3);
+            EXPECT_FALSE(IsWindowVisible(PageItem(sheet, 650)));
+            VLPickComboItemForTest(priority, 5);
+            VLPumpMessages();
+            Click(GetDlgItem(sheet, button));
+        };
+        VLSetModalScriptByCaption("Event List Properties", &RunScript, &script);
+        EXPECT_EQ(DoEventDefDlg(), button == IDOK ? 1 : 0);
+        const bool ok = button == IDOK;
+        EXPECT_EQ(std::string(LPCSTR(List(m_first).Description())), ok ? "Work trips" : "Family");
+        EXPECT_EQ(List(m_first).GetDefaultPriority(), ok ? 5 : 3);
+        EXPECT_EQ(bool(List(m_first).IsReadOnly()), ok);
+        EXPECT_EQ(List(m_first).GetDefaultStyle(), m_birthday);
+        EXPECT_EQ(std::string(LPCSTR(List(m_second).Description())), "Family");
+        EXPECT_EQ(List(m_second).GetDefaultPriority(), 26);
     }
 }
 

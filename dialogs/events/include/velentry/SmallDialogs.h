@@ -5,3 +5,5 @@
 extern "C" int DoZoomDlg();
 // The notes dialog; it changes nothing.
 extern "C" int DoEditNotesDlg();
+// The event-list properties sheet; OK writes what was changed into the lists.
+extern "C" int DoEventDefDlg();
