@@ -46,12 +46,6 @@ CString Key(UINT id) {
 CString Section() {
     return VLRegistry::GetSectionLastFind();
 }
-// The description, or the document's title when there is none.
-CString ListLabel(CEventList& list) {
-    if (!list.Description().IsEmpty()) return list.Description();
-    return list.GetDocument() ? list.GetDocument()->GetTitle() : CString();
-}
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(CEvFindDlg, CDialog)
@@ -81,14 +75,13 @@ BOOL CEvFindDlg::OnInitDialog() {
     ::SendMessage(combo, CB_INSERTSTRING, 0, LPARAM(LPCSTR(all)));
     ::SendMessage(combo, CB_SETITEMDATA, 0, 0);
     int chosen = 0, at = 1;
-    CVelmainApp& app = eventdlg::App();
-    for (WORD i = app.m_Settings.m_nFirstEventList, n = 0; i && n < app.m_EventLists.GetSize();
-         i = app.m_EventLists.At(i).GetNext(), ++n, ++at) {
-        const CString text = ListLabel(app.m_EventLists.At(i));
+    eventdlg::ForEachOpenList([&](WORD i, CEventList& list) {
+        const CString text = eventdlg::ListLabel(list);
         ::SendMessage(combo, CB_INSERTSTRING, WPARAM(at), LPARAM(LPCSTR(text)));
         ::SendMessage(combo, CB_SETITEMDATA, WPARAM(at), LPARAM(i));
         if (m_bRepeat && !chosen && !label.IsEmpty() && text == label) chosen = at;
-    }
+        ++at;
+    });
     ::SendMessage(combo, CB_SETCURSEL, 0, 0);
     if (m_bRepeat && !m_strSearch.IsEmpty()) {
         m_bCase = flags[0];
@@ -98,11 +91,7 @@ BOOL CEvFindDlg::OnInitDialog() {
         ::SendMessage(combo, CB_SETCURSEL, WPARAM(chosen), 0);
         PostMessage(WM_COMMAND, IDC_FIND_NEXT, 0);
     }
-    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_FIND_NEXT),
-                   ::GetWindowTextLength(::GetDlgItem(m_hWnd, IDC_SEARCH)) > 0);
-    m_pCurrent = nullptr;
-    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_MODIFY), FALSE);
-    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_DELETE), FALSE);
+    OnSearchChanged();
     return TRUE;
 }
 
@@ -155,7 +144,7 @@ void CEvFindDlg::OnFindNext() {
     ::SetDlgItemText(m_hWnd, IDC_NOTE, m_pCurrent->note);
     ::SetDlgItemText(m_hWnd, IDC_RULE, rule);
     CEventList* owner = m_pCurrent->GetPtrToContainingEventList();
-    ::SetDlgItemText(m_hWnd, IDC_LIST_NAME, owner ? ListLabel(*owner) : CString());
+    ::SetDlgItemText(m_hWnd, IDC_LIST_NAME, owner ? eventdlg::ListLabel(*owner) : CString());
 }
 
 void CEvFindDlg::OnModify() {

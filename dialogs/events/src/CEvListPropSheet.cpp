@@ -47,8 +47,7 @@ protected:
         HWND combo = Ctl(m_hWnd, IDC_LISTS);
         for (const ListValues& l : m_values.lists) {
             CEventList& list = eventdlg::App().m_EventLists.At(l.list);
-            CString label = list.Description();
-            if (label.IsEmpty() && list.GetDocument()) label = list.GetDocument()->GetTitle();
+            const CString label = eventdlg::ListLabel(list);
             const int at = int(::SendMessage(combo, CB_ADDSTRING, 0, LPARAM(LPCSTR(label))));
             // The list's index: two lists may show the same text.
             ::SendMessage(combo, CB_SETITEMDATA, WPARAM(at), LPARAM(l.list));
@@ -150,12 +149,10 @@ protected:
 extern "C" __attribute__((visibility("default"))) int DoEventDefDlg() {
     CVelmainApp& app = eventdlg::App();
     SheetValues values;
-    for (WORD i = app.m_Settings.m_nFirstEventList, n = 0; i && n < app.m_EventLists.GetSize();
-         i = app.m_EventLists.At(i).GetNext(), ++n) {
-        CEventList& list = app.m_EventLists.At(i);
+    eventdlg::ForEachOpenList([&](WORD i, CEventList& list) {
         values.lists.push_back({i, list.Description(), list.IsReadOnly() ? 1 : 0, list.GetDefaultStyle(),
                                 list.GetDefaultPriority()});
-    }
+    });
     CPropertySheet sheet(IDS_SHEET);
     CEvListFileInfoPage info(values);
     CEvListDefaultsPage defaults(values);
