@@ -28,13 +28,6 @@ constexpr UINT IDS_NEW_EVENT = 6662, IDS_PRODUCT = 6663, IDS_CHANGING_TO = 6665,
                IDS_CONTINUE = 6667;
 using namespace eventdlg;
 
-template <class F> void ForEachOpenList(F f) {
-    CVelmainApp& app = App();
-    for (WORD i = app.m_Settings.m_nFirstEventList, n = 0; i && n < app.m_EventLists.GetSize();
-         i = app.m_EventLists.At(i).GetNext(), ++n)
-        f(i, app.m_EventLists.At(i));
-}
-
 } // namespace
 
 BOOL eventdlg::ConfirmCategoryChange(HWND dlg, const CString& name, const CString& old) {

@@ -4,7 +4,9 @@
 
 #include "VLDate.h"
 #include "VLTime.h"
+#include "data/CEventList.h"
 #include "services/CVelmainApp.h"
+#include "ui/CDocument.h"
 #include "ui/WinUser.h"
 
 namespace eventdlg {
@@ -40,6 +42,20 @@ inline VLDate LastDay() {
     WORD year = App().m_Settings.m_nLastYear;
     if (!year) year = VLDate(VLDate::DATE_ONLY).GetYear();
     return VLDate(31, 12, year);
+}
+
+// Each open list with its index, in the order of the open-list chain.
+template <class F> void ForEachOpenList(F f) {
+    CVelmainApp& app = App();
+    for (WORD i = app.m_Settings.m_nFirstEventList, n = 0; i && n < app.m_EventLists.GetSize();
+         i = app.m_EventLists.At(i).GetNext(), ++n)
+        f(i, app.m_EventLists.At(i));
+}
+
+// A list as the dialogs name it: its description, or its document's title when it has none.
+inline CString ListLabel(CEventList& list) {
+    if (!list.Description().IsEmpty()) return list.Description();
+    return list.GetDocument() ? list.GetDocument()->GetTitle() : CString();
 }
 
 // OK (1) is enabled exactly while the description (695) holds a character.

@@ -3,8 +3,10 @@
 #include "modules/Modules.h"
 #include "modules/VLExport.h"
 #include "velentry/CEvCategorySheet.h"
+#include "velentry/CEvFindDlg.h"
 #include "velentry/CEvPropSheet.h"
 #include "velentry/CEvQuickEditDlg.h"
+#include "velentry/SmallDialogs.h"
 
 extern "C" {
 
@@ -33,3 +35,8 @@ VL_EXPORT_ORDINAL(2, DoEvStyleConflictDlg);
 VL_EXPORT_ORDINAL(3, DoEventPropertiesDlg);
 VL_EXPORT_ORDINAL(4, DoEventPropertiesDlgHitTest);
 VL_EXPORT_ORDINAL(5, DoEvEditDlg);
+VL_EXPORT_ORDINAL(6, DoEvFindDlg);
+VL_EXPORT_ORDINAL(7, DoEvRepeatFindDlg);
+VL_EXPORT_ORDINAL(8, DoZoomDlg);
+VL_EXPORT_ORDINAL(9, DoEditNotesDlg);
+VL_EXPORT_ORDINAL(10, DoEventDefDlg);

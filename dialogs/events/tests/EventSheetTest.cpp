@@ -27,8 +27,10 @@
 #include "ui/PropSheet.h"
 #include "ui/UiTestHooks.h"
 #include "velbase/VLRegistry.h"
+#include "velentry/CEvFindDlg.h"
 #include "velentry/CEvPropSheet.h"
 #include "velentry/CEvQuickEditDlg.h"
+#include "velentry/SmallDialogs.h"
 
 namespace {
 
@@ -1319,6 +1321,265 @@ TEST_F(EventSheetTest, TheFunctionsPageListsFieldsByTopicAndPastesOneAtTheCaret)
     EXPECT_EQ(whole, "&anniv");
     EXPECT_EQ(file, (std::vector<std::string>{"&filedesc", "&filename"}));
     EXPECT_EQ(pasted, "Happy &birthday day");
+}
+
+TEST_F(EventSheetTest, CustomScaleTakesThirtyToTwoHundredAndCancelChangesNothing) {
+    ShowLayout(1);
+    m_doc->SetZoomPercent(100);
+    m_doc->SetZoom(1);
+    struct Case {
+        const char* typed;
+        bool cancel;
+        int result, percent, zoom;
+        bool kept;
+    };
+    VLSetMessageBoxAnswerer(&Answer, nullptr);
+    const Case cases[] = {{"20", false, 0, 100, 1, true},
+                          {"250", false, 0, 100, 1, true},
+                          {"30", false, 1, 30, 4, false},
+                          {"200", false, 1, 200, 4, false},
+                          {"90", true, 0, 200, 4, false}};
+    for (const Case& c : cases) {
+        VLClearMessageBoxes();
+        bool keptOpen = false;
+        std::string shown, typed;
+        const int before = m_doc->GetZoomPercent();
+        Script script = [&](HWND dlg) {
+            HWND edit = Item(dlg, 294);
+            shown = TextOf(edit);
+            SetFocus(edit);
+            SetWindowText(edit, "");
+            VLTypeTextForTest(edit, c.typed);
+            VLPumpMessages();
+            typed = TextOf(edit);
+            Click(Item(dlg, c.cancel ? IDCANCEL : IDOK));
+            // The range message leaves the dialog up; Cancel must still be able to close it.
+            keptOpen = !VLMessageBoxes().empty();
+            if (keptOpen) Click(Item(dlg, IDCANCEL));
+        };
+        VLSetModalScript(105, &RunScript, &script);
+        EXPECT_EQ(DoZoomDlg(), c.result) << c.typed;
+        EXPECT_EQ(shown, std::to_string(before)) << c.typed;
+        EXPECT_EQ(typed, c.typed);
+        EXPECT_EQ(keptOpen, c.kept) << c.typed;
+        if (c.kept) {
+            EXPECT_EQ(VLMessageBoxes().at(0).text, "Please enter an integer between 30 and 200.");
+        }
+        EXPECT_EQ(m_doc->GetZoomPercent(), c.percent) << c.typed;
+        EXPECT_EQ(m_doc->GetZoom(), c.zoom) << c.typed;
+    }
+}
+
+TEST_F(EventSheetTest, NotesDialogAnswersOkAndCancelAndItsEditButtonKeepsItOpen) {
+    for (int button : {IDOK, IDCANCEL}) {
+        bool open = false;
+        Script script = [&](HWND dlg) {
+            Click(Item(dlg, 679));
+            open = IsWindowVisible(dlg);
+            Click(Item(dlg, button));
+        };
+        VLSetModalScript(681, &RunScript, &script);
+        EXPECT_EQ(DoEditNotesDlg(), button == IDOK ? 1 : 0);
+        EXPECT_TRUE(open);
+    }
+}
+
+TEST_F(EventSheetTest, EventListPropertiesWriteTheChosenListOnOkOnly) {
+    for (int button : {IDCANCEL, IDOK}) {
+        Script script = [&](HWND sheet) {
+            HWND lists = PageItem(sheet, 674);
+            ASSERT_EQ(SendMessage(lists, CB_GETCOUNT, 0, 0), 2);
+            for (int i = 0; i < 2; ++i)
+                if (WORD(SendMessage(lists, CB_GETITEMDATA, WPARAM(i), 0)) == m_first)
+                    VLPickComboItemForTest(lists, i);
+            VLPumpMessages();
+            HWND description = PageItem(sheet, 695);
+            SetFocus(description);
+            SetWindowText(description, "");
+            VLTypeTextForTest(description, "Work trips");
+            Click(PageItem(sheet, 280));
+            SendMessage(sheet, PSM_SETCURSEL, 1, 0);
+            VLPumpMessages();
+            HWND priority = PageItem(sheet, 678);
+            // The first list's own default shows before it is changed.
+            EXPECT_EQ(SendMessage(priority, CB_GETCURSEL, 0, 0), 3);
+            EXPECT_FALSE(IsWindowVisible(PageItem(sheet, 650)));
+            VLPickComboItemForTest(priority, 5);
+            VLPumpMessages();
+            Click(GetDlgItem(sheet, button));
+        };
+        VLSetModalScriptByCaption("Event List Properties", &RunScript, &script);
+        EXPECT_EQ(DoEventDefDlg(), button == IDOK ? 1 : 0);
+        const bool ok = button == IDOK;
+        EXPECT_EQ(std::string(LPCSTR(List(m_first).Description())), ok ? "Work trips" : "Family");
+        EXPECT_EQ(List(m_first).GetDefaultPriority(), ok ? 5 : 3);
+        EXPECT_EQ(bool(List(m_first).IsReadOnly()), ok);
+        EXPECT_EQ(List(m_first).GetDefaultStyle(), m_birthday);
+        EXPECT_EQ(std::string(LPCSTR(List(m_second).Description())), "Family");
+        EXPECT_EQ(List(m_second).GetDefaultPriority(), 26);
+    }
+}
+
+// The find dialog, worked through its controls; the last search is read back from the settings store.
+class FindDialogTest : public EventSheetTest {
+protected:
+    void SetUp() override {
+        EventSheetTest::SetUp();
+        VLRegistry::Write("LastFind", "", "");
+        VLSetMessageBoxAnswerer(&Answer, &m_answer);
+        List(m_first).Description() = "Work";
+    }
+    void TearDown() override {
+        VLRegistry::Write("LastFind", "", "");
+        EventSheetTest::TearDown();
+    }
+    BOOL Find(bool repeat, Script script) {
+        m_script = std::move(script);
+        VLSetModalScript(6701, &RunScript, &m_script);
+        return repeat ? DoEvRepeatFindDlg() : DoEvFindDlg();
+    }
+    static std::string Stored(const char* key) {
+        return std::string(LPCSTR(VLRegistry::Read("LastFind", key, "-")));
+    }
+    static void Type(HWND dlg, const char* text) {
+        HWND edit = Item(dlg, 525);
+        SetFocus(edit);
+        SendMessage(edit, EM_SETSEL, 0, -1);
+        VLPressKeyForTest(edit, VK_DELETE);
+        VLTypeTextForTest(edit, text);
+        VLPumpMessages();
+    }
+    int m_answer = IDYES;
+};
+
+TEST_F(FindDialogTest, StepsThroughMatchesAndStoresTheSearchOnClose) {
+    AddEvent(m_birthday, "Piano lesson");
+    AddEvent(m_birthday, "Tennis");
+    AddEvent(m_birthday, "piano recital");
+    std::vector<std::string> found;
+    bool findOffWhenEmpty = false;
+    EXPECT_FALSE(Find(false, [&](HWND dlg) {
+        findOffWhenEmpty = !IsWindowEnabled(Item(dlg, 483));
+        EXPECT_EQ(SendMessage(Item(dlg, 674), CB_GETCOUNT, 0, 0), 3);
+        // Enter with nothing typed searches nothing.
+        VLPressKeyForTest(Item(dlg, 525), VK_RETURN);
+        VLPumpMessages();
+        EXPECT_TRUE(VLMessageBoxes().empty());
+        Type(dlg, "PIANO");
+        EXPECT_TRUE(IsWindowEnabled(Item(dlg, 483)));
+        Click(Item(dlg, 1059));
+        for (int i = 0; i < 3; ++i) {
+            Click(Item(dlg, 483));
+            found.push_back(TextOf(Item(dlg, 314)));
+        }
+        EXPECT_FALSE(IsWindowEnabled(Item(dlg, 193)));
+        Click(Item(dlg, 2));
+    }));
+    EXPECT_TRUE(findOffWhenEmpty);
+    // Case-blind and whole word: both pianos, then the end of the search with the fields emptied.
+    EXPECT_EQ(found.size(), 3u);
+    EXPECT_NE(found[0], found[1]);
+    EXPECT_EQ(found[2], "");
+    ASSERT_EQ(VLMessageBoxes().size(), 1u);
+    EXPECT_EQ(VLMessageBoxes()[0].text, "End of search");
+    EXPECT_EQ(Stored("Search String"), "PIANO");
+    EXPECT_EQ(Stored("Event list label"), "All event lists");
+    EXPECT_EQ(Stored("Case sensitive"), "0");
+    EXPECT_EQ(Stored("Match whole word"), "1");
+    EXPECT_EQ(Stored("Search notes"), "0");
+}
+
+TEST_F(FindDialogTest, ClosingBeforeAnySearchWritesNothingAndRepeatWithNothingStoredRunsNothing) {
+    AddEvent(m_birthday, "Tennis");
+    EXPECT_FALSE(Find(false, [&](HWND dlg) {
+        Type(dlg, "Tennis");
+        Click(Item(dlg, 2));
+    }));
+    EXPECT_EQ(Stored("Search String"), "-");
+    std::string text = "?";
+    Find(true, [&](HWND dlg) {
+        VLPumpMessages();
+        text = TextOf(Item(dlg, 525)) + TextOf(Item(dlg, 314));
+        EXPECT_FALSE(IsWindowEnabled(Item(dlg, 483)));
+        Click(Item(dlg, 2));
+    });
+    EXPECT_EQ(text, "");
+    EXPECT_TRUE(VLMessageBoxes().empty());
+}
+
+TEST_F(FindDialogTest, RepeatRunsTheStoredSearchOnTheStoredList) {
+    AddEvent(m_birthday, "Tennis");
+    struct Case {
+        const char* label;
+        const char* caseFlag;
+        const char* wantList;
+        const char* wantEvent;
+    };
+    // A label that names no open list means all lists; garbage flags read as clear.
+    const Case cases[] = {{"Work", "1", "Work", "Tennis"},
+                          {"Nowhere", "yes", "All event lists", "Tennis"},
+                          {"Work", "0", "Work", "Tennis"}};
+    for (const Case& c : cases) {
+        VLRegistry::Write("LastFind", "Search String", c.caseFlag[0] == '1' ? "Tennis" : "tennis");
+        VLRegistry::Write("LastFind", "Event list label", c.label);
+        VLRegistry::Write("LastFind", "Case sensitive", c.caseFlag);
+        std::string list, event;
+        int caseBox = -1;
+        Find(true, [&](HWND dlg) {
+            VLPumpMessages();
+            HWND combo = Item(dlg, 674);
+            char buf[256] = {};
+            SendMessage(combo, CB_GETLBTEXT, SendMessage(combo, CB_GETCURSEL, 0, 0), LPARAM(buf));
+            list = buf;
+            event = TextOf(Item(dlg, 314));
+            caseBox = int(IsDlgButtonChecked(dlg, 1058));
+            Click(Item(dlg, 2));
+        });
+        EXPECT_EQ(list, c.wantList) << c.label;
+        EXPECT_EQ(event, c.wantEvent) << c.label;
+        EXPECT_EQ(caseBox, c.caseFlag[0] == '1' ? 1 : 0) << c.label;
+        EXPECT_EQ(Stored("Case sensitive"), c.caseFlag[0] == '1' ? "1" : "0") << c.label;
+    }
+}
+
+TEST_F(FindDialogTest, DeleteAsksAndRemovesAndModifyWithOkTurnsCancelIntoClose) {
+    VLEvent* doomed = AddEvent(m_birthday, "Dentist");
+    AddEvent(m_birthday, "Tennis");
+    const WORD doomedIndex = doomed->eventIndex;
+    std::string declined, removed, afterModify;
+    m_answer = IDNO;
+    Find(false, [&](HWND dlg) {
+        Type(dlg, "Dentist");
+        Click(Item(dlg, 483));
+        Click(Item(dlg, 4001));
+        declined = TextOf(Item(dlg, 2)) + "|" + TextOf(Item(dlg, 314));
+        m_answer = IDYES;
+        Click(Item(dlg, 4001));
+        removed = TextOf(Item(dlg, 2)) + "|" + TextOf(Item(dlg, 314)) + "|" +
+                  std::to_string(IsWindowEnabled(Item(dlg, 4001)));
+        Click(Item(dlg, 2));
+    });
+    EXPECT_EQ(declined, "Cancel|Dentist");
+    EXPECT_EQ(removed, "Close||0");
+    ASSERT_GE(VLMessageBoxes().size(), 2u);
+    EXPECT_EQ(VLMessageBoxes()[0].text, "Delete the event - Dentist?");
+    int left = 0;
+    for (WORD i = List(m_first).GetFirstEventIndex(); i; i = List(m_first).EventAt(i)->nextInList) {
+        EXPECT_NE(i, doomedIndex);
+        ++left;
+    }
+    EXPECT_EQ(left, 1);
+
+    Script sheet = [](HWND s) { Click(GetDlgItem(s, IDOK)); };
+    VLSetModalScript(kSheet, &RunScript, &sheet);
+    Find(false, [&](HWND dlg) {
+        Type(dlg, "Tennis");
+        Click(Item(dlg, 483));
+        Click(Item(dlg, 193));
+        afterModify = TextOf(Item(dlg, 2));
+        Click(Item(dlg, 2));
+    });
+    EXPECT_EQ(afterModify, "Close");
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 // velentry_dialogs: the category sheet, the category conflict dialog or the event property sheet on a
 // display, for a person to try or a script to drive.
-//   velentry_dialogs sheet|conflict|event|quick
+//   velentry_dialogs sheet|conflict|event|quick|find
 // Once the dialog shows, the screen rectangle and text of each control (those of every page too) is
 // printed ("control <id> <x> <y> <cx> <cy> <text>"), with the sheet's tabs ("tab <i> <x> <y> <cx> <cy>"),
 // then "shown"; at the end the result ("end <code>") and what the dialog left. "event" runs the event
 // sheet twice, on a Day calendar: for a new event, then on the event it added. List boxes print their items
 // ("item <id> <i> <x> <y> <cx> <cy>"). "quick" runs the quick event dialog on 5 March 2027 at the
-// pointer, and then on the event it added.
+// pointer, and then on the event it added. "find" runs the find dialog over a list of three events and
+// prints the last search it stored.
 
 #include <cstdio>
 #include <string>
@@ -16,6 +17,7 @@
 #include "data/CStyleArray.h"
 #include "data/CategoryFile.h"
 #include "data/EventLists.h"
+#include "data/EventSetup.h"
 #include "data/VLCalDoc.h"
 #include "drawing/CCalendar.h"
 #include "modules/Modules.h"
@@ -23,6 +25,7 @@
 #include "ui/Controls.h"
 #include "velbase/VLRegistry.h"
 #include "velentry/CEvCategorySheet.h"
+#include "velentry/CEvFindDlg.h"
 #include "velentry/CEvPropSheet.h"
 #include "velentry/CEvQuickEditDlg.h"
 
@@ -140,6 +143,15 @@ public:
     }
 };
 
+class CShownFind : public CEvFindDlg {
+public:
+    BOOL OnInitDialog() override {
+        const BOOL r = CEvFindDlg::OnInitDialog();
+        PrintWindow(m_hWnd);
+        return r;
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -215,8 +227,25 @@ int main(int argc, char** argv) {
             end = RunQuickEdit(change, e);
             PrintEvent("changed", e);
         }
+    } else if (what == "find") {
+        const WORD list = CreateEventList("My events", "", 7);
+        for (const char* text : {"Piano lesson", "Tennis", "Piano recital"}) {
+            VLEventRule rule;
+            SetDefaultEventRule(&rule);
+            rule.year = 2027;
+            rule.months = MakeMonthSet(3);
+            rule.dayOfMonth = 5;
+            VLBannerData banner;
+            VLStyleOvride override;
+            GetEventList(list)->AddEvent(rule, text, "Bring the music", app.m_Categories.GetNormalStyle(),
+                                         banner, override, 1);
+        }
+        CShownFind dlg;
+        end = dlg.DoModal();
+        std::printf("lastfind %s|%s\n", LPCSTR(VLRegistry::Read("LastFind", "Search String", "")),
+                    LPCSTR(VLRegistry::Read("LastFind", "Event list label", "")));
     } else {
-        std::fprintf(stderr, "velentry_dialogs: sheet, conflict, event or quick\n");
+        std::fprintf(stderr, "velentry_dialogs: sheet, conflict, event, quick or find\n");
         return 2;
     }
     std::printf("end %d\n", int(end));

@@ -305,8 +305,24 @@ def quick():
     assert "interval=1 " in rule and "day=5 " in rule and "monthly=1" in rule, rule
 
 
+def find():
+    d = Dialog("find")
+    assert greyed(d, 483), "Find next starts greyed"
+    d.click(525)
+    xdo("type", "--delay", "40", "piano")
+    assert soon(lambda: not greyed(d, 483)), "Find next comes alive with text"
+    xdo("key", "Return")
+    time.sleep(0.8)
+    d.shot("find-first.png")
+    d.click(483)
+    d.shot("find-second.png")
+    d.click(2)
+    lines = d.finish()
+    assert "lastfind piano|All event lists" in lines, lines
+
+
 tried = (("category sheet", sheet), ("category conflict", conflict), ("event sheet", event_sheet),
-         ("quick event dialog", quick))
+         ("quick event dialog", quick), ("find dialog", find))
 for name, fn in tried:
     check(name, fn)
 print(f"{len(tried) - len(failures)} passed, {len(failures)} failed")
