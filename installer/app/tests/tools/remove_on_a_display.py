@@ -152,11 +152,26 @@ def wait_page(what, test, seconds=10):
         raise Missing(what)
     return found
 
-# The install, through the custom options: the folder typed into 1016.
-proc = subprocess.Popen([os.path.join(medium, "velsetup")], env=env, cwd=root, stdout=subprocess.PIPE,
-                        stderr=subprocess.STDOUT, start_new_session=True)
 output = ""
-try:
+
+
+def drive(argv, cwd, steps):
+    """Starts velsetup and takes it through its pages; a page that never comes ends the test."""
+    global output
+    proc = subprocess.Popen(argv, env=env, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            start_new_session=True)
+    try:
+        steps(proc)
+    except Missing as e:
+        failures.append(f"no page where {e} should be")
+    finally:
+        output += screen.stop(proc)
+    if failures and failures[-1].startswith("no page where"):
+        sys.exit("\n".join(failures) + "\n" + output)
+
+
+# The install, through the custom options: the folder typed into 1016.
+def install(proc):
     welcome = wait_page("the welcome page", lambda c: len(c) == 1, 15)[0]
     time.sleep(0.5)
     screen.click(*screen.at(welcome, 185, 105))
@@ -180,12 +195,9 @@ try:
     screen.grab("install-done.png")
     screen.click(*screen.at(done, 120, 75))
     screen.expect_end(proc, "OK on the done page")
-except Missing as e:
-    failures.append(f"no page where {e} should be")
-finally:
-    output += screen.stop(proc)
-    if failures and "no page where" in failures[-1]:
-        sys.exit("\n".join(failures) + "\n" + output)
+
+
+drive([os.path.join(medium, "velsetup")], root, install)
 
 # After the install.
 for name, sub in (("readme.txt", ""), ("vellora.bin", ""), ("sample.txt", "SAMPLES"), ("vellora", "")):
@@ -259,9 +271,7 @@ with open(os.path.join(root, "registry", "HKCU.reg"), "a", newline="\r\n") as f:
     f.write('[HKEY_CURRENT_USER\\Software\\Vellora Runtime]\n"Seen"="1"\n\n')
 
 # The uninstall, started as the menu would start it.
-proc = subprocess.Popen(uninstall, env=env, cwd=entry["Desktop Entry"]["Path"], stdout=subprocess.PIPE,
-                        stderr=subprocess.STDOUT, start_new_session=True)
-try:
+def remove(proc):
     confirm = wait_page("the removal question", lambda c: len(c) == 1, 15)[0]
     time.sleep(0.5)
     screen.grab("uninstall-1545.png")
@@ -271,12 +281,9 @@ try:
     screen.grab("uninstall-1547.png")
     screen.click(*screen.at(removed, 120, 65))
     screen.expect_end(proc, "OK on the removal's end")
-except Missing as e:
-    failures.append(f"no page where {e} should be")
-finally:
-    output += screen.stop(proc)
-    if failures and "no page where" in failures[-1]:
-        sys.exit("\n".join(failures) + "\n" + output)
+
+
+drive(uninstall, entry["Desktop Entry"]["Path"], remove)
 
 after = state()
 for what in before:
@@ -292,9 +299,7 @@ dos = "C:\\Slow"
 with open(os.path.join(slow, "default.log"), "w", newline="\r\n") as f:
     f.write(f"[destinations]\n0=Slow|-1|{dos}\\\n[groups]\nProgram=Program|||1|1|1\n[Program]\n" +
             "".join(f"file{i:05d}.dat=0|1|0\n" for i in range(6000)))
-proc = subprocess.Popen([os.path.join(slow, "velsetup"), "/U"], env=env, cwd=slow, stdout=subprocess.PIPE,
-                        stderr=subprocess.STDOUT, start_new_session=True)
-try:
+def remove_slowly(proc):
     confirm = wait_page("the slow removal's question", lambda c: len(c) == 1, 15)[0]
     time.sleep(0.5)
     screen.click(*screen.at(confirm, 157, 95))
@@ -305,12 +310,9 @@ try:
     end = wait_page("the slow removal's end", lambda c: len(c) == 1 and 350 < c[0][2] - c[0][1] < 375, 120)[0]
     screen.click(*screen.at(end, 120, 65))
     screen.expect_end(proc, "OK after the slow removal")
-except Missing as e:
-    failures.append(f"no page where {e} should be")
-finally:
-    output += screen.stop(proc)
-    if failures and "no page where" in failures[-1]:
-        sys.exit("\n".join(failures) + "\n" + output)
+
+
+drive([os.path.join(slow, "velsetup"), "/U"], slow, remove_slowly)
 
 shutil.rmtree(work, ignore_errors=True)
 if failures:
