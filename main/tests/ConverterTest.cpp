@@ -25,6 +25,7 @@
 #include "ui/CommonDialogs.h"
 #include "ui/StdCommands.h"
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -676,23 +677,32 @@ void RemoveOneList(HWND dlg, void* c) {
         s->shown.push_back(text);
     }
     SendMessage(lists, LB_SETCURSEL, WPARAM(s->line), 0);
+    if (const char* dir = std::getenv("VL_PNG_DIR"))
+        VLSaveWindowAsPng(dlg, (std::string(dir) + "/remove-lists.png").c_str());
     VLClickButtonForTest(GetDlgItem(dlg, CRemoveEventListDlg::IDC_REMOVE));
     VLClickButtonForTest(GetDlgItem(dlg, IDOK));
 }
 
 struct RangeEdits {
-    VLDate start, end;
+    VLDate start, end, typed;
 };
 
-// Dates typed the wrong way round are put right, then OK.
+// Dates set the wrong way round from outside the edit are put right at once; in the edit that has the
+// focus the date is left alone until the edit is done with.
 void TypeRange(HWND dlg, void* c) {
     auto* r = static_cast<RangeEdits*>(c);
     auto* range = dynamic_cast<CDateRangeDlg*>(CWnd::FromHandlePermanent(dlg));
+    SetFocus(GetDlgItem(dlg, IDOK));
     range->m_EndCtrl.SetDate(VLDate(Day(10, 3, 2024)));
     range->m_StartCtrl.SetDate(VLDate(Day(20, 3, 2024)));
     r->start = range->m_StartCtrl.GetDate();
     range->m_EndCtrl.SetDate(VLDate(Day(1, 3, 2024)));
     r->end = range->m_EndCtrl.GetDate();
+
+    // With the focus in the edit the date waits for the edit to be left, or for OK.
+    SetFocus(GetDlgItem(dlg, CDateRangeDlg::IDC_END));
+    range->m_EndCtrl.SetDate(VLDate(Day(2, 3, 2024)));
+    r->typed = range->m_EndCtrl.GetDate();
     VLClickButtonForTest(GetDlgItem(dlg, IDOK));
 }
 } // namespace
@@ -749,6 +759,7 @@ TEST_F(Converters, TheRangeDialogPutsDatesTypedTheWrongWayRoundRight) {
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(edits.start.JulianDate(), Day(10, 3, 2024));
     EXPECT_EQ(edits.end.JulianDate(), Day(10, 3, 2024));
+    EXPECT_EQ(edits.typed.JulianDate(), Day(2, 3, 2024));
     EXPECT_EQ(dlg.m_Start.JulianDate(), Day(10, 3, 2024));
     EXPECT_EQ(dlg.m_End.JulianDate(), Day(10, 3, 2024));
 }
@@ -756,6 +767,8 @@ TEST_F(Converters, TheRangeDialogPutsDatesTypedTheWrongWayRoundRight) {
 namespace {
 void SetColumns(HWND dlg, void* c) {
     SetDlgItemText(dlg, 101, static_cast<const char*>(c));
+    if (const char* dir = std::getenv("VL_PNG_DIR"))
+        VLSaveWindowAsPng(dlg, (std::string(dir) + "/columns.png").c_str());
     VLClickButtonForTest(GetDlgItem(dlg, IDOK));
 }
 } // namespace
