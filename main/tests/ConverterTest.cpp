@@ -26,6 +26,7 @@
 #include "ui/StdCommands.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -233,6 +234,53 @@ TEST_F(Converters, AFailedOrCancelledExportLeavesTheTargetAsItWas) {
     }
 }
 
+TEST_F(Converters, AnImportCallsTheConverterInTheProtocolsOrderAndRefusesOneWithoutFields) {
+    StartWithRecorder();
+    CEventListDoc* list = NewList();
+    WriteNativeFile(Native("C:\\in.txt"), "anything");
+    CFile file;
+    ASSERT_TRUE(file.Open("C:\\in.txt", CFile::modeRead));
+
+    m_script("fields=885,1569,882;ImportOpen=3;flags=2;str0=Dentist;date1=3/5/2024;int2=1");
+    CImportDoc doc;
+    ASSERT_TRUE(list->BindConverter("vlnv_csv.dll"));
+    doc.m_Converter = list->m_Converter;
+    ASSERT_TRUE(doc.OpenThroughConverter("C:\\in.txt", file));
+    EXPECT_EQ(doc.m_wOpenFlags, kOpenMayHaveHeader);
+    EXPECT_EQ(doc.Fields()->GetField(1)->m_fieldId, kFieldMonthDayYear);
+    std::vector<std::string> texts;
+    doc.ReadRecords(TRUE, [&](ImportedRecord& r, BOOL filled) {
+        EXPECT_TRUE(filled);
+        texts.push_back(std::string(r.text));
+    });
+    EXPECT_EQ(texts, (std::vector<std::string>{"Dentist", "Dentist"}));
+    const std::string record = "GetImportDate 1 1\nGetImportString 0 119 0\nGetImportInt 2 19\n";
+    EXPECT_EQ(std::string(m_calls()), "ImportSetInstance\nImportSetDelimiter ,\nImportOpen C:\\in.txt 1\n"
+                                      "GetImportFields\nSetImportRecord 2\n" +
+                                          record + "SetImportRecord 3\n" + record + "ImportClose\n");
+
+    // Without GetImportFields nothing is called at all, and the user is told which converter failed.
+    m_script("fields=885;ImportOpen=3");
+    ASSERT_TRUE(list->BindConverter("vlnv_testnofields.dll"));
+    CImportDoc refused;
+    refused.m_Converter = list->m_Converter;
+    m_engineMessages.clear();
+    EXPECT_FALSE(refused.OpenThroughConverter("C:\\in.txt", file));
+    EXPECT_STREQ(m_calls(), "");
+    ASSERT_EQ(m_engineMessages.size(), 1u);
+    EXPECT_NE(m_engineMessages[0].find("VLNV_TESTNOFIELDS.DLL"), std::string::npos) << m_engineMessages[0];
+
+    // An exclusion block is read up to its 0 or its end, whichever comes first.
+    for (const std::vector<DWORD>& days :
+         {std::vector<DWORD>{5, 0x80000006, 0, 9}, std::vector<DWORD>{5, 6}}) {
+        HGLOBAL block = GlobalAlloc(GHND, DWORD(days.size() * sizeof(DWORD)));
+        std::memcpy(GlobalLock(block), days.data(), days.size() * sizeof(DWORD));
+        GlobalUnlock(block);
+        EXPECT_EQ(ReadExclusionBlock(block), (std::vector<DWORD>{5, days[1]}));
+        GlobalFree(block);
+    }
+}
+
 TEST_F(Converters, ARepeatingEventGoesOutOneDayAtATimeAndAFailedWriteLeavesItAlone) {
     StartWithRecorder();
     CEventListDoc* doc = NewList();
@@ -383,29 +431,23 @@ protected:
         CImportDoc import;
         EXPECT_TRUE(doc->BindConverter(converter));
         import.m_Converter = doc->m_Converter;
-        const ConverterRecord& c = import.m_Converter;
-        EXPECT_TRUE(c.CanImport());
+        EXPECT_TRUE(import.m_Converter.CanImport());
         CFile file;
         if (!file.Open(dosPath, CFile::modeRead)) return out;
-        reinterpret_cast<ImportSetInstanceProc>(c.ImportSetInstance)(c.module);
-        WORD flags = 0;
-        const int count = reinterpret_cast<ImportOpenProc>(c.ImportOpen)(dosPath, &file, &flags, 1);
-        EXPECT_TRUE(flags & kOpenMayHaveHeader);
-        import.SetFields(reinterpret_cast<GetImportFieldsProc>(c.GetImportFields)());
+        EXPECT_TRUE(import.OpenThroughConverter(dosPath, file));
+        EXPECT_TRUE(import.m_wOpenFlags & kOpenMayHaveHeader);
         CEventList* list = GetEventList(CreateEventList("in", "", 7));
-        for (int n = 2; n <= count; ++n) {
-            reinterpret_cast<SetImportRecordProc>(c.SetImportRecord)(n);
-            ImportedRecord r;
-            EXPECT_TRUE(import.ReadRecordFields(r));
-            const WORD index = list->AddEvent(r.rule, r.text, 1);
-            const VLEvent* e = list->EventAt(index);
-            out.push_back({std::string(r.text), std::string(r.category), e->firstDay, e->lastDay,
-                           r.rule.startTime, r.rule.endTime, r.rule.priority});
-        }
-        reinterpret_cast<ImportCloseProc>(c.ImportClose)();
-        return out;
-    }
-};
+        import.ReadRecords(TRUE, [&](ImportedRecord& r, BOOL filled) {
+            EXPECT_TRUE(filled);
+        const WORD index = list->AddEvent(r.rule, r.text, 1);
+        const VLEvent* e = list->EventAt(index);
+        out.push_back({std::string(r.text), std::string(r.category), e->firstDay, e->lastDay,
+                       r.rule.startTime, r.rule.endTime, r.rule.priority});
+    });
+    return out;
+}
+}
+;
 
 TEST_F(TextConverters, SavedCommaSeparatedTextIsWhatPythonReadsAndTheRuleGives) {
     CEventListDoc* doc = Sample();
