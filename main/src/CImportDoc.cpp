@@ -3,7 +3,6 @@
 #include "converters/ImportFields.h"
 #include "data/EventSetup.h"
 #include "data/OccurrenceEngine.h"
-#include "services/CVelmainApp.h"
 #include "services/EngineMessage.h"
 
 #include "ui/StdCommands.h"
@@ -106,14 +105,7 @@ BOOL CImportDoc::OpenThroughConverter(LPCSTR fileName, CFile& file) {
         MsgBox(IDS_CONVERSION_LIBRARY, c.fileName);
         return FALSE;
     }
-    reinterpret_cast<ImportSetInstanceProc>(c.ImportSetInstance)(c.module);
-    if (c.ImportSetDelimiter) {
-        CVelmainApp* app = GetVelmainApp();
-        const char d = app && app->m_Settings.m_chImportExportDelimiter
-                           ? app->m_Settings.m_chImportExportDelimiter
-                           : ',';
-        reinterpret_cast<ImportSetDelimiterProc>(c.ImportSetDelimiter)(LONG(d));
-    }
+    c.Begin();
     m_wOpenFlags = 0;
     m_nRecords = reinterpret_cast<ImportOpenProc>(c.ImportOpen)(fileName, &file, &m_wOpenFlags, 1);
     if (m_nRecords <= 0) return FALSE;

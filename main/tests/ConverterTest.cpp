@@ -418,6 +418,12 @@ protected:
         list->AddEvent(party, "Party", 1);
         return doc;
     }
+    // A new list's binding to the converter.
+    ConverterRecord Bound(const char* converter) {
+        CEventListDoc* doc = NewList();
+        EXPECT_TRUE(doc && doc->BindConverter(converter)) << converter;
+        return doc ? doc->m_Converter : ConverterRecord();
+    }
     // Through the converter's own calls, as the import runs them, each record after the header as an event
     // of a new list.
     struct Imported {
@@ -548,9 +554,7 @@ struct TextPlugin {
 } // namespace
 
 TEST_F(TextConverters, CommaSeparatedTextWrittenByPythonIsReadValueForValue) {
-    CEventListDoc* doc = NewList();
-    ASSERT_TRUE(doc->BindConverter("vlnv_csv.dll"));
-    TextPlugin p(doc->m_Converter);
+    TextPlugin p(Bound("vlnv_csv.dll"));
     const char* writers[] = {"csv.writer(f)", "csv.writer(f, lineterminator='\\n')",
                              "csv.writer(f, quoting=csv.QUOTE_ALL)"};
     for (const char* writer : writers) {
@@ -593,9 +597,7 @@ print(json.dumps(rows))
 }
 
 TEST_F(TextConverters, OpeningCountsRecordsAndRefusesBinaryFiles) {
-    CEventListDoc* doc = NewList();
-    ASSERT_TRUE(doc->BindConverter("vlnv_csv.dll"));
-    TextPlugin p(doc->m_Converter);
+    TextPlugin p(Bound("vlnv_csv.dll"));
     struct Case {
         std::string bytes;
         int records;
@@ -637,9 +639,7 @@ TEST_F(TextConverters, OpeningCountsRecordsAndRefusesBinaryFiles) {
 }
 
 TEST_F(TextConverters, ValuesAreReadByTheCallersCodesAndFormats) {
-    CEventListDoc* doc = NewList();
-    ASSERT_TRUE(doc->BindConverter("vlnv_csv.dll"));
-    TextPlugin p(doc->m_Converter);
+    TextPlugin p(Bound("vlnv_csv.dll"));
     struct IntCase {
         const char* text;
         int code;
@@ -816,9 +816,7 @@ void SetColumns(HWND dlg, void* c) {
 } // namespace
 
 TEST_F(TextConverters, ColumnTextFindsItsColumnsAndTakesALayoutAsText) {
-    CEventListDoc* doc = NewList();
-    ASSERT_TRUE(doc->BindConverter("vlnv_col.dll"));
-    TextPlugin p(doc->m_Converter);
+    TextPlugin p(Bound("vlnv_col.dll"));
     WriteNativeFile(Native("C:\\c.prn"),
                     "Ann        03/05/24   A\r\n\r\nBob\t   12/1/24    \n  Cy       1/1/25     Z\r");
     ASSERT_EQ(p.Open("C:\\c.prn"), 3);
