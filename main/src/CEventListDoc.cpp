@@ -641,6 +641,15 @@ void CEventListDoc::BindEntryPoints() {
     Bind(c.module, "ImportType", c.ImportType);
 }
 
+void ConverterRecord::Begin() const {
+    reinterpret_cast<ImportSetInstanceProc>(ImportSetInstance)(module);
+    if (!ImportSetDelimiter) return;
+    CVelmainApp* app = App();
+    const char delimiter =
+        app && app->m_Settings.m_chImportExportDelimiter ? app->m_Settings.m_chImportExportDelimiter : ',';
+    reinterpret_cast<ImportSetDelimiterProc>(ImportSetDelimiter)(LONG(delimiter));
+}
+
 BOOL ConverterRecord::CanImport() const {
     return module && ImportSetInstance && ImportOpen && GetImportFields && SetImportRecord && GetImportDate &&
            GetImportInt && GetImportString && GetImportExclusions && ImportClose;
@@ -712,14 +721,7 @@ BOOL CEventListDoc::ExportEventList(CArchive& ar, LPCSTR converter, int exportNu
         ~EndWait() { doc->EndWaitCursor(); }
     } endWait{this};
 
-    reinterpret_cast<ImportSetInstanceProc>(c.ImportSetInstance)(c.module);
-    if (c.ImportSetDelimiter) {
-        CVelmainApp* app = App();
-        const char delimiter = app && app->m_Settings.m_chImportExportDelimiter
-                                   ? app->m_Settings.m_chImportExportDelimiter
-                                   : ',';
-        reinterpret_cast<ImportSetDelimiterProc>(c.ImportSetDelimiter)(LONG(delimiter));
-    }
+    c.Begin();
 
     ar.Flush();
     CFile* file = ar.GetFile();

@@ -3,6 +3,7 @@
 #include "converters/ImportFields.h"
 #include "data/EventSetup.h"
 #include "data/OccurrenceEngine.h"
+#include "services/EngineMessage.h"
 
 #include "ui/StdCommands.h"
 
@@ -20,6 +21,7 @@ BOOL CRefusingDoc::OnOpenDocument(LPCSTR lpszPathName) {
 
 namespace {
 
+constexpr WORD IDS_CONVERSION_LIBRARY = 10670;
 constexpr int kEveryYear = 0xFFFE, kUnsetYear = 0xFFFF, kUnsetDay = 100;
 constexpr LONG kEveryValue = 0xFFFE;
 constexpr BYTE kEveryPart = 0xFE;
@@ -95,6 +97,32 @@ void CImportDoc::SetFields(ImportFieldList* fields) {
     delete m_pFields;
     m_pFields = fields;
     if (m_pFields) NormaliseFieldIds(*m_pFields);
+}
+
+BOOL CImportDoc::OpenThroughConverter(LPCSTR fileName, CFile& file) {
+    const ConverterRecord& c = m_Converter;
+    if (!c.CanImport()) {
+        MsgBox(IDS_CONVERSION_LIBRARY, c.fileName);
+        return FALSE;
+    }
+    c.Begin();
+    m_wOpenFlags = 0;
+    m_nRecords = reinterpret_cast<ImportOpenProc>(c.ImportOpen)(fileName, &file, &m_wOpenFlags, 1);
+    if (m_nRecords <= 0) return FALSE;
+    SetFields(reinterpret_cast<GetImportFieldsProc>(c.GetImportFields)());
+    return m_pFields != nullptr;
+}
+
+void CImportDoc::ReadRecords(BOOL skipHeader, const std::function<void(ImportedRecord&, BOOL)>& take) {
+    const ConverterRecord& c = m_Converter;
+    auto setRecord = reinterpret_cast<SetImportRecordProc>(c.SetImportRecord);
+    for (int n = skipHeader ? 2 : 1; n <= m_nRecords; ++n) {
+        setRecord(n);
+        ImportedRecord r;
+        const BOOL filled = ReadRecordFields(r);
+        take(r, filled);
+    }
+    reinterpret_cast<ImportCloseProc>(c.ImportClose)();
 }
 
 BOOL CImportDoc::ReadRecordRule(VLEventRule& rule) {

@@ -10,6 +10,7 @@
 #include "ui/CommCtrl.h"
 #include "ui/DataExchange.h"
 #include "ui/StdCommands.h"
+#include "ui/WinUser.h"
 
 namespace {
 constexpr int kSpinRange = 16000;
@@ -24,6 +25,8 @@ CString ListName(CEventList& list) {
 BEGIN_MESSAGE_MAP(CDateRangeDlg, CDialog)
 ON_EN_CHANGE(CDateRangeDlg::IDC_START, OnStartChanged)
 ON_EN_CHANGE(CDateRangeDlg::IDC_END, OnEndChanged)
+ON_EN_KILLFOCUS(CDateRangeDlg::IDC_START, OnStartDone)
+ON_EN_KILLFOCUS(CDateRangeDlg::IDC_END, OnEndDone)
 ON_NOTIFY(UDN_DELTAPOS, CDateRangeDlg::IDC_FROM_SPIN, OnSpin)
 ON_NOTIFY(UDN_DELTAPOS, CDateRangeDlg::IDC_TO_SPIN, OnSpin)
 END_MESSAGE_MAP()
@@ -44,7 +47,23 @@ void CDateRangeDlg::DoDataExchange(CDataExchange* pDX) {
     m_StartCtrl.UpdateData(m_Start, pDX->m_bSaveAndValidate);
 }
 
+// A date half typed ("12/3") would already be put right; typing is checked when the edit is left.
 void CDateRangeDlg::OnStartChanged() {
+    if (::GetFocus() != m_StartCtrl.m_hWnd) OnStartDone();
+}
+
+void CDateRangeDlg::OnEndChanged() {
+    if (::GetFocus() != m_EndCtrl.m_hWnd) OnEndDone();
+}
+
+void CDateRangeDlg::OnOK() {
+    // Return leaves the edit without leaving its focus.
+    if (::GetFocus() == m_StartCtrl.m_hWnd) OnStartDone();
+    if (::GetFocus() == m_EndCtrl.m_hWnd) OnEndDone();
+    CDialog::OnOK();
+}
+
+void CDateRangeDlg::OnStartDone() {
     if (m_bGuard || !m_StartCtrl.m_hWnd || !m_EndCtrl.m_hWnd) return;
     const VLDate start = m_StartCtrl.GetDate(), end = m_EndCtrl.GetDate();
     if (start.JulianDate() < end.JulianDate()) return;
@@ -53,7 +72,7 @@ void CDateRangeDlg::OnStartChanged() {
     m_bGuard = FALSE;
 }
 
-void CDateRangeDlg::OnEndChanged() {
+void CDateRangeDlg::OnEndDone() {
     if (m_bGuard || !m_StartCtrl.m_hWnd || !m_EndCtrl.m_hWnd) return;
     const VLDate start = m_StartCtrl.GetDate(), end = m_EndCtrl.GetDate();
     if (start.JulianDate() < end.JulianDate()) return;

@@ -25,6 +25,8 @@
 #include "ui/CommonDialogs.h"
 #include "ui/StdCommands.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -232,6 +234,53 @@ TEST_F(Converters, AFailedOrCancelledExportLeavesTheTargetAsItWas) {
     }
 }
 
+TEST_F(Converters, AnImportCallsTheConverterInTheProtocolsOrderAndRefusesOneWithoutFields) {
+    StartWithRecorder();
+    CEventListDoc* list = NewList();
+    WriteNativeFile(Native("C:\\in.txt"), "anything");
+    CFile file;
+    ASSERT_TRUE(file.Open("C:\\in.txt", CFile::modeRead));
+
+    m_script("fields=885,1569,882;ImportOpen=3;flags=2;str0=Dentist;date1=3/5/2024;int2=1");
+    CImportDoc doc;
+    ASSERT_TRUE(list->BindConverter("vlnv_csv.dll"));
+    doc.m_Converter = list->m_Converter;
+    ASSERT_TRUE(doc.OpenThroughConverter("C:\\in.txt", file));
+    EXPECT_EQ(doc.m_wOpenFlags, kOpenMayHaveHeader);
+    EXPECT_EQ(doc.Fields()->GetField(1)->m_fieldId, kFieldMonthDayYear);
+    std::vector<std::string> texts;
+    doc.ReadRecords(TRUE, [&](ImportedRecord& r, BOOL filled) {
+        EXPECT_TRUE(filled);
+        texts.push_back(std::string(r.text));
+    });
+    EXPECT_EQ(texts, (std::vector<std::string>{"Dentist", "Dentist"}));
+    const std::string record = "GetImportDate 1 1\nGetImportString 0 119 0\nGetImportInt 2 19\n";
+    EXPECT_EQ(std::string(m_calls()), "ImportSetInstance\nImportSetDelimiter ,\nImportOpen C:\\in.txt 1\n"
+                                      "GetImportFields\nSetImportRecord 2\n" +
+                                          record + "SetImportRecord 3\n" + record + "ImportClose\n");
+
+    // Without GetImportFields nothing is called at all, and the user is told which converter failed.
+    m_script("fields=885;ImportOpen=3");
+    ASSERT_TRUE(list->BindConverter("vlnv_testnofields.dll"));
+    CImportDoc refused;
+    refused.m_Converter = list->m_Converter;
+    m_engineMessages.clear();
+    EXPECT_FALSE(refused.OpenThroughConverter("C:\\in.txt", file));
+    EXPECT_STREQ(m_calls(), "");
+    ASSERT_EQ(m_engineMessages.size(), 1u);
+    EXPECT_NE(m_engineMessages[0].find("VLNV_TESTNOFIELDS.DLL"), std::string::npos) << m_engineMessages[0];
+
+    // An exclusion block is read up to its 0 or its end, whichever comes first.
+    for (const std::vector<DWORD>& days :
+         {std::vector<DWORD>{5, 0x80000006, 0, 9}, std::vector<DWORD>{5, 6}}) {
+        HGLOBAL block = GlobalAlloc(GHND, DWORD(days.size() * sizeof(DWORD)));
+        std::memcpy(GlobalLock(block), days.data(), days.size() * sizeof(DWORD));
+        GlobalUnlock(block);
+        EXPECT_EQ(ReadExclusionBlock(block), (std::vector<DWORD>{5, days[1]}));
+        GlobalFree(block);
+    }
+}
+
 TEST_F(Converters, ARepeatingEventGoesOutOneDayAtATimeAndAFailedWriteLeavesItAlone) {
     StartWithRecorder();
     CEventListDoc* doc = NewList();
@@ -369,6 +418,12 @@ protected:
         list->AddEvent(party, "Party", 1);
         return doc;
     }
+    // A new list's binding to the converter.
+    ConverterRecord Bound(const char* converter) {
+        CEventListDoc* doc = NewList();
+        EXPECT_TRUE(doc && doc->BindConverter(converter)) << converter;
+        return doc ? doc->m_Converter : ConverterRecord();
+    }
     // Through the converter's own calls, as the import runs them, each record after the header as an event
     // of a new list.
     struct Imported {
@@ -382,29 +437,23 @@ protected:
         CImportDoc import;
         EXPECT_TRUE(doc->BindConverter(converter));
         import.m_Converter = doc->m_Converter;
-        const ConverterRecord& c = import.m_Converter;
-        EXPECT_TRUE(c.CanImport());
+        EXPECT_TRUE(import.m_Converter.CanImport());
         CFile file;
         if (!file.Open(dosPath, CFile::modeRead)) return out;
-        reinterpret_cast<ImportSetInstanceProc>(c.ImportSetInstance)(c.module);
-        WORD flags = 0;
-        const int count = reinterpret_cast<ImportOpenProc>(c.ImportOpen)(dosPath, &file, &flags, 1);
-        EXPECT_TRUE(flags & kOpenMayHaveHeader);
-        import.SetFields(reinterpret_cast<GetImportFieldsProc>(c.GetImportFields)());
+        EXPECT_TRUE(import.OpenThroughConverter(dosPath, file));
+        EXPECT_TRUE(import.m_wOpenFlags & kOpenMayHaveHeader);
         CEventList* list = GetEventList(CreateEventList("in", "", 7));
-        for (int n = 2; n <= count; ++n) {
-            reinterpret_cast<SetImportRecordProc>(c.SetImportRecord)(n);
-            ImportedRecord r;
-            EXPECT_TRUE(import.ReadRecordFields(r));
-            const WORD index = list->AddEvent(r.rule, r.text, 1);
-            const VLEvent* e = list->EventAt(index);
-            out.push_back({std::string(r.text), std::string(r.category), e->firstDay, e->lastDay,
-                           r.rule.startTime, r.rule.endTime, r.rule.priority});
-        }
-        reinterpret_cast<ImportCloseProc>(c.ImportClose)();
-        return out;
-    }
-};
+        import.ReadRecords(TRUE, [&](ImportedRecord& r, BOOL filled) {
+            EXPECT_TRUE(filled);
+        const WORD index = list->AddEvent(r.rule, r.text, 1);
+        const VLEvent* e = list->EventAt(index);
+        out.push_back({std::string(r.text), std::string(r.category), e->firstDay, e->lastDay,
+                       r.rule.startTime, r.rule.endTime, r.rule.priority});
+    });
+    return out;
+}
+}
+;
 
 TEST_F(TextConverters, SavedCommaSeparatedTextIsWhatPythonReadsAndTheRuleGives) {
     CEventListDoc* doc = Sample();
@@ -505,9 +554,7 @@ struct TextPlugin {
 } // namespace
 
 TEST_F(TextConverters, CommaSeparatedTextWrittenByPythonIsReadValueForValue) {
-    CEventListDoc* doc = NewList();
-    ASSERT_TRUE(doc->BindConverter("vlnv_csv.dll"));
-    TextPlugin p(doc->m_Converter);
+    TextPlugin p(Bound("vlnv_csv.dll"));
     const char* writers[] = {"csv.writer(f)", "csv.writer(f, lineterminator='\\n')",
                              "csv.writer(f, quoting=csv.QUOTE_ALL)"};
     for (const char* writer : writers) {
@@ -550,9 +597,7 @@ print(json.dumps(rows))
 }
 
 TEST_F(TextConverters, OpeningCountsRecordsAndRefusesBinaryFiles) {
-    CEventListDoc* doc = NewList();
-    ASSERT_TRUE(doc->BindConverter("vlnv_csv.dll"));
-    TextPlugin p(doc->m_Converter);
+    TextPlugin p(Bound("vlnv_csv.dll"));
     struct Case {
         std::string bytes;
         int records;
@@ -594,9 +639,7 @@ TEST_F(TextConverters, OpeningCountsRecordsAndRefusesBinaryFiles) {
 }
 
 TEST_F(TextConverters, ValuesAreReadByTheCallersCodesAndFormats) {
-    CEventListDoc* doc = NewList();
-    ASSERT_TRUE(doc->BindConverter("vlnv_csv.dll"));
-    TextPlugin p(doc->m_Converter);
+    TextPlugin p(Bound("vlnv_csv.dll"));
     struct IntCase {
         const char* text;
         int code;
@@ -676,23 +719,32 @@ void RemoveOneList(HWND dlg, void* c) {
         s->shown.push_back(text);
     }
     SendMessage(lists, LB_SETCURSEL, WPARAM(s->line), 0);
+    if (const char* dir = std::getenv("VL_PNG_DIR"))
+        VLSaveWindowAsPng(dlg, (std::string(dir) + "/remove-lists.png").c_str());
     VLClickButtonForTest(GetDlgItem(dlg, CRemoveEventListDlg::IDC_REMOVE));
     VLClickButtonForTest(GetDlgItem(dlg, IDOK));
 }
 
 struct RangeEdits {
-    VLDate start, end;
+    VLDate start, end, typed;
 };
 
-// Dates typed the wrong way round are put right, then OK.
+// Dates set the wrong way round from outside the edit are put right at once; in the edit that has the
+// focus the date is left alone until the edit is done with.
 void TypeRange(HWND dlg, void* c) {
     auto* r = static_cast<RangeEdits*>(c);
     auto* range = dynamic_cast<CDateRangeDlg*>(CWnd::FromHandlePermanent(dlg));
+    SetFocus(GetDlgItem(dlg, IDOK));
     range->m_EndCtrl.SetDate(VLDate(Day(10, 3, 2024)));
     range->m_StartCtrl.SetDate(VLDate(Day(20, 3, 2024)));
     r->start = range->m_StartCtrl.GetDate();
     range->m_EndCtrl.SetDate(VLDate(Day(1, 3, 2024)));
     r->end = range->m_EndCtrl.GetDate();
+
+    // With the focus in the edit the date waits for the edit to be left, or for OK.
+    SetFocus(GetDlgItem(dlg, CDateRangeDlg::IDC_END));
+    range->m_EndCtrl.SetDate(VLDate(Day(2, 3, 2024)));
+    r->typed = range->m_EndCtrl.GetDate();
     VLClickButtonForTest(GetDlgItem(dlg, IDOK));
 }
 } // namespace
@@ -749,6 +801,7 @@ TEST_F(Converters, TheRangeDialogPutsDatesTypedTheWrongWayRoundRight) {
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(edits.start.JulianDate(), Day(10, 3, 2024));
     EXPECT_EQ(edits.end.JulianDate(), Day(10, 3, 2024));
+    EXPECT_EQ(edits.typed.JulianDate(), Day(2, 3, 2024));
     EXPECT_EQ(dlg.m_Start.JulianDate(), Day(10, 3, 2024));
     EXPECT_EQ(dlg.m_End.JulianDate(), Day(10, 3, 2024));
 }
@@ -756,14 +809,14 @@ TEST_F(Converters, TheRangeDialogPutsDatesTypedTheWrongWayRoundRight) {
 namespace {
 void SetColumns(HWND dlg, void* c) {
     SetDlgItemText(dlg, 101, static_cast<const char*>(c));
+    if (const char* dir = std::getenv("VL_PNG_DIR"))
+        VLSaveWindowAsPng(dlg, (std::string(dir) + "/columns.png").c_str());
     VLClickButtonForTest(GetDlgItem(dlg, IDOK));
 }
 } // namespace
 
 TEST_F(TextConverters, ColumnTextFindsItsColumnsAndTakesALayoutAsText) {
-    CEventListDoc* doc = NewList();
-    ASSERT_TRUE(doc->BindConverter("vlnv_col.dll"));
-    TextPlugin p(doc->m_Converter);
+    TextPlugin p(Bound("vlnv_col.dll"));
     WriteNativeFile(Native("C:\\c.prn"),
                     "Ann        03/05/24   A\r\n\r\nBob\t   12/1/24    \n  Cy       1/1/25     Z\r");
     ASSERT_EQ(p.Open("C:\\c.prn"), 3);

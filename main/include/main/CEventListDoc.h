@@ -41,6 +41,8 @@ struct ConverterRecord {
     FARPROC ImportVersion = nullptr;
     FARPROC ImportType = nullptr;
 
+    // The first calls of every import and export: the converter's own module, then the delimiter.
+    void Begin() const;
     // Whether every entry point that an import calls unasked is bound.
     BOOL CanImport() const;
     // The same for an export: before Export (answer 0) and after Export gave that answer.

@@ -12,6 +12,9 @@
 #include "base/GlobalMemory.h"
 #include "ui/CDocument.h"
 
+class CFile;
+
+#include <functional>
 #include <vector>
 
 class ImportFieldList;
@@ -94,6 +97,11 @@ public:
     BOOL ReadRecordRule(VLEventRule& rule);
     // FALSE for an empty record.
     BOOL ReadRecordFields(ImportedRecord& record);
+    // The converter started on the open file and its fields had; FALSE, after the converter said why,
+    // ends the import. A converter without every entry point an import calls is refused before any call.
+    BOOL OpenThroughConverter(LPCSTR fileName, CFile& file);
+    // Every record (after the header line when there is one) through ReadRecordFields, then the close.
+    void ReadRecords(BOOL skipHeader, const std::function<void(ImportedRecord&, BOOL)>& take);
     // Takes the fields of GetImportFields, with their ids normalised.
     void SetFields(ImportFieldList* fields);
     ImportFieldList* Fields() const { return m_pFields; }
@@ -104,6 +112,8 @@ public:
     // 1 month-day-year, 2 day-month-year, 3 year-month-day, as the system's short dates.
     int m_nDateOrder = 1;
     BOOL m_bOem = FALSE;
+    int m_nRecords = 0;
+    WORD m_wOpenFlags = 0;
 
 private:
     ImportFieldList* m_pFields = nullptr;

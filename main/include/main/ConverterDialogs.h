@@ -25,8 +25,11 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
     void OnStartChanged();
     void OnEndChanged();
+    void OnStartDone();
+    void OnEndDone();
     void OnSpin(NMHDR*, LRESULT* pResult) { *pResult = 0; }
     DECLARE_MESSAGE_MAP()
 };
