@@ -5,9 +5,9 @@
 #include "main/CCalendarView.h"
 #include "main/CEventListDoc.h"
 #include "main/CMainFrame.h"
+#include "main/MailDocument.h"
 #include "main/MainIds.h"
 #include "main/OutsideLibraries.h"
-#include "main/MailDocument.h"
 #include "main/PendingDocuments.h"
 #include "main/VLMultiDocTemplate.h"
 
@@ -16,6 +16,7 @@
 #include "services/CEventListView.h"
 #include "services/EngineMessage.h"
 #include "services/EngineStartup.h"
+#include "ui/WinClipboard.h"
 
 #include "VLDate.h"
 #include "base/Clock.h"
@@ -57,6 +58,7 @@ CCalendarApp::CCalendarApp() {
 CCalendarApp::~CCalendarApp() = default;
 
 BOOL CCalendarApp::InitInstance() {
+    if (CCalendarView::s_cfEvents == 0) CCalendarView::s_cfEvents = WORD(RegisterClipboardFormat("VLEvents"));
     // 1. velres, which holds the program's and the engine's resources.
     m_hProgramResources = AfxGetResourceHandle();
     char name[MAX_PATH] = {};

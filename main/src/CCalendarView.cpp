@@ -30,6 +30,7 @@ using namespace velmain;
 IMPLEMENT_DYNCREATE(CCalendarView, CCalendar)
 
 UINT CCalendarView::s_cfObjectDescriptor = 0;
+WORD CCalendarView::s_cfEvents = 0;
 
 BEGIN_MESSAGE_MAP(CCalendarView, CCalendar)
 ON_COMMAND(ID_COPY_CALENDAR, OnCopyCalendar)
@@ -40,6 +41,18 @@ ON_UPDATE_COMMAND_UI(ID_EVENT_PROPERTIES, OnUpdateEventProperties)
 ON_UPDATE_COMMAND_UI(ID_ADD_NOTE, OnUpdateGreyed)
 ON_COMMAND(ID_HIDE_EVENTS, OnRemoveEventList)
 ON_COMMAND(ID_OBJECT_PROPERTIES, OnObjectProperties)
+ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+ON_COMMAND(ID_EDIT_CUT, OnEditCut)
+ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)
+ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
+ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditSelection)
+ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditSelection)
+ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, OnUpdateEditSelection)
+ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditPaste)
+ON_COMMAND_RANGE(ID_BRING_TO_FRONT, ID_BRING_TO_FRONT, OnZOrder)
+ON_COMMAND_RANGE(ID_SEND_TO_BACK, ID_SEND_TO_BACK, OnZOrder)
+ON_COMMAND_RANGE(ID_MOVE_FORWARD, ID_MOVE_FORWARD, OnZOrder)
+ON_COMMAND_RANGE(ID_MOVE_BACK, ID_MOVE_BACK, OnZOrder)
 ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
 ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
 ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdatePrint)
@@ -110,21 +123,6 @@ BOOL CCalendarView::IsSelected(const CObject* pDocItem) const {
     return pDocItem != nullptr && pDocItem == static_cast<const CObject*>(m_pSelection);
 }
 
-void CCalendarView::SetSelection(CRectItem* pItem, BOOL bSafe) {
-    if (pItem && pItem == m_pSelection) return;
-    if (COleDocument* doc = dynamic_cast<COleDocument*>(GetDocument())) {
-        for (POSITION pos = doc->GetStartPosition(); pos;) {
-            auto* other = dynamic_cast<COleClientItem*>(doc->GetNextItem(pos));
-            if (!other || other == pItem || !other->IsInPlaceActive()) continue;
-            if (bSafe) return;
-            other->Close(OLECLOSE_SAVEIFDIRTY);
-        }
-    }
-    if (m_pSelection) m_pSelection->Invalidate();
-    m_pSelection = pItem;
-    if (m_pSelection) m_pSelection->Invalidate();
-}
-
 void CCalendarView::OnObjectProperties() {
     if (!m_pSelection) return;
     COlePropertySh sheet("Object Properties");
@@ -147,8 +145,6 @@ void CCalendarView::OnObjectProperties() {
 BOOL CCalendarView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll) {
     return CCalendar::OnScrollBy(sizeScroll, bDoScroll);
 }
-
-void CCalendarView::DrawItems(CDC*, BOOL) {}
 
 void CCalendarView::OnInitialUpdate() {
     CView::OnInitialUpdate();
@@ -174,12 +170,6 @@ void CCalendarView::SetupCalendarView() {
     if (doc) SetLayoutType(doc->GetLayoutType());
     ZapCalendar(TRUE);
     RebuildCalendar(FALSE);
-}
-
-void CCalendarView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
-    // An object on its way out of the document, or a document changed as a whole, leaves no selection.
-    if ((lHint == 1 && pHint == m_pSelection) || (lHint == 0 && !pHint)) m_pSelection = nullptr;
-    CCalendar::OnUpdate(pSender, lHint, pHint);
 }
 
 void CCalendarView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {

@@ -45,17 +45,10 @@ CCalendarView* FirstCalendarView(CDocument* doc) {
 void ThroughView(CDocument* doc, CRect& rect, bool toDevice) {
     CCalendarView* view = FirstCalendarView(doc);
     if (!view || !view->m_hWnd) return;
-    HDC h = ::GetDC(view->m_hWnd);
-    if (!h) return;
-    CDC dc;
-    dc.Attach(h);
-    view->OnPrepareDC(&dc);
     if (toDevice)
-        dc.LPtoDP(&rect);
+        view->ObjectToClient(rect);
     else
-        dc.DPtoLP(&rect);
-    dc.Detach();
-    ::ReleaseDC(view->m_hWnd, h);
+        view->ClientToObject(rect);
 }
 
 // A registry value read as a path: trailing blank and surrounding quotes off.

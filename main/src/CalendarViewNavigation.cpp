@@ -182,16 +182,9 @@ void CCalendarView::OnToday() {
     if (CCalendar* calendar = CurrentCalendar()) calendar->NewCalendarDate(0, today);
 }
 
-// Objects on the page come with their own handling; until then none is ever selected.
 BOOL CCalendarView::IsObjectSelected() const {
-    return FALSE;
+    return m_pSelection != nullptr;
 }
-
-void CCalendarView::OnObjectLButtonDown(UINT, CPoint) {}
-
-void CCalendarView::OnObjectDoubleClick(UINT, CPoint) {}
-
-void CCalendarView::OnContextMenuPoint(CPoint) {}
 
 void CCalendarView::OnLButtonDown(UINT nFlags, CPoint point) {
     OnObjectLButtonDown(nFlags, point);

@@ -6,7 +6,10 @@
 
 class CCmdUI;
 class CPrintInfo;
+class CDocItem;
+class COleDataObject;
 class CRectItem;
+class CRectTracker;
 
 class CCalendarView : public CCalendar {
     DECLARE_DYNCREATE(CCalendarView)
@@ -38,13 +41,48 @@ public:
 
     // Selects the object (or none); with bSafe set an object active in this view keeps the selection.
     void SetSelection(CRectItem* pItem, BOOL bSafe);
-    CRectItem* m_pSelection = nullptr;
+    BOOL IsItemVisible(CDocItem* pItem);
+    // The tracker of the object in client units, or in the device units of the drawing DC given.
+    void SetupTracker(CRectTracker* pTracker, CRectItem* pItem, CDC* pDrawDC = nullptr);
+    // The topmost visible object under the client point.
+    CRectItem* HitTestItems(CPoint point);
+    void InvalidateItem(CRectItem* pItem);
+    // Between client units and the objects' logical units (y up, top above bottom).
+    void ClientToObject(CRect& rect);
+    void ClientToObject(CPoint& point);
+    void ObjectToClient(CRect& rect);
 
     void* m_pPrintJob = nullptr;
+    BOOL m_bInDrag = FALSE;
+    CRectItem* m_pSelection = nullptr;
+    CPoint m_dragPoint{0, 0};
+    CSize m_dragSize{0, 0};
+    CSize m_dragOffset{0, 0};
+    DWORD m_prevDropEffect = 0;
+    CPoint m_lastRightClick{0, 0};
     // The clipboard format "Object Descriptor", registered by the first view.
     static UINT s_cfObjectDescriptor;
+    // The clipboard format "VLEvents", registered when the program starts.
+    static WORD s_cfEvents;
+
+    // A new object from the data (null: the clipboard) at the logical point or placed clear of the
+    // others; null, with the document unchanged, when it cannot be made.
+    CRectItem* DoPasteItem(BOOL bLink, COleDataObject* pData, CPoint* pPoint, UINT cfFormat);
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditClear();
+    void OnEditPaste();
+    void OnUpdateEditSelection(CCmdUI* pCmdUI);
+    void OnUpdateEditPaste(CCmdUI* pCmdUI);
+    void OnZOrder(UINT nID);
 
 protected:
+    template <class Convert> void ThroughObjectDC(Convert convert);
+    BOOL AnyItemInPlace() const;
+    BOOL ReadItemRecord(CRectItem& item, COleDataObject& data);
+    BOOL CreateItemFromData(CRectItem& item, COleDataObject& data, BOOL bLink, CPoint point, UINT cfFormat);
+    BOOL OnLayoutAndForm(const CRectItem& item) const;
+    BOOL ShownOnDates(const CRectItem& item);
     void SetupCalendarView();
     void PaintCalendar(CDC* pDC);
     void OnDestroy();
