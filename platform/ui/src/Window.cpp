@@ -1353,3 +1353,7 @@ void VLResetWindowsForTests() {
     s.started = false;
     s.now = 0;
 }
+
+void VLEnsureWidgetApplication() {
+    EnsureApplication();
+}

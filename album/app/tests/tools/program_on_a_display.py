@@ -1,5 +1,7 @@
 """pictavia started under Xvfb as a user starts it: the main frame with its toolbar, grey view and status
-bar around an untitled album, and File Exit. Screenshots are kept in the folder given."""
+bar around an untitled album, File Exit, and a start with a file that is not an album, which shows the
+message and ends the program. Screenshots are kept in the folder given."""
+import os
 import subprocess
 import sys
 import time
@@ -37,6 +39,14 @@ def main():
     s.menu(frame, 20, -12)
     assert p.wait(timeout=20) == 0
 
+    bad = os.path.join(s.root, "bad.tav")
+    with open(bad, "w") as f:
+        f.write("not an album\n")
+    p, shown = start(s, bad)
+    assert len(shown) == 1, shown
+    s.grab(next(iter(shown.values())), "not-an-album.png")
+    s.xdo("key", "Return")
+    assert p.wait(timeout=20) == 1, "start-up went on after a file that is not an album"
     print("ok")
 
 
