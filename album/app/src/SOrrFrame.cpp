@@ -1,5 +1,7 @@
 #include "app/SOrrFrame.h"
 
+#include "app/HelpCommands.h"
+
 #include "model/SAppValues.h"
 #include "model/SOrrDoc.h"
 #include "model/SResString.h"
@@ -15,11 +17,7 @@ IMPLEMENT_DYNCREATE(SOrrFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(SOrrFrame, CFrameWnd)
 ON_WM_CREATE()
 ON_WM_CLOSE()
-ON_COMMAND(ID_HELP_INDEX, OnHelpIndex)
-ON_COMMAND(ID_DEFAULT_HELP, OnHelpIndex)
-ON_COMMAND(ID_HELP_USING, OnHelpUsing)
-ON_COMMAND(ID_HELP, OnHelp)
-ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
+ON_ALBUM_HELP_COMMANDS()
 END_MESSAGE_MAP()
 
 namespace {
@@ -87,20 +85,4 @@ void SOrrFrame::OnClose() {
         if (!AfxOleCanExitApp()) return;
     }
     CFrameWnd::OnClose();
-}
-
-void SOrrFrame::OnHelpIndex() {
-    AfxGetApp()->OnHelpIndex();
-}
-
-void SOrrFrame::OnHelpUsing() {
-    AfxGetApp()->OnHelpUsing();
-}
-
-void SOrrFrame::OnHelp() {
-    AfxGetApp()->OnHelp();
-}
-
-void SOrrFrame::OnContextHelp() {
-    AfxGetApp()->OnContextHelp();
 }

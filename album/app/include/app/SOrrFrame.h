@@ -21,10 +21,6 @@ public:
 protected:
     int OnCreate(LPCREATESTRUCT lpcs);
     void OnClose();
-    void OnHelpIndex();
-    void OnHelpUsing();
-    void OnHelp();
-    void OnContextHelp();
     DECLARE_MESSAGE_MAP()
 
     CStatusBar m_wndStatusBar;
