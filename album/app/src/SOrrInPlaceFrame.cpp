@@ -1,5 +1,7 @@
 #include "app/SOrrInPlaceFrame.h"
 
+#include "app/HelpCommands.h"
+
 #include "ui/CWinApp.h"
 #include "ui/StdCommands.h"
 
@@ -7,11 +9,7 @@ IMPLEMENT_DYNCREATE(SOrrInPlaceFrame, COleIPFrameWnd)
 
 BEGIN_MESSAGE_MAP(SOrrInPlaceFrame, COleIPFrameWnd)
 ON_WM_CREATE()
-ON_COMMAND(ID_HELP_INDEX, OnHelpIndex)
-ON_COMMAND(ID_DEFAULT_HELP, OnHelpIndex)
-ON_COMMAND(ID_HELP_USING, OnHelpUsing)
-ON_COMMAND(ID_HELP, OnHelp)
-ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
+ON_ALBUM_HELP_COMMANDS()
 END_MESSAGE_MAP()
 
 namespace {
@@ -41,20 +39,4 @@ BOOL SOrrInPlaceFrame::OnCreateControlBars(CFrameWnd* pWndFrame, CFrameWnd*) {
     pWndFrame->EnableDocking(CBRS_ALIGN_ANY);
     pWndFrame->DockControlBar(&m_wndToolBar);
     return TRUE;
-}
-
-void SOrrInPlaceFrame::OnHelpIndex() {
-    AfxGetApp()->OnHelpIndex();
-}
-
-void SOrrInPlaceFrame::OnHelpUsing() {
-    AfxGetApp()->OnHelpUsing();
-}
-
-void SOrrInPlaceFrame::OnHelp() {
-    AfxGetApp()->OnHelp();
-}
-
-void SOrrInPlaceFrame::OnContextHelp() {
-    AfxGetApp()->OnContextHelp();
 }

@@ -387,8 +387,10 @@ void SOrrDoc::SaveToStorage() {
         const FILETIME saved = ToFileTime(m_lastSaved.m_time), created = ToFileTime(m_created.m_time);
         summary.Set(kSummaryFmt, 13, &saved, VT_FILETIME);
         summary.Set(kSummaryFmt, 12, &created, VT_FILETIME);
+        // The template's string: its first field is the window title, the program's name.
         SResString application(128);
-        summary.Set(kSummaryFmt, 18, application.GetText().c_str(), VT_LPSTR);
+        const std::string name = application.GetText().c_str();
+        summary.Set(kSummaryFmt, 18, name.substr(0, name.find('\n')).c_str(), VT_LPSTR);
         WriteSet(root, "\005SummaryInformation", summary, 0);
 
         SPropertySet header;

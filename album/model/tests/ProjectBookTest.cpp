@@ -96,7 +96,8 @@ m = ole.get_metadata()
 print('summary', m.title.decode(), m.author.decode(), m.keywords.decode(), m.codepage, m.creating_application.decode())
 print('times', m.create_time is not None, m.last_saved_time is not None)
 )");
-    const std::string app = Str(128);
+    // The program's name: the first field of the document template's string.
+    const std::string app = Str(128).substr(0, Str(128).find('\n'));
     EXPECT_EQ(out, "clsid 3E9B71A6-0C5F-4A2D-B817-64C2F09E5D3A\n"
                    "^ORR Hdr\n"
                    "^SummaryInformation\n"

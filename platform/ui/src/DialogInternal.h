@@ -5,6 +5,10 @@
 #include "ui/Dialogs.h"
 #include "ui/UiTestHooks.h"
 
+// The widget application, made before anything measures text: a font made first would start a plain
+// graphical one, under which no window can be made.
+void VLEnsureWidgetApplication();
+
 HWND VLBuildDialog(HINSTANCE inst, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param, bool modal);
 INT_PTR VLRunDialogModal(HWND hDlg, HWND owner);
 // The next window made is attached to this object and subclassed.

@@ -150,6 +150,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     if (G().answer) {
         if (int r = G().answer(t.c_str(), c.c_str(), type, G().context)) return r;
     }
+    VLEnsureWidgetApplication();
     std::vector<Button> set = ButtonsOf(type);
     bool hasCancel = std::any_of(set.begin(), set.end(), [](const Button& b) { return b.id == IDCANCEL; });
     BoxState st{type, hasCancel ? IDCANCEL : set.size() == 1 ? IDOK : 0, RECT{}};

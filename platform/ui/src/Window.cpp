@@ -1356,3 +1356,7 @@ void VLResetWindowsForTests() {
     s.started = false;
     s.now = 0;
 }
+
+void VLEnsureWidgetApplication() {
+    EnsureApplication();
+}

@@ -8,6 +8,8 @@
 #include "ui/CWinApp.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class CPalette;
 
@@ -15,6 +17,11 @@ class SOrrApp : public CWinApp, public SAppValues {
 public:
     SOrrApp();
     ~SOrrApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    // Opens an album only after its file proved to be one; otherwise the open album stays.
+    CDocument* OpenDocumentFile(LPCSTR lpszFileName) override;
 
     BOOL IsEmbeddedOrAutomated() override { return m_bEmbedded || m_bAutomated; }
     BOOL IsStarting() override { return m_bStarting; }
@@ -35,7 +42,16 @@ public:
     char m_szCdromDrives[255] = "";
     char m_szDrawProgram[260] = "";
     char m_szPhotoEditor[260] = "";
+    // The album named on the command line, as a DOS path; empty for a new one.
+    CString m_strAlbumPath;
+
+protected:
+    DECLARE_MESSAGE_MAP()
 };
+
+// The album a command line names: the arguments after the switches ("-x", "/Word"), joined by one blank,
+// without one pair of surrounding quotes, made absolute against the start folder and given as a DOS path.
+std::string AlbumPathFromArguments(const std::vector<std::string>& args);
 
 // The program palette, null unless the display needs one.
 extern CPalette* g_pPalette;

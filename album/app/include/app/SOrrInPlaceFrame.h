@@ -18,10 +18,6 @@ public:
 
 protected:
     int OnCreate(LPCREATESTRUCT lpcs);
-    void OnHelpIndex();
-    void OnHelpUsing();
-    void OnHelp();
-    void OnContextHelp();
     DECLARE_MESSAGE_MAP()
 
     CToolBar m_wndToolBar;
