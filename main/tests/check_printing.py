@@ -1,9 +1,9 @@
 """A new user's calendar printed and previewed under Xvfb with xdotool's real mouse and keys: Ctrl+P opens
 the print options sheet, which prints to a PDF file on the virtual printer. The new calendar's form fills
-its page, wider than the page inside its margins, so every print asks whether to print oversized: Yes
-tiles the month over four sheets and shows the assembly instructions; for a Foldbook, No keeps it, and
-the engine says why it cannot be made. Print Preview skips the sheet and shows the first tile. The PDFs
-are read with pdfinfo and pdftotext; the screenshots stay to be looked at.
+its page; it is fitted inside the page's margins, so the month prints on one sheet without a question. A
+Foldbook of that one form asks whether to print multi-up instead; No keeps it, and the engine says why it
+cannot be made. Print Preview skips the sheet and shows the page. The PDFs are read with pdfinfo and
+pdftotext; the screenshots stay to be looked at.
 Usage: check_printing.py <velmain> [folder for the screenshots]"""
 import os
 import shutil
@@ -57,27 +57,24 @@ def answer(key, shot):
 
 p, main = session.start()
 try:
-    # Normal: asked to print oversized; Yes tiles the month on view over four sheets of a PDF file and
-    # explains how to put them together.
+    # Normal: the month on view prints on one sheet of a PDF file, asked nothing.
     sheet, geo = print_options(main)
     grab(geo, "sheet.png")
     xdo("key", "alt+f")                        # Print to file
     time.sleep(0.5)
     grab(geo, "sheet-to-file.png")
-    before = answer("y", "question-oversized.png")
+    before = windows()
+    xdo("key", "Return")                       # OK on the sheet
     save_as("C:\\month.pdf", before, "save-pdf.png")
-    _, geo = new_window(before, 30)
-    grab(geo, "assembly.png")
-    xdo("key", "Return")
     month = os.path.join(home, "month.pdf")
     session.wait_for(month, 30)
-    assert pdf_pages(month) == 4, pdf_pages(month)
+    assert pdf_pages(month) == 1, pdf_pages(month)
     text = pdf_text(month)
     assert "Monthly Planner" in text, text
     if session.shots:
         subprocess.run(["pdftoppm", "-r", "30", "-png", month, os.path.join(session.shots, "month")], check=True)
 
-    # Foldbook: asked to print oversized instead; No keeps the Foldbook, which a one-form layout cannot
+    # Foldbook: asked to print multi-up instead; No keeps the Foldbook, which a one-form layout cannot
     # make: after the file is named the reason is shown, and nothing is printed.
     sheet, geo = print_options(main)
     xdo("key", "alt+f")
@@ -93,13 +90,9 @@ try:
     time.sleep(1)
     assert sorted(f for f in os.listdir(home) if f.endswith(".pdf")) == ["month.pdf"], os.listdir(home)
 
-    # Print Preview: no sheet; the same question, and Yes shows the first tile on screen.
+    # Print Preview: no sheet and no question; the page is shown on screen.
     click(main[0] + main[2] // 2, main[1] + main[3] // 2)
-    before = windows()
-    before[session.menu(main, 20, 204)] = None
-    _, geo = new_window(before, 30)
-    grab(geo, "question-preview.png")
-    xdo("key", "y")
+    session.menu(main, 20, 204)
     time.sleep(3)
     grab(main, "preview.png")
     click(main[0] + 560, main[1] + 45)         # Close on the preview's bar

@@ -1,5 +1,6 @@
 #include "velsheets/VLPrintJob.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -142,6 +143,29 @@ int CountCalendars(int layoutType, int multi, int textUnit, int firstDay, const 
     }
     if (n < 0) n = -n;
     return n == 0 ? 1 : int(n);
+}
+
+FittedForm FitFormToPage(long paperWidth, long paperHeight, long top, long bottom, long left, long right,
+                         int across, int down, long formWidth, long formHeight) {
+    FittedForm f;
+    f.width = formWidth;
+    f.height = formHeight;
+    const long pw = paperWidth - left - right, ph = paperHeight - top - bottom;
+    if (across != 1 || down != 1 || pw < 1 || ph < 1 || formWidth < 1 || formHeight < 1) return f;
+    if (formWidth > paperWidth || formHeight > paperHeight) return f; // a poster: tiled, as asked
+    if (formWidth <= pw && formHeight <= ph) return f;
+    // The tighter side sets the scale.
+    if (pw * formHeight <= ph * formWidth) {
+        f.num = pw;
+        f.den = formWidth;
+    } else {
+        f.num = ph;
+        f.den = formHeight;
+    }
+    f.width = std::min(pw, f.Scale(formWidth));
+    f.height = std::min(ph, f.Scale(formHeight));
+    f.shrunk = true;
+    return f;
 }
 
 PrintTypeQuestion AskPrintType(int mode, int across, int down, int oversized, int pairedDown) {
@@ -317,15 +341,21 @@ int VLPrintJob::PreparePrinting(CPrintInfo* pInfo, CCalendar* pCalendar, VLPRINT
         // The layout's copy of its stock already has the layout's margins in place of the stock's own.
         const int top = s.paperMargins[CPaperStock::kTop], bottom = s.paperMargins[CPaperStock::kBottom];
         const int left = s.paperMargins[CPaperStock::kLeft], right = s.paperMargins[CPaperStock::kRight];
-        const int fTop = s.calendarMargins[CPaperStock::kTop],
-                  fBottom = s.calendarMargins[CPaperStock::kBottom];
-        const int fLeft = s.calendarMargins[CPaperStock::kLeft],
-                  fRight = s.calendarMargins[CPaperStock::kRight];
+        int fTop = s.calendarMargins[CPaperStock::kTop], fBottom = s.calendarMargins[CPaperStock::kBottom];
+        int fLeft = s.calendarMargins[CPaperStock::kLeft], fRight = s.calendarMargins[CPaperStock::kRight];
         const int across = s.across, down = s.down;
         m_bPairedDown = layout->bindingEdge == 1;
         m_bPortrait = !s.landscape;
-        const int oversized = long(s.calendarWidth) * across > s.paperWidth - left - right ||
-                              long(s.calendarHeight) * down > s.paperHeight - top - bottom;
+        const FittedForm form = FitFormToPage(s.paperWidth, s.paperHeight, top, bottom, left, right, across, down,
+                                              s.calendarWidth, s.calendarHeight);
+        if (form.shrunk) {
+            fTop = int(form.Scale(fTop));
+            fBottom = int(form.Scale(fBottom));
+            fLeft = int(form.Scale(fLeft));
+            fRight = int(form.Scale(fRight));
+        }
+        const int oversized = form.width * across > s.paperWidth - left - right ||
+                              form.height * down > s.paperHeight - top - bottom;
 
         const PrintTypeQuestion q = AskPrintType(mode, across, down, oversized, m_bPairedDown);
         int type = q.type;
@@ -350,7 +380,7 @@ int VLPrintJob::PreparePrinting(CPrintInfo* pInfo, CCalendar* pCalendar, VLPRINT
                       ProgressStepProc, ProgressEndProc, PRINT_TYPE(type), sort, doubleSided, m_bPortrait,
                       m_bFormsAcrossFirst, m_bSheetsAcrossFirst, m_bHeadOut, m_bInputFaceUp, m_bOutputFaceUp,
                       m_bRotatedRight, m_bPairedDown, s.metric, s.paperWidth, s.paperHeight, top, bottom,
-                      left, right, across, down, s.originLeft, s.originTop, s.calendarWidth, s.calendarHeight,
+                      left, right, across, down, s.originLeft, s.originTop, form.width, form.height,
                       fTop, fBottom, fLeft, fRight, pCalendar->GetViewX(), pCalendar->GetViewY(), m_nCopies,
                       m_nBlankBefore, m_nBlankAfter, layoutType, calendars, start, m_bOverflow,
                       m_bBlackAndWhite, m_bPictures, m_bFacingPictures, m_bCutLines, m_bFoldLines,

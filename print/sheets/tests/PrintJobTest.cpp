@@ -132,6 +132,30 @@ TEST(CalendarCount, AgreesWithPythonOnRandomRanges) {
     }
 }
 
+TEST(PrintTypeQuestions, ASingleFormThatFitsItsPaperIsShrunkIntoTheMargins) {
+    const struct {
+        long paperW, paperH, top, bottom, left, right;
+        int across, down;
+        long formW, formH;
+        long width, height;
+        bool shrunk;
+    } cases[] = {
+        {850, 1100, 75, 50, 75, 50, 1, 1, 850, 1100, 725, 938, true},   // the built-in stock
+        {1100, 850, 50, 50, 50, 50, 1, 1, 1100, 850, 970, 750, true},   // turned: the height binds
+        {850, 1100, 75, 50, 75, 50, 1, 1, 700, 900, 700, 900, false},   // already inside
+        {850, 1100, 50, 50, 50, 50, 1, 1, 1700, 2200, 1700, 2200, false}, // a poster stays tiled
+        {850, 1100, 75, 50, 75, 50, 2, 2, 425, 550, 425, 550, false},   // a grid is not fitted
+        {850, 1100, 500, 600, 75, 50, 1, 1, 850, 1100, 850, 1100, false}, // no printable area
+    };
+    for (const auto& c : cases) {
+        const FittedForm f = FitFormToPage(c.paperW, c.paperH, c.top, c.bottom, c.left, c.right, c.across, c.down,
+                                           c.formW, c.formH);
+        EXPECT_EQ(f.width, c.width) << c.formW << "x" << c.formH;
+        EXPECT_EQ(f.height, c.height) << c.formW << "x" << c.formH;
+        EXPECT_EQ(f.shrunk, c.shrunk) << c.formW << "x" << c.formH;
+    }
+}
+
 TEST(PrintTypeQuestions, AskWhereTheLayoutDisagreesWithTheMode) {
     const struct {
         int mode, across, down, oversized, pairedDown;

@@ -86,3 +86,15 @@ struct PrintTypeQuestion {
     int yesSingleSided = 0; // Yes also switches double-sided off
 };
 PrintTypeQuestion AskPrintType(int mode, int across, int down, int oversized, int pairedDown);
+
+// The form a layout's grid prints at. A single form that fits its paper but not the paper inside its margins
+// (the built-in stock's full-page form) is shrunk, keeping its proportions, to the printable area, so that
+// it prints on one sheet instead of being tiled; every other form keeps its size.
+struct FittedForm {
+    long width = 0, height = 0;
+    bool shrunk = false;
+    long num = 1, den = 1; // the scale of a shrunk form
+    long Scale(long v) const { return v * num / den; }
+};
+FittedForm FitFormToPage(long paperWidth, long paperHeight, long top, long bottom, long left, long right,
+                         int across, int down, long formWidth, long formHeight);
