@@ -16,6 +16,10 @@ public:
         if (!bin) std::abort();
         WriteNativeFile(m_prog + "/" + plugin, ReadNativeFile(std::string(bin) + "/" + plugin));
     }
+    // A further plug-in beside the first.
+    void AddPlugin(const char* plugin) {
+        WriteNativeFile(m_prog + "/" + plugin, ReadNativeFile(std::string(std::getenv("VL_BIN_DIR")) + "/" + plugin));
+    }
     void Stop() { TearDown(); }
     void TestBody() override {}
     using CalendarTestEnv::Layout;

@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <clocale>
+#include <malloc.h>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -54,6 +55,7 @@ struct Year {
 
     Year() {
         env.Start("VELMONTH.DLL");
+        env.AddPlugin("VELDAYVIEW.DLL");
         VLSetDeterministicFont(FALSE);
         list = CreateEventList("Bench", "C:\\BENCH.VE3", 7);
         for (int i = 0; i < 500; ++i) {
@@ -160,6 +162,53 @@ void BM_BuildTwelveMonthCopies(benchmark::State& state) {
     state.counters["pages"] = pages;
 }
 BENCHMARK(BM_BuildTwelveMonthCopies)->Unit(benchmark::kMillisecond);
+
+// A year of Day calendars (one copy per day, each built through the Day plug-in and measured on the
+// printer's DC), with the heap the form list holds once built.
+void BM_BuildYearOfDayCopies(benchmark::State& state) {
+    Year& y = TheYear();
+    TestCalendar day;
+    y.env.Doc()->SetCalendar(&day);
+    day.SetupLayoutLibraryLinks(6);
+    VLDate d(1, 1, 2026);
+    day.SetStartDateInLayouts(d);
+    day.SetKeyDate(d);
+    day.ZapCalendar(1);
+    day.BuildCellTable();
+    day.BuildOccurrenceTable();
+    const CPaperStock& stock = day.GetLayout()->paperStock;
+    VLPrint engine;
+    // Reset forgets the settings too, so every round sets them again.
+    auto setup = [&] {
+        engine.Setup(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, PRINT_TYPE_NORMAL,
+                     PRINT_SORT_NONE, 0, 1, 1, 1, 1, 0, 0, 1, 0, 0, 850, 1100, 25, 25, 25, 25, 1, 1, 0, 0, 800,
+                     1050, 0, 0, 0, 0, stock.calendarWidth, stock.calendarHeight, 1, 0, 0, 6, 365, d, 0, 0, 1, 0,
+                     0, 0, 0, 0, 0, CString());
+    };
+    HDC printer = Year::PrinterDC();
+    int forms = 0;
+    double held = 0;
+    for (auto _ : state) {
+        setup();
+        const size_t before = mallinfo2().uordblks;
+        CPrintInfo info;
+        info.m_pPD->m_pd.hDC = printer;
+        engine.OnPreparePrinting(&info, &day);
+        info.m_pPD->m_pd.hDC = nullptr;
+        state.PauseTiming();
+        held = double(mallinfo2().uordblks) - double(before);
+        forms = engine.m_pForms ? engine.m_pForms->GetFormCount() : 0;
+        state.ResumeTiming();
+        engine.Reset(0);
+    }
+    DeleteDC(printer);
+    ResetStockFontCache();
+    day.FreeCalendarDataStructures();
+    y.env.Doc()->SetCalendar(&y.view);
+    state.counters["forms"] = forms;
+    state.counters["heap_MB"] = held / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_BuildYearOfDayCopies)->Unit(benchmark::kMillisecond);
 
 // All twelve Month pages to a PDF at 600 dpi: one form per sheet (1) and four per sheet (2).
 void BM_PrintYearToPdf(benchmark::State& state) {

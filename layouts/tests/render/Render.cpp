@@ -8,6 +8,7 @@
 
 #include "data/CEmbeddedObjList.h"
 #include "data/CGraphic.h"
+#include "data/CPaperStock.h"
 #include "data/CEventList.h"
 #include "data/CEventStyle.h"
 #include "data/CStyleArray.h"
@@ -31,12 +32,17 @@
 #include "gdi/CDC.h"
 #include "gdi/Gdi.h"
 #include "gdi/GdiTestHooks.h"
+#include "press/VLPrint.h"
+#include "ui/CPrintDialog.h"
+#include "ui/CPrintInfo.h"
 #include "ui/Dialogs.h"
+#include "ui/PrinterSettings.h"
 #include "ui/WinSpool.h"
 
 #include "testing/ArchiveBytes.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -428,65 +434,43 @@ std::multiset<DWORD> Listed(CCalendar& c) {
     return out;
 }
 
-struct PlacedCalendar {
-    void operator()(CCalendar* c) const {
-        c->~CCalendar();
-        ::operator delete(static_cast<void*>(c));
-    }
+// What the forms of one print job were, as the engine draws them: its draw hook runs after each form.
+struct FormRecord {
+    std::vector<PrintedPage>* pages = nullptr;
+    OverflowCheck* check = nullptr;
 };
-using Copy = std::unique_ptr<CCalendar, PlacedCalendar>;
+FormRecord* g_forms = nullptr;
 
-// A viewer's page is its window's client area, which a print copy does not have: it takes the view's.
-void SetUpPage(CCalendar& c, CCalendar* view, CDC* dc) {
-    c.SetupDC(dc);
-    if (view && c.IsViewerLayout()) {
-        c.SetViewX(view->GetViewX());
-        c.SetViewY(view->GetViewY());
-        c.ViewRect() = view->ViewRect();
+void RecordForm(CDC*, CPrintInfo*, CCalendar* c) {
+    if (!g_forms || !c) return;
+    const BOOL listing = c->IsAnOverflowCalendar();
+    g_forms->pages->push_back({listing, c->GetFormIndex()});
+    if (!g_forms->check) return;
+    if (listing)
+        g_forms->check->listed = Listed(*c);
+    else if (c->GetOverflowCalendar())
+        g_forms->check->leftOnParent = LeftOverflowing(*c);
+}
+
+// The view as the calendar program's is when it prints: the print loop's steps go to the engine, with the
+// printable area's corner as the offset of the paper.
+class PrintingView : public ViewCalendar {
+public:
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override { return m_engine.OnPreparePrinting(pInfo, this); }
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override {
+        const int ppiX = pDC->GetDeviceCaps(LOGPIXELSX), ppiY = pDC->GetDeviceCaps(LOGPIXELSY);
+        const int offX = ppiX > 0 ? -100 * pDC->GetDeviceCaps(PHYSICALOFFSETX) / ppiX : 0;
+        const int offY = ppiY > 0 ? -100 * pDC->GetDeviceCaps(PHYSICALOFFSETY) / ppiY : 0;
+        m_engine.OnBeginPrinting(pDC, pInfo, this, offX, offY, 0);
     }
-    MapPaper(dc);
-    // A window-sized page starts at the printable corner rather than at the paper's.
-    if (c.IsViewerLayout()) dc->SetViewportOrg(0, 0);
-}
-
-// One per printed form: built in place, a copy of the view, dated, paged, zapped and built through the
-// table; measured when its forms are still to be counted, else searched for overflow.
-Copy PrintCopy(CCalendar& view, CDC* dc, BOOL blackAndWhite, short& forms, BOOL withOverflow) {
-    void* place = ::operator new(sizeof(CCalendar));
-    CCalendar::Construct(place);
-    Copy copy(std::launder(static_cast<CCalendar*>(place)));
-    *copy = view;
-    VLDate key = view.GetKeyDate();
-    copy->SetKeyDate(key);
-    copy->SetStartDateInLayouts(key);
-    copy->ModifyDate(copy->GetStartDate(copy->GetLayoutType()), 0);
-    copy->ZapCalendar(1);
-    copy->SetBlackAndWhite(blackAndWhite);
-    copy->SetPrintOverflowSymbol(TRUE);
-    SetUpPage(*copy, &view, dc);
-    const LayoutLibraryEntry& entry = App().m_LayoutLibraries[copy->GetLayoutType()];
-    entry.BuildCalendarCellTable(*copy);
-    entry.BuildCalendarOccurrenceTable(*copy);
-    if (copy->GetTotalFormsReq() == CCalendar::kMeasureForms) {
-        forms = copy->MaximumForm(dc);
-    } else {
-        forms = short(copy->NumberOfCalendarForms());
-        if (withOverflow && copy->LookForOverflow(dc)) copy->CreateOverflowCalendar(dc);
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) override {
+        if (pInfo) m_engine.OnPrepareDC(pDC, pInfo, this);
     }
-    return copy;
-}
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override { m_engine.OnPrint(pDC, pInfo, this); }
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override { m_engine.OnEndPrinting(pDC, pInfo, this); }
 
-BOOL PrintPage(CCalendar& c, CDC* dc, short form, CCalendar* view) {
-    if (dc->StartPage() <= 0) return FALSE;
-    c.SetFormIndex(form);
-    c.SetRedoRects(TRUE);
-    if (view)
-        SetUpPage(c, view, dc);
-    else
-        MapPaper(dc);
-    c.DrawCalendar(dc);
-    return dc->EndPage() > 0;
-}
+    VLPrint m_engine;
+};
 
 } // namespace
 
@@ -504,10 +488,12 @@ std::vector<PrintedPage> RenderPdf(VLCalDoc& doc, const Options& o, const std::s
                                    OverflowCheck* check) {
     std::vector<PrintedPage> pages;
     ActualSize actual;
-    ViewCalendar view;
+    PrintingView view;
     Bind(view, doc, o);
+    const VLLayout* layout = view.GetLayout();
+    if (!layout) return pages;
+    const CPaperStock& stock = layout->paperStock;
 
-    // The sheet turns with the calendar's page.
     DEVMODE dm{};
     HANDLE printer = nullptr;
     char name[] = "Vellora PDF";
@@ -515,51 +501,33 @@ std::vector<PrintedPage> RenderPdf(VLCalDoc& doc, const Options& o, const std::s
     const BOOL haveDefaults = DocumentProperties(nullptr, printer, name, &dm, nullptr, DM_OUT_BUFFER) == IDOK;
     ClosePrinter(printer);
     if (!haveDefaults) return pages;
+    // The sheet turns with the stock, as the print job turns it.
+    const BOOL landscape = stock.landscape ? TRUE : FALSE;
     dm.dmFields |= DM_ORIENTATION;
-    dm.dmOrientation = view.GetViewX() > view.GetViewY() ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
-    HDC h = CreateDC("WINSPOOL", name, nullptr, &dm);
-    if (!h) return pages;
-    CDC dc;
-    dc.Attach(h);
-    // As the print loop marks its DC.
-    dc.m_bPrinting = TRUE;
-    const CString output = VLNativeToDos(pdfPath);
-    DOCINFO di{sizeof(DOCINFO), "Calendar", output, nullptr, 0};
-    if (dc.StartDoc(&di) <= 0) {
-        dc.Detach();
-        DeleteDC(h);
-        return pages;
-    }
-    // The overflow listing hangs off the copy that found it; its forms print after the calendar's.
-    Copy owner;
-    short forms = 1;
-    for (short f = 1; f <= forms; ++f) {
-        short n = 0;
-        Copy copy = PrintCopy(view, &dc, o.blackAndWhite, n, !owner);
-        if (f == 1) forms = n;
-        if (f > forms) break;
-        if (!PrintPage(*copy, &dc, f, &view)) break;
-        pages.push_back({FALSE, f});
-        if (!owner && copy->GetOverflowCalendar()) {
-            if (check) check->leftOnParent = LeftOverflowing(*copy);
-            owner = std::move(copy);
-        }
-    }
-    if (owner) {
-        CCalendar& listing = *owner->GetOverflowCalendar();
-        listing.SetBlackAndWhite(o.blackAndWhite);
-        const short n = listing.MaximumForm(&dc);
-        if (check) check->listed = Listed(listing);
-        for (short f = 1; f <= n; ++f) {
-            if (!PrintPage(listing, &dc, f, nullptr)) break;
-            pages.push_back({TRUE, f});
-        }
-    }
-    dc.EndDoc();
-    owner.reset();
-    dc.Detach();
-    DeleteDC(h);
+    dm.dmOrientation = landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+
+    // One calendar of the type at its date, each form at actual size on a sheet of its stock's paper from
+    // the paper's corner, its overflow listing after it.
+    view.m_engine.Setup(RecordForm, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, PRINT_TYPE_NORMAL,
+                        PRINT_SORT_NONE, 0, !landscape, 1, 1, 1, 0, 0, 1, 0, stock.metric, stock.paperWidth,
+                        stock.paperHeight, 0, 0, 0, 0, 1, 1, 0, 0, stock.calendarWidth, stock.calendarHeight, 0,
+                        0, 0, 0, view.GetViewX(), view.GetViewY(), 1, 0, 0, o.type, 1, o.date, 1,
+                        o.blackAndWhite, 1, 1, 0, 0, 0, 0, 0, CString());
+    CPrintInfo info;
+    info.m_pPD->m_pd.hDC = CreateDC("WINSPOOL", name, nullptr, &dm);
+    if (!info.m_pPD->m_pd.hDC) return pages;
+    if (!view.OnPreparePrinting(&info)) return pages;
+
+    FormRecord record{&pages, check};
+    g_forms = &record;
+    VLClearPrintJobsForTest();
+    view.PrintWithInfo(&info);
+    g_forms = nullptr;
     ResetStockFontCache();
+    const auto& jobs = VLPrintJobsForTest();
+    if (jobs.empty() || jobs.back().state != VLPrintJobRecord::Done || jobs.back().output.empty() ||
+        std::rename(jobs.back().output.c_str(), pdfPath.c_str()) != 0)
+        pages.clear();
     return pages;
 }
 
