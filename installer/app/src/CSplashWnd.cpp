@@ -5,6 +5,7 @@
 #include "gdi/SystemMetrics.h"
 #include "modules/Modules.h"
 #include "resources/Resources.h"
+#include "ui/TopLevelWindows.h"
 
 #include <cstring>
 
@@ -12,7 +13,6 @@ namespace {
 constexpr LPCSTR kClassName = "VelsetupSplash";
 constexpr UINT kClassStyle = 0x0001 | 0x0002 | 0x1000; // vertical and horizontal redraw, byte-aligned
 constexpr DWORD kFileHeaderSize = 14;
-const HWND kTopMost = reinterpret_cast<HWND>(intptr_t(-1));
 
 // The program's name without its folder and extension.
 CString ProgramBaseName() {
@@ -120,7 +120,7 @@ int CSplashWnd::OnCreate(LPCREATESTRUCT) {
         m_upperText.LoadString(m_upperTextId);
         m_lowerText.LoadString(m_lowerTextId);
     }
-    ::SetWindowPos(m_hWnd, kTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return 0;
 }
 

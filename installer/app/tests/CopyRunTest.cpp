@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -352,6 +353,42 @@ TEST_F(CopyRun, AStoredMemberOf45MBShows99PercentAtItsLastStepAndNoStepGoesBack)
     for (const auto& step : steps)
         if (step.target == "BIG.BIN") last = step.line;
     EXPECT_EQ(last, "C:\\Vellora Suite\\BIG.BIN (99%)");
+}
+
+TEST_F(CopyRun, AMemberDamagedOnTheMediumIsReportedInTheErrorDialogAndContinueGoesOn) {
+    // The archive's second member: its header's checksum is the original's, its stored bytes are not.
+    std::string damaged;
+    for (unsigned char c : std::string("The program's bytez")) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", c);
+        damaged += hex;
+    }
+    const std::string spec = Scratch("damaged.json");
+    WriteNativeFile(spec, "{\"out\": \"" + Medium() + "/SET.AR1\", \"entries\": ["
+                          "{\"name\": \"readme.txt\", \"text\": \"Read me first.\"}, "
+                          "{\"name\": \"prog.bin\", \"text\": \"The program's bytes\", \"body_hex\": \"" +
+                              damaged + "\"}]}");
+    int rc = -1;
+    const std::string out =
+        RunCommand(PythonPath() + " " + Quote(VL_ARCHIVE_WRITER) + " " + Quote(spec) + " 2>&1", &rc);
+    ASSERT_EQ(rc, 0) << out;
+    WriteInstallerIni("[Program]\r\nSET.AR1=33|1|2|1|0|Program files\r\n");
+    WriteRecords();
+    RunTypical();
+    ASSERT_EQ(s_reports.size(), 1u) << ::testing::PrintToString(s_reports);
+    EXPECT_EQ(s_reports[0],
+              "Cannot install files from 'SET.AR1':  Possible cause -> Out of disk space.\n"
+              "Archive file damaged (CRC Mismatch)\n"
+              "The archive file this application is extracting appears damaged (CRC Mismacth). Possible "
+              "causes:\r\n\r\n- file is damaged on install diskettes\r\n- diskette drive alignment or hardware "
+              "error\n"
+              "17.5 (CMultiFileException)");
+    // Continue: the run goes on to its end with the member before the damaged one in place.
+    EXPECT_EQ(Page(), 115u);
+    EXPECT_EQ(ReadNativeFile(Installed() + "/readme.txt"), "Read me first.");
+    // The damaged bytes never take the member's name, nor stay under another.
+    EXPECT_FALSE(fs::exists(Installed() + "/prog.bin"));
+    EXPECT_TRUE(Strays({"readme.txt", "nw_setup.ini", "default.log"}).empty());
 }
 
 TEST_F(CopyRun, BillboardsChangeAtAThirdAndTwoThirdsOfTheBytesAndATotalOfZeroKeepsTheFirst) {

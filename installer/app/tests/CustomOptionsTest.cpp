@@ -246,3 +246,53 @@ TEST_F(CustomOptions, TheDriveListShowsEachDriveFromX15WithMBEndingTenPixelsBefo
 }
 
 } // namespace
+
+namespace {
+
+struct Quiet {
+    bool alive = false;
+    std::string destinationBefore, destinationAfter, totalBefore, totalAfter;
+    int driveBefore = -2, driveAfter = -2;
+    size_t boxes = 0;
+};
+
+std::vector<UINT> g_otherModals;
+
+TEST_F(CustomOptions, HelpAndAPickInTheDriveListDoNothing) {
+    static Quiet quiet;
+    quiet = Quiet{};
+    g_otherModals.clear();
+    VLSetUnansweredModalHandler([](UINT id, const char*) { g_otherModals.push_back(id); });
+    VLSetModalScript(1549, [](HWND dlg, void*) {
+        HWND drives = ::GetDlgItem(dlg, 1002);
+        quiet.destinationBefore = Text(dlg, 1016);
+        quiet.totalBefore = Text(dlg, 1026);
+        quiet.driveBefore = int(::SendMessage(drives, LB_GETCURSEL, 0, 0));
+        quiet.boxes = VLMessageBoxes().size();
+        VLClickButtonForTest(::GetDlgItem(dlg, 57669));
+        VLPumpMessages();
+        // A person's click on the second drive: the list selects it and tells the dialog.
+        RECT rc = {};
+        ::SendMessage(drives, LB_GETITEMRECT, 1, LPARAM(reinterpret_cast<intptr_t>(&rc)));
+        VLClickForTest(drives, 20, (rc.top + rc.bottom) / 2);
+        VLPumpMessages();
+        quiet.alive = ::IsWindow(dlg) && ::IsWindowVisible(dlg);
+        quiet.destinationAfter = Text(dlg, 1016);
+        quiet.totalAfter = Text(dlg, 1026);
+        quiet.driveAfter = int(::SendMessage(drives, LB_GETCURSEL, 0, 0));
+        quiet.boxes = VLMessageBoxes().size() - quiet.boxes;
+        VLPressKeyForTest(dlg, VK_ESCAPE);
+    });
+    Click(1026);
+    EXPECT_TRUE(quiet.alive);
+    EXPECT_EQ(quiet.driveBefore, -1);
+    EXPECT_EQ(quiet.driveAfter, 1);
+    EXPECT_EQ(quiet.destinationAfter, quiet.destinationBefore);
+    EXPECT_EQ(quiet.totalAfter, quiet.totalBefore);
+    EXPECT_EQ(quiet.boxes, 0u);
+    EXPECT_TRUE(g_otherModals.empty());
+    EXPECT_EQ(Page(), 125u);
+    EXPECT_EQ(Checks(), "11011");
+}
+
+} // namespace

@@ -220,6 +220,7 @@ TEST_F(DibFile, TheSplashTakesThePicturesSizeAndPixelsCentredOnTheScreen) {
                                (::GetSystemMetrics(SM_CYSCREEN) - 150) / 2),
                         CSize(200, 150)));
     EXPECT_TRUE(splash.IsWindowVisible());
+    EXPECT_TRUE(DWORD(splash.GetExStyle()) & WS_EX_TOPMOST);
     const std::string png = Native("splash-picture.png");
     ASSERT_TRUE(VLSaveWindowAsPng(splash.m_hWnd, png.c_str()));
     int rc2 = 0;

@@ -77,6 +77,27 @@ TEST_F(ErrorDialog, MoreOpensTheLowerHalfAndTwiceGivesBackTheCollapsedDialog) {
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(h, 144)));
     EXPECT_EQ(Text(h, 144), "17.5 (CMultiFileException)");
     ASSERT_TRUE(VLSaveWindowAsPng(h, Scratch("error-expanded.png").c_str()));
+    // The explanation box is painted on the button face, not on the edit's window colour; its text ink
+    // is the only other colour in it.
+    std::vector<DWORD> pixels;
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(VLComposeWindowForTest(h, pixels, cx, cy));
+    CRect box;
+    ::GetClientRect(::GetDlgItem(h, 152), &box);
+    ::ClientToScreen(::GetDlgItem(h, 152), reinterpret_cast<POINT*>(&box.left));
+    ::ClientToScreen(::GetDlgItem(h, 152), reinterpret_cast<POINT*>(&box.right));
+    ::ScreenToClient(h, reinterpret_cast<POINT*>(&box.left));
+    ::ScreenToClient(h, reinterpret_cast<POINT*>(&box.right));
+    ASSERT_TRUE(box.right <= cx && box.bottom <= cy && box.Width() > 20 && box.Height() > 20);
+    size_t face = 0, window = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) {
+            const DWORD c = pixels[size_t(y) * size_t(cx) + size_t(x)] & 0xFFFFFF;
+            face += c == 0xC0C0C0;
+            window += c == 0xFFFFFF;
+        }
+    EXPECT_EQ(window, 0u);
+    EXPECT_GT(face, size_t(box.Width() * box.Height()) * 3 / 4);
 
     VLClickButtonForTest(::GetDlgItem(h, 119));
     PumpMessages();

@@ -134,4 +134,83 @@ TEST_F(ListControls, AClickInThePictureColumnTogglesTheSubtreeOfAnOptionTheUserM
     }
 }
 
+// Every state of the picture table, once for options the user may change and once for those the user may
+// not: a parent with every, some or no descendant selected, and a selected or unselected leaf.
+const char* const kTableScript =
+    "[Option]\nOption = A1\nDialogText = \"All\"\nTypical = true\n"
+    "[Option]\nOption = A1a\nParentOption = A1\nTypical = true\n"
+    "[Option]\nOption = A2\nDialogText = \"Some\"\nTypical = true\n"
+    "[Option]\nOption = A2a\nParentOption = A2\nTypical = true\n"
+    "[Option]\nOption = A2b\nParentOption = A2\nTypical = false\n"
+    "[Option]\nOption = A3\nDialogText = \"None\"\nTypical = true\n"
+    "[Option]\nOption = A3a\nParentOption = A3\nTypical = false\n"
+    "[Option]\nOption = A4\nDialogText = \"Leaf on\"\nTypical = true\n"
+    "[Option]\nOption = A5\nDialogText = \"Leaf off\"\nTypical = false\n"
+    "[Option]\nOption = B1\nDialogText = \"All\"\nUserChoose = false\nTypical = true\n"
+    "[Option]\nOption = B1a\nParentOption = B1\nTypical = true\n"
+    "[Option]\nOption = B2\nDialogText = \"Some\"\nUserChoose = false\nTypical = true\n"
+    "[Option]\nOption = B2a\nParentOption = B2\nTypical = true\n"
+    "[Option]\nOption = B2b\nParentOption = B2\nTypical = false\n"
+    "[Option]\nOption = B3\nDialogText = \"None\"\nUserChoose = false\nTypical = true\n"
+    "[Option]\nOption = B3a\nParentOption = B3\nTypical = false\n"
+    "[Option]\nOption = B4\nDialogText = \"Leaf on\"\nUserChoose = false\nTypical = true\n"
+    "[Option]\nOption = B5\nDialogText = \"Leaf off\"\nUserChoose = false\nTypical = false\n";
+
+class CheckPictures : public InstallerFixture {
+protected:
+    void TearDown() override {
+        if (m_host.m_hWnd) m_host.DestroyWindow();
+        InstallerFixture::TearDown();
+    }
+    CDialog m_host{1549u};
+    COptionListBox m_list;
+};
+
+TEST_F(CheckPictures, EachStateOfTheTableShowsItsPictureShrunkIntoItsSquare) {
+    WriteInstallerIni(kFixtureIni);
+    WriteScript(kTableScript);
+    ASSERT_TRUE(Start());
+    m_app->Options().CheckTypical();
+    ASSERT_TRUE(m_host.Create(1549, nullptr));
+    ASSERT_TRUE(m_list.SubclassDlgItem(1001, &m_host));
+    // Tall enough for every row at once.
+    CRect rc;
+    m_list.GetWindowRect(&rc);
+    ::ScreenToClient(m_host.m_hWnd, reinterpret_cast<POINT*>(&rc.left));
+    m_list.MoveWindow(rc.left, rc.top, rc.Width(), 400);
+    const struct {
+        const char* option;
+        UINT picture;
+    } rows[] = {{"A1", 112}, {"A2", 130}, {"A3", 107}, {"A4", 112}, {"A5", 107},
+                {"B1", 114}, {"B2", 131}, {"B3", 129}, {"B4", 114}, {"B5", 129}};
+    for (const auto& row : rows) {
+        COption* option = nullptr;
+        for (POSITION pos = m_app->Options().GetHeadPosition(); pos;) {
+            COption* o = m_app->Options().GetNextOption(pos);
+            if (o->GetOption() == row.option) option = o;
+        }
+        ASSERT_NE(option, nullptr) << row.option;
+        m_list.SetItemDataPtr(int(::SendMessage(m_list.m_hWnd, LB_ADDSTRING, 0, 0)), option);
+    }
+    m_host.ShowWindow(SW_SHOW);
+    Pump();
+    const std::string png = Scratch("check-pictures.png");
+    ASSERT_TRUE(VLSaveWindowAsPng(m_list.m_hWnd, png.c_str()));
+    std::string args;
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        RECT item = {};
+        ASSERT_NE(::SendMessage(m_list.m_hWnd, LB_GETITEMRECT, WPARAM(i),
+                                LPARAM(reinterpret_cast<intptr_t>(&item))),
+                  LB_ERR);
+        ASSERT_LE(item.bottom, 400);
+        args += " " + std::to_string(rows[i].picture) + ":" + std::to_string(item.top);
+    }
+    int rc2 = -1;
+    const std::string out = RunCommand(PythonPath() + " " + VL_INSTALLER_TOOLS + "/check_squares.py " +
+                                           VL_CHECK_PICTURES + " " + png + args + " 2>&1",
+                                       &rc2);
+    EXPECT_EQ(out, "ok\n");
+    EXPECT_EQ(rc2, 0);
+}
+
 } // namespace

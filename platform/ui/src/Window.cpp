@@ -22,6 +22,7 @@
 #include "ui/Foreground.h"
 #include "ui/ListControls.h"
 #include "ui/Placement.h"
+#include "ui/TopLevelWindows.h"
 #include "ui/UiTestHooks.h"
 #include "ui/WindowShowState.h"
 
@@ -673,6 +674,17 @@ HWND GetWindow(HWND hWnd, UINT cmd) {
     }
 }
 
+BOOL EnumWindows(WNDENUMPROC fn, LPARAM lp) {
+    if (!fn) return FALSE;
+    // Taken first: the function may make or destroy windows.
+    std::vector<HWND> tops;
+    for (auto& [serial, w] : S().windows)
+        if (!w->dead && !w->parent) tops.push_back(w->hwnd);
+    for (HWND h : tops)
+        if (IsWindow(h) && !fn(h, lp)) return FALSE;
+    return TRUE;
+}
+
 BOOL IsChild(HWND parent, HWND hWnd) {
     VLWindow* w = VLFindWindow(hWnd, false);
     while (w && w->parent) {
@@ -845,6 +857,15 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
     VLWindow* w = VLFindWindow(hWnd);
     if (!w) return FALSE;
     if (!(flags & SWP_NOZORDER) && w->parent) Restack(w, hWndInsertAfter);
+    if (!(flags & SWP_NOZORDER) && !w->parent &&
+        (hWndInsertAfter == HWND_TOPMOST || hWndInsertAfter == HWND_NOTOPMOST)) {
+        const bool on = hWndInsertAfter == HWND_TOPMOST;
+        w->exStyle = on ? w->exStyle | WS_EX_TOPMOST : w->exStyle & ~WS_EX_TOPMOST;
+        // A new flag hides the widget; SyncWidget below shows it again when the window is visible.
+        if (w->widget && bool(w->widget->windowFlags() & Qt::WindowStaysOnTopHint) != on) {
+            w->widget->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+        }
+    }
     RECT old = w->rc;
     if (flags & SWP_NOMOVE) x = old.left, y = old.top;
     if (flags & SWP_NOSIZE) cx = old.right - old.left, cy = old.bottom - old.top;

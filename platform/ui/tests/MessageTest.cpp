@@ -6,6 +6,7 @@
 #include "base/Clock.h"
 #include "base/System.h"
 #include "testing/PlatformTestEnv.h"
+#include "ui/TopLevelWindows.h"
 #include "ui/UiTestHooks.h"
 #include "ui/WinUser.h"
 
@@ -98,6 +99,49 @@ TEST_F(MessageTest, CreateReturningMinusOneFailsCreation) {
     EXPECT_EQ(VLWindowCount(), 0);
     EXPECT_EQ(CreateWindowEx(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
               nullptr);
+}
+
+struct Collected {
+    std::vector<HWND> seen;
+    size_t stopAt = 0;
+};
+
+BOOL CALLBACK CollectTopLevel(HWND h, LPARAM lp) {
+    auto* c = reinterpret_cast<Collected*>(lp);
+    c->seen.push_back(h);
+    return c->seen.size() != c->stopAt;
+}
+
+TEST_F(MessageTest, EnumWindowsListsTheLiveTopLevelWindowsUntilTheFunctionSaysStop) {
+    HWND a = Make(), gone = Make(), b = Make();
+    HWND child = CreateWindowEx(0, "VLLog", "c", WS_CHILD, 0, 0, 5, 5, a, nullptr, nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    HWND owned = CreateWindowEx(0, "VLLog", "o", WS_POPUP, 0, 0, 5, 5, b, nullptr, nullptr, nullptr);
+    DestroyWindow(gone);
+    Collected all;
+    EXPECT_TRUE(EnumWindows(&CollectTopLevel, LPARAM(reinterpret_cast<intptr_t>(&all))));
+    EXPECT_EQ(all.seen, (std::vector<HWND>{a, b, owned}));
+    Collected two{{}, 2};
+    EXPECT_FALSE(EnumWindows(&CollectTopLevel, LPARAM(reinterpret_cast<intptr_t>(&two))));
+    EXPECT_EQ(two.seen, (std::vector<HWND>{a, b}));
+}
+
+TEST_F(MessageTest, ATopLevelWindowGoesIntoTheTopMostBandAndOutAgainStayingShown) {
+    HWND h = Make();
+    auto topMost = [h] { return (DWORD(GetWindowLong(h, GWL_EXSTYLE)) & WS_EX_TOPMOST) != 0; };
+    EXPECT_FALSE(topMost());
+    ASSERT_TRUE(SetWindowPos(h, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
+    EXPECT_TRUE(topMost());
+    EXPECT_TRUE(IsWindowVisible(h));
+    RECT rc{};
+    GetWindowRect(h, &rc);
+    EXPECT_EQ(rc.right - rc.left, 100);
+    // Without a change of order the band stays as it is.
+    SetWindowPos(h, HWND_NOTOPMOST, 5, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_TRUE(topMost());
+    SetWindowPos(h, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_FALSE(topMost());
+    EXPECT_TRUE(IsWindowVisible(h));
 }
 
 TEST_F(MessageTest, PostedMessagesComeInOrderAfterTheHandlerAndBeforeOneMergedPaint) {

@@ -1,6 +1,7 @@
 """Starts the real velsetup from an install medium made with velpack, on the X display of xvfb-run, and goes
 along the road as a person would with xdotool's mouse: Continue, Typical, No, Back, Continue, Cancel, Yes
-and OK; then once more with Enter to the folder page, its Browse and the browser's OK. Screenshots are taken from the X server with Pillow (not by the program) and kept in a folder; the
+and OK; then once more with Enter to the folder page, its Browse and the browser's OK; and a third time to
+the custom options, whose check picture is clicked off and on again before Cancel closes them. Screenshots are taken from the X server with Pillow (not by the program) and kept in a folder; the
 background's gradient and title are checked pixel by pixel, and each page is known by its caption bar.
 Usage: road_on_a_display.py <velsetup> <velpack> <folder for the screenshots>"""
 import os
@@ -39,7 +40,9 @@ with open(os.path.join(medium, "nw_setup.ini"), "w") as f:
             'ReallyCancelMBText = "Do you really want to cancel?"\nAbortedTitle = "Setup Aborted"\n'
             'AbortedText = "The installation was cancelled."\n'
             'BrowseDirTitle = "Choose the Folder"\nBrowseDirText = "Install Vellora into:"\n'
-            '[Option]\nOption = 1\nGroup = Program\nTypical = true\nCompact = true\n')
+            'CustomOptionsTitle = "Custom Options"\n'
+            '[Option]\nOption = 1\nParentOption = 0\nDialogText = "Program files"\nGroup = Program\n'
+            'Typical = true\nCompact = true\n')
 
 env = dict(os.environ, QT_QPA_PLATFORM="xcb", NORVANE_ROOT=root, TZ="UTC",
            XDG_DATA_HOME=os.path.join(work, "data"), XDG_CONFIG_HOME=os.path.join(work, "config"),
@@ -128,6 +131,46 @@ try:
     grab("browser.png")
     click(*screen.at(browser, 161, 159))
     wait_for("the folder page after the browser's OK", lambda c: c == [page])
+finally:
+    output += screen.stop(proc)
+
+# A third time, to the custom options: the option's check picture clicked off and on, then Cancel.
+proc = subprocess.Popen([os.path.join(medium, "velsetup")], env=env, cwd=root, stdout=subprocess.PIPE,
+                        stderr=subprocess.STDOUT, start_new_session=True)
+try:
+    welcome = captions(wait_for("the welcome page a third time", lambda c: len(c) == 1))[0]
+    time.sleep(0.5)
+    click(579, 465)
+    typepage = captions(wait_for("the type page", lambda c: len(c) == 1 and c[0] != welcome, 15))[0]
+    click(*screen.at(typepage, 40, 84))
+    # The options cover the type page's caption; the selected option's row has the caption's colour too.
+    custom = captions(wait_for("the custom options", lambda c: c and c[0][2] - c[0][1] > 470))[0]
+    time.sleep(0.5)
+    picture = screen.at(custom, 18, 28)
+    square = (int(picture[0]) - 5, int(picture[1]) - 5, int(picture[0]) + 6, int(picture[1]) + 6)
+    ticked = grab("custom-ticked.png").crop(square)
+    click(*picture)
+    time.sleep(0.4)
+    unticked = grab("custom-unticked.png").crop(square)
+    if list(unticked.getdata()) == list(ticked.getdata()):
+        failures.append("the check picture did not change on its click")
+    click(*picture)
+    time.sleep(0.4)
+    if list(grab().crop(square).getdata()) != list(ticked.getdata()):
+        failures.append("a second click did not bring the check back")
+    click(*picture)
+    time.sleep(0.4)
+    click(*screen.at(custom, 261, 185))
+    wait_for("the type page after the options' Cancel", lambda c: c == [typepage])
+    grab("type-after-custom-cancel.png")
+    # Cancel put the Typical check back on the option that was clicked off.
+    click(*screen.at(typepage, 40, 84))
+    wait_for("the custom options again", lambda c: c and c[0] == custom)
+    time.sleep(0.5)
+    if list(grab("custom-again.png").crop(square).getdata()) != list(ticked.getdata()):
+        failures.append("Cancel did not give the option its Typical check back")
+    click(*screen.at(custom, 261, 185))
+    wait_for("the type page after the second Cancel", lambda c: c == [typepage])
 finally:
     output += screen.stop(proc)
     shutil.rmtree(work, ignore_errors=True)
