@@ -50,6 +50,7 @@ BOOL CNoteApp::InitInstance() {
 
     auto* pTemplate = new CMultiDocTemplate(IDR_NOTETYPE, RUNTIME_CLASS(CNoteDoc), RUNTIME_CLASS(CNoteFrame),
                                             RUNTIME_CLASS(CNoteView));
+    pTemplate->SetServerInfo(IDR_NOTETYPE_SRVR_EMB, IDR_NOTETYPE_SRVR_IP, RUNTIME_CLASS(CInPlaceFrame));
     AddDocTemplate(pTemplate);
     m_server.ConnectTemplate(CLSID_NoteDocument, pTemplate, FALSE);
 

@@ -123,6 +123,9 @@ int CNoteView::OnCreate(LPCREATESTRUCT lpcs) {
     // The bar shows the font before the view takes it.
     if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
         main->m_wndFormatBar.ShowFontInBar(s.displayFont);
+    else if (auto* ip = dynamic_cast<CInPlaceFrame*>(GetParentFrame());
+             ip && ip->IsWindowVisible() && ip->m_wndFormatBar.m_hWnd)
+        ip->m_wndFormatBar.ShowFontInBar(s.displayFont);
     SetDisplayFont(s.displayFont);
     if (doc) doc->UpdateAllViews(nullptr);
     return 0;

@@ -12,12 +12,14 @@
 
 IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 IMPLEMENT_DYNCREATE(CNoteFrame, CMDIChildWnd)
+IMPLEMENT_DYNCREATE(CInPlaceFrame, COleIPFrameWnd)
 
 namespace {
 
 constexpr char kSettings[] = "Settings";
 constexpr char kPlacementFormat[] = "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d";
 constexpr DWORD kToolBarStyle = 0x50002800, kStatusBarStyle = 0x50008200;
+constexpr UINT IDB_INPLACE_TOOLBAR = 3, IDS_INPLACE_CAPTION = 49;
 
 } // namespace
 
@@ -95,6 +97,51 @@ void CNoteFrame::OnSize(UINT nType, int cx, int cy) {
 
 LRESULT CNoteFrame::OnCtlColorEdit(WPARAM wParam, LPARAM) {
     return m_colors.OnCtlColorEdit(this, reinterpret_cast<HDC>(wParam));
+}
+
+BEGIN_MESSAGE_MAP(CInPlaceFrame, COleIPFrameWnd)
+ON_WM_CREATE()
+ON_MESSAGE(WM_CTLCOLOREDIT, OnCtlColorEdit)
+ON_COMMAND(ID_TEXT_COLOR_MENU, OnTextColorMenu)
+ON_COMMAND(ID_BACK_COLOR_MENU, OnBackColorMenu)
+END_MESSAGE_MAP()
+
+int CInPlaceFrame::OnCreate(LPCREATESTRUCT lpcs) {
+    if (COleIPFrameWnd::OnCreate(lpcs) == -1) return -1;
+    if (!m_wndResizeBar.Create(this)) return -1;
+    return 0;
+}
+
+BOOL CInPlaceFrame::OnCreateControlBars(CFrameWnd* pWndFrame, CFrameWnd*) {
+    static const UINT order[] = {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_SEPARATOR, ID_APP_ABOUT};
+    if (!pWndFrame) return FALSE;
+    // The owner first, so the bars' commands reach the note from their first moment.
+    m_wndToolBar.SetOwner(this);
+    if (!m_wndToolBar.Create(pWndFrame, kToolBarStyle, AFX_IDW_TOOLBAR) ||
+        !m_wndToolBar.LoadBitmap(IDB_INPLACE_TOOLBAR) ||
+        !m_wndToolBar.SetButtons(order, int(std::size(order))))
+        return FALSE;
+    CString caption;
+    caption.LoadString(IDS_INPLACE_CAPTION);
+    m_wndToolBar.SetWindowText(caption);
+    if (!CreateInPlaceFormatBar(m_wndFormatBar, this, pWndFrame)) return FALSE;
+    m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+    // The tool bar nearest the edge, the format bar below it.
+    pWndFrame->DockControlBar(&m_wndToolBar);
+    pWndFrame->DockControlBar(&m_wndFormatBar);
+    return TRUE;
+}
+
+LRESULT CInPlaceFrame::OnCtlColorEdit(WPARAM wParam, LPARAM) {
+    return m_colors.OnCtlColorEdit(this, reinterpret_cast<HDC>(wParam));
+}
+
+void CInPlaceFrame::OnTextColorMenu() {
+    TrackColorMenu(this, m_wndFormatBar, ID_TEXT_COLOR_MENU);
+}
+
+void CInPlaceFrame::OnBackColorMenu() {
+    TrackColorMenu(this, m_wndFormatBar, ID_BACK_COLOR_MENU);
 }
 
 BOOL ReadWindowPlacement(WINDOWPLACEMENT& wp) {

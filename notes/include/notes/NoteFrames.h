@@ -1,11 +1,13 @@
 #pragma once
 // The applet's frames: the main frame with its tool bar and status bar and remembered placement, a note's
-// own child frame, which remembers whether notes are shown maximised. The note frames colour the edit control
-// from the settings.
+// own child frame, which remembers whether notes are shown maximised, and the frame of a note edited in
+// place, whose bars sit on the container's frame. The note frames colour the edit control from the settings.
 
 #include "notes/CNoteFormatBar.h"
 #include "ui/CMDIChildWnd.h"
 #include "ui/CMDIFrameWnd.h"
+#include "ui/COleIPFrameWnd.h"
+#include "ui/COleResizeBar.h"
 #include "ui/CStatusBar.h"
 #include "ui/CToolBar.h"
 #include "ui/WindowShowState.h"
@@ -43,6 +45,24 @@ public:
 protected:
     void OnSize(UINT nType, int cx, int cy);
     LRESULT OnCtlColorEdit(WPARAM wParam, LPARAM lParam);
+    CNoteEditColors m_colors;
+    DECLARE_MESSAGE_MAP()
+};
+
+class CInPlaceFrame : public COleIPFrameWnd {
+    DECLARE_DYNCREATE(CInPlaceFrame)
+public:
+    CNoteFormatBar m_wndFormatBar;
+    CToolBar m_wndToolBar;
+    COleResizeBar m_wndResizeBar;
+
+    BOOL OnCreateControlBars(CFrameWnd* pWndFrame, CFrameWnd* pWndDoc) override;
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpcs);
+    LRESULT OnCtlColorEdit(WPARAM wParam, LPARAM lParam);
+    void OnTextColorMenu();
+    void OnBackColorMenu();
     CNoteEditColors m_colors;
     DECLARE_MESSAGE_MAP()
 };

@@ -169,6 +169,18 @@ assert arrived - typed >= 0.1, f"the change came {arrived - typed:.3f} s after t
 shot("2-note-typed.png")
 assert len(servers()) == 1, servers()
 
+# The embedded note's window shows the embedding menu: its File menu has Update and Save Copy As in place
+# of New, Open, Close, Save and Save As, and no recent files (nine items, not fourteen).
+g = dict(line.split("=") for line in xdo("getwindowgeometry", "--shell", first).split())
+before = set(note_windows())
+xdo("mousemove", str(int(g["X"]) + 20), str(int(g["Y"]) + 31), "click", "1")
+popup = wait("the File menu", lambda: [w for w in note_windows() if w not in before])[0]
+shot("2b-embedded-file-menu.png")
+popup_height = int(dict(line.split("=") for line in xdo("getwindowgeometry", "--shell", popup).split())["HEIGHT"])
+xdo("key", "Escape")
+time.sleep(0.5)
+assert popup_height < 190, f"the File menu is {popup_height} high: not the embedding menu"
+
 # A second note is served by the same program.
 mark = len(log())
 key_to_container("n")

@@ -51,6 +51,14 @@ public:
     virtual CDocument* OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible = TRUE) = 0;
     // A new document's title ("Untitled", "Calendr1", ...).
     virtual void SetDefaultTitle(CDocument* pDocument) = 0;
+    // A server's resources: the menu and keys of an embedded document in its own window
+    // (nIDOleEmbedding), those of in-place editing (nIDOleInPlaceServer) and the in-place frame's and
+    // view's classes (the view defaults to the template's).
+    void SetServerInfo(UINT nIDOleEmbedding, UINT nIDOleInPlaceServer = 0,
+                       CRuntimeClass* pOleFrameClass = nullptr, CRuntimeClass* pOleViewClass = nullptr);
+    // The in-place frame of a document as a child of pParentWnd, with a view when bCreateView; NULL
+    // without an in-place frame class or when it cannot be made.
+    virtual CFrameWnd* CreateOleFrame(CWnd* pParentWnd, CDocument* pDoc, BOOL bCreateView);
     virtual BOOL SaveAllModified();
     virtual void CloseAllDocuments(BOOL bEndSession);
 
@@ -62,6 +70,14 @@ public:
     // Menu and accelerators loaded from the resource id (MDI templates), NULL when there are none.
     HMENU m_hMenuShared = nullptr;
     void* m_hAccelTable = nullptr;
+    UINT m_nIDEmbeddingResource = 0;
+    UINT m_nIDServerResource = 0;
+    HMENU m_hMenuEmbedding = nullptr;
+    void* m_hAccelEmbedding = nullptr;
+    HMENU m_hMenuInPlaceServer = nullptr;
+    void* m_hAccelInPlaceServer = nullptr;
+    CRuntimeClass* m_pOleFrameClass = nullptr;
+    CRuntimeClass* m_pOleViewClass = nullptr;
 
 protected:
     CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,

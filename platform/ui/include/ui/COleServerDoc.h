@@ -1,11 +1,11 @@
 #pragma once
-// The server half of OLE items: a document that a container embeds, the item that stands for it (or for a
-// part of it, when linked), and the in-place frame, which stays unused because items open in the server's
-// own window.
+// The server half of OLE items: a document that a container embeds and the item that stands for it (or for
+// a part of it, when linked).
 
 #include "base/Geometry.h"
 #include "ui/CDocTemplate.h"
 #include "ui/CFrameWnd.h"
+#include "ui/COleIPFrameWnd.h"
 #include "ui/COleLinkingDoc.h"
 #include "ui/OleTypes.h"
 
@@ -85,9 +85,11 @@ public:
     virtual COleServerItem* OnGetLinkedItem(LPCSTR lpszItemName);
     // TRUE while the document is an item of a container.
     BOOL IsEmbedded() const { return m_pContainerSite != nullptr; }
-    BOOL IsInPlaceActive() const { return FALSE; }
-    // Leaves the in-place interface; items open in their server's own window, so there is none to leave.
-    virtual void OnDeactivateUI(BOOL /*bUndoable*/) {}
+    // TRUE while the document is active in place (VLActivateInPlace).
+    BOOL IsInPlaceActive() const { return m_pInPlaceFrame != nullptr; }
+    COleIPFrameWnd* GetInPlaceFrame() const { return m_pInPlaceFrame; }
+    // Leaves the in-place interface: the in-place frame and its bars go.
+    virtual void OnDeactivateUI(BOOL bUndoable);
 
     void UpdateAllItems(COleServerItem* pSender, LPARAM lHint = 0, CObject* pHint = nullptr,
                         DVASPECT nDrawAspect = DVASPECT_CONTENT);
@@ -116,18 +118,14 @@ protected:
     VLContainerSite* m_pContainerSite = nullptr;
     CLSID m_clsid = CLSID_NULL;
     COleServerItem* m_pEmbeddedItem = nullptr;
+    COleIPFrameWnd* m_pInPlaceFrame = nullptr;
+    friend COleIPFrameWnd* VLActivateInPlace(CDocTemplate*, CDocument*, CWnd*, CFrameWnd*, LPCRECT);
+    friend void VLDeactivateInPlace(COleIPFrameWnd*);
+    friend class COleIPFrameWnd;
 
     // File Update of the server's menu.
     void OnFileUpdate();
     DECLARE_MESSAGE_MAP()
-};
-
-// The frame a server would show inside its container: never created, since items open in their server.
-class COleIPFrameWnd : public CFrameWnd {
-    DECLARE_DYNAMIC(COleIPFrameWnd)
-public:
-    COleIPFrameWnd() = default;
-    virtual BOOL OnCreateControlBars(CFrameWnd*, CFrameWnd*) { return TRUE; }
 };
 
 // Serves a class's items from a document template of this program (the server then runs in the

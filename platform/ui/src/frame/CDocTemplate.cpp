@@ -112,6 +112,48 @@ CDocument* CDocTemplate::CreateNewDocument() {
     return doc;
 }
 
+void CDocTemplate::SetServerInfo(UINT nIDOleEmbedding, UINT nIDOleInPlaceServer,
+                                 CRuntimeClass* pOleFrameClass, CRuntimeClass* pOleViewClass) {
+    m_nIDEmbeddingResource = nIDOleEmbedding;
+    m_nIDServerResource = nIDOleInPlaceServer;
+    m_pOleFrameClass = pOleFrameClass;
+    m_pOleViewClass = pOleViewClass;
+    if (nIDOleEmbedding) {
+        if (!m_hMenuEmbedding) m_hMenuEmbedding = ::LoadMenu(nullptr, MAKEINTRESOURCE(nIDOleEmbedding));
+        if (!m_hAccelEmbedding)
+            m_hAccelEmbedding = ::LoadAccelerators(nullptr, MAKEINTRESOURCE(nIDOleEmbedding));
+    }
+    if (nIDOleInPlaceServer) {
+        if (!m_hMenuInPlaceServer)
+            m_hMenuInPlaceServer = ::LoadMenu(nullptr, MAKEINTRESOURCE(nIDOleInPlaceServer));
+        if (!m_hAccelInPlaceServer)
+            m_hAccelInPlaceServer = ::LoadAccelerators(nullptr, MAKEINTRESOURCE(nIDOleInPlaceServer));
+    }
+}
+
+CFrameWnd* CDocTemplate::CreateOleFrame(CWnd* pParentWnd, CDocument* pDoc, BOOL bCreateView) {
+    if (!m_pOleFrameClass || !pParentWnd) return nullptr;
+    CCreateContext context;
+    context.m_pCurrentDoc = pDoc;
+    context.m_pNewViewClass = bCreateView ? (m_pOleViewClass ? m_pOleViewClass : m_pViewClass) : nullptr;
+    context.m_pNewDocTemplate = this;
+    CObject* o = m_pOleFrameClass->CreateObject();
+    auto* frame = dynamic_cast<CFrameWnd*>(o);
+    if (!frame) {
+        delete o;
+        return nullptr;
+    }
+    frame->m_nIDHelp = m_nIDServerResource;
+    if (!frame->Create(nullptr, nullptr, WS_CHILD | WS_CLIPSIBLINGS, CFrameWnd::rectDefault, pParentWnd,
+                       nullptr, 0, &context)) {
+        if (!frame->m_hWnd) delete frame;
+        return nullptr;
+    }
+    // In place the frame takes the keys of in-place editing.
+    frame->m_hAccelTable = m_hAccelInPlaceServer;
+    return frame;
+}
+
 CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther) {
     if (!m_pFrameClass) return nullptr;
     CCreateContext context;

@@ -4,15 +4,16 @@
 #include <vector>
 
 #include "ui/CCmdUI.h"
-#include "ui/WindowShowState.h"
 #include "ui/CCreateContext.h"
 #include "ui/CDocTemplate.h"
 #include "ui/CDocument.h"
 #include "ui/CMDIChildWnd.h"
+#include "ui/COleServerDoc.h"
 #include "ui/CView.h"
 #include "ui/CWinApp.h"
 #include "ui/Menus.h"
 #include "ui/StdCommands.h"
+#include "ui/WindowShowState.h"
 
 namespace {
 
@@ -244,7 +245,6 @@ void CMDIFrameWnd::MDITile(int nType) {
 
 void CMDIFrameWnd::MDIIconArrange() {}
 
-
 void CMDIFrameWnd::MDIMaximize(CWnd* pWnd) {
     auto* c = dynamic_cast<CMDIChildWnd*>(pWnd);
     if (!c) return;
@@ -376,7 +376,15 @@ BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPare
     m_nIDHelp = nIDResource;
     auto* frame = dynamic_cast<CMDIFrameWnd*>(pParentWnd);
     if (!frame) frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
-    if (pContext && pContext->m_pNewDocTemplate) m_hMenuShared = pContext->m_pNewDocTemplate->m_hMenuShared;
+    if (CDocTemplate* t = pContext ? pContext->m_pNewDocTemplate : nullptr) {
+        m_hMenuShared = t->m_hMenuShared;
+        // An embedded document in its own window shows the server's embedding menu and keys.
+        auto* server = dynamic_cast<COleServerDoc*>(pContext->m_pCurrentDoc);
+        if (server && server->IsEmbedded() && t->m_hMenuEmbedding) {
+            m_hMenuShared = t->m_hMenuEmbedding;
+            if (t->m_hAccelEmbedding) m_hAccelTable = t->m_hAccelEmbedding;
+        }
+    }
     return Create(nullptr, nullptr, dwDefaultStyle | WS_CHILD, rectDefault, frame, pContext);
 }
 

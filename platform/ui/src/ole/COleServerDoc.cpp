@@ -15,7 +15,6 @@
 
 IMPLEMENT_DYNAMIC(COleServerItem, CDocItem)
 IMPLEMENT_DYNAMIC(COleServerDoc, COleLinkingDoc)
-IMPLEMENT_DYNAMIC(COleIPFrameWnd, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(COleServerDoc, COleLinkingDoc)
 ON_COMMAND(ID_FILE_UPDATE, OnFileUpdate)
@@ -360,6 +359,7 @@ void COleServerDoc::RemoveItem(CDocItem* pItem) {
 }
 
 void COleServerDoc::OnCloseDocument() {
+    if (m_pInPlaceFrame) VLDeactivateInPlace(m_pInPlaceFrame);
     NotifyClosed();
     COleLinkingDoc::OnCloseDocument();
 }
