@@ -147,6 +147,9 @@ DeleteBeforeOutcome DeleteEventsBefore(CEventList& list, DWORD day, const std::f
             // The occurrences go one by one, so that the counts of the rest stay right.
             while (e->firstDay < day) {
                 const DWORD first = e->firstDay;
+                // Stepping starts at the search position: from the first occurrence each deletion costs a
+                // step, not a walk over the dates deleted before it.
+                e->searchPosition = first;
                 VLDate date(first);
                 if (!DeleteOccurrence(key | i, date) || e->firstDay <= first) break;
             }
