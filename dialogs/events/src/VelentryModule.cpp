@@ -3,6 +3,7 @@
 #include "modules/Modules.h"
 #include "modules/VLExport.h"
 #include "velentry/CEvCategorySheet.h"
+#include "velentry/CEvDeleteBeforeDlg.h"
 #include "velentry/CEvFindDlg.h"
 #include "velentry/CEvPropSheet.h"
 #include "velentry/CEvQuickEditDlg.h"
@@ -40,3 +41,4 @@ VL_EXPORT_ORDINAL(7, DoEvRepeatFindDlg);
 VL_EXPORT_ORDINAL(8, DoZoomDlg);
 VL_EXPORT_ORDINAL(9, DoEditNotesDlg);
 VL_EXPORT_ORDINAL(10, DoEventDefDlg);
+VL_EXPORT_ORDINAL(11, DoEventDeleteBeforeDlg);
