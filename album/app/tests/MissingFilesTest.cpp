@@ -39,7 +39,7 @@ struct Script {
     std::vector<std::string> seen;
     std::vector<int> clicks; // control ids of the missing-file dialog, one per showing
     size_t showings = 0;
-    std::string pick;        // the file typed into the file dialog; empty cancels it
+    std::string pick; // the file typed into the file dialog; empty cancels it
     HWND dialog = nullptr;
 } g_script;
 
@@ -90,14 +90,14 @@ protected:
         int rc = -1;
         m_picture = Scratch("picture.bmp");
         m_sound = Scratch("sound.wav");
-        const std::string out = RunCommand(
-            PythonPath() +
-                " -c \"import sys, wave; from PIL import Image\n"
-                "Image.new('RGB', (40, 30), (0, 0, 255)).save(sys.argv[1])\n"
-                "f = wave.open(sys.argv[2], 'wb'); f.setnchannels(1); f.setsampwidth(2)\n"
-                "f.setframerate(8000); f.writeframes(bytes(80)); f.close()\" " +
-                m_picture + " " + m_sound + " 2>&1",
-            &rc);
+        const std::string out =
+            RunCommand(PythonPath() +
+                           " -c \"import sys, wave; from PIL import Image\n"
+                           "Image.new('RGB', (40, 30), (0, 0, 255)).save(sys.argv[1])\n"
+                           "f = wave.open(sys.argv[2], 'wb'); f.setnchannels(1); f.setsampwidth(2)\n"
+                           "f.setframerate(8000); f.writeframes(bytes(80)); f.close()\" " +
+                           m_picture + " " + m_sound + " 2>&1",
+                       &rc);
         ASSERT_EQ(rc, 0) << out;
         m_doc = std::make_unique<SOrrDoc>();
         m_doc->m_bAutoDelete = FALSE;
@@ -375,8 +375,8 @@ TEST_F(MissingFiles, OneObjectOfEachKindInABin) {
     for (const auto& r : rows) {
         g_script.seen.clear();
         EXPECT_EQ(ValidateFileForAdd(r.path, r.command, r.bin, r.replaced), r.ok) << r.path << r.command;
-        EXPECT_EQ(g_script.seen, r.shown.empty() ? std::vector<std::string>{}
-                                                 : std::vector<std::string>(1, r.shown))
+        EXPECT_EQ(g_script.seen,
+                  r.shown.empty() ? std::vector<std::string>{} : std::vector<std::string>(1, r.shown))
             << r.path << r.command;
     }
 
@@ -419,8 +419,9 @@ TEST_F(MissingFiles, TheDialogsLookRight) {
     VLSetModalScript(184, &Shot::Take, const_cast<char*>("dialog-184.png"));
     VLSetModalScript(185, &Shot::Take, const_cast<char*>("dialog-185.png"));
     SOleObject* obj = Object("E:\\PICS\\SUMMER\\BEACH.BMP", TRUE);
-    EXPECT_EQ(SInsertDiscDialog("E:\\PICS\\SUMMER\\BEACH.BMP", "Holiday Photos", "PHOTOS1", obj, FALSE).DoModal(),
-              IDCANCEL);
+    EXPECT_EQ(
+        SInsertDiscDialog("E:\\PICS\\SUMMER\\BEACH.BMP", "Holiday Photos", "PHOTOS1", obj, FALSE).DoModal(),
+        IDCANCEL);
     EXPECT_EQ(SFileMissingDialog("C:\\PICS\\SUMMER\\BEACH.BMP", obj, FALSE).DoModal(), IDCANCEL);
 }
 

@@ -395,7 +395,8 @@ CString SOleObject::FindCandidate(const CString& path, const CString& relative, 
     if (cdroms) {
         SAppValues* app = GetAppValues();
         for (const char* d = app ? app->GetCdromDrives() : ""; d && *d; ++d)
-            candidates.push_back(CString(char(std::toupper(static_cast<unsigned char>(*d)))) + ":\\" + relative);
+            candidates.push_back(CString(char(std::toupper(static_cast<unsigned char>(*d)))) + ":\\" +
+                                 relative);
     }
     SOrrDoc* doc = GetDocument();
     const CString book = doc ? doc->GetPathName() : CString();
@@ -421,8 +422,8 @@ void SOleObject::TakeCandidate(const CString& candidate, BOOL bRelink) {
         return;
     }
     // An item that links the file already needs no new link.
-    if (m_pItem && (m_pItem->GetItemState() == COleClientItem::emptyState ||
-                    candidate != m_filePath.GetText()))
+    if (m_pItem &&
+        (m_pItem->GetItemState() == COleClientItem::emptyState || candidate != m_filePath.GetText()))
         RelinkToFile(candidate);
 }
 
@@ -460,7 +461,8 @@ BOOL SOleObject::LocateFile(BOOL bNoPrompt, BOOL bRelink) {
             }
             path = GetFileName().GetText();
             relative = PathBelowRoot(path);
-            if (FileExists(path) && bRelink && m_pItem && m_pItem->GetItemState() == COleClientItem::emptyState)
+            if (FileExists(path) && bRelink && m_pItem &&
+                m_pItem->GetItemState() == COleClientItem::emptyState)
                 RelinkToFile(path);
         }
     } else {
@@ -500,7 +502,8 @@ int SOleObject::VerifyFile(CString& outPath, BOOL bNoPrompt) {
         }
         if (bNoPrompt) return kRemoved;
         if (m_bRemovable) {
-            SInsertDiscDialog dlg(path, m_discName.GetText(), m_volumeLabel.GetText(), this, TRUE, nullptr, TRUE);
+            SInsertDiscDialog dlg(path, m_discName.GetText(), m_volumeLabel.GetText(), this, TRUE, nullptr,
+                                  TRUE);
             const int answer = int(dlg.DoModal());
             if (answer == kBrowsedOnly) {
                 outPath = dlg.GetNewPath();

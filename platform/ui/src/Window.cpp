@@ -673,6 +673,17 @@ HWND GetWindow(HWND hWnd, UINT cmd) {
     }
 }
 
+BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lp) {
+    if (!proc || threadId != GetCurrentThreadId()) return FALSE;
+    // Taken first: the callback may make or destroy windows.
+    std::vector<HWND> tops;
+    for (auto& [serial, w] : S().windows)
+        if (w && !w->dead && !w->parent) tops.push_back(w->hwnd);
+    for (HWND h : tops)
+        if (IsWindow(h) && !proc(h, lp)) return FALSE;
+    return TRUE;
+}
+
 BOOL IsChild(HWND parent, HWND hWnd) {
     VLWindow* w = VLFindWindow(hWnd, false);
     while (w && w->parent) {

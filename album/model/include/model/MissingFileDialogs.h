@@ -25,7 +25,8 @@ public:
     CString m_strMessage;
 
 protected:
-    SMissingFileDialog(UINT nIDTemplate, SOleObject* pObject, BOOL bKeepItem, CWnd* pParent, BOOL bReturnOnly);
+    SMissingFileDialog(UINT nIDTemplate, SOleObject* pObject, BOOL bKeepItem, CWnd* pParent,
+                       BOOL bReturnOnly);
     BOOL OnInitDialog() override;
     void OnBrowse();
     void OnRemove();
