@@ -33,3 +33,16 @@ void SOrrView::OnPaint() {
     ::DeleteObject(brush);
     ::EndPaint(m_hWnd, &ps);
 }
+
+SCategory* SOrrView::NewCategory(SCategory* parent, const SResString& name, const SResString& description) {
+    auto* category = new SCategory;
+    try {
+        category->SetName(name);
+        category->SetDescription(description);
+        parent->AddChild(category, -1);
+    } catch (...) {
+        delete category;
+        throw;
+    }
+    return category;
+}

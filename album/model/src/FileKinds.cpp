@@ -2,11 +2,15 @@
 
 #include "model/AlbumUtil.h"
 #include "model/CRastrelDocument.h"
+#include "model/ResMessage.h"
 #include "model/SAppValues.h"
+#include "model/SOleObject.h"
 #include "model/SSettings.h"
 
 #include "shell/ShellApi.h"
 #include "ui/CWinApp.h"
+
+#include <cstring>
 
 std::vector<SKindEntry> g_pictureKinds;
 std::vector<SKindEntry> g_videoKinds;
@@ -162,4 +166,91 @@ CString DefaultExtensionForKind(UINT fileKind) {
     default:
         return "tav";
     }
+}
+
+namespace {
+
+// The message of each object kind: the file is not of the command's kind, and the bin holds one already.
+UINT WrongKindMessage(int kind) {
+    switch (kind) {
+    case 1:
+        return 1128;
+    case 2:
+        return 1131;
+    case 3:
+        return 1129;
+    case 4:
+        return 1130;
+    default:
+        return 0;
+    }
+}
+
+UINT OccupiedMessage(int kind) {
+    switch (kind) {
+    case 1:
+        return 1113;
+    case 2:
+        return 1111;
+    case 3:
+        return 1109;
+    case 4:
+        return 1110;
+    default:
+        return 1112;
+    }
+}
+
+// The extension the C library's path splitter gives: from the last dot of the name after the last
+// separator, dot included.
+CString SplitExtension(const char* path) {
+    const char* name = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
+    const char* dot = std::strrchr(name, '.');
+    return dot ? CString(dot) : CString();
+}
+
+} // namespace
+
+BOOL ValidateFileForAdd(const char* path, int commandKind, SCategory* bin, SOleObject* replaced) {
+    if (!path || !*path) return FALSE;
+    int wanted = 0;
+    switch (commandKind) {
+    case 5:
+        wanted = 1;
+        break;
+    case 6:
+        wanted = 3;
+        break;
+    case 7:
+        wanted = 2;
+        break;
+    case 8:
+        wanted = 4;
+        break;
+    default:
+        wanted = replaced ? replaced->GetKind() : 0;
+        break;
+    }
+    CString ext = SplitExtension(path);
+    ext.MakeUpper();
+    const int kind = KindOfExtension(ext.c_str());
+    if (wanted >= 1 && wanted <= 3 && wanted != kind) {
+        ResMessageBox(SResString(WrongKindMessage(wanted)));
+        return FALSE;
+    }
+    if (bin && !replaced && bin->FindObjectOfKind(kind) >= 0) {
+        ResMessageBox(SResString(OccupiedMessage(kind)));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL BinHasObjectOfKind(SCategory* bin, SOleObject* object, BOOL report) {
+    if (!bin || !object) return FALSE;
+    const int kind = object->GetKind();
+    if (bin->FindObjectOfKind(kind) < 0) return FALSE;
+    if (report) ResMessageBox(SResString(OccupiedMessage(kind)));
+    return TRUE;
 }

@@ -5,6 +5,7 @@
 #include "model/AlbumUtil.h"
 #include "model/CRastrelDocument.h"
 #include "model/FileKinds.h"
+#include "model/MissingFileDialogs.h"
 #include "model/SAppValues.h"
 #include "model/SOrrCntrItem.h"
 #include "model/SOrrDoc.h"
@@ -15,11 +16,13 @@
 #include "settings/Registry.h"
 #include "storage/HResult.h"
 #include "storage/StgTypes.h"
+#include "ui/MessageBox.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 using namespace book;
 
@@ -28,6 +31,9 @@ IMPLEMENT_DYNCREATE(SOleObject, SThing)
 CString VolumeLabelOfDrive(char letter);
 
 namespace {
+
+// The class library's message: the object's program could not be started.
+constexpr UINT kServerFailed = 61830;
 
 BOOL DisplayHasPalette() {
     CDC screen;
@@ -381,4 +387,147 @@ BOOL SOleObject::GetClassID(CLSID* pClassID) {
     if (RegQueryValue(HKEY_CLASSES_ROOT, path.Mid(dot).c_str(), progId, &cb) != ERROR_SUCCESS || !progId[0])
         return FALSE;
     return SUCCEEDED(CLSIDFromProgID(progId, pClassID));
+}
+
+CString SOleObject::FindCandidate(const CString& path, const CString& relative, BOOL cdroms) {
+    if (path.GetLength() && FileExists(path)) return path;
+    std::vector<CString> candidates;
+    if (cdroms) {
+        SAppValues* app = GetAppValues();
+        for (const char* d = app ? app->GetCdromDrives() : ""; d && *d; ++d)
+            candidates.push_back(CString(char(std::toupper(static_cast<unsigned char>(*d)))) + ":\\" +
+                                 relative);
+    }
+    SOrrDoc* doc = GetDocument();
+    const CString book = doc ? doc->GetPathName() : CString();
+    if (book.GetLength()) {
+        candidates.push_back(RootOfPath(book) + relative);
+        const CString folder = DirectoryOfPath(book);
+        candidates.push_back(folder + relative);
+        candidates.push_back(folder + GetFileTitle().GetText());
+    }
+    if (doc && doc->m_strLastChosenRoot.GetLength()) {
+        CString root = doc->m_strLastChosenRoot;
+        root.MakeUpper();
+        candidates.push_back(root + relative);
+    }
+    for (const CString& c : candidates)
+        if (relative.GetLength() && FileExists(c)) return c;
+    return CString();
+}
+
+void SOleObject::TakeCandidate(const CString& candidate, BOOL bRelink) {
+    if (!bRelink) {
+        m_filePath = SResString(candidate);
+        return;
+    }
+    // An item that links the file already needs no new link.
+    if (m_pItem &&
+        (m_pItem->GetItemState() == COleClientItem::emptyState || candidate != m_filePath.GetText()))
+        RelinkToFile(candidate);
+}
+
+BOOL SOleObject::LocateFile(BOOL bNoPrompt, BOOL bRelink) {
+    CString path = GetFileName().GetText();
+    CString relative = PathBelowRoot(path);
+    BOOL temporary = FALSE;
+    if (!m_pItem) {
+        SetItem(new SOrrCntrItem(GetDocument()));
+        temporary = TRUE;
+    }
+    auto dropTemporary = [&] {
+        if (temporary && m_pItem) {
+            m_pItem->Delete();
+            m_pItem = nullptr;
+        }
+    };
+    BOOL found = FALSE;
+    if (m_bRemovable) {
+        for (;;) {
+            const CString candidate = FindCandidate(path, relative, TRUE);
+            if (candidate.GetLength()) {
+                TakeCandidate(candidate, bRelink);
+                found = TRUE;
+                break;
+            }
+            if (bNoPrompt) break;
+            SInsertDiscDialog dlg(path, m_discName.GetText(), m_volumeLabel.GetText(), this, TRUE);
+            const INT_PTR answer = dlg.DoModal();
+            // Removed: the object is gone with its item.
+            if (answer == kRemoved) return FALSE;
+            if (answer == IDCANCEL || answer == -1) {
+                dropTemporary();
+                return FALSE;
+            }
+            path = GetFileName().GetText();
+            relative = PathBelowRoot(path);
+            if (FileExists(path) && bRelink && m_pItem &&
+                m_pItem->GetItemState() == COleClientItem::emptyState)
+                RelinkToFile(path);
+        }
+    } else {
+        const CString candidate = FindCandidate(path, relative, FALSE);
+        if (candidate.GetLength()) {
+            TakeCandidate(candidate, bRelink);
+            found = TRUE;
+        } else if (!bNoPrompt) {
+            SFileMissingDialog dlg(path, this, TRUE);
+            const INT_PTR answer = dlg.DoModal();
+            if (answer == kRemoved) return FALSE;
+            if (answer == IDCANCEL || answer == -1) {
+                dropTemporary();
+                return FALSE;
+            }
+            found = TRUE;
+        }
+    }
+    if (!(bRelink && found)) dropTemporary();
+    return found;
+}
+
+int SOleObject::VerifyFile(CString& outPath, BOOL bNoPrompt) {
+    outPath = m_filePath.GetText();
+    for (;;) {
+        const CString path = m_filePath.GetText();
+        if (FileExists(path)) return 1;
+        if (path.GetLength() >= 2 && path[1] == ':') {
+            SAppValues* app = GetAppValues();
+            for (const char* d = app ? app->GetCdromDrives() : ""; d && *d; ++d) {
+                CString moved = CString(*d) + path.Mid(1);
+                if (FileExists(moved)) {
+                    outPath = moved;
+                    return 1;
+                }
+            }
+        }
+        if (bNoPrompt) return kRemoved;
+        if (m_bRemovable) {
+            SInsertDiscDialog dlg(path, m_discName.GetText(), m_volumeLabel.GetText(), this, TRUE, nullptr,
+                                  TRUE);
+            const int answer = int(dlg.DoModal());
+            if (answer == kBrowsedOnly) {
+                outPath = dlg.GetNewPath();
+                return answer;
+            }
+            if (answer == IDOK) continue;
+            return answer;
+        }
+        SFileMissingDialog dlg(path, this, TRUE, nullptr, TRUE);
+        const int answer = int(dlg.DoModal());
+        if (answer == kBrowsedOnly) outPath = dlg.GetNewPath();
+        return answer;
+    }
+}
+
+BOOL SOleObject::DoVerb(LONG nVerb, CView* pView, LPMSG lpMsg) {
+    // A FALSE here may mean the user removed the object: nothing of it may be touched then.
+    if (m_bFileOnly && !LocateFile(FALSE, TRUE)) return FALSE;
+    if (!m_pItem) return FALSE;
+    try {
+        m_pItem->ActivateSafely(nVerb, pView, lpMsg);
+    } catch (CException&) {
+        AfxMessageBox(kServerFailed);
+        return FALSE;
+    }
+    return TRUE;
 }

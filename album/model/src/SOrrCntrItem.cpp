@@ -148,6 +148,10 @@ HRESULT SOrrCntrItem::GetSourceMoniker(CString* pDisplayName) const {
     return S_OK;
 }
 
+BOOL SOrrCntrItem::DoVerb(LONG nVerb, CView* pView, LPMSG lpMsg) {
+    return m_pOwner ? m_pOwner->DoVerb(nVerb, pView, lpMsg) : COleClientItem::DoVerb(nVerb, pView, lpMsg);
+}
+
 void SOrrCntrItem::ActivateSafely(LONG nVerb, CView* pView, LPMSG lpMsg) {
     Activate(nVerb, pView, lpMsg);
 }

@@ -685,6 +685,12 @@ BOOL EnumWindows(WNDENUMPROC fn, LPARAM lp) {
     return TRUE;
 }
 
+BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lp) {
+    // Every window belongs to the one thread that runs the windows.
+    if (!proc || threadId != GetCurrentThreadId()) return FALSE;
+    return EnumWindows(proc, lp);
+}
+
 BOOL IsChild(HWND parent, HWND hWnd) {
     VLWindow* w = VLFindWindow(hWnd, false);
     while (w && w->parent) {

@@ -133,6 +133,30 @@ TEST_F(CWndTest, ChildNotificationsAreReflectedToTheChildFirst) {
     EXPECT_EQ(g_log, (std::vector<std::string>{"child reflect", "command 5"}));
 }
 
+TEST_F(CWndTest, TheThreadsTopLevelWindowsAreEnumeratedInTheOrderMade) {
+    CWnd a, b, child;
+    ASSERT_TRUE(a.CreateEx(0, nullptr, "a", WS_POPUP, 0, 0, 20, 10, nullptr, nullptr));
+    ASSERT_TRUE(child.CreateEx(0, nullptr, "child", WS_CHILD, 0, 0, 5, 5, a.m_hWnd, nullptr));
+    ASSERT_TRUE(b.CreateEx(0, nullptr, "b", WS_OVERLAPPEDWINDOW, 0, 0, 20, 10, nullptr, nullptr));
+    struct Walk {
+        std::vector<HWND> seen;
+        size_t stopAfter = 99;
+        static BOOL CALLBACK One(HWND h, LPARAM lp) {
+            auto* w = reinterpret_cast<Walk*>(lp);
+            w->seen.push_back(h);
+            return w->seen.size() < w->stopAfter;
+        }
+    } all, first;
+    EXPECT_TRUE(EnumThreadWindows(GetCurrentThreadId(), &Walk::One, LPARAM(&all)));
+    EXPECT_EQ(all.seen, (std::vector<HWND>{a.m_hWnd, b.m_hWnd}));
+    first.stopAfter = 1;
+    EXPECT_FALSE(EnumThreadWindows(GetCurrentThreadId(), &Walk::One, LPARAM(&first)));
+    EXPECT_EQ(first.seen, (std::vector<HWND>{a.m_hWnd}));
+    EXPECT_FALSE(EnumThreadWindows(GetCurrentThreadId() + 1, &Walk::One, LPARAM(&first)));
+    b.DestroyWindow();
+    a.DestroyWindow();
+}
+
 TEST_F(CWndTest, SubclassingChainsToTheOldProcedureAndUnsubclassRestoresIt) {
     HWND raw = CreateWindowEx(0, "VLRaw", "x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     CLogWnd w;

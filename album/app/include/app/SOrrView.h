@@ -16,6 +16,9 @@ public:
     SOrrDoc* GetOwnerDocument() override;
     void OnDraw(CDC* pDC) override;
 
+    // An empty category with the two texts, appended to the parent; nothing is left behind when that fails.
+    static SCategory* NewCategory(SCategory* parent, const SResString& name, const SResString& description);
+
     // Categories chosen for printing; never owns them.
     SThingList m_thingList;
 

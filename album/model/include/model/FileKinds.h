@@ -27,3 +27,14 @@ BOOL HasAssociatedKind(int kind);
 // For file kind 9 the export type names the image server's save filter; without one, the pictures.
 CString GetFilterForKind(UINT fileKind, const char* exportType);
 CString DefaultExtensionForKind(UINT fileKind);
+
+class SCategory;
+class SOleObject;
+
+// Whether the file may go into the bin for the add command of that kind (5 picture, 6 video, 7 sound,
+// 8 other; any other kind replaces the file of the given object): the file must be of the command's kind,
+// and a bin takes one object of each kind. A refusal is explained to the user; an empty path is refused
+// silently.
+BOOL ValidateFileForAdd(const char* path, int commandKind, SCategory* bin, SOleObject* replaced);
+// The bin holds an object of the object's kind already; with report, the user is told which.
+BOOL BinHasObjectOfKind(SCategory* bin, SOleObject* object, BOOL report);

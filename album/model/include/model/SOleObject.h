@@ -6,8 +6,10 @@
 #include "model/SThing.h"
 
 #include "ui/OleTypes.h"
+#include "ui/WinUser.h"
 
 class CBitmap;
+class CView;
 class SOrrCntrItem;
 
 class SOleObject : public SThing {
@@ -37,6 +39,9 @@ public:
     COleDataSource* CreateDataSource() override { return nullptr; }
     COleDataSource* CreateClipboardData() override { return nullptr; }
 
+    // Runs the verb on the item; a file-only object first finds its file, asking the user and relinking.
+    virtual BOOL DoVerb(LONG nVerb, CView* pView, LPMSG lpMsg);
+
     int GetKind();
     SResString GetFileName();
     SResString GetFileTitle();
@@ -53,6 +58,13 @@ public:
     // The rendering at the object's size, or the image server's picture of the file, becomes the thumbnail.
     void MakeThumbnail(CBitmap* rendering);
     BOOL RelinkToFile(const char* path);
+    // Makes sure the file is there: where it was, on another CD-ROM drive, beside the book, under the
+    // root the user last chose, else (when prompting) wherever the user points. Careful: when the user
+    // removes the object in the dialog, the object is destroyed and the answer is FALSE.
+    BOOL LocateFile(BOOL bNoPrompt, BOOL bRelink);
+    // For an object being imported: 1 when the file is there (outPath tells where), 1030 when not and
+    // no prompt is allowed, else the missing-file dialog's answer (1028 with the path the user chose).
+    int VerifyFile(CString& outPath, BOOL bNoPrompt);
     BOOL DeleteItem();
     BOOL GetClassID(CLSID* pClassID);
     SOrrCntrItem* GetItem() const { return m_pItem; }
@@ -75,6 +87,9 @@ public:
 
 private:
     void EnsureThumbnail();
+    // The first candidate for the file that exists; empty when none does.
+    CString FindCandidate(const CString& path, const CString& relative, BOOL cdroms);
+    void TakeCandidate(const CString& candidate, BOOL bRelink);
     void FreeThumbnailIfUnused();
 
     SOrrCntrItem* m_pItem = nullptr;

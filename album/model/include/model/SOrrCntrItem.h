@@ -55,6 +55,8 @@ public:
     BOOL IsBusy() const { return m_bBusy; }
     BOOL NeedsSaving() const { return m_bNeedsSaving; }
 
+    // Handed to the owner, which first makes sure its file is there.
+    BOOL DoVerb(LONG nVerb, CView* pView, LPMSG lpMsg = nullptr) override;
     void OnChange(OLE_NOTIFICATION nCode, DWORD dwParam) override;
     void OnGetItemPosition(CRect& rPosition) override;
     BOOL OnChangeItemPosition(const CRect& rectPos) override;

@@ -3,7 +3,6 @@
 
 #include "ui/WinUser.h"
 
-using WNDENUMPROC = BOOL(CALLBACK*)(HWND, LPARAM);
 // The live top-level windows, in the order they were made, until the function answers FALSE.
 BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam);
 

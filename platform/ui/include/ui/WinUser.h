@@ -19,6 +19,7 @@ using HCURSOR = HICON;
 
 using WNDPROC = LRESULT(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 using TIMERPROC = void(CALLBACK*)(HWND, UINT, UINT_PTR, DWORD);
+using WNDENUMPROC = BOOL(CALLBACK*)(HWND, LPARAM);
 using ATOM = WORD;
 
 struct MSG {
@@ -152,6 +153,8 @@ HWND GetWindow(HWND hWnd, UINT uCmd);
 constexpr UINT GW_HWNDFIRST = 0, GW_HWNDLAST = 1, GW_HWNDNEXT = 2, GW_HWNDPREV = 3, GW_OWNER = 4,
                GW_CHILD = 5;
 BOOL IsChild(HWND hWndParent, HWND hWnd);
+// The thread's top-level windows in the order they were made, until the callback answers FALSE.
+BOOL EnumThreadWindows(DWORD dwThreadId, WNDENUMPROC lpfn, LPARAM lParam);
 BOOL SetWindowText(HWND hWnd, LPCSTR lpString);
 int GetWindowText(HWND hWnd, LPSTR lpString, int nMaxCount);
 int GetWindowTextLength(HWND hWnd);
