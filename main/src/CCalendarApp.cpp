@@ -4,6 +4,7 @@
 #include "main/CCalendarDocTemplate.h"
 #include "main/CCalendarView.h"
 #include "main/CEventListDoc.h"
+#include "main/CEventView.h"
 #include "main/CMainFrame.h"
 #include "main/MailDocument.h"
 #include "main/MainIds.h"
@@ -13,7 +14,6 @@
 
 #include "data/CategoryFile.h"
 #include "drawing/CCalendar.h"
-#include "services/CEventListView.h"
 #include "services/EngineMessage.h"
 #include "services/EngineStartup.h"
 #include "ui/WinClipboard.h"
@@ -111,11 +111,11 @@ BOOL CCalendarApp::InitInstance() {
     AddDocTemplate(m_pCalendar2Template);
     m_pEventListTemplate =
         new CMultiDocTemplate(IDR_EVENTLIST, RUNTIME_CLASS(CEventListDoc), RUNTIME_CLASS(CEventListFrame),
-                              RUNTIME_CLASS(CEventListView));
+                              RUNTIME_CLASS(CEventView));
     AddDocTemplate(m_pEventListTemplate);
     m_pEventList2Template =
         new CMultiDocTemplate(IDR_EVENTLIST2, RUNTIME_CLASS(CEventListDoc), RUNTIME_CLASS(CEventListFrame),
-                              RUNTIME_CLASS(CEventListView));
+                              RUNTIME_CLASS(CEventView));
     AddDocTemplate(m_pEventList2Template);
     AddDocTemplate(new CMultiDocTemplate(IDR_MAIL, RUNTIME_CLASS(VLMapiDoc), RUNTIME_CLASS(CMDIChildWnd),
                                          RUNTIME_CLASS(VLMapiView)));

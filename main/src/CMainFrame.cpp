@@ -1,4 +1,5 @@
 #include "main/CMainFrame.h"
+#include "main/CPrefPropertyPage.h"
 
 #include "main/CCalendarView.h"
 #include "main/CEventListDoc.h"
@@ -87,7 +88,7 @@ ON_UPDATE_COMMAND_UI(ID_FONT, OnUpdateFont)
 ON_COMMAND(ID_BIRTHDAY_WIZARD, OnBirthdayWizard)
 ON_COMMAND(ID_VACATION_WIZARD, OnVacationWizard)
 ON_UPDATE_COMMAND_UI_RANGE(ID_BIRTHDAY_WIZARD, ID_VACATION_WIZARD, OnUpdateOutsideCommand)
-ON_UPDATE_COMMAND_UI(ID_PREFERENCES, OnUpdatePreferences)
+ON_COMMAND(ID_PREFERENCES, OnPreferences)
 ON_COMMAND_RANGE(ID_HALF_HEIGHT, ID_HALF_HEIGHT, OnHalfSize)
 ON_COMMAND_RANGE(ID_HALF_WIDTH, ID_HALF_WIDTH, OnHalfSize)
 ON_COMMAND(ID_VIEW_TOOLBAR, OnShowToolbars)
@@ -645,9 +646,9 @@ void CMainFrame::OnVacationWizard() {
         Call(Outside().DoVacationWiz3Dlg);
 }
 
-// The preferences sheet comes with the event view.
-void CMainFrame::OnUpdatePreferences(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(FALSE);
+// The new spans take effect at the next start: the timers are set only when the frame is made.
+void CMainFrame::OnPreferences() {
+    DoPreferencesSheet(0);
 }
 
 void CMainFrame::OnHalfSize(UINT nID) {

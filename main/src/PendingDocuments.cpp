@@ -4,4 +4,3 @@
 
 IMPLEMENT_DYNCREATE(CImportVliDoc, CDocument)
 IMPLEMENT_DYNCREATE(CImportAsciiDoc, CDocument)
-IMPLEMENT_DYNCREATE(CEventView, CView)

@@ -205,7 +205,7 @@ TEST_F(FrameCommands, EachCommandCallsItsOutsideEntryWithThePartsArguments) {
 }
 
 TEST_F(FrameCommands, CommandsIntoMissingLibrariesAreGreyed) {
-    for (UINT id : {761u, 745u, 764u, 768u, 773u, 741u, 747u, 759u, 787u, 57605u, 760u, 743u, 785u, 789u,
+    for (UINT id : {761u, 745u, 764u, 768u, 773u, 741u, 747u, 759u, 787u, 57605u, 760u, 743u, 789u,
                     790u, 793u, 40054u})
         EXPECT_FALSE(Enabled(id)) << id;
     InstallRecorders();
@@ -213,7 +213,7 @@ TEST_F(FrameCommands, CommandsIntoMissingLibrariesAreGreyed) {
     for (UINT id :
          {761u, 745u, 764u, 768u, 773u, 741u, 747u, 759u, 787u, 57605u, 760u, 743u, 789u, 790u, 793u})
         EXPECT_TRUE(Enabled(id)) << id;
-    EXPECT_FALSE(Enabled(785)) << "the preferences sheet is not there yet";
+    EXPECT_TRUE(Enabled(785)) << "the preferences sheet needs no outside library";
     DestroyEventList(list);
 }
 

@@ -106,7 +106,7 @@ protected:
     void OnUpdateFont(CCmdUI* pCmdUI);
     void OnBirthdayWizard();
     void OnVacationWizard();
-    void OnUpdatePreferences(CCmdUI* pCmdUI);
+    void OnPreferences();
     void OnHalfSize(UINT nID);
     void OnShowToolbars();
     void OnBarCheck(UINT nID);

@@ -1,5 +1,5 @@
 #pragma once
-// The documents and views of the templates whose classes come later (imports, the event view). Their
+// The documents of the templates whose classes come later (imports). Their
 // templates exist now, with their order, strings, menus and file matching; each document refuses to be
 // created or opened, reported as the class library reports such failures.
 
@@ -13,10 +13,4 @@ class CImportVliDoc : public CRefusingDoc {
 };
 class CImportAsciiDoc : public CRefusingDoc {
     DECLARE_DYNCREATE(CImportAsciiDoc)
-};
-
-class CEventView : public CView {
-    DECLARE_DYNCREATE(CEventView)
-public:
-    void OnDraw(CDC*) override {}
 };

@@ -197,6 +197,20 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON h) {
     return TRUE;
 }
 
+BOOL DrawIconEx(HDC dc, int x, int y, HICON h, int cx, int cy, UINT, HBRUSH, UINT) {
+    auto it = Icons().find(VLHandleToDword(h));
+    if (it == Icons().end() || !dc) return FALSE;
+    const Icon& icon = it->second;
+    if (cx <= 0) cx = icon.cx;
+    if (cy <= 0) cy = icon.cy;
+    for (int py = 0; py < cy; ++py)
+        for (int px = 0; px < cx; ++px) {
+            const size_t at = size_t(py * icon.cy / cy) * size_t(icon.cx) + size_t(px * icon.cx / cx);
+            if (!icon.clear[at]) SetPixelV(dc, x + px, y + py, icon.pixels[at]);
+        }
+    return TRUE;
+}
+
 namespace {
 
 const VLResEntry* FindEntry(const std::vector<VLResEntry>& entries, WORD type, WORD id) {

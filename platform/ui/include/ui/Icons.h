@@ -28,6 +28,10 @@ HICON ExtractIcon(HINSTANCE hInst, LPCSTR lpszExeFileName, UINT nIconIndex);
 HICON CreateIcon(HINSTANCE hInstance, int nWidth, int nHeight, BYTE cPlanes, BYTE cBitsPixel,
                  const BYTE* lpbANDbits, const BYTE* lpbXORbits);
 BOOL DrawIcon(HDC hDC, int X, int Y, HICON hIcon);
+// Draws the icon stretched to cx x cy (0: its own size), through its mask; only DI_NORMAL drawing.
+constexpr UINT DI_MASK = 0x0001, DI_IMAGE = 0x0002, DI_NORMAL = 0x0003;
+BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth, UINT istepIfAniCur,
+                HBRUSH hbrFlickerFreeDraw, UINT diFlags);
 // The icon's size; FALSE for a bad handle.
 BOOL VLGetIconSize(HICON hIcon, int* cx, int* cy);
 // A bitmap resource (the instance given, else the class library's search along the module chain).
