@@ -103,7 +103,7 @@ try:
     screen.click(470, 417)
     stacker = captions(wait_page("the delay question", lambda c: len(c) == 1 and c[0][0] < 300))[0]
     screen.grab("delay-question.png")
-    screen.click(*screen.at(stacker, 175, 199))
+    screen.click(*screen.at(stacker, 175, 237))
     # The copy page sits at three quarters of the screen's height, its billboard above it: a picture
     # with a yellow disc in the middle on the billboard's own colour.
     # Its gauge's filled part is as navy as a caption bar, and lies below it.
