@@ -112,6 +112,8 @@ BOOL CSplashWnd::Create(CWnd* parent) {
     SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(SW_SHOW);
     UpdateWindow();
+    // The script is read before any message is handled: the window system must show the picture now.
+    VLFlushWindowSystem();
     return TRUE;
 }
 

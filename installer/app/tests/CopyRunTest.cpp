@@ -364,9 +364,10 @@ TEST_F(CopyRun, AMemberDamagedOnTheMediumIsReportedInTheErrorDialogAndContinueGo
         damaged += hex;
     }
     const std::string spec = Scratch("damaged.json");
-    WriteNativeFile(spec, "{\"out\": \"" + Medium() + "/SET.AR1\", \"entries\": ["
-                          "{\"name\": \"readme.txt\", \"text\": \"Read me first.\"}, "
-                          "{\"name\": \"prog.bin\", \"text\": \"The program's bytes\", \"body_hex\": \"" +
+    WriteNativeFile(spec, "{\"out\": \"" + Medium() +
+                              "/SET.AR1\", \"entries\": ["
+                              "{\"name\": \"readme.txt\", \"text\": \"Read me first.\"}, "
+                              "{\"name\": \"prog.bin\", \"text\": \"The program's bytes\", \"body_hex\": \"" +
                               damaged + "\"}]}");
     int rc = -1;
     const std::string out =
@@ -376,13 +377,14 @@ TEST_F(CopyRun, AMemberDamagedOnTheMediumIsReportedInTheErrorDialogAndContinueGo
     WriteRecords();
     RunTypical();
     ASSERT_EQ(s_reports.size(), 1u) << ::testing::PrintToString(s_reports);
-    EXPECT_EQ(s_reports[0],
-              "Cannot install files from 'SET.AR1':  Possible cause -> Out of disk space.\n"
-              "Archive file damaged (CRC Mismatch)\n"
-              "The archive file this application is extracting appears damaged (CRC Mismacth). Possible "
-              "causes:\r\n\r\n- file is damaged on install diskettes\r\n- diskette drive alignment or hardware "
-              "error\n"
-              "17.5 (CMultiFileException)");
+    EXPECT_EQ(
+        s_reports[0],
+        "Cannot install files from 'SET.AR1':  Possible cause -> Out of disk space.\n"
+        "Archive file damaged (CRC Mismatch)\n"
+        "The archive file this application is extracting appears damaged (CRC Mismacth). Possible "
+        "causes:\r\n\r\n- file is damaged on install diskettes\r\n- diskette drive alignment or hardware "
+        "error\n"
+        "17.5 (CMultiFileException)");
     // Continue: the run goes on to its end with the member before the damaged one in place.
     EXPECT_EQ(Page(), 115u);
     EXPECT_EQ(ReadNativeFile(Installed() + "/readme.txt"), "Read me first.");

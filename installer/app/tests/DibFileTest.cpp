@@ -255,10 +255,11 @@ TEST_F(DibFile, WithoutAUsablePictureTheSplashShowsItsTwoTexts) {
                 "rows = [y for y in range(h) if any(im.getpixel((x, y)) != bg for x in range(w))]; "
                 "cols = [x for x in range(w) if any(im.getpixel((x, y)) != bg for y in range(h))]; "
                 "print(max(r for r in rows if r < 75) < 50 <= max(r for r in rows if r < 75) + 4, "
-                "max(rows) < 100 <= max(rows) + 4, abs(cols[0] + cols[-1] - w) <= 4)\" " +
+                "max(rows) < 100 <= max(rows) + 4, abs(cols[0] + cols[-1] - w) <= 4, bg)\" " +
                 png + " 2>&1",
             &rc2);
-        EXPECT_EQ(ink, "True True True\n");
+        // On the window colour.
+        EXPECT_EQ(ink, "True True True 255\n");
     }
 }
 

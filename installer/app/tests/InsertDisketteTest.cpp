@@ -19,11 +19,17 @@ namespace {
 
 class InsertDiskette : public PlatformTestEnv {};
 
+// Where the prompt is drawn, when set.
+std::string g_picture;
+
 // OK, then Cancel: the dialog's answer tells which one closed it.
 void OkThenCancel(HWND dlg, void* context) {
     char text[256] = {};
     ::GetDlgItemText(dlg, 1026, text, sizeof text);
     *static_cast<std::string*>(context) = text;
+    if (!g_picture.empty()) {
+        EXPECT_TRUE(VLSaveWindowAsPng(dlg, g_picture.c_str()));
+    }
     VLClickButtonForTest(::GetDlgItem(dlg, IDOK));
     VLClickButtonForTest(::GetDlgItem(dlg, IDCANCEL));
 }
@@ -60,8 +66,10 @@ TEST_F(InsertDiskette, ALabelledDisketteIsAskedForByItsLabel) {
     CDisketteLabels labels;
     std::string prompt;
     VLSetModalScript(113, &OkThenCancel, &prompt);
+    g_picture = Scratch("insert-diskette.png");
     CInsertDisketteDialog dialog(labels, CFileSpec("B:\\SETUP\\"), "B:\\SETUP\\DATA.Z", 3);
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    g_picture.clear();
     EXPECT_EQ(prompt,
               "Please insert the diskette labelled '" + std::string(labels.GetLabel(3)) + "' in drive B:");
 }

@@ -521,8 +521,18 @@ LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
         EndPaint(hWnd, &ps);
         return 0;
     }
-    case WM_ERASEBKGND:
+    case WM_ERASEBKGND: {
+        // The class brush, or a system colour given as its index plus one.
+        const WndClass* c = FindClass(w->className.c_str());
+        HBRUSH brush = c ? static_cast<HBRUSH>(c->wc.hbrBackground) : nullptr;
+        if (!brush) return 1;
+        const uintptr_t v = reinterpret_cast<uintptr_t>(brush);
+        if (v <= uintptr_t(COLOR_INFOBK) + 1) brush = GetSysColorBrush(int(v) - 1);
+        RECT rc;
+        GetClientRect(hWnd, &rc);
+        FillRect(reinterpret_cast<HDC>(wp), &rc, brush);
         return 1;
+    }
     case WM_SYSCOMMAND:
         if ((wp & 0xFFF0) == SC_CLOSE) SendMessage(hWnd, WM_CLOSE, 0, 0);
         return 0;

@@ -5,6 +5,8 @@
 
 #include "base/Clock.h"
 #include "base/System.h"
+#include "gdi/Gdi.h"
+#include "gdi/SystemMetrics.h"
 #include "testing/PlatformTestEnv.h"
 #include "ui/TopLevelWindows.h"
 #include "ui/UiTestHooks.h"
@@ -142,6 +144,36 @@ TEST_F(MessageTest, ATopLevelWindowGoesIntoTheTopMostBandAndOutAgainStayingShown
     SetWindowPos(h, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     EXPECT_FALSE(topMost());
     EXPECT_TRUE(IsWindowVisible(h));
+}
+
+TEST_F(MessageTest, AWindowIsErasedWithItsClassBrushOrTheSystemColourItNames) {
+    const struct {
+        const char* name;
+        HBRUSH brush;
+        DWORD pixel;
+    } cases[] = {{"VLWhite", reinterpret_cast<HBRUSH>(intptr_t(COLOR_WINDOW + 1)), 0xFFFFFF},
+                 {"VLFace", reinterpret_cast<HBRUSH>(intptr_t(COLOR_BTNFACE + 1)), 0xC0C0C0},
+                 {"VLBlack", static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), 0x000000},
+                 {"VLRed", CreateSolidBrush(RGB(255, 0, 0)), 0xFF0000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WNDCLASS wc{};
+        wc.lpfnWndProc = &LogProc;
+        wc.lpszClassName = c.name;
+        wc.hbrBackground = c.brush;
+        ASSERT_NE(RegisterClass(&wc), 0);
+        HWND h = CreateWindowEx(0, c.name, "", WS_VISIBLE | WS_POPUP, 0, 0, 40, 30, nullptr, nullptr, nullptr,
+                                nullptr);
+        ASSERT_NE(h, nullptr);
+        UpdateWindow(h);
+        std::vector<DWORD> pixels;
+        int cx = 0, cy = 0;
+        ASSERT_TRUE(VLComposeWindowForTest(h, pixels, cx, cy));
+        ASSERT_EQ(pixels.size(), size_t(cx) * size_t(cy));
+        EXPECT_EQ(pixels.front() & 0xFFFFFF, c.pixel);
+        EXPECT_EQ(pixels.back() & 0xFFFFFF, c.pixel);
+        DestroyWindow(h);
+    }
 }
 
 TEST_F(MessageTest, PostedMessagesComeInOrderAfterTheHandlerAndBeforeOneMergedPaint) {

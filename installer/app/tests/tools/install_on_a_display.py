@@ -9,6 +9,7 @@ import os
 import random
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -102,32 +103,44 @@ try:
     screen.click(470, 417)
     stacker = captions(wait_page("the delay question", lambda c: len(c) == 1 and c[0][0] < 300))[0]
     screen.grab("delay-question.png")
-    screen.click(*screen.at(stacker, 175, 199))
+    screen.click(*screen.at(stacker, 175, 237))
     # The copy page sits at three quarters of the screen's height, its billboard above it: a picture
     # with a yellow disc in the middle on the billboard's own colour.
     # Its gauge's filled part is as navy as a caption bar, and lies below it.
     def copying(bars):
         return bool(bars) and min(b[0] for b in bars) > 450
 
-    wait_page("the copy page", copying, 20)
+    # The copy may be over in less time than a busy machine takes for a few screenshots: the program is
+    # stopped while the screen is looked at and runs on in short slices between the looks.
+    def frozen(look):
+        os.kill(proc.pid, signal.SIGSTOP)
+        try:
+            return look()
+        finally:
+            os.kill(proc.pid, signal.SIGCONT)
+
+    deadline = time.time() + 30
+    while time.time() < deadline and not frozen(lambda: copying(captions(screen.grab()))):
+        time.sleep(0.02)
+    if time.time() >= deadline:
+        failures.append(f"the copy page: not seen; caption bars {captions(screen.grab())}")
     # Small grabs, so that a busy machine still sees the billboards change.
     seen, looks, deadline = [], 0, time.time() + 100
     while time.time() < deadline:
         looks += 1
         # The middle column: navy only below 450 while the copy page is the only page.
-        column = screen.grab(column=True)
+        column, board = frozen(lambda: (screen.grab(column=True), screen.grab(box=(300, 100, 724, 400))))
         navy = [y for y in range(768) if column.getpixel((512, y)) == (0, 0, 128)]
         if not navy or min(navy) < 450:
             break
-        board = screen.grab(box=(300, 100, 724, 400))
         yellow = sum(1 for y in range(20, 280, 4) for x in range(50, 380, 4)
                      if board.getpixel((x, y)) == (255, 255, 0))
         if yellow > 200:
             left = board.getpixel((512 - 130 - 300, 768 * 23 // 72 - 28 - 100))
             if not seen or seen[-1] != left:
                 seen.append(left)
-                screen.grab(f"copying-{len(seen)}.png")
-        time.sleep(0.05)
+                frozen(lambda: screen.grab(f"copying-{len(seen)}.png"))
+        time.sleep(0.02)
     if not seen:
         screen.grab("copying-without-billboard.png")
         failures.append(f"no billboard was seen over the copy page in {looks} looks")

@@ -190,7 +190,7 @@ def install(proc):
     screen.grab("custom-question.png")
     screen.click(470, 417)
     stacker = wait_page("the delay question", lambda c: len(c) == 1 and c[0][0] < 300)[0]
-    screen.click(*screen.at(stacker, 175, 199))
+    screen.click(*screen.at(stacker, 175, 237))
     done = wait_page("the done page", lambda c: len(c) == 1 and c[0][0] < 450, 120)[0]
     screen.grab("install-done.png")
     screen.click(*screen.at(done, 120, 75))
