@@ -1,13 +1,16 @@
 // velentry_dialogs: the category sheet, the category conflict dialog or the event property sheet on a
 // display, for a person to try or a script to drive.
-//   velentry_dialogs sheet|conflict|event|quick|find
+//   velentry_dialogs sheet|conflict|event|quick|find|zoom|listprops|notes|deletebefore|looksmith
 // Once the dialog shows, the screen rectangle and text of each control (those of every page too) is
 // printed ("control <id> <x> <y> <cx> <cy> <text>"), with the sheet's tabs ("tab <i> <x> <y> <cx> <cy>"),
 // then "shown"; at the end the result ("end <code>") and what the dialog left. "event" runs the event
 // sheet twice, on a Day calendar: for a new event, then on the event it added. List boxes print their items
 // ("item <id> <i> <x> <y> <cx> <cy>"). "quick" runs the quick event dialog on 5 March 2027 at the
 // pointer, and then on the event it added. "find" runs the find dialog over a list of three events and
-// prints the last search it stored.
+// prints the last search it stored. "zoom", "listprops", "notes", "deletebefore" and "looksmith" run the
+// custom scale, the event-list properties, the notes dialog, Delete Events Before and the style gallery
+// (of vellook) through their exports, and print what they changed; an engine message box that comes up
+// is printed like a dialog.
 
 #include <cstdio>
 #include <string>
@@ -28,6 +31,14 @@
 #include "velentry/CEvFindDlg.h"
 #include "velentry/CEvPropSheet.h"
 #include "velentry/CEvQuickEditDlg.h"
+#include "data/VLLayout.h"
+#include "data/OccurrenceEngine.h"
+#include "ui/CommCtrl.h"
+#include "ui/PropSheet.h"
+#include "ui/UiTestHooks.h"
+#include "vellook/CLooksmithDlg.h"
+#include "velentry/CEvDeleteBeforeDlg.h"
+#include "velentry/SmallDialogs.h"
 
 extern "C" int DoEvStyleConflictDlg(const char*, const char*, int&, CString&);
 
@@ -143,6 +154,53 @@ public:
     }
 };
 
+// A dialog shown through an export: its window is printed once it is up, then a person works it. Tabs of
+// a sheet are printed as "tab" lines.
+void PrintShown(HWND dlg, void*) {
+    // Every page of a sheet (the one with the sheet's tab strip, 0x3020) is made first, so that all its
+    // controls can be named.
+    if (GetDlgItem(dlg, 0x3020))
+        for (int i = 9; i >= 0; --i)
+            SendMessage(dlg, PSM_SETCURSEL, WPARAM(i), 0);
+    RECT r;
+    GetWindowRect(dlg, &r);
+    std::printf("window %d %d %d %d\n", int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top));
+    PrintChildren(dlg);
+    for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char kind[32] = {};
+        GetClassName(c, kind, sizeof kind);
+        if (std::string(kind) != WC_TABCONTROL) continue;
+        for (int i = 0, n = int(SendMessage(c, TCM_GETITEMCOUNT, 0, 0)); i < n; ++i) {
+            RECT t{};
+            SendMessage(c, TCM_GETITEMRECT, WPARAM(i), LPARAM(&t));
+            POINT tl{t.left, t.top};
+            ClientToScreen(c, &tl);
+            std::printf("tab %d %d %d %d %d\n", i, int(tl.x), int(tl.y), int(t.right - t.left),
+                        int(t.bottom - t.top));
+        }
+    }
+    std::printf("shown\n");
+    std::fflush(stdout);
+}
+
+void PrintList(WORD list) {
+    CEventList* l = GetEventList(list);
+    for (WORD i = l->GetFirstEventIndex(); i; i = l->EventAt(i)->nextInList) {
+        VLEvent* e = l->EventAt(i);
+        CString first;
+        VLDate(e->firstDay).DateToShortString(first, FALSE);
+        std::printf("event %s|%s|%u\n", LPCSTR(e->text), LPCSTR(first), unsigned(e->occurrenceCount));
+    }
+}
+
+WORD AddOn(WORD list, const char* text, VLDate start, VLDate until) {
+    VLEventRule rule;
+    SetDefaultEventRule(&rule);
+    rule.startDate = start;
+    rule.untilDate = until;
+    return GetEventList(list)->AddEvent(rule, text, 1);
+}
+
 class CShownFind : public CEvFindDlg {
 public:
     BOOL OnInitDialog() override {
@@ -244,8 +302,47 @@ int main(int argc, char** argv) {
         end = dlg.DoModal();
         std::printf("lastfind %s|%s\n", LPCSTR(VLRegistry::Read("LastFind", "Search String", "")),
                     LPCSTR(VLRegistry::Read("LastFind", "Event list label", "")));
+    } else if (what == "zoom" || what == "looksmith") {
+        FillDefaultLayoutEntry();
+        CDayDoc doc;
+        CCalendar calendar;
+        doc.SetCalendar(&calendar);
+        app.m_pCurrentCalDoc = &doc;
+        calendar.SetupLayoutLibraryLinks(2);
+        doc.SetZoomPercent(100);
+        VLSetModalScript(what == "zoom" ? 105 : 464, &PrintShown);
+        end = what == "zoom" ? DoZoomDlg() : DoLooksmithDlg();
+        if (what == "zoom") std::printf("zoom %d %d\n", doc.GetZoomPercent(), doc.GetZoom());
+        for (WORD t = 0; t < 11 && what == "looksmith"; ++t)
+            std::printf("layout %u %s|%s|%s\n", unsigned(t), LPCSTR(doc.Layouts(t)->title.GetTextString()),
+                        LPCSTR(doc.Layouts(t)->subtitle.GetTextString()),
+                        doc.Layouts(t)->title.GetTextStyle()->GetLogFont()->lfFaceName);
+        app.m_pCurrentCalDoc = nullptr;
+        doc.SetCalendar(nullptr);
+    } else if (what == "listprops") {
+        const WORD work = CreateEventList("Work", "", 7), family = CreateEventList("Family", "", 7);
+        VLSetModalScriptByCaption("Event List Properties", &PrintShown);
+        end = DoEventDefDlg();
+        for (WORD l : {family, work})
+            std::printf("list %s|%d|%d\n", LPCSTR(GetEventList(l)->Description()),
+                        int(GetEventList(l)->GetDefaultPriority()), int(GetEventList(l)->IsReadOnly()));
+    } else if (what == "notes") {
+        VLSetModalScript(681, &PrintShown);
+        end = DoEditNotesDlg();
+    } else if (what == "deletebefore") {
+        const WORD list = CreateEventList("My events", "", 7);
+        AddOn(list, "Piano practice", VLDate(1, 3, 2027), VLDate(20, 3, 2027));
+        AddOn(list, "Dentist", VLDate(5, 3, 2027), VLDate(5, 3, 2027));
+        AddOn(list, "Concert", VLDate(10, 3, 2027), VLDate(10, 3, 2027));
+        AddOn(list, "Lesson &count", VLDate(1, 3, 2027), VLDate(20, 3, 2027));
+        VLSetModalScript(715, &PrintShown);
+        VLSetModalScript(686, &PrintShown);
+        VLSetModalScript(26062, &PrintShown);
+        end = DoEventDeleteBeforeDlg();
+        PrintList(list);
     } else {
-        std::fprintf(stderr, "velentry_dialogs: sheet, conflict, event, quick or find\n");
+        std::fprintf(stderr, "velentry_dialogs: sheet, conflict, event, quick, find, zoom, listprops, notes, "
+                             "deletebefore or looksmith\n");
         return 2;
     }
     std::printf("end %d\n", int(end));

@@ -1,7 +1,8 @@
 """Starts velentry_dialogs on the X display of xvfb-run, works the category sheet, the category conflict
-dialog, the event property sheet and the quick event dialog with xdotool's real mouse and keys as a person would, and keeps
-screenshots (taken with Pillow from the X server, not by the program).
-Usage: dialogs_on_a_display.py <velentry_dialogs> <folder for the shots>"""
+dialog, the event property sheet, the quick event dialog, find, the custom scale, the event-list properties,
+the notes dialog, Delete Events Before and the style gallery with xdotool's real mouse and keys as a person
+would, and keeps screenshots (taken with Pillow from the X server, not by the program).
+Usage: dialogs_on_a_display.py <velentry_dialogs> <folder for the shots> [check name...]"""
 import os
 import shutil
 import subprocess
@@ -32,6 +33,7 @@ class Dialog:
         os.makedirs(home)
         self.p = subprocess.Popen([tool, what], stdout=subprocess.PIPE, text=True,
                                   env=dict(env, NORVANE_ROOT=root, HOME=home), cwd=root)
+        running.append(self.p)
         self.home = home
         self.lines = []
         self.read(what)
@@ -106,15 +108,22 @@ def soon(fn, seconds=5):
 
 
 failures = []
+# Programs started; one left open by a failed check is ended, so that it cannot cover the next.
+running = []
 
 
 def check(name, fn):
     try:
         fn()
         print(f"ok   {name}")
-    except Exception as e:  # both dialogs are tried even when one fails
+    except Exception as e:  # every dialog is tried even when one fails
         failures.append(name)
         print(f"FAIL {name}: {e!r}")
+    for p in running:
+        if p.poll() is None:
+            p.kill()
+            p.wait()
+    running.clear()
 
 
 def sheet():
@@ -321,8 +330,122 @@ def find():
     assert "lastfind piano|All event lists" in lines, lines
 
 
+def clear_and_type(d, cid, text):
+    x, y, cx, cy, _ = d.controls[cid]
+    d.at(x + cx - 3, y + cy // 2)
+    xdo("key", "End", *["BackSpace"] * 24)
+    xdo("type", "--delay", "40", text)
+    time.sleep(0.3)
+
+
+def zoom():
+    d = Dialog("zoom")
+    assert d.controls[294][4] == "100", d.controls[294]
+    d.shot("zoom.png")
+    clear_and_type(d, 294, "20")
+    xdo("key", "Return")
+    time.sleep(0.8)
+    d.shot("zoom-range.png", whole=True)
+    xdo("key", "Return")
+    time.sleep(0.5)
+    clear_and_type(d, 294, "150")
+    d.shot("zoom-150.png")
+    xdo("key", "Return")
+    lines = d.finish()
+    assert "zoom 150 4" in lines and "end 1" in lines, lines
+
+
+def list_properties():
+    d = Dialog("listprops")
+    d.shot("listprops-file.png")
+    clear_and_type(d, 695, "Home")
+    d.click(280)
+    d.shot("listprops-file-changed.png")
+    # The sheet's own tab strip (0x3020): "Defaults" is the second tab, right of "File info".
+    x, y, _, _, _ = d.controls[0x3020]
+    d.at(x + 85, y + 10)
+    d.click(678)
+    xdo("key", "Down", "Down", "Return")
+    d.shot("listprops-defaults.png")
+    d.click(1)
+    lines = d.finish()
+    changed = [l for l in lines if l.startswith("list Home|")]
+    assert changed and changed[0].endswith("|1"), lines
+    assert "list Work|26|0" in lines, lines
+
+
+def notes():
+    d = Dialog("notes")
+    d.click(657)
+    xdo("type", "--delay", "40", "Call Bob")
+    d.click(685)
+    xdo("type", "--delay", "40", "at noon")
+    d.click(683)
+    d.click(679)
+    d.shot("notes.png")
+    d.click(1)
+    assert "end 1" in d.finish()
+
+
+def delete_before():
+    d = Dialog("deletebefore")
+    assert d.controls[674][4] == "My events", d.controls[674]
+    d.shot("deletebefore.png")
+    before = dict(d.controls)
+    d.click(654)
+    d.read("navigator")
+    d.shot("deletebefore-navigator.png", whole=True)
+    d.click(1)  # the navigator's OK: today becomes the date
+    d.controls = before
+    clear_and_type(d, 655, "1/1/2020")
+    d.click(1)
+    d.read("nothing before")
+    assert d.controls[687][4].startswith("No events have occurrences before 1/1/2020"), d.controls[687]
+    d.shot("deletebefore-none.png", whole=True)
+    d.click(1)  # the message's OK
+    d.controls = before
+    clear_and_type(d, 655, "3/10/2027")
+    d.shot("deletebefore-typed.png")
+    d.click(1)
+    shown = []
+    for name in ("partial", "counted"):
+        d.read(name)
+        shown.append(d.controls[687][4])
+        d.shot(f"deletebefore-{name}.png", whole=True)
+        d.click(1)
+    assert shown[0].startswith("Some events only partially deleted"), shown
+    assert shown[1].startswith("Early occurrences of events containing"), shown
+    lines = d.finish()
+    assert "end 1" in lines, lines
+    events = [l for l in lines if l.startswith("event ")]
+    # A cut event goes to the end of the list.
+    assert events == ["event Concert|3/10/2027|1", "event Lesson &count|3/1/2027|20",
+                      "event Piano practice|3/10/2027|11"], events
+
+
+def looksmith():
+    d = Dialog("looksmith")
+    d.shot("looksmith.png")
+    d.click(277)
+    time.sleep(0.5)
+    d.shot("looksmith-styles.png", whole=True)
+    xdo("key", *["Down"] * 9, "Return")
+    d.click(467)
+    d.shot("looksmith-festive.png")
+    d.click(1)
+    lines = d.finish()
+    layouts = [l for l in lines if l.startswith("layout ")]
+    assert len(layouts) == 11, lines
+    assert "layout 2 &title|Season's Greetings|Times New Roman" in layouts, layouts
+    assert "layout 6 &title|&dayofweek|Times New Roman" in layouts, layouts
+
+
 tried = (("category sheet", sheet), ("category conflict", conflict), ("event sheet", event_sheet),
-         ("quick event dialog", quick), ("find dialog", find))
+         ("quick event dialog", quick), ("find dialog", find), ("custom scale", zoom),
+         ("event-list properties", list_properties), ("notes dialog", notes), ("delete before", delete_before),
+         ("style gallery", looksmith))
+only = sys.argv[3:]
+tried = tuple((name, fn) for name, fn in tried if not only or fn.__name__ in only)
 for name, fn in tried:
     check(name, fn)
 print(f"{len(tried) - len(failures)} passed, {len(failures)} failed")
