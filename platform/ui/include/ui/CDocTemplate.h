@@ -51,6 +51,8 @@ public:
     virtual CDocument* OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible = TRUE) = 0;
     // A new document's title ("Untitled", "Calendr1", ...).
     virtual void SetDefaultTitle(CDocument* pDocument) = 0;
+    // The menu and keys a container shows while one of its items is edited in place; loaded here.
+    void SetContainerInfo(UINT nIDOleInPlaceContainer);
     virtual BOOL SaveAllModified();
     virtual void CloseAllDocuments(BOOL bEndSession);
 
@@ -62,6 +64,9 @@ public:
     // Menu and accelerators loaded from the resource id (MDI templates), NULL when there are none.
     HMENU m_hMenuShared = nullptr;
     void* m_hAccelTable = nullptr;
+    UINT m_nIDOleInPlaceContainer = 0;
+    HMENU m_hMenuInPlace = nullptr;
+    void* m_hAccelInPlace = nullptr;
 
 protected:
     CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
