@@ -11,6 +11,7 @@
 #include "gdi/CGdiObject.h"
 #include "gdi/Gdi.h"
 #include "ole/ObjectFactory.h"
+#include "ui/CPreviewView.h"
 #include "ui/CWinApp.h"
 #include "ui/OleApp.h"
 #include "ui/StdCommands.h"
@@ -78,6 +79,12 @@ void SOrrFrame::OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState) {
 
 void SOrrFrame::OnClose() {
     if (m_bInPreview) {
+        // The close only leaves the preview.
+        for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+            if (auto* preview = dynamic_cast<CPreviewView*>(CWnd::FromHandlePermanent(child))) {
+                preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+                return;
+            }
         CFrameWnd::OnClose();
         return;
     }

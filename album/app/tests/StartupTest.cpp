@@ -14,6 +14,7 @@
 #include "base/DosPath.h"
 #include "base/Drives.h"
 #include "base/Process.h"
+#include "base/System.h"
 #include "gdi/CGdiObject.h"
 #include "gdi/GdiTestHooks.h"
 #include "gdi/SystemMetrics.h"
@@ -579,6 +580,28 @@ TEST_F(Startup, TheMenuCarriesEveryCommandOfTheViewAndTheApplication) {
                              ID_FILE_PRINT_SETUP, 32834, 32835};
     for (UINT id : expected)
         EXPECT_EQ(ids.count(id), 1u) << id;
+}
+
+// Under Win32s the drives come from the program's own lister and the photo editor from TINTARA.INI; the
+// registry is not asked.
+TEST_F(Startup, UnderWin32sTheDriveListerAndTheEditorsProfile) {
+    VLSetVersion(3, 10, 0, VER_PLATFORM_WIN32s);
+    VLSetDrive('E', Scratch("e"), DRIVE_CDROM);
+    app->ListCdromDrives();
+    // The lister gives lower-case roots, and the list takes their first letters as they come.
+    EXPECT_STREQ(app->GetCdromDrives(), "e");
+
+    MakeDosFile("C:\\TINTARA\\TINTARA.EXE");
+    MakeDosFile("C:\\OTHER\\TINTARA.EXE");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Norvane\\Tintara\\Program", 0, nullptr, 0,
+                             KEY_READ | KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueEx(key, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>("C:\\OTHER"), 8);
+    RegCloseKey(key);
+    WritePrivateProfileString("Program", "Path", "C:\\TINTARA", "TINTARA.INI");
+    app->FindEditors();
+    EXPECT_STREQ(app->m_szPhotoEditor, "C:\\TINTARA\\TINTARA.EXE");
 }
 
 } // namespace

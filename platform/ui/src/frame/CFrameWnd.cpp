@@ -5,7 +5,6 @@
 #include "ui/CControlBar.h"
 #include "ui/CCreateContext.h"
 #include "ui/CDocument.h"
-#include "ui/CPreviewView.h"
 #include "ui/CView.h"
 #include "ui/CWinApp.h"
 #include "ui/Menus.h"
@@ -287,14 +286,6 @@ BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CFrameWnd::OnClose() {
-    // Closing a frame that shows the print preview only leaves the preview.
-    if (m_bPreviewMode) {
-        for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-            if (auto* preview = dynamic_cast<CPreviewView*>(CWnd::FromHandlePermanent(child))) {
-                preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
-                return;
-            }
-    }
     CWinApp* app = AfxGetApp();
     bool isMain = app && app->m_pMainWnd == this;
     HWND self = m_hWnd;

@@ -368,25 +368,6 @@ TEST_F(EditView, PreviewPagesThroughTheText) {
     frame->DestroyWindow();
 }
 
-// Closing a frame that shows the preview leaves the preview; the frame stays.
-TEST_F(EditView, ClosingTheFrameInThePreviewOnlyLeavesThePreview) {
-    CWinApp app("Edit");
-    auto* frame = new CFrameWnd;
-    ASSERT_TRUE(frame->Create(nullptr, "Preview"));
-    ::MoveWindow(frame->m_hWnd, 0, 0, 640, 480, TRUE);
-    auto* view = new CEditView;
-    ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), frame, 0xE900));
-    view->SetText("one line\r\n");
-    view->OnFilePrintPreview();
-    ASSERT_TRUE(frame->IsPreviewMode());
-    frame->SendMessage(WM_CLOSE);
-    EXPECT_TRUE(::IsWindow(frame->m_hWnd));
-    EXPECT_FALSE(frame->IsPreviewMode());
-    for (HWND h = ::GetWindow(frame->m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
-        EXPECT_EQ(dynamic_cast<CPreviewView*>(CWnd::FromHandlePermanent(h)), nullptr);
-    frame->DestroyWindow();
-}
-
 // The control behind the view: its edit object, its limit, its text as a buffer, and tab stops in dialog
 // units that a control made again later still gets.
 TEST_F(EditViewWindow, TheControlItsLimitBufferAndTabStops) {
