@@ -19,20 +19,20 @@
 #include "gdi/CDC.h"
 #include "gdi/CGdiObject.h"
 #include "modules/Modules.h"
-#include "settings/Profile.h"
-#include "ui/CCmdUI.h"
-#include "ui/CommCtrl.h"
-#include "ui/MessageBox.h"
-#include "ui/ShellDrop.h"
-#include "ui/WinClipboard.h"
-#include "ui/WindowShowState.h"
 #include "ole/Automation.h"
 #include "ole/ObjectFactory.h"
+#include "settings/Profile.h"
 #include "storage/Storage.h"
+#include "ui/CCmdUI.h"
 #include "ui/CCommandLineInfo.h"
 #include "ui/CSingleDocTemplate.h"
+#include "ui/CommCtrl.h"
+#include "ui/MessageBox.h"
 #include "ui/OleApp.h"
+#include "ui/ShellDrop.h"
 #include "ui/StdCommands.h"
+#include "ui/WinClipboard.h"
+#include "ui/WindowShowState.h"
 
 #include <cstdio>
 #include <cstring>
@@ -230,7 +230,8 @@ BOOL SOrrApp::InitInstance() {
 void SOrrApp::MakePalette() {
     CDC display;
     if (!display.CreateDC("DISPLAY", nullptr, nullptr, nullptr)) return;
-    if (!(display.GetDeviceCaps(RASTERCAPS) & RC_PALETTE) || display.GetDeviceCaps(SIZEPALETTE) < kPaletteColours)
+    if (!(display.GetDeviceCaps(RASTERCAPS) & RC_PALETTE) ||
+        display.GetDeviceCaps(SIZEPALETTE) < kPaletteColours)
         return;
     try {
         std::vector<BYTE> block(sizeof(LOGPALETTE) + (kPaletteColours - 1) * sizeof(PALETTEENTRY));
@@ -256,7 +257,8 @@ void SOrrApp::MakePalette() {
 
 void SOrrApp::ListCdromDrives() {
     char roots[255] = {};
-    const DWORD n = IsWin32s() ? ListDriveRoots(sizeof roots, roots) : GetLogicalDriveStrings(sizeof roots, roots);
+    const DWORD n =
+        IsWin32s() ? ListDriveRoots(sizeof roots, roots) : GetLogicalDriveStrings(sizeof roots, roots);
     int count = 0;
     if (n > 0 && n <= sizeof roots)
         for (const char* root = roots; root < roots + sizeof roots && *root && count < 26;
@@ -271,8 +273,8 @@ void SOrrApp::FindEditors() {
         GetPrivateProfileString("Program", "Path", "", text, kPathChars, "TINTARA.INI");
     } else {
         DWORD type = 0;
-        SResString value =
-            RegistryReadString(HKEY_CURRENT_USER, "Software\\Norvane\\Tintara\\Program", "Path", kPathChars, &type);
+        SResString value = RegistryReadString(HKEY_CURRENT_USER, "Software\\Norvane\\Tintara\\Program",
+                                              "Path", kPathChars, &type);
         std::snprintf(text, sizeof text, "%s", LPCSTR(value.GetText()));
     }
     ProgramInFolder(text, "\\TINTARA.EXE", m_szPhotoEditor);
@@ -290,8 +292,13 @@ void SOrrApp::UpdateClassRegistry() {
     // The server keeps the tables for its later updates, so they live as long as the program.
     static const LPCSTR kWhenMissing[] = {"%2\0%5", "CLSID\\%1\0%5", nullptr};
     static std::string icons[2];
-    static LPCSTR always[] = {"%2\\CLSID\0%1", "CLSID\\%1\\ProgID\0%2", "CLSID\\%1\\InprocHandler32\0ole32.dll",
-                              "CLSID\\%1\\LocalServer32\0%3", nullptr, nullptr, nullptr};
+    static LPCSTR always[] = {"%2\\CLSID\0%1",
+                              "CLSID\\%1\\ProgID\0%2",
+                              "CLSID\\%1\\InprocHandler32\0ole32.dll",
+                              "CLSID\\%1\\LocalServer32\0%3",
+                              nullptr,
+                              nullptr,
+                              nullptr};
     char module[MAX_PATH] = {};
     GetModuleFileName(nullptr, module, MAX_PATH);
     const char* formats[2] = {"CLSID\\%%1\\DefaultIcon|%s,0", "%%2\\DefaultIcon|%s,1"};

@@ -3,12 +3,12 @@
 #include "model/SResString.h"
 
 #include "base/CFile.h"
+#include "base/Drives.h"
 #include "base/Win32File.h"
 #include "gdi/Dib.h"
 #include "gdi/Gdi.h"
 #include "gdi/SystemMetrics.h"
 #include "modules/Modules.h"
-#include "base/Drives.h"
 #include "ui/WinUser.h"
 
 #include <cstring>
@@ -82,8 +82,8 @@ BOOL SSplashWnd::LoadBitmapFile(LPCSTR lpszPath) {
     VLDibLayout layout;
     BOOL good = read && VLParsePackedDib(bits, size, &layout) &&
                 (layout.headerSize == 40 || layout.headerSize == 12) &&
-                offset - kFileHeaderSize >= layout.bitsOffset &&
-                offset - kFileHeaderSize <= size && size - (offset - kFileHeaderSize) >= layout.imageBytes;
+                offset - kFileHeaderSize >= layout.bitsOffset && offset - kFileHeaderSize <= size &&
+                size - (offset - kFileHeaderSize) >= layout.imageBytes;
     GlobalUnlock(block);
     if (!good) {
         GlobalFree(block);
@@ -133,8 +133,9 @@ void SSplashWnd::OnPaint() {
     ::DeleteObject(background);
     if (m_hBitmap) {
         const BYTE* block = static_cast<const BYTE*>(GlobalLock(m_hBitmap));
-        ::SetDIBitsToDevice(hdc, 0, 0, DWORD(cx), DWORD(cy), 0, 0, 0, UINT(m_dwHeight), block + m_dwBitsOffset,
-                            reinterpret_cast<const BITMAPINFO*>(block), DIB_RGB_COLORS);
+        ::SetDIBitsToDevice(hdc, 0, 0, DWORD(cx), DWORD(cy), 0, 0, 0, UINT(m_dwHeight),
+                            block + m_dwBitsOffset, reinterpret_cast<const BITMAPINFO*>(block),
+                            DIB_RGB_COLORS);
         GlobalUnlock(m_hBitmap);
     } else {
         ::SetBkMode(hdc, TRANSPARENT);

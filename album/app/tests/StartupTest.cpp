@@ -83,7 +83,8 @@ std::string BitmapFile(int width, int height, DWORD headerSize = 40) {
     for (int y = 0; y < height; ++y) {
         std::string row;
         for (int x = 0; x < width; ++x)
-            row += char(0x20), row += char(y * 255 / height), row += char(x * 255 / width); // blue, green, red
+            row += char(0x20), row += char(y * 255 / height),
+                row += char(x * 255 / width); // blue, green, red
         row.resize(stride, '\0');
         f += row;
     }
@@ -139,8 +140,13 @@ TEST_F(Startup, ThePaletteOnlyOnAPaletteDisplay) {
         BYTE red, green, blue;
     };
     // Entry r + 6g + 36b.
-    const Case cases[] = {{0, 0, 0, 0}, {1, 51, 0, 0}, {6, 0, 51, 0}, {36, 0, 0, 51}, {129, 153, 153, 153},
-                          {215, 255, 255, 255}, {5 + 6 * 2 + 36 * 4, 255, 102, 204}};
+    const Case cases[] = {{0, 0, 0, 0},
+                          {1, 51, 0, 0},
+                          {6, 0, 51, 0},
+                          {36, 0, 0, 51},
+                          {129, 153, 153, 153},
+                          {215, 255, 255, 255},
+                          {5 + 6 * 2 + 36 * 4, 255, 102, 204}};
     for (const Case& c : cases) {
         PALETTEENTRY e{};
         ASSERT_EQ(g_pPalette->GetPaletteEntries(c.index, 1, &e), 1u);
@@ -170,7 +176,8 @@ TEST_F(Startup, TheEditorsAreLookedForInTheirOrder) {
               ERROR_SUCCESS);
     auto setRegistry = [&](const char* path) {
         if (path)
-            RegSetValueEx(key, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(path), DWORD(std::strlen(path)));
+            RegSetValueEx(key, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(path),
+                          DWORD(std::strlen(path)));
         else
             RegDeleteValue(key, "Path");
     };
@@ -424,14 +431,8 @@ TEST_F(Startup, ABitmapFileThatIsNotGoodGivesTheTextForm) {
     tallHeader[22] = char(0xE8), tallHeader[23] = char(0x03); // 1000 scan lines the file does not hold
     std::string bitsInHeader = BitmapFile(32, 20);
     bitsInHeader[10] = 30;
-    const std::string cases[] = {"",
-                                 "BM",
-                                 wrongSignature,
-                                 BitmapFile(32, 20).substr(0, 200),
-                                 farBits,
-                                 tallHeader,
-                                 bitsInHeader,
-                                 BitmapFile(32, 20, 108)};
+    const std::string cases[] = {"",      "BM",       wrongSignature, BitmapFile(32, 20).substr(0, 200),
+                                 farBits, tallHeader, bitsInHeader,   BitmapFile(32, 20, 108)};
     int i = 0;
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(i);
@@ -573,11 +574,30 @@ TEST_F(Startup, TheMenuCarriesEveryCommandOfTheViewAndTheApplication) {
     std::set<UINT> ids;
     CollectCommands(menu, ids);
     ::DestroyMenu(menu);
-    const UINT expected[] = {57856, 57634, 57635, 57637, 32816, 32783, 32784, 32791, 32790, 32796, 32809, 32811,
-                             32831, 57636, 32778, 32785, 32795, 32810, 32774, 32782, 32812, 32813, 32814, 32815,
-                             32771, 32772, 32792, 32793, 32794, 32820, 32821, 32822, 32817, 32818, 32819, 32827,
-                             32829, 32830, 57607, 57608, 32832, 32833, ID_APP_ABOUT, ID_FILE_OPEN, ID_FILE_NEW,
-                             ID_FILE_PRINT_SETUP, 32834, 32835};
+    const UINT expected[] = {57856,        57634,
+                             57635,        57637,
+                             32816,        32783,
+                             32784,        32791,
+                             32790,        32796,
+                             32809,        32811,
+                             32831,        57636,
+                             32778,        32785,
+                             32795,        32810,
+                             32774,        32782,
+                             32812,        32813,
+                             32814,        32815,
+                             32771,        32772,
+                             32792,        32793,
+                             32794,        32820,
+                             32821,        32822,
+                             32817,        32818,
+                             32819,        32827,
+                             32829,        32830,
+                             57607,        57608,
+                             32832,        32833,
+                             ID_APP_ABOUT, ID_FILE_OPEN,
+                             ID_FILE_NEW,  ID_FILE_PRINT_SETUP,
+                             32834,        32835};
     for (UINT id : expected)
         EXPECT_EQ(ids.count(id), 1u) << id;
 }

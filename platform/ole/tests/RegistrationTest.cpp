@@ -126,8 +126,8 @@ TEST_F(RegistrationTest, EntriesWhenMissingKeepWhatIsThere) {
     RegSetValue(HKEY_CLASSES_ROOT, "Vellora.Kept\\CLSID", REG_SZ, "stale", 5);
     const LPCSTR always[] = {"%2\\CLSID\0%1", nullptr};
     const LPCSTR whenMissing[] = {"%2\0%5", "CLSID\\%1\0%5", nullptr};
-    ASSERT_TRUE(AfxOleRegisterServerClass(kClsid, "Vellora.Kept", nullptr, "Kept Document", OAT_SERVER, always,
-                                          "C:\\K.EXE", whenMissing));
+    ASSERT_TRUE(AfxOleRegisterServerClass(kClsid, "Vellora.Kept", nullptr, "Kept Document", OAT_SERVER,
+                                          always, "C:\\K.EXE", whenMissing));
     EXPECT_EQ(Value("CLSID\\" + id), "Named by the user");
     EXPECT_EQ(Value("Vellora.Kept"), "Kept Document");
     EXPECT_EQ(Value("Vellora.Kept\\CLSID"), id);

@@ -4,8 +4,8 @@
 #include "model/CRastrelDocument.h"
 #include "model/SAppValues.h"
 
-#include "ui/COleTemplateServer.h"
 #include "ui/CDialog.h"
+#include "ui/COleTemplateServer.h"
 #include "ui/CWinApp.h"
 
 #include <memory>

@@ -2,8 +2,8 @@
 // The window start-up shows while it runs: the program's own bitmap file when there is a good one, else
 // two lines of text.
 
-#include "base/GlobalMemory.h"
 #include "base/CString.h"
+#include "base/GlobalMemory.h"
 #include "ui/CWnd.h"
 
 class SSplashWnd : public CWnd {
