@@ -1,13 +1,17 @@
 #include "app/SOrrFrame.h"
 
 #include "app/HelpCommands.h"
+#include "app/SOrrApp.h"
 
 #include "model/SAppValues.h"
 #include "model/SOrrDoc.h"
 #include "model/SResString.h"
 #include "model/SSettings.h"
 
+#include "gdi/CGdiObject.h"
+#include "gdi/Gdi.h"
 #include "ole/ObjectFactory.h"
+#include "ui/CPreviewView.h"
 #include "ui/CWinApp.h"
 #include "ui/OleApp.h"
 #include "ui/StdCommands.h"
@@ -17,6 +21,9 @@ IMPLEMENT_DYNCREATE(SOrrFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(SOrrFrame, CFrameWnd)
 ON_WM_CREATE()
 ON_WM_CLOSE()
+ON_WM_ENDSESSION()
+ON_WM_QUERYNEWPALETTE()
+ON_WM_PALETTECHANGED()
 ON_ALBUM_HELP_COMMANDS()
 END_MESSAGE_MAP()
 
@@ -72,6 +79,12 @@ void SOrrFrame::OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState) {
 
 void SOrrFrame::OnClose() {
     if (m_bInPreview) {
+        // The close only leaves the preview.
+        for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+            if (auto* preview = dynamic_cast<CPreviewView*>(CWnd::FromHandlePermanent(child))) {
+                preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+                return;
+            }
         CFrameWnd::OnClose();
         return;
     }
@@ -85,4 +98,32 @@ void SOrrFrame::OnClose() {
         if (!AfxOleCanExitApp()) return;
     }
     CFrameWnd::OnClose();
+}
+
+void SOrrFrame::OnEndSession(BOOL) {
+    // The modified flag is kept: the close's own save question decides what happens to the changes.
+    SendMessage(WM_CLOSE);
+}
+
+UINT SOrrFrame::RealizeProgramPalette() {
+    if (!g_pPalette) return 0;
+    HDC hdc = ::GetDC(m_hWnd);
+    if (!hdc) return 0;
+    HPALETTE old = ::SelectPalette(hdc, *g_pPalette, FALSE);
+    const UINT changed = ::RealizePalette(hdc);
+    ::SelectPalette(hdc, old, TRUE);
+    ::RealizePalette(hdc);
+    ::ReleaseDC(m_hWnd, hdc);
+    return changed;
+}
+
+BOOL SOrrFrame::OnQueryNewPalette() {
+    RealizeProgramPalette();
+    return BOOL(DefWindowProc(WM_QUERYNEWPALETTE, 0, 0));
+}
+
+void SOrrFrame::OnPaletteChanged(CWnd* pFocusWnd) {
+    DefWindowProc(WM_PALETTECHANGED, WPARAM(pFocusWnd ? pFocusWnd->GetSafeHwnd() : nullptr), 0);
+    if (!g_pPalette || pFocusWnd == this) return;
+    RealizeProgramPalette();
 }

@@ -56,10 +56,12 @@ const LPCSTR kServerEntries[] = {"%2\\Insertable\0",
                                  "%2\\protocol\\StdFileEditing\\server\0%3",
                                  nullptr};
 
-bool WriteEntries(const LPCSTR* entries, const std::string* subs) {
+bool WriteEntries(const LPCSTR* entries, const std::string* subs, bool onlyWhenMissing = false) {
     for (const LPCSTR* e = entries; *e; ++e) {
         std::string key = Substitute(*e, subs);
         std::string value = Substitute(*e + std::char_traits<char>::length(*e) + 1, subs);
+        std::string existing;
+        if (onlyWhenMissing && QueryDefault(key, existing) && !existing.empty()) continue;
         if (RegSetValue(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, value.c_str(), DWORD(value.size())) !=
             ERROR_SUCCESS)
             return false;
@@ -144,7 +146,8 @@ HRESULT OleRegEnumVerbs(REFCLSID clsid, std::vector<OLEVERB>& verbs) {
 }
 
 BOOL AfxOleRegisterServerClass(REFCLSID clsid, LPCSTR progID, LPCSTR shortName, LPCSTR longName,
-                               OLE_APPTYPE type, const LPCSTR* entries, LPCSTR module) {
+                               OLE_APPTYPE type, const LPCSTR* entries, LPCSTR module,
+                               const LPCSTR* whenMissing) {
     if (!progID || !*progID) return FALSE;
     std::string path;
     if (module) {
@@ -157,7 +160,9 @@ BOOL AfxOleRegisterServerClass(REFCLSID clsid, LPCSTR progID, LPCSTR shortName, 
     }
     std::string subs[5] = {VLStringFromCLSID(clsid).c_str(), progID, path, shortName ? shortName : progID,
                            longName ? longName : (shortName ? shortName : progID)};
+    if (whenMissing && !WriteEntries(whenMissing, subs, true)) return FALSE;
     if (entries) return WriteEntries(entries, subs);
+    if (whenMissing) return TRUE;
     if (!WriteEntries(kDispatchEntries, subs)) return FALSE;
     if (type == OAT_SERVER || type == OAT_INPLACE_SERVER) return WriteEntries(kServerEntries, subs);
     return TRUE;

@@ -119,4 +119,20 @@ TEST_F(RegistrationTest, InprocServerModulesServeTheirClassInProcess) {
     EXPECT_EQ(e.m_sc, REGDB_E_CLASSNOTREG);
 }
 
+// Entries of the second table are written only where the key has no value yet; those of the first always.
+TEST_F(RegistrationTest, EntriesWhenMissingKeepWhatIsThere) {
+    const std::string id = "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}";
+    RegSetValue(HKEY_CLASSES_ROOT, ("CLSID\\" + id).c_str(), REG_SZ, "Named by the user", 17);
+    RegSetValue(HKEY_CLASSES_ROOT, "Vellora.Kept\\CLSID", REG_SZ, "stale", 5);
+    const LPCSTR always[] = {"%2\\CLSID\0%1", nullptr};
+    const LPCSTR whenMissing[] = {"%2\0%5", "CLSID\\%1\0%5", nullptr};
+    ASSERT_TRUE(AfxOleRegisterServerClass(kClsid, "Vellora.Kept", nullptr, "Kept Document", OAT_SERVER,
+                                          always, "C:\\K.EXE", whenMissing));
+    EXPECT_EQ(Value("CLSID\\" + id), "Named by the user");
+    EXPECT_EQ(Value("Vellora.Kept"), "Kept Document");
+    EXPECT_EQ(Value("Vellora.Kept\\CLSID"), id);
+    // Only the tables given: none of the type's own entries.
+    EXPECT_EQ(Value("CLSID\\" + id + "\\LocalServer32"), "<missing>");
+}
+
 } // namespace

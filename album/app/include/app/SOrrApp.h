@@ -4,6 +4,7 @@
 #include "model/CRastrelDocument.h"
 #include "model/SAppValues.h"
 
+#include "ui/CDialog.h"
 #include "ui/COleTemplateServer.h"
 #include "ui/CWinApp.h"
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CCmdUI;
 class CPalette;
 
 class SOrrApp : public CWinApp, public SAppValues {
@@ -30,6 +32,16 @@ public:
     CRastrelDocument* GetImageServer() override;
     const char* GetCdromDrives() override { return m_szCdromDrives; }
 
+    // Start-up's own steps, in the order InitInstance takes them.
+    // The 216-colour program palette, only on a display with a palette of at least 216 entries.
+    void MakePalette();
+    // The letters of the CD-ROM drives, in the system's order.
+    void ListCdromDrives();
+    // The photo editor and the draw program from the registry and the profiles; empty when not found.
+    void FindEditors();
+    // The class's HKCR entries: two written only when missing, the rest always, then every factory's own.
+    void UpdateClassRegistry();
+
     COleTemplateServer m_server;
     BOOL m_bEmbedded = FALSE;
     BOOL m_bAutomated = FALSE;
@@ -46,7 +58,19 @@ public:
     CString m_strAlbumPath;
 
 protected:
+    void OnAppAbout();
+    void OnFileOpen();
+    void OnLaunchPhotoEditor();
+    void OnLaunchDrawProgram();
+    void OnUpdateLaunchPhotoEditor(CCmdUI* pCmdUI);
+    void OnUpdateLaunchDrawProgram(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
+};
+
+// The album's about box: a dialog with no behaviour of its own.
+class SAboutDialog : public CDialog {
+public:
+    SAboutDialog() : CDialog(100) {}
 };
 
 // The album a command line names: the arguments after the switches ("-x", "/Word"), joined by one blank,

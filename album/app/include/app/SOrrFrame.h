@@ -21,6 +21,13 @@ public:
 protected:
     int OnCreate(LPCREATESTRUCT lpcs);
     void OnClose();
+    // Closes as the user's close does, so a modified album is offered for saving first.
+    void OnEndSession(BOOL bEnding);
+    BOOL OnQueryNewPalette();
+    void OnPaletteChanged(CWnd* pFocusWnd);
+    // The program palette in the foreground, then the previous one back in the background; the count of
+    // entries the first realisation changed.
+    UINT RealizeProgramPalette();
     DECLARE_MESSAGE_MAP()
 
     CStatusBar m_wndStatusBar;

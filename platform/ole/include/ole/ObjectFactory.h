@@ -32,10 +32,13 @@ enum OLE_APPTYPE { OAT_INPLACE_SERVER = 0, OAT_SERVER = 1, OAT_CONTAINER = 2, OA
 // in both, %1 is the CLSID in braces, %2 the ProgID, %3 the program's path, %4 the short and %5 the long
 // type name. Without rglpszRegister the entries of the type are used: <ProgID> = %5, <ProgID>\CLSID = %1,
 // CLSID\%1 = %5, CLSID\%1\ProgID = %2, CLSID\%1\LocalServer32 = %3, CLSID\%1\DefaultIcon = "%3,0", and
-// for servers the Insertable marks, AuxUserType\2 = %4 and verb 0 "&Edit,0,2".
+// for servers the Insertable marks, AuxUserType\2 = %4 and verb 0 "&Edit,0,2". The entries of
+// rglpszWhenMissing are written only where the key has no value yet; given alone, they replace the type's
+// entries too.
 BOOL AfxOleRegisterServerClass(REFCLSID clsid, LPCSTR lpszProgID, LPCSTR lpszShortTypeName,
                                LPCSTR lpszLongTypeName, OLE_APPTYPE nAppType = OAT_SERVER,
-                               const LPCSTR* rglpszRegister = nullptr, LPCSTR lpszModule = nullptr);
+                               const LPCSTR* rglpszRegister = nullptr, LPCSTR lpszModule = nullptr,
+                               const LPCSTR* rglpszWhenMissing = nullptr);
 
 // A class this program serves. A single-use factory (bMultiInstance TRUE) serves one object and then
 // stops taking creations; every CreateDispatch of a LocalServer32 class starts a program of its own.
@@ -53,7 +56,7 @@ public:
     REFCLSID GetClassID() const { return m_clsid; }
     LPCSTR GetProgID() const { return m_strProgID; }
     // AfxOleRegisterServerClass for this class, with the ProgID as both type names unless given.
-    BOOL UpdateRegistry(LPCSTR lpszProgID = nullptr);
+    virtual BOOL UpdateRegistry(LPCSTR lpszProgID = nullptr);
 
     // Registers every factory of the program and tells the program that started this one for automation
     // that its classes are ready.

@@ -1,6 +1,7 @@
 #pragma once
-// The records and flags of the storage calls.
+// The records and flags of the storage calls; ULARGE_INTEGER is the drive calls' own.
 
+#include "base/Drives.h"
 #include "base/FileTime.h"
 #include "base/Types.h"
 #include "storage/Guid.h"
@@ -22,13 +23,6 @@ union LARGE_INTEGER {
         LONG HighPart;
     };
     LONGLONG QuadPart;
-};
-union ULARGE_INTEGER {
-    struct {
-        DWORD LowPart;
-        DWORD HighPart;
-    };
-    ULONGLONG QuadPart;
 };
 
 // Access, sharing and creation flags; the values are Win32's.

@@ -59,6 +59,8 @@ public:
     // The in-place frame of a document as a child of pParentWnd, with a view when bCreateView; NULL
     // without an in-place frame class or when it cannot be made.
     virtual CFrameWnd* CreateOleFrame(CWnd* pParentWnd, CDocument* pDoc, BOOL bCreateView);
+    // The menu and keys a container shows while one of its items is edited in place; loaded here.
+    void SetContainerInfo(UINT nIDOleInPlaceContainer);
     virtual BOOL SaveAllModified();
     virtual void CloseAllDocuments(BOOL bEndSession);
 
@@ -78,6 +80,9 @@ public:
     void* m_hAccelInPlaceServer = nullptr;
     CRuntimeClass* m_pOleFrameClass = nullptr;
     CRuntimeClass* m_pOleViewClass = nullptr;
+    UINT m_nIDOleInPlaceContainer = 0;
+    HMENU m_hMenuInPlace = nullptr;
+    void* m_hAccelInPlace = nullptr;
 
 protected:
     CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,

@@ -144,6 +144,17 @@ private:
 #define ON_WM_DESTROY() VL_MAP_ENTRY(WM_DESTROY, 0, 0, 0, nullptr, self->OnDestroy(); return true;)
 #define ON_WM_NCDESTROY() VL_MAP_ENTRY(WM_NCDESTROY, 0, 0, 0, nullptr, self->OnNcDestroy(); return true;)
 #define ON_WM_CLOSE() VL_MAP_ENTRY(WM_CLOSE, 0, 0, 0, nullptr, self->OnClose(); return true;)
+// The session ends: the query's answer FALSE keeps it going; the end message says whether it really ends.
+#define ON_WM_QUERYENDSESSION()                                                                              \
+    VL_MAP_ENTRY(WM_QUERYENDSESSION, 0, 0, 0, nullptr, *pResult = self->OnQueryEndSession(); return true;)
+#define ON_WM_ENDSESSION()                                                                                   \
+    VL_MAP_ENTRY(WM_ENDSESSION, 0, 0, 0, nullptr, self->OnEndSession(BOOL(wParam != 0)); return true;)
+#define ON_WM_QUERYNEWPALETTE()                                                                              \
+    VL_MAP_ENTRY(WM_QUERYNEWPALETTE, 0, 0, 0, nullptr, *pResult = self->OnQueryNewPalette(); return true;)
+#define ON_WM_PALETTECHANGED()                                                                               \
+    VL_MAP_ENTRY(WM_PALETTECHANGED, 0, 0, 0, nullptr,                                                        \
+                 self->OnPaletteChanged(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));                   \
+                 return true;)
 #define ON_WM_PAINT() VL_MAP_ENTRY(WM_PAINT, 0, 0, 0, nullptr, self->OnPaint(); return true;)
 #define ON_WM_ERASEBKGND()                                                                                   \
     VL_MAP_ENTRY(WM_ERASEBKGND, 0, 0, 0, nullptr,                                                            \

@@ -51,6 +51,13 @@ void CDocTemplate::LoadTemplate() {
     }
 }
 
+void CDocTemplate::SetContainerInfo(UINT nIDOleInPlaceContainer) {
+    m_nIDOleInPlaceContainer = nIDOleInPlaceContainer;
+    if (!m_hMenuInPlace) m_hMenuInPlace = ::LoadMenu(nullptr, MAKEINTRESOURCE(nIDOleInPlaceContainer));
+    if (!m_hAccelInPlace)
+        m_hAccelInPlace = ::LoadAccelerators(nullptr, MAKEINTRESOURCE(nIDOleInPlaceContainer));
+}
+
 BOOL CDocTemplate::GetDocString(CString& rString, DocStringIndex index) const {
     rString.Empty();
     const CString& s = m_strDocStrings;

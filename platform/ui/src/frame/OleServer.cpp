@@ -62,14 +62,28 @@ void COleTemplateServer::ConnectTemplate(REFCLSID clsid, CDocTemplate* pDocTempl
     VLRegisterItemServer(clsid, pDocTemplate);
 }
 
-void COleTemplateServer::UpdateRegistry(OLE_APPTYPE nAppType, const LPCSTR* rglpszRegister) {
-    if (!m_pDocTemplate) return;
+void COleTemplateServer::UpdateRegistry(OLE_APPTYPE nAppType, const LPCSTR* rglpszRegister,
+                                        const LPCSTR* rglpszWhenMissing) {
+    m_nAppType = nAppType;
+    m_rglpszRegister = rglpszRegister;
+    m_rglpszWhenMissing = rglpszWhenMissing;
+    WriteRegistry();
+}
+
+BOOL COleTemplateServer::UpdateRegistry(LPCSTR) {
+    // The template's names, not the ProgID, are the type names of a template's class.
+    return WriteRegistry();
+}
+
+BOOL COleTemplateServer::WriteRegistry() {
+    if (!m_pDocTemplate) return FALSE;
     CString shortName, longName;
     m_pDocTemplate->GetDocString(shortName, CDocTemplate::fileNewName);
     m_pDocTemplate->GetDocString(longName, CDocTemplate::regFileTypeName);
-    if (m_strProgID.IsEmpty()) return;
-    AfxOleRegisterServerClass(m_clsid, m_strProgID, shortName.IsEmpty() ? nullptr : shortName.c_str(),
-                              longName.IsEmpty() ? nullptr : longName.c_str(), nAppType, rglpszRegister);
+    if (m_strProgID.IsEmpty()) return FALSE;
+    return AfxOleRegisterServerClass(m_clsid, m_strProgID, shortName.IsEmpty() ? nullptr : shortName.c_str(),
+                                     longName.IsEmpty() ? nullptr : longName.c_str(), m_nAppType,
+                                     m_rglpszRegister, nullptr, m_rglpszWhenMissing);
 }
 
 VLDispatchServer* COleTemplateServer::OnCreateObject() {
