@@ -8,6 +8,7 @@
 #include "main/MailDocument.h"
 #include "main/MainIds.h"
 #include "main/OutsideLibraries.h"
+#include "main/CImportDoc.h"
 #include "main/PendingDocuments.h"
 #include "main/VLMultiDocTemplate.h"
 
@@ -121,9 +122,9 @@ BOOL CCalendarApp::InitInstance() {
                                          RUNTIME_CLASS(VLMapiView)));
     ScanConverters();
     AddDocTemplate(new CMultiDocTemplate(IDR_IMPORT_SPEC, RUNTIME_CLASS(CImportVliDoc),
-                                         RUNTIME_CLASS(CEventListFrame), RUNTIME_CLASS(CEventView)));
+                                         RUNTIME_CLASS(CEventListFrame), RUNTIME_CLASS(CEventListView)));
     AddDocTemplate(new VLMultiDocTemplate(IDR_IMPORT_TEXT, RUNTIME_CLASS(CImportAsciiDoc),
-                                          RUNTIME_CLASS(CEventListFrame), RUNTIME_CLASS(CEventView)));
+                                          RUNTIME_CLASS(CEventListFrame), RUNTIME_CLASS(CEventListView)));
 
     // 12-13.
     InitStyles();
@@ -207,7 +208,7 @@ void CCalendarApp::ScanConverters() {
         // The template takes its strings, menu and accelerators from the plug-in.
         AfxSetResourceHandle(plugin);
         auto* tmpl = new CMultiDocTemplate(IDR_CONVERTER, RUNTIME_CLASS(CImportDoc),
-                                           RUNTIME_CLASS(CEventListFrame), RUNTIME_CLASS(CEventView));
+                                           RUNTIME_CLASS(CEventListFrame), RUNTIME_CLASS(CEventListView));
         AddDocTemplate(tmpl);
         m_Libraries.SetAt(tmpl, info);
     } while (FindNextFile(find, &found));

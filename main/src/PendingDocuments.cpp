@@ -2,6 +2,4 @@
 
 #include "ui/StdCommands.h"
 
-IMPLEMENT_DYNCREATE(CImportVliDoc, CDocument)
-IMPLEMENT_DYNCREATE(CImportAsciiDoc, CDocument)
 IMPLEMENT_DYNCREATE(CEventView, CView)
