@@ -48,20 +48,28 @@ std::string CsvOf(int records) {
 }
 
 BOOL OpenCsv(CImportDoc& doc, const char* dosPath, CFile& file) {
-    if (!doc.BindConverter("vlnv_csv.dll")) return FALSE;
-    if (!file.Open(dosPath, CFile::modeRead)) return FALSE;
+    if (!doc.BindConverter("vlnv_csv.dll") || !file.Open(dosPath, CFile::modeRead)) return FALSE;
     return doc.OpenThroughConverter(dosPath, file);
 }
 
+// One started program for every benchmark of the run: a converter library is found once per process.
+BenchEnv& Env() {
+    static BenchEnv* env = [] {
+        auto* e = new BenchEnv;
+        e->Begin();
+        e->WriteNativeFile(VLDosToNative("C:\\bench.txt"), CsvOf(10000));
+        e->WriteNativeFile(VLDosToNative("C:\\big.txt"), CsvOf(50000));
+        return e;
+    }();
+    return *env;
+}
+
 void BM_Import10000RecordsCombined(benchmark::State& state) {
-    BenchEnv env;
-    env.Begin();
-    env.WriteNativeFile(VLDosToNative("C:\\bench.txt"), CsvOf(10000));
+    Env();
     CImportDoc doc;
     CFile file;
     if (!OpenCsv(doc, "C:\\bench.txt", file)) {
         state.SkipWithError("the converter did not open the file");
-        env.End();
         return;
     }
     doc.m_RangeStart = VLDate(1, 1, 2024);
@@ -72,26 +80,23 @@ void BM_Import10000RecordsCombined(benchmark::State& state) {
         events = size_t(GetEventList(list)->Events().GetSize());
         state.PauseTiming();
         DestroyEventList(list);
-        // The loop closes the converter; the next round opens the file again.
+        // The loop closes the converter; the next round opens the file again from its start.
+        file.SeekToBegin();
         doc.OpenThroughConverter("C:\\bench.txt", file);
         state.ResumeTiming();
     }
     state.counters["event slots"] = double(events);
     state.counters["records/s"] = benchmark::Counter(10000.0, benchmark::Counter::kIsIterationInvariantRate);
-    env.End();
 }
 BENCHMARK(BM_Import10000RecordsCombined)->Unit(benchmark::kMillisecond);
 
 // The dialog's grid over 50,000 lines: one screenful of rows drawn after each page down.
 void BM_GridScreenfulOf50000Lines(benchmark::State& state) {
-    BenchEnv env;
-    env.Begin();
-    env.WriteNativeFile(VLDosToNative("C:\\big.txt"), CsvOf(50000));
+    Env();
     CImportDoc doc;
     CFile file;
     if (!OpenCsv(doc, "C:\\big.txt", file)) {
         state.SkipWithError("the converter did not open the file");
-        env.End();
         return;
     }
     CImportFieldsDlg dlg;
@@ -100,7 +105,6 @@ void BM_GridScreenfulOf50000Lines(benchmark::State& state) {
     dlg.m_To = doc.m_RangeEnd;
     if (!dlg.Create(CImportFieldsDlg::IDD, nullptr)) {
         state.SkipWithError("the dialog did not open");
-        env.End();
         return;
     }
     ::ShowWindow(dlg.m_hWnd, SW_SHOW);
@@ -115,20 +119,16 @@ void BM_GridScreenfulOf50000Lines(benchmark::State& state) {
     }
     state.counters["rows a screen"] = rows;
     dlg.DestroyWindow();
-    env.End();
 }
 BENCHMARK(BM_GridScreenfulOf50000Lines)->Unit(benchmark::kMillisecond);
 
 // Opening the dialog over the same file: the grid learns its row count, nothing more.
 void BM_OpenDialogOver50000Lines(benchmark::State& state) {
-    BenchEnv env;
-    env.Begin();
-    env.WriteNativeFile(VLDosToNative("C:\\big.txt"), CsvOf(50000));
+    Env();
     CImportDoc doc;
     CFile file;
     if (!OpenCsv(doc, "C:\\big.txt", file)) {
         state.SkipWithError("the converter did not open the file");
-        env.End();
         return;
     }
     for (auto _ : state) {
@@ -141,8 +141,14 @@ void BM_OpenDialogOver50000Lines(benchmark::State& state) {
         ::UpdateWindow(dlg.m_Grid.m_hWnd);
         dlg.DestroyWindow();
     }
-    env.End();
 }
 BENCHMARK(BM_OpenDialogOver50000Lines)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
