@@ -9,7 +9,7 @@
 #include "main/MailDocument.h"
 #include "main/MainIds.h"
 #include "main/OutsideLibraries.h"
-#include "main/PendingDocuments.h"
+#include "main/CImportDoc.h"
 #include "main/VLMultiDocTemplate.h"
 
 #include "data/CategoryFile.h"

@@ -1,23 +1,34 @@
 #include "main/CImportDoc.h"
 
+#include "main/CImportFieldsDlg.h"
+
 #include "converters/ImportFields.h"
+#include "data/CEventList.h"
+#include "data/EventLists.h"
+#include "data/EventMerge.h"
 #include "data/EventSetup.h"
+#include "data/OccurrenceEdits.h"
 #include "data/OccurrenceEngine.h"
+#include "data/VLCalDoc.h"
+#include "drawing/CCalendar.h"
+#include "services/CVelmainApp.h"
 #include "services/EngineMessage.h"
+#include "services/EngineUtil.h"
 
+#include "VLDateFormat.h"
+#include "base/CArchive.h"
+#include "base/Exceptions.h"
+#include "ui/CWinApp.h"
+#include "ui/Dialogs.h"
 #include "ui/StdCommands.h"
+#include "ui/WinUser.h"
 
-IMPLEMENT_DYNCREATE(CImportDoc, CDocument)
+#include <algorithm>
+#include <memory>
 
-BOOL CRefusingDoc::OnNewDocument() {
-    ReportSaveLoadException(nullptr, nullptr, FALSE, AFX_IDP_FAILED_TO_CREATE_DOC);
-    return FALSE;
-}
-
-BOOL CRefusingDoc::OnOpenDocument(LPCSTR lpszPathName) {
-    ReportSaveLoadException(lpszPathName, nullptr, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
-    return FALSE;
-}
+IMPLEMENT_DYNCREATE(CImportDoc, CEventListDoc)
+IMPLEMENT_DYNCREATE(CImportVliDoc, CImportDoc)
+IMPLEMENT_DYNCREATE(CImportAsciiDoc, CImportDoc)
 
 namespace {
 
@@ -87,6 +98,17 @@ std::vector<DWORD> ReadExclusionBlock(HGLOBAL block) {
 CImportDoc::CImportDoc() {
     m_RangeStart.SetDateToday();
     m_RangeEnd.SetDate(31, 12, VLDate::GetMaxYear());
+    switch (VLDateFormat::GetShortOrder(1)) {
+    case SDO_DMY:
+        m_nDateOrder = 2;
+        break;
+    case SDO_YMD:
+        m_nDateOrder = 3;
+        break;
+    default:
+        m_nDateOrder = 1;
+        break;
+    }
 }
 
 CImportDoc::~CImportDoc() {

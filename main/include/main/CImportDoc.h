@@ -1,7 +1,7 @@
 #pragma once
-// The document of an import through a converter plug-in: how the values of the converter's current record
-// become an event. The import itself (the file, the field dialog and the new list) comes with the import
-// documents; until then the document refuses to be created or opened.
+// The documents of an import: a file opened through a converter plug-in, a saved import specification,
+// or any text file that the two text converters look at. The whole file is read while the document
+// loads; its records become events of a new list (this document's) or of an open one.
 
 #include "main/CEventListDoc.h"
 
@@ -19,12 +19,8 @@ class CFile;
 
 class ImportFieldList;
 
-class CRefusingDoc : public CDocument {
-public:
-    BOOL OnNewDocument() override;
-    BOOL OnOpenDocument(LPCSTR lpszPathName) override;
-};
-
+class CImportFieldsDlg;
+class CImportProgressDlg;
 // Field ids of the import dialog and the converters.
 enum ImportFieldId : WORD {
     kFieldMonthDayYear = 862,
@@ -87,11 +83,20 @@ struct ImportedRecord {
     HGLOBAL exclusions = nullptr;
 };
 
-class CImportDoc : public CRefusingDoc {
+// Whether a rule falls into the import range: a rule with a from-date must not start after To nor end
+// before From; a one-time rule's own date must lie within the range; a rule without either never does.
+BOOL ImportRuleInRange(const VLEventRule& rule, DWORD from, DWORD to);
+
+class CImportDoc : public CEventListDoc {
     DECLARE_DYNCREATE(CImportDoc)
 public:
     CImportDoc();
     ~CImportDoc() override;
+
+    void Serialize(CArchive& ar) override;
+    void ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault) override;
+    // Once the records are in, the data file is let go: the document does not keep it locked.
+    BOOL OnOpenDocument(LPCSTR lpszPathName) override;
 
     // FALSE when the record gave no date or a one-time date from equal From and To.
     BOOL ReadRecordRule(VLEventRule& rule);
@@ -106,15 +111,45 @@ public:
     void SetFields(ImportFieldList* fields);
     ImportFieldList* Fields() const { return m_pFields; }
 
-    ConverterRecord m_Converter;
-    VLDate m_RangeStart;
-    VLDate m_RangeEnd;
-    // 1 month-day-year, 2 day-month-year, 3 year-month-day, as the system's short dates.
-    int m_nDateOrder = 1;
-    BOOL m_bOem = FALSE;
+    // The target list made or chosen from the dialog's settings, then the records imported into it.
+    void ImportIntoList(CImportFieldsDlg& dlg);
+    BOOL ImportRecords(WORD list, BOOL banner, BOOL combine, BOOL header, const CString& category, BOOL oem);
+    // The record's values as the dialog shows the converter's current record.
+    void SetConverterRecord(int record) const;
+    // The progress dialog of the record loop running now, null when none is shown.
+    CImportProgressDlg* Progress() const { return m_pProgress; }
+
     int m_nRecords = 0;
     WORD m_wOpenFlags = 0;
+    VLDate m_RangeEnd;
+    VLDate m_RangeStart;
+    // 1 month-day-year, 2 day-month-year, 3 year-month-day, as the system's short dates.
+    int m_nDateOrder = 1;
+    BOOL m_bKeptStartDates = FALSE;
+    int m_nImported = 0;
+    BOOL m_bOem = FALSE;
+
+protected:
+    // The dialog's defaults, the converter started on the archive's file and its fields had; an early end
+    // is the archive exception that nobody reports.
+    void OpenForDialog(CArchive& ar, CImportFieldsDlg& dlg);
+    static void Discard();
 
 private:
     ImportFieldList* m_pFields = nullptr;
+    CImportProgressDlg* m_pProgress = nullptr;
+};
+
+class CImportVliDoc : public CImportDoc {
+    DECLARE_DYNCREATE(CImportVliDoc)
+public:
+    ~CImportVliDoc() override;
+    void Serialize(CArchive& ar) override;
+};
+
+class CImportAsciiDoc : public CImportDoc {
+    DECLARE_DYNCREATE(CImportAsciiDoc)
+public:
+    ~CImportAsciiDoc() override;
+    void Serialize(CArchive& ar) override;
 };

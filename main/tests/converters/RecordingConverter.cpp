@@ -19,6 +19,8 @@
 namespace {
 std::string g_log;
 std::map<std::string, std::string> g_script;
+void (*g_onRecord)(void*, int) = nullptr;
+void* g_onRecordContext = nullptr;
 
 #define VL_API extern "C" __attribute__((visibility("default")))
 
@@ -54,6 +56,12 @@ VL_API void TestScript(const char* script) {
         if (eq != std::string::npos) g_script[item.substr(0, eq)] = item.substr(eq + 1);
         i = e + 1;
     }
+}
+
+// Called with each record number the program moves to, before the converter answers.
+VL_API void TestOnRecord(void (*hook)(void*, int), void* context) {
+    g_onRecord = hook;
+    g_onRecordContext = context;
 }
 
 VL_API const char* TestCalls() {
@@ -118,6 +126,7 @@ VL_API int ImportStringToColumns(CString*) {
 }
 VL_API int SetImportRecord(int n) {
     Log("SetImportRecord " + Num(n));
+    if (g_onRecord) g_onRecord(g_onRecordContext, n);
     return 1;
 }
 VL_API int GetImportInt(int column, LONG* value, int code) {

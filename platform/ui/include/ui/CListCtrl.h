@@ -25,6 +25,10 @@ public:
     BOOL DeleteAllItems();
     // Sorts by the comparison of the items' data.
     BOOL SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData);
+    BOOL DeleteColumn(int nCol);
+    // The heading's text (LVCF_TEXT) and width (LVCF_WIDTH), as the mask says.
+    BOOL SetColumn(int nCol, const LVCOLUMN* pColumn);
+    BOOL GetColumn(int nCol, LVCOLUMN* pColumn) const;
     BOOL SetColumnWidth(int nCol, int cx);
     int GetColumnWidth(int nCol) const;
     BOOL EnsureVisible(int nItem, BOOL bPartialOK);
@@ -38,7 +42,11 @@ public:
     // Starts editing the row's label in an edit box over it; LVN_ENDLABELEDIT tells the parent the text.
     HWND EditLabel(int nItem);
     HWND GetEditControl() const;
+    // With LVS_OWNERDATA the list holds that many rows, row i with data i and text the parent draws or
+    // gives; otherwise room for that many items is made.
     BOOL SetItemCountEx(int nItems);
+    int GetTopIndex() const;
+    int GetCountPerPage() const;
     BOOL RedrawItems(int nFirst, int nLast);
     // The heading band: the columns' headings drawn across the top of the list, as tall as this.
     static constexpr int kHeaderHeight = 18;

@@ -39,6 +39,9 @@ struct ListState {
     HWND edit = nullptr;
     WNDPROC editProc = nullptr;
     int pendingEdit = -1; // the row whose label edit starts when the button comes up
+    // Made with WS_VSCROLL: the bar comes and goes with the rows, which also clears and sets the style.
+    bool styleSeen = false;
+    bool verticalBar = false;
 };
 
 std::map<HWND, ListState>& Lists() {
@@ -104,6 +107,29 @@ int HitTestAt(HWND h, ListState& s, POINT pt, UINT* flags) {
     const int state = ImageWidth(s.images[LVSIL_STATE]), icon = ImageWidth(s.images[LVSIL_SMALL]);
     *flags = pt.x < state ? LVHT_ONITEMSTATEICON : pt.x < state + icon ? LVHT_ONITEMICON : LVHT_ONITEMLABEL;
     return item;
+}
+
+int RowsPerPage(HWND h, ListState& s) {
+    CRect rc;
+    ::GetClientRect(h, &rc);
+    return std::max(1, (rc.Height() - HeaderOf(h)) / RowHeight(h, s));
+}
+
+// The first row shown stays where a whole page still fits; a list with a bar shows where it is.
+void ScrollTo(HWND h, ListState& s, int top) {
+    const int count = int(s.items.size()), page = RowsPerPage(h, s);
+    s.top = std::clamp(top, 0, std::max(0, count - page));
+    if (s.verticalBar) {
+        SCROLLINFO si{};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_ALL;
+        si.nMin = 0;
+        si.nMax = std::max(0, count - 1);
+        si.nPage = UINT(page);
+        si.nPos = s.top;
+        ::SetScrollInfo(h, SB_VERT, &si, TRUE);
+    }
+    ::InvalidateRect(h, nullptr, TRUE);
 }
 
 LRESULT Notify(HWND h, UINT code, int item, UINT newState, UINT oldState, UINT changed, LPARAM data) {
@@ -296,6 +322,10 @@ HWND BeginEdit(HWND h, ListState& s, int item) {
 
 LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     ListState& s = Lists()[h];
+    if (!s.styleSeen) {
+        s.styleSeen = true;
+        s.verticalBar = (::GetWindowLong(h, GWL_STYLE) & WS_VSCROLL) != 0;
+    }
     switch (msg) {
     case WM_NCDESTROY:
         Lists().erase(h);
@@ -381,8 +411,85 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     case LVM_GETEDITCONTROL:
         return reinterpret_cast<LRESULT>(s.edit);
     case LVM_SETITEMCOUNT:
+        if (::GetWindowLong(h, GWL_STYLE) & LVS_OWNERDATA) {
+            // Rows are only numbers: what they show is asked for as they are drawn.
+            const size_t count = size_t(w), old = s.items.size();
+            s.items.resize(count);
+            for (size_t i = old; i < count; ++i) {
+                s.items[i].data = LPARAM(i);
+                s.items[i].SetCallback(0, true);
+            }
+            ScrollTo(h, s, s.top);
+            return TRUE;
+        }
         s.items.reserve(size_t(w));
         return TRUE;
+    case WM_VSCROLL: {
+        const int page = RowsPerPage(h, s);
+        int top = s.top;
+        switch (LOWORD(w)) {
+        case SB_LINEUP:
+            --top;
+            break;
+        case SB_LINEDOWN:
+            ++top;
+            break;
+        case SB_PAGEUP:
+            top -= page;
+            break;
+        case SB_PAGEDOWN:
+            top += page;
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: {
+            // The message's 16 bits cannot hold a long list's row; the bar's own track position can.
+            SCROLLINFO si{};
+            si.cbSize = sizeof si;
+            si.fMask = SIF_TRACKPOS;
+            top = ::GetScrollInfo(h, SB_VERT, &si) ? si.nTrackPos : int(HIWORD(w));
+            break;
+        }
+        case SB_TOP:
+            top = 0;
+            break;
+        case SB_BOTTOM:
+            top = int(s.items.size());
+            break;
+        default:
+            return 0;
+        }
+        ScrollTo(h, s, top);
+        return 0;
+    }
+    case LVM_GETCOUNTPERPAGE:
+        return RowsPerPage(h, s);
+    case LVM_DELETECOLUMN:
+        if (w >= s.columns.size()) return FALSE;
+        s.columns.erase(s.columns.begin() + long(w));
+        for (Item& it : s.items)
+            if (w < it.texts.size()) {
+                it.texts.erase(it.texts.begin() + long(w));
+                if (w < it.callbacks.size()) it.callbacks.erase(it.callbacks.begin() + long(w));
+            }
+        ::InvalidateRect(h, nullptr, TRUE);
+        return TRUE;
+    case LVM_SETCOLUMN: {
+        auto* col = reinterpret_cast<const LVCOLUMN*>(l);
+        if (!col || w >= s.columns.size()) return FALSE;
+        if (col->mask & LVCF_TEXT) s.columns[w].text = col->pszText ? col->pszText : "";
+        if (col->mask & LVCF_WIDTH) s.columns[w].cx = col->cx;
+        if (col->mask & LVCF_FMT) s.columns[w].fmt = col->fmt;
+        ::InvalidateRect(h, nullptr, TRUE);
+        return TRUE;
+    }
+    case LVM_GETCOLUMN: {
+        auto* col = reinterpret_cast<LVCOLUMN*>(l);
+        if (!col || w >= s.columns.size()) return FALSE;
+        if (col->mask & LVCF_TEXT) CopyOut(s.columns[w].text, col->pszText, col->cchTextMax);
+        if (col->mask & LVCF_WIDTH) col->cx = s.columns[w].cx;
+        if (col->mask & LVCF_FMT) col->fmt = s.columns[w].fmt;
+        return TRUE;
+    }
     case LVM_REDRAWITEMS:
         ::InvalidateRect(h, nullptr, TRUE);
         return TRUE;
@@ -505,15 +612,19 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         return TRUE;
     }
     case LVM_ENSUREVISIBLE: {
-        CRect rc;
-        ::GetClientRect(h, &rc);
-        int rows = std::max(1, (rc.Height() - HeaderOf(h)) / RowHeight(h, s));
+        const int rows = RowsPerPage(h, s);
         int item = int(w);
-        if (item < s.top)
-            s.top = item;
-        else if (item >= s.top + rows)
-            s.top = item - rows + 1;
-        ::InvalidateRect(h, nullptr, TRUE);
+        int top = s.top;
+        if (item < top)
+            top = item;
+        else if (item >= top + rows)
+            top = item - rows + 1;
+        if (s.verticalBar) {
+            ScrollTo(h, s, top);
+        } else {
+            s.top = top;
+            ::InvalidateRect(h, nullptr, TRUE);
+        }
         return TRUE;
     }
     default:
@@ -622,6 +733,26 @@ BOOL CListCtrl::DeleteAllItems() {
 
 BOOL CListCtrl::SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData) {
     return BOOL(::SendMessage(m_hWnd, LVM_SORTITEMS, WPARAM(dwData), reinterpret_cast<LPARAM>(pfnCompare)));
+}
+
+BOOL CListCtrl::DeleteColumn(int nCol) {
+    return BOOL(::SendMessage(m_hWnd, LVM_DELETECOLUMN, WPARAM(nCol), 0));
+}
+
+BOOL CListCtrl::SetColumn(int nCol, const LVCOLUMN* pColumn) {
+    return BOOL(::SendMessage(m_hWnd, LVM_SETCOLUMN, WPARAM(nCol), reinterpret_cast<LPARAM>(pColumn)));
+}
+
+BOOL CListCtrl::GetColumn(int nCol, LVCOLUMN* pColumn) const {
+    return BOOL(::SendMessage(m_hWnd, LVM_GETCOLUMN, WPARAM(nCol), reinterpret_cast<LPARAM>(pColumn)));
+}
+
+int CListCtrl::GetTopIndex() const {
+    return int(::SendMessage(m_hWnd, LVM_GETTOPINDEX, 0, 0));
+}
+
+int CListCtrl::GetCountPerPage() const {
+    return int(::SendMessage(m_hWnd, LVM_GETCOUNTPERPAGE, 0, 0));
 }
 
 BOOL CListCtrl::SetColumnWidth(int nCol, int cx) {

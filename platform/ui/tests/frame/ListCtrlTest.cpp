@@ -107,4 +107,53 @@ TEST_F(ListCtrl, CallbackTextComesFromTheParentEachTime) {
     EXPECT_EQ(parent.asked.size(), 2u);
 }
 
+TEST_F(ListCtrl, AnOwnerDataListHoldsNumberedRowsAndScrollsAPageAtATime) {
+    CListCtrl rows;
+    ASSERT_TRUE(
+        rows.Create(WS_VISIBLE | WS_VSCROLL | LVS_REPORT | LVS_OWNERDATA, CRect(0, 0, 300, 200), &parent, 8));
+    rows.InsertColumn(0, "A", LVCFMT_LEFT, 100);
+    rows.InsertColumn(1, "B", LVCFMT_LEFT, 100);
+    rows.InsertColumn(2, "C", LVCFMT_LEFT, 100);
+    rows.SetItemCountEx(0);
+    ASSERT_TRUE(rows.SetItemCountEx(50000));
+    EXPECT_EQ(rows.GetItemCount(), 50000);
+    EXPECT_EQ(rows.GetItemData(49999), DWORD_PTR(49999));
+    // The rows' text is the parent's, asked as each is needed.
+    parent.asked.clear();
+    EXPECT_EQ(rows.GetItemText(1234, 0), "cb-1234");
+    EXPECT_EQ(parent.asked, std::vector<int>{1234});
+
+    // 200 pixels less the heading, 16 a row: ten whole rows a page.
+    const int page = rows.GetCountPerPage();
+    EXPECT_EQ(page, (200 - CListCtrl::kHeaderHeight) / 16);
+    rows.SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+    rows.SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(rows.GetTopIndex(), page + 1);
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    ASSERT_TRUE(::GetScrollInfo(rows.m_hWnd, SB_VERT, &si));
+    EXPECT_EQ(si.nMax, 49999);
+    EXPECT_EQ(si.nPos, page + 1);
+    rows.SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(rows.GetTopIndex(), 50000 - page);
+    rows.SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(rows.GetTopIndex(), 50000 - page);
+
+    // Headings are set, read and taken away by column.
+    LVCOLUMN c;
+    c.mask = LVCF_TEXT;
+    c.pszText = const_cast<LPSTR>("Date");
+    EXPECT_TRUE(rows.SetColumn(1, &c));
+    char text[16] = {};
+    c.pszText = text;
+    c.cchTextMax = sizeof text;
+    EXPECT_TRUE(rows.GetColumn(1, &c));
+    EXPECT_STREQ(text, "Date");
+    EXPECT_TRUE(rows.DeleteColumn(1));
+    EXPECT_TRUE(rows.GetColumn(1, &c));
+    EXPECT_STREQ(text, "C");
+    EXPECT_FALSE(rows.DeleteColumn(2));
+}
+
 } // namespace
