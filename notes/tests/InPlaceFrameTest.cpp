@@ -351,3 +351,24 @@ TEST_F(InPlaceFrameTest, AViewMadeInAShownInPlaceFrameShowsItsFontInTheFramesBar
 }
 
 } // namespace
+
+namespace {
+
+// Bars that cannot be made on the container's frame: no activation, and the note is still there.
+TEST_F(InPlaceFrameTest, AFailedActivationLeavesTheNoteAndTheMainWindow) {
+    CWnd* mainBefore = app.m_pMainWnd;
+    // As a document of its own would: it goes with its last view, unless it is kept for its container.
+    doc->m_bAutoDelete = TRUE;
+    CFrameWnd unmade;
+    EXPECT_EQ(VLActivateInPlace(tmpl, doc, &page, &unmade, CRect(0, 0, 100, 100)), nullptr);
+    VLPumpMessages();
+    EXPECT_FALSE(doc->IsInPlaceActive());
+    EXPECT_EQ(app.m_pMainWnd, mainBefore);
+    EXPECT_EQ(tmpl->GetDocumentCount(), 1);
+    doc->SetTitle("still here");
+    EXPECT_EQ(std::string(doc->GetTitle()), "still here");
+    EXPECT_EQ(::GetWindow(page.m_hWnd, GW_CHILD), nullptr);
+    doc->m_bAutoDelete = FALSE;
+}
+
+} // namespace

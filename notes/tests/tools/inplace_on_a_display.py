@@ -81,7 +81,10 @@ click(vx + 60, vy + 60)
 xdo("key", "Escape")
 img = shot("6-left.png")
 bx, by = at["bold"]
-assert count(img, (bx - 8, by - 8, bx + 8, by + 8), (255, 255, 0)) == 0
+# Where the bars were, the container's plain window now lies.
+assert count(img, (bx - 8, by - 8, bx + 8, by + 8), (192, 192, 192)) == 16 * 16, "the format bar is still there"
+cx0, cy0 = at["cut"]
+assert count(img, (cx0 - 8, cy0 - 8, cx0 + 8, cy0 + 8), (192, 192, 192)) == 16 * 16, "the tool bar is still there"
 assert count(img, (vx, vy, vx + vcx, vy + vcy), (255, 255, 0)) == 0, "the note is still there"
 time.sleep(0.5)
 xdo("key", "Escape")

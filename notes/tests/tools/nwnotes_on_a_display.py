@@ -10,6 +10,8 @@ import subprocess
 import sys
 import time
 
+from PIL import Image
+
 from xsession import Session
 
 nwnotes, shots = (os.path.abspath(a) for a in sys.argv[1:3])
@@ -39,6 +41,12 @@ shot("1-splash.png")
 main = max(shown.values(), key=lambda g: g[2] * g[3])
 splash = min(shown.values(), key=lambda g: g[2] * g[3])
 assert splash[2] < main[2], shown
+# Painted, not a blank rectangle: the dialog's grey face, the yellow note of its icon and its black text.
+sx, sy, scx, scy = splash
+pixels = list(Image.open(os.path.join(shots, "1-splash.png")).convert("RGB").crop(
+    (sx, sy, sx + scx, sy + scy)).getdata())
+face, icon, ink = (sum(1 for q in pixels if q == c) for c in ((192, 192, 192), (255, 255, 0), (0, 0, 0)))
+assert face > len(pixels) // 2 and icon > 400 and 200 < ink < len(pixels) // 4, (face, icon, ink, len(pixels))
 wait_windows(1, timeout=15)
 shot("2-started.png")
 x, y = main[0], main[1]

@@ -1,6 +1,8 @@
 // Window records, classes, message dispatch and the queue with Win32's priority.
 
 #include <QApplication>
+#include <QPointer>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -1145,6 +1147,47 @@ BOOL ValidateRect(HWND hWnd, const RECT*) {
     return TRUE;
 }
 
+namespace {
+
+// The pending paints of a window and of its visible children, top first.
+void PaintTree(HWND h) {
+    VLWindow* w = VLFindWindow(h, false);
+    if (!w || !(w->style & WS_VISIBLE)) return;
+    if (w->needPaint) {
+        MSG m;
+        Fill(&m, h, WM_PAINT, 0, 0);
+        DispatchMessage(&m);
+        if (!(w = VLFindWindow(h, false))) return;
+    }
+    const std::vector<HWND> children = w->children;
+    for (HWND c : children)
+        PaintTree(c);
+}
+
+// Puts a shown top-level window on the screen now. A window system shows a new window only once it has
+// told the program that the window is there, which it does through events that the caller's loop has not
+// run yet; a program that updates a window and then works on (a splash over a long start-up) would leave a
+// blank rectangle on the screen until then.
+void PresentNow(HWND hWnd) {
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app || QGuiApplication::platformName() == "offscreen") return;
+    VLWindow* w = VLFindWindow(hWnd, false);
+    if (!w || !w->widget || !w->widget->isVisible()) return;
+    // A window already on the screen is brought up to date by the loop as usual.
+    if (!w->widget->windowHandle() || w->widget->windowHandle()->isExposed()) return;
+    for (HWND c : std::vector<HWND>(w->children))
+        PaintTree(c);
+    if (!(w = VLFindWindow(hWnd, false)) || !w->widget) return;
+    QPointer<QWidget> widget = w->widget;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (widget && widget->windowHandle() && !widget->windowHandle()->isExposed() &&
+           std::chrono::steady_clock::now() < until)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    if (widget && widget->isVisible()) widget->repaint();
+}
+
+} // namespace
+
 BOOL UpdateWindow(HWND hWnd) {
     VLWindow* w = VLFindWindow(hWnd);
     if (!w) return FALSE;
@@ -1152,7 +1195,9 @@ BOOL UpdateWindow(HWND hWnd) {
         MSG m;
         Fill(&m, hWnd, WM_PAINT, 0, 0);
         DispatchMessage(&m);
+        if (!(w = VLFindWindow(hWnd, false))) return TRUE;
     }
+    if (!w->parent && (w->style & WS_VISIBLE)) PresentNow(hWnd);
     return TRUE;
 }
 

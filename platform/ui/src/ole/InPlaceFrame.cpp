@@ -120,8 +120,8 @@ COleIPFrameWnd* VLActivateInPlace(CDocTemplate* pTemplate, CDocument* pDoc, CWnd
     if (lpPosRect) frame->RepositionFrame(lpPosRect, lpPosRect);
     pTemplate->InitialUpdateFrame(frame, pDoc, FALSE);
     if (!frame->OnCreateControlBars(pContainerFrame, frame->m_pDocFrame)) {
-        frame->DestroyWindow();
-        pContainerFrame->RecalcLayout();
+        // The document stays with its container.
+        VLDeactivateInPlace(frame);
         return nullptr;
     }
     CWinApp* app = AfxGetApp();
