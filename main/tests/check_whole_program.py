@@ -1,6 +1,7 @@
 """The calendar program as a new user works it, under Xvfb with xdotool's real mouse and keys: File New, a
 one-time timed event and a repeating one (the second Tuesday of every month) added through Events > Add
-Event, each of the eleven layout types picked from the layout box, the event list and the calendar saved
+Event, a third through the quick dialog of a double click on a day, each of the eleven layout types picked
+from the layout box and from the Format menu, the Preferences sheet looked at, the event list and the calendar saved
 with Save As, File Exit, a second start that opens the calendar again with its list, and a print of the
 month to a PDF file on the virtual printer. The files are read with olefile, the PDF with pdftotext and
 pdftoppm; the screenshots stay in the folder given to be looked at.
@@ -65,6 +66,22 @@ def second_tuesday(x, y):
         click(x + 380, y + 352)
 
 
+def quick_event(main):
+    """A double click on an empty day of the month's first week opens the quick dialog."""
+    day = 1 if today.day != 1 else 2
+    column = (first.weekday() + day) % 7
+    row = 0 if (first.weekday() + 1) % 7 + day - 1 < 7 else 1
+    before = windows()
+    session.xdo("mousemove", str(main[0] + 50 + int(81.6 * column)), str(main[1] + 290 + 130 * row),
+                "click", "--repeat", "2", "--delay", "100", "1")
+    _, (x, y, cx, cy) = new_window(before)
+    retype(x + 134, y + 59, "Call the plumber")
+    grab((x, y, cx, cy), "quick-event.png")
+    click(x + 45, y + 230)                                   # OK
+    time.sleep(1)
+    return day
+
+
 def pick_layout(main, index):
     click(main[0] + 160, main[1] + 82)                       # the layout box
     xdo("key", "Home", *["Down"] * index, "Return")
@@ -112,15 +129,32 @@ try:
     # The new list's window is in front now: its menu bar has "Go to F5", and Events sits further right.
     add_event(main, 244, "Book club", repeats=second_tuesday)
     grab(main, "event-list.png")
-    file_dialog(main, 118, "C:\\plans.ve3", "save-list.png")  # the list's Save As
-    session.wait_for(os.path.join(home, "plans.ve3"))
 
     click(main[0] + 60, main[1] + 112)                       # the calendar's title bar, behind the list
     time.sleep(1)
+    quick_day = quick_event(main)
     for i, name in enumerate(LAYOUTS):
         pick_layout(main, i)
         grab(main, f"layout-{i:02d}-{name}.png")
+    for i, name in enumerate(LAYOUTS):
+        session.menu(main, 178, 126 + 18 * i)                # the same types from the Format menu
+        time.sleep(1.5)
+        grab(main, f"format-{i:02d}-{name}.png")
     pick_layout(main, 2)                                     # back to Month, to be saved and printed
+    before = windows()
+    session.menu(main, 311, 11)                              # Tools, Preferences
+    _, geo = new_window(before)
+    for page, name in enumerate(("options", "paths", "events")):
+        click(geo[0] + 45 + 62 * page, geo[1] + 40)         # the page's tab
+        grab(geo, f"preferences-{name}.png")
+    xdo("key", "Escape")
+    time.sleep(1)
+    session.menu(main, 358, 107)                             # Window: the list, first of the open windows
+    time.sleep(1)
+    file_dialog(main, 118, "C:\\plans.ve3", "save-list.png")  # the list's Save As
+    session.wait_for(os.path.join(home, "plans.ve3"))
+    click(main[0] + 60, main[1] + 112)                       # the calendar's title bar, behind the list
+    time.sleep(1)
     file_dialog(main, 118, "C:\\plans.vl3", "save-calendar.png")
     session.wait_for(os.path.join(home, "plans.vl3"))
     grab(main, "saved.png")
@@ -129,7 +163,7 @@ try:
     ve3 = streams(os.path.join(home, "plans.ve3"))
     assert sorted(ve3) == ["\x05SummaryInformation", "Contents"], sorted(ve3)
     assert ve3["Contents"][:2] == b"\xaf\x0d"
-    assert b"Dentist appointment" in ve3["Contents"] and b"Book club" in ve3["Contents"]
+    assert all(t in ve3["Contents"] for t in (b"Dentist appointment", b"Book club", b"Call the plumber"))
     vl3 = streams(os.path.join(home, "plans.vl3"))
     assert sorted(vl3) == ["\x05SummaryInformation", "Contents", "Settings"], sorted(vl3)
     assert b"plans.ve3" in vl3["Settings"], vl3["Settings"]
@@ -176,6 +210,7 @@ try:
 
     assert under(tuesday.day, "Book club"), text
     assert under(today.day, "9:30 AM") and under(today.day, "Dentist"), text
+    assert under(quick_day, "plumber"), text
     if session.shots:
         subprocess.run(["pdftoppm", "-r", "50", "-png", pdf, os.path.join(session.shots, "printed")], check=True)
     exit_answering(p, main)
