@@ -1,5 +1,5 @@
 """Two test programs on one X display: the first copies two of its three events, the second pastes them
-into an empty list; their descriptions must arrive in the order they were shown.
+into an empty list; their descriptions must arrive in the order they were shown."""
 import os
 import subprocess
 import sys
