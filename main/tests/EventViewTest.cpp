@@ -31,9 +31,12 @@
 #include "ui/StdCommands.h"
 #include "ui/UiTestHooks.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -544,4 +547,40 @@ TEST_F(EventView, RowsShowHiddenEventsGreyWithTheirPictureBannerAndObjectIcons) 
 
     ::mkdir(VL_SCREENS_DIR, 0755);
     EXPECT_TRUE(VLSaveWindowAsPng(view->m_hWnd, VL_SCREENS_DIR "/event_rows.png"));
+}
+
+// One side of the events' trip between two programs on one display (driven by events_between_processes.py):
+// "put" copies three events and serves the clipboard until the stop file shows; "get" pastes them into an
+// empty list. Each prints what it holds.
+TEST_F(EventView, OneSideOfACopyBetweenProcesses) {
+    const char* role = std::getenv("VL_EVENTS_PEER");
+    if (!role)
+        GTEST_SKIP() << "run by the two-process script";
+    if (std::string(role) == "put") {
+        CEventView* view = nullptr;
+        ThreeEvents(view);
+        Select(view, {0, 2});
+        Run(view, ID_EDIT_COPY);
+        for (const std::string& text : Rows(view))
+            std::printf("row %s\n", text.c_str());
+        std::printf("ready\n");
+        std::fflush(stdout);
+        const char* stop = std::getenv("VL_EVENTS_STOP");
+        // The clipboard is served while this process runs its messages.
+        MSG m;
+        for (int ticks = 0; ticks < 3000 && !(stop && ::access(stop, F_OK) == 0); ++ticks) {
+            while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessage(&m);
+            ::usleep(20000);
+        }
+        return;
+    }
+    CEventListDoc* doc = NewList();
+    CEventView* view = ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(Enabled(view, ID_EDIT_PASTE)) << "no events offered";
+    Run(view, ID_EDIT_PASTE);
+    for (const std::string& text : InList(doc))
+        std::printf("got %s\n", text.c_str());
+    std::fflush(stdout);
 }
