@@ -10,6 +10,7 @@
 #include "data/VLLayout.h"
 #include "resources/Resources.h"
 #include "services/EngineUtil.h"
+#include "services/LogFont16.h"
 
 namespace {
 
@@ -23,23 +24,10 @@ DWORD Dword(const BYTE* p) {
     return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
 }
 
-// The 50-byte 16-bit font, field by field, with the program's fixes: character set 0 always.
+// The 50-byte 16-bit font with the program's fix: character set 0 always.
 tagLOGFONT16 ReadFont(const BYTE* p) {
-    tagLOGFONT16 f{};
-    f.lfHeight = SHORT(Word(p));
-    f.lfWidth = SHORT(Word(p + 2));
-    f.lfEscapement = SHORT(Word(p + 4));
-    f.lfOrientation = SHORT(Word(p + 6));
-    f.lfWeight = SHORT(Word(p + 8));
-    f.lfItalic = p[10];
-    f.lfUnderline = p[11];
-    f.lfStrikeOut = p[12];
+    tagLOGFONT16 f = LogFont16At(p);
     f.lfCharSet = 0;
-    f.lfOutPrecision = p[14];
-    f.lfClipPrecision = p[15];
-    f.lfQuality = p[16];
-    f.lfPitchAndFamily = p[17];
-    std::memcpy(f.lfFaceName, p + 18, sizeof f.lfFaceName);
     return f;
 }
 

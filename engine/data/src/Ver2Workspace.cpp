@@ -10,6 +10,7 @@
 #include "data/Ver2Pictures.h"
 #include "services/CVelmainApp.h"
 #include "services/EngineUtil.h"
+#include "services/LogFont16.h"
 
 #include "base/Exceptions.h"
 #include "base/LittleEndian.h"
@@ -61,25 +62,6 @@ constexpr UINT kSetBlocks = 711;
 constexpr UINT kSetBlockSize = 801;
 constexpr UINT kDescLengths = 740;
 constexpr UINT kTextBorders[3] = {3214, 3234, 3254};
-
-tagLOGFONT16 LogFont16At(const BYTE* p) {
-    tagLOGFONT16 f{};
-    f.lfHeight = SHORT(GetLE16(p));
-    f.lfWidth = SHORT(GetLE16(p + 2));
-    f.lfEscapement = SHORT(GetLE16(p + 4));
-    f.lfOrientation = SHORT(GetLE16(p + 6));
-    f.lfWeight = SHORT(GetLE16(p + 8));
-    f.lfItalic = p[10];
-    f.lfUnderline = p[11];
-    f.lfStrikeOut = p[12];
-    f.lfCharSet = p[13];
-    f.lfOutPrecision = p[14];
-    f.lfClipPrecision = p[15];
-    f.lfQuality = p[16];
-    f.lfPitchAndFamily = p[17];
-    std::memcpy(f.lfFaceName, p + 18, sizeof f.lfFaceName);
-    return f;
-}
 
 void FontAt(CTextStyle& style, const BYTE* p) {
     const tagLOGFONT16 old = LogFont16At(p);

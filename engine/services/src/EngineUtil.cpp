@@ -1,4 +1,5 @@
 #include "services/EngineUtil.h"
+#include "services/LogFont16.h"
 
 #include "data/VLCalDoc.h"
 #include "drawing/CBorder.h"
@@ -6,11 +7,13 @@
 #include "services/CVelmainApp.h"
 #include "velbase/VLPath.h"
 
+#include "base/LittleEndian.h"
 #include "base/System.h"
 #include "gdi/CDC.h"
 #include "settings/Profile.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <cstring>
 #include <string>
 
@@ -128,6 +131,25 @@ void HideWaitCursor() {
 
 BOOL GetDefaultPrinter() {
     return FALSE;
+}
+
+tagLOGFONT16 LogFont16At(const BYTE* p) {
+    tagLOGFONT16 f{};
+    f.lfHeight = SHORT(GetLE16(p));
+    f.lfWidth = SHORT(GetLE16(p + 2));
+    f.lfEscapement = SHORT(GetLE16(p + 4));
+    f.lfOrientation = SHORT(GetLE16(p + 6));
+    f.lfWeight = SHORT(GetLE16(p + 8));
+    f.lfItalic = p[10];
+    f.lfUnderline = p[11];
+    f.lfStrikeOut = p[12];
+    f.lfCharSet = p[13];
+    f.lfOutPrecision = p[14];
+    f.lfClipPrecision = p[15];
+    f.lfQuality = p[16];
+    f.lfPitchAndFamily = p[17];
+    std::memcpy(f.lfFaceName, p + 18, sizeof f.lfFaceName);
+    return f;
 }
 
 void ConvertOldLogFont(LOGFONT* out, const tagLOGFONT16* in) {
