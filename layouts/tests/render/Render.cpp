@@ -20,9 +20,7 @@
 #include "data/VLEventRule.h"
 #include "data/VLLayout.h"
 #include "drawing/CCalendar.h"
-#include "drawing/CCalendarCell.h"
 #include "drawing/CCellOccurrence.h"
-#include "drawing/LayoutLibraryEntry.h"
 #include "drawing/StockFonts.h"
 #include "services/CVelmainApp.h"
 
@@ -43,12 +41,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <memory>
-#include <new>
 #include <set>
 
 namespace vlrender {
