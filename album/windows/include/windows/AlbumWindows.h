@@ -7,6 +7,9 @@
 
 class CCmdTarget;
 class CFont;
+class COleDataObject;
+class CWnd;
+class SOwnerLink;
 
 constexpr COLORREF kAlbumFaceColor = 0xC0C0C0;      // faces and pages
 constexpr COLORREF kAlbumShadowColor = 0x808080;    // selection and shadow
@@ -18,3 +21,13 @@ BOOL CreateAlbumFont(CFont& font);
 // Runs a drop's work under the wait cursor. A class-library exception is reported to the user and the drop
 // answers FALSE; the cursor comes back whatever happens.
 BOOL RunDropHandler(CCmdTarget* target, const std::function<BOOL()>& work);
+
+// The album's own object formats, "Orrery Pictavia Single-Object" and "Orrery Pictavia Multi-Object".
+WORD AlbumSingleObjectFormat();
+WORD AlbumMultiObjectFormat();
+// Whether the data carries album objects.
+BOOL HasAlbumObjects(COleDataObject* pDataObject);
+// Whether an OLE item could be made from the data: an embedding, a link, a picture or files.
+BOOL CanMakeItemFrom(COleDataObject* pDataObject);
+// The owner link of the browsing window that holds the window (its first SInterfaceWnd ancestor), or null.
+SOwnerLink* FindOwnerLink(CWnd* pWnd);

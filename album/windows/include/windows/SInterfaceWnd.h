@@ -17,6 +17,7 @@ public:
     SInterfaceWnd();
 
     void SetOwnerLink(SOwnerLink* link) { m_pOwnerLink = link; }
+    SOwnerLink* GetOwnerLink() const { return m_pOwnerLink; }
     SOleObject* GetSelectedObject() const { return m_pSelectedObject; }
     SCategory* GetSelectedBin() const { return m_pSelectedBin; }
     SCategory* GetSelectedCategory() const { return m_pSelectedCategory; }
