@@ -44,6 +44,21 @@ void VLDoubleClickForTest(HWND h, int x, int y) {
     Send(h, QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
 }
 
+void VLDoubleClickWithKeysForTest(HWND h, int x, int y, WPARAM mk) {
+    Qt::KeyboardModifiers mods = Qt::NoModifier;
+    if (mk & MK_SHIFT) mods |= Qt::ShiftModifier;
+    if (mk & MK_CONTROL) mods |= Qt::ControlModifier;
+    if (!Send(h, QEvent::MouseButtonPress, x, y, Qt::LeftButton, Qt::LeftButton, mods)) return;
+    Send(h, QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton, mods);
+    Send(h, QEvent::MouseButtonDblClick, x, y, Qt::LeftButton, Qt::LeftButton, mods);
+    Send(h, QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton, mods);
+}
+
+void VLRightClickForTest(HWND h, int x, int y) {
+    if (Send(h, QEvent::MouseButtonPress, x, y, Qt::RightButton, Qt::RightButton, Qt::NoModifier))
+        Send(h, QEvent::MouseButtonRelease, x, y, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+}
+
 void VLPressMoveReleaseForTest(HWND h, int x0, int y0, int x1, int y1) {
     if (!Send(h, QEvent::MouseButtonPress, x0, y0, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier)) return;
     VLPumpMessages();

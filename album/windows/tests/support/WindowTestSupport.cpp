@@ -16,6 +16,17 @@ void TestObject::Draw(CDC* pDC, int left, int top, int right, int bottom) {
     pDC->FillSolidRect(left, top, right - left, bottom - top, m_color);
 }
 
+BOOL TestObject::DoVerb(LONG nVerb, CView*, LPMSG) {
+    m_verbs.push_back(nVerb);
+    return TRUE;
+}
+
+DWORD TestObject::DoDragDrop(LPCRECT rect, DWORD effects, LPCRECT startRect) {
+    m_drags.push_back({rect ? CRect(*rect) : CRect(), effects, startRect != nullptr});
+    if (m_onDrag) m_onDrag();
+    return m_dragAnswer;
+}
+
 TestOwnerLink::TestOwnerLink() : m_pDoc(std::make_unique<SOrrDoc>()) {
     m_pDoc->m_bAutoDelete = FALSE;
     EXPECT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, &m_pBytes), S_OK);

@@ -10,6 +10,7 @@
 #include "ui/CFrameWnd.h"
 #include "ui/CWinApp.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,9 +20,22 @@ class TestObject : public SOleObject {
 public:
     TestObject(const char* path, const char* name, COLORREF color);
     void Draw(CDC* pDC, int left, int top, int right, int bottom) override;
+    // Verbs are recorded, not run.
+    BOOL DoVerb(LONG nVerb, CView* pView, LPMSG lpMsg) override;
+    // A drag is recorded and answers m_dragAnswer, after m_onDrag has run as the drop would.
+    DWORD DoDragDrop(LPCRECT rect, DWORD effects, LPCRECT startRect) override;
 
     COLORREF m_color;
     std::vector<CRect> m_draws;
+    std::vector<LONG> m_verbs;
+    struct Drag {
+        CRect rect;
+        DWORD effects;
+        bool startRect;
+    };
+    std::vector<Drag> m_drags;
+    DWORD m_dragAnswer = 0;
+    std::function<void()> m_onDrag;
 };
 
 // The book: categories "Trips" (bins "Alps" with A.BMP and B.WAV, "Coast" with C.AVI) and "Family" (bin

@@ -7,6 +7,10 @@
 void VLClickWithKeysForTest(HWND hWnd, int x, int y, WPARAM mk);
 // A double click: press, release, the second press Qt reports as a double click, release.
 void VLDoubleClickForTest(HWND hWnd, int x, int y);
+// The same with MK_SHIFT and MK_CONTROL as given.
+void VLDoubleClickWithKeysForTest(HWND hWnd, int x, int y, WPARAM mk);
+// A right click (press and release) at a client point.
+void VLRightClickForTest(HWND hWnd, int x, int y);
 // The left button pressed at one point, the mouse moved to another and released there.
 void VLPressMoveReleaseForTest(HWND hWnd, int x0, int y0, int x1, int y1);
 // The left button pressed (or released) alone, at a client point.
