@@ -313,7 +313,8 @@ TEST_F(PrintJob, ADescriptionTallerThanAPageIsCutAndTheJobEnds) {
     EXPECT_EQ(Count(text, "Keywords: after"), 1);
     // The cut description: nothing of it below the bottom limit but the footer.
     int rc = -1;
-    const std::string png = Scratch("tall");
+    const char* look = std::getenv("VL_LOOK_DIR");
+    const std::string png = look ? std::string(look) + "/tall" : Scratch("tall");
     RunCommand("pdftoppm -r 30 -gray -png '" + pdf + "' '" + png + "'", &rc);
     ASSERT_EQ(rc, 0);
     // At 30 dpi the page is 255 x 330; the limit lies 9.75 inches below the printable corner, 0.25 inch down.
