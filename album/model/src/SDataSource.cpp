@@ -1,3 +1,0 @@
-#include "model/SDataSource.h"
-
-IMPLEMENT_DYNAMIC(SDataSource, COleDataSource)
