@@ -201,6 +201,8 @@ TEST_F(SlideShow, TwoCategoriesMakeExactlyTheseCalls) {
                            "Visible=TRUE",
                            "SetSlideMode(0)",
                        }));
+    // The empty bin Home still takes its 500 ms, between Coast and Garden.
+    EXPECT_EQ(ShownAt(), (std::vector<DWORD>{0, 500, 1500}));
     EXPECT_EQ(m_missingShown, 2u) << "each missing picture asked for once";
     EXPECT_EQ(Sound(trips, 0)->m_verbs, std::vector<LONG>{0})
         << "the bin's sound played with the primary verb";
