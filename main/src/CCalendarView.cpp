@@ -38,13 +38,16 @@ ON_COMMAND(ID_ALBUM, OnAlbum)
 ON_UPDATE_COMMAND_UI(ID_ALBUM, OnUpdateAlbum)
 ON_COMMAND(ID_EVENT_PROPERTIES, OnEventProperties)
 ON_UPDATE_COMMAND_UI(ID_EVENT_PROPERTIES, OnUpdateEventProperties)
-ON_UPDATE_COMMAND_UI(ID_ADD_NOTE, OnUpdateGreyed)
+ON_COMMAND(ID_ADD_NOTE, OnAddNote)
 ON_COMMAND(ID_HIDE_EVENTS, OnRemoveEventList)
 ON_COMMAND(ID_OBJECT_PROPERTIES, OnObjectProperties)
 ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
 ON_COMMAND(ID_EDIT_CUT, OnEditCut)
 ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)
 ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
+ON_COMMAND(ID_EDIT_PASTE_SPECIAL, OnEditPasteSpecial)
+ON_COMMAND(ID_INSERT_OBJECT, OnInsertObject)
+ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE_SPECIAL, OnUpdateEditPaste)
 ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditSelection)
 ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditSelection)
 ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, OnUpdateEditSelection)
@@ -80,6 +83,11 @@ ON_COMMAND(ID_TODAY, OnToday)
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONDBLCLK()
 ON_WM_RBUTTONDOWN()
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_SETFOCUS()
+ON_WM_CHAR()
+ON_MESSAGE(WM_SETCURSOR, OnSetCursor)
 END_MESSAGE_MAP()
 
 namespace {
@@ -140,10 +148,6 @@ void CCalendarView::OnObjectProperties() {
             doc->UpdateAllViews(nullptr, 0, m_pSelection);
         }
     }
-}
-
-BOOL CCalendarView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll) {
-    return CCalendar::OnScrollBy(sizeScroll, bDoScroll);
 }
 
 void CCalendarView::OnInitialUpdate() {
@@ -326,10 +330,6 @@ void CCalendarView::OnUpdateEventProperties(CCmdUI* pCmdUI) {
 void CCalendarView::OnRemoveEventList() {
     CRemoveEventListDlg dlg(nullptr);
     dlg.DoModal();
-}
-
-void CCalendarView::OnUpdateGreyed(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(FALSE);
 }
 
 void CCalendarView::OnUpdatePrint(CCmdUI* pCmdUI) {

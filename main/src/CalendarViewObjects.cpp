@@ -5,6 +5,8 @@
 #include "main/CRectItem.h"
 
 #include "VLDate.h"
+#include "data/CEventList.h"
+#include "data/OccurrenceEdits.h"
 #include "data/VLCalDoc.h"
 #include "data/VLLayout.h"
 
@@ -14,6 +16,7 @@
 #include "base/CArchive.h"
 #include "base/Exceptions.h"
 #include "drawing/CCalendarHitTest.h"
+#include "services/EngineMessage.h"
 #include "ui/CCmdUI.h"
 #include "ui/CMenu.h"
 #include "ui/COleDataSource.h"
@@ -229,17 +232,47 @@ void CCalendarView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
     }
     // A document changed as a whole leaves no selection.
     if (!pHint && lHint == 0) m_pSelection = nullptr;
+    // Otherwise a hint is the rectangle to repaint; small numbers are plain hints, never addresses.
+    if (!pHint && ULONG_PTR(lHint) > 0xFFFF) {
+        if (m_hWnd) InvalidateRect(reinterpret_cast<LPCRECT>(lHint), TRUE);
+        return;
+    }
     CCalendar::OnUpdate(pSender, lHint, pHint);
 }
 
 void CCalendarView::OnObjectLButtonDown(UINT, CPoint point) {
+    // The occurrence selected by an earlier click; this click's own hit test comes after.
+    VLEvent* event = HitEvent();
     CRectItem* item = HitTestItems(point);
     SetSelection(item, FALSE);
+    if (event && !item) {
+        DragEvent(*event, point);
+        return;
+    }
     if (!item) return;
     CRectTracker tracker;
     SetupTracker(&tracker, item);
     UpdateWindow();
-    if (tracker.HitTest(point) == CRectTracker::hitMiddle) return;
+    if (tracker.HitTest(point) == CRectTracker::hitMiddle) {
+        CRect rect = item->m_rect;
+        ObjectToClient(rect);
+        const CPoint offset = point - rect.TopLeft();
+        CPoint corner = rect.TopLeft();
+        ClientToScreen(&corner);
+        CRect start(corner, CSize(1, 1));
+        m_bInDrag = TRUE;
+        const DROPEFFECT effect =
+            item->DoDragDrop(&rect, offset, TRUE, DROPEFFECT_COPY | DROPEFFECT_MOVE, &start);
+        // Our own drop handler clears the flag: the object was moved within this view.
+        if (!m_bInDrag) return;
+        m_bInDrag = FALSE;
+        if (effect == DROPEFFECT_MOVE) {
+            InvalidateItem(item);
+            if (item == m_pSelection) SetSelection(nullptr, FALSE);
+            if (auto* doc = dynamic_cast<CCalFileDoc*>(GetDocument())) doc->DeleteItem(item);
+        }
+        return;
+    }
     if (!tracker.Track(this, point, FALSE)) return;
     CRect rect = tracker.m_rect;
     ClientToObject(rect);
@@ -277,14 +310,15 @@ void CCalendarView::OnContextMenuPoint(CPoint point) {
 }
 
 void CCalendarView::OnUpdateEditSelection(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(m_pSelection != nullptr && !AnyItemInPlace());
+    pCmdUI->Enable((m_pSelection != nullptr || HitEvent() != nullptr) && !AnyItemInPlace());
 }
 
 void CCalendarView::OnUpdateEditPaste(CCmdUI* pCmdUI) {
     COleDataObject data;
     BOOL can = FALSE;
     if (data.AttachClipboard())
-        can = data.IsDataAvailable(CCalFileDoc::s_cfVelloraFile) || COleClientItem::CanPaste();
+        can = data.IsDataAvailable(s_cfEvents) || data.IsDataAvailable(CCalFileDoc::s_cfVelloraFile) ||
+              COleClientItem::CanPaste();
     pCmdUI->Enable(can);
 }
 
@@ -299,21 +333,55 @@ BOOL CCalendarView::AnyItemInPlace() const {
 }
 
 void CCalendarView::OnEditCopy() {
+    if (VLEvent* event = m_pSelection ? nullptr : HitEvent()) {
+        HGLOBAL block = EventRecord(*event);
+        if (!block) return;
+        auto* source = new COleDataSource;
+        source->CacheGlobalData(CLIPFORMAT(s_cfEvents), block);
+        source->SetClipboard();
+        return;
+    }
     if (m_pSelection) m_pSelection->CopyToClipboard(TRUE);
 }
 
 void CCalendarView::OnEditCut() {
+    if (VLEvent* event = m_pSelection ? nullptr : HitEvent()) {
+        OnEditCopy();
+        VLDate day = LastHitTestResult()->GetCellDate();
+        const DWORD id = DWORD(event->GetContainingEventList()) << 16 | event->GetEventIndex();
+        CEventList* list = event->GetPtrToContainingEventList();
+        // The list's own calls leave its document unmarked, and the cut would be lost at close.
+        if (DeleteOccurrence(id, day) && list) list->SetModifiedFlag(TRUE);
+        ReviseOccurences();
+        return;
+    }
     if (!m_pSelection) return;
     m_pSelection->CopyToClipboard(TRUE);
     OnEditClear();
 }
 
 void CCalendarView::OnEditClear() {
+    if (VLEvent* event = m_pSelection ? nullptr : HitEvent()) {
+        CEventList* list = event->GetPtrToContainingEventList();
+        if (!list) return;
+        if (event->occurrenceCount != 1 && MsgBox(m_hWnd, IDS_DELETE_ALL_OCCURRENCES, event->text) != IDYES)
+            return;
+        list->RemoveEvent(event);
+        list->SetModifiedFlag(TRUE);
+        ReviseOccurences();
+        return;
+    }
     auto* doc = dynamic_cast<CCalFileDoc*>(GetDocument());
     if (doc && m_pSelection) doc->DeleteItem(m_pSelection);
 }
 
 void CCalendarView::OnEditPaste() {
+    COleDataObject data;
+    data.AttachClipboard();
+    if (data.IsDataAvailable(s_cfEvents)) {
+        PasteEvents(data, m_lastRightClick);
+        return;
+    }
     CPoint point = m_lastRightClick;
     ClientToObject(point);
     DoPasteItem(FALSE, nullptr, &point, 0);
@@ -389,8 +457,19 @@ BOOL CCalendarView::CreateItemFromData(CRectItem& item, COleDataObject& data, BO
         ok = item.CreateFromData(&data) ||
              item.CreateStaticFromData(&data, OLERENDER_DRAW, CLIPFORMAT(cfFormat));
     if (!ok) return FALSE;
+    OBJECTDESCRIPTOR desc{};
+    const BOOL described = ReadObjectDescriptor(data, desc);
+    if (described && (desc.dwDrawAspect == DVASPECT_CONTENT || desc.dwDrawAspect == DVASPECT_ICON))
+        item.SetDrawAspect(DVASPECT(desc.dwDrawAspect));
     item.m_rect.SetRect(point.x, point.y, point.x, point.y);
-    item.UpdateExtent();
+    // HIMETRIC to hundredths of an inch; sizes that are no size leave it to the object's extent.
+    if (described && desc.sizel.cx > 0 && desc.sizel.cy > 0) {
+        item.m_rect.right = item.m_rect.left + LONG(LONGLONG(desc.sizel.cx) * 10 / 254);
+        item.m_rect.bottom = item.m_rect.top - LONG(LONGLONG(desc.sizel.cy) * 10 / 254);
+        item.m_sizeExtent = CSize(desc.sizel.cx, desc.sizel.cy);
+    } else {
+        item.UpdateExtent();
+    }
     return TRUE;
 }
 

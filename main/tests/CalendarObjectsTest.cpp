@@ -8,15 +8,33 @@
 #include "main/CCalendarView.h"
 #include "main/CRectItem.h"
 
+#include "main/CEventListDoc.h"
+
 #include "VLDate.h"
+#include "data/CEventList.h"
+#include "data/EventLists.h"
+#include "data/EventSetup.h"
+#include "data/OccurrenceEdits.h"
+#include "data/VLEventRule.h"
 #include "drawing/CCalendar.h"
+#include "drawing/CCalendarHitTest.h"
+#include "drawing/CCellOccurrence.h"
 
 #include "main/MainIds.h"
 
 #include "gdi/CDC.h"
 #include "gdi/CGdiObject.h"
 #include "gdi/GdiTestHooks.h"
+#include "base/Arith.h"
+#include "ui/CMenu.h"
+#include "ui/COleServerDoc.h"
+#include "ui/StdCommands.h"
 #include "ui/CRectTracker.h"
+#include "ui/OleDialogs.h"
+#include "ui/UiTestHooks.h"
+#include "ui/WinClipboard.h"
+#include "ui/WindowShowState.h"
+#include "settings/Registry.h"
 
 #include <algorithm>
 #include <cstring>
@@ -45,6 +63,48 @@ struct PictureData {
     COleDataSource source;
     COleDataObject data;
 };
+
+constexpr CLSID kNotesClass = {0x7C04D2E8, 0x95AB, 0x4F61, {0xA3, 0xD0, 0x1B, 0x8E, 0x6F, 0x27, 0xC9, 0x45}};
+constexpr const char* kNotesKey = "CLSID\\{7C04D2E8-95AB-4F61-A3D0-1B8E6F27C945}";
+constexpr const char* kBrokenKey = "CLSID\\{0A0B0C0D-0000-4000-8000-000000000001}";
+
+// A notes server inside the test process, whose notes are two inches by one.
+class CPageNoteDoc : public COleServerDoc {
+    DECLARE_DYNCREATE(CPageNoteDoc)
+public:
+    COleServerItem* OnGetEmbeddedItem() override;
+    void Serialize(CArchive& ar) override {
+        if (ar.IsStoring()) ar << DWORD(0);
+    }
+};
+IMPLEMENT_DYNCREATE(CPageNoteDoc, COleServerDoc)
+
+class CPageNoteItem : public COleServerItem {
+public:
+    explicit CPageNoteItem(CPageNoteDoc* d) : COleServerItem(d, TRUE) {}
+    BOOL OnGetExtent(DVASPECT, CSize& s) override {
+        s = CSize(5080, 2540);
+        return TRUE;
+    }
+    BOOL OnDraw(CDC*, CSize&) override { return TRUE; }
+};
+
+COleServerItem* CPageNoteDoc::OnGetEmbeddedItem() {
+    return new CPageNoteItem(this);
+}
+
+class CPageNoteView : public CView {
+    DECLARE_DYNCREATE(CPageNoteView)
+public:
+    void OnDraw(CDC*) override {}
+};
+IMPLEMENT_DYNCREATE(CPageNoteView, CView)
+
+void RegisterInsertable(const char* key, const char* name) {
+    RegSetValue(HKEY_CLASSES_ROOT, key, REG_SZ, name, DWORD(std::strlen(name)));
+    const std::string insertable = std::string(key) + "\\Insertable";
+    RegSetValue(HKEY_CLASSES_ROOT, insertable.c_str(), REG_SZ, "", 0);
+}
 
 class CalendarObjects : public VelmainTestEnv {
 protected:
@@ -321,4 +381,579 @@ TEST_F(CalendarObjects, TheOrderCommandsRestackAndMarkTheDocument) {
     }
 }
 
+// The object menu's "Move  Object" items reach the view's order commands.
+TEST_F(CalendarObjects, TheObjectMenuRestacksTheSelectedObject) {
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(18));
+    CMenu* popup = menu.GetSubMenu(0);
+    ASSERT_NE(popup, nullptr);
+    CMenu* order = nullptr;
+    for (UINT i = 0; i < popup->GetMenuItemCount() && !order; ++i)
+        order = popup->GetSubMenu(int(i));
+    ASSERT_NE(order, nullptr);
+    ASSERT_EQ(order->GetMenuItemCount(), 4u);
+    CRectItem* a = AddObject(CRect(10, -10, 110, -110));
+    CRectItem* b = AddObject(CRect(20, -20, 120, -120));
+    CRectItem* c = AddObject(CRect(30, -30, 130, -130));
+    auto stack = [&] {
+        std::string s;
+        for (POSITION pos = m_doc->GetStartPosition(); pos;) {
+            CDocItem* item = m_doc->GetNextItem(pos);
+            s += item == a ? 'a' : item == b ? 'b' : item == c ? 'c' : '?';
+        }
+        return s;
+    };
+    // Bring To Front, Move Forward, Move Back, Send To Back, each on b of a, b, c.
+    const char* expected[] = {"acb", "acb", "bac", "bac"};
+    for (int i = 0; i < 4; ++i) {
+        for (CDocItem* item : {static_cast<CDocItem*>(a), static_cast<CDocItem*>(b), static_cast<CDocItem*>(c)})
+            m_doc->RemoveItem(item);
+        for (CDocItem* item : {static_cast<CDocItem*>(a), static_cast<CDocItem*>(b), static_cast<CDocItem*>(c)})
+            m_doc->AddItem(item);
+        m_view->SetSelection(b, FALSE);
+        m_view->SendMessage(WM_COMMAND, order->GetMenuItemID(i));
+        EXPECT_EQ(stack(), expected[i]) << "item " << i << ", id " << order->GetMenuItemID(i);
+    }
+}
+
+// Events of a list with a document of its own, the day cells they lie in, and data carried by the
+// clipboard and by drags.
+class CalendarTransfer : public CalendarObjects {
+protected:
+    void SetUp() override {
+        CalendarObjects::SetUp();
+        if (HasFatalFailure()) return;
+        m_listDoc = dynamic_cast<CEventListDoc*>(App().m_pEventListTemplate->OpenDocumentFile(nullptr, TRUE));
+        ASSERT_NE(m_listDoc, nullptr);
+        m_list = m_listDoc->EventList();
+        ASSERT_NE(m_list, nullptr);
+        m_key = m_view->GetKeyDate().JulianDate();
+        // The whole page in the window, so that every day cell can be pointed at.
+        m_view->SendMessage(WM_COMMAND, 1530);
+        VLClearMessageBoxes();
+    }
+    void TearDown() override {
+        if (m_listDoc) m_listDoc->SetModifiedFlag(FALSE);
+        VLSetMessageBoxAnswerer([](const char*, const char*, UINT, void*) { return 1; });
+        CalendarObjects::TearDown();
+    }
+    // An event on the key date, repeated weekly when count > 1.
+    VLEvent* AddEvent(const char* text, int count) {
+        VLEventRule rule;
+        SetDefaultEventRule(&rule);
+        rule.startDate = rule.untilDate = m_view->GetKeyDate();
+        if (count > 1) {
+            rule.untilDate.SetDate(m_key + 7 * DWORD(count - 1));
+            rule.weekdays = MakeDayOfWeek(m_view->GetKeyDate().Weekday() + 1);
+        }
+        VLEvent* event = m_list->EventAt(m_list->AddEvent(rule, CString(text), CString(""), TRUE));
+        Relayout();
+        m_listDoc->SetModifiedFlag(FALSE);
+        return event;
+    }
+    void Relayout() {
+        m_view->ZapCalendar(1);
+        m_view->RebuildCalendar(0);
+        m_view->InvalidateRect(nullptr, TRUE);
+        m_view->UpdateWindow();
+    }
+    // The first client point whose calendar hit satisfies pred; the calendar's selection stays.
+    template <class P> bool FindPoint(P pred, CPoint& found) {
+        CRect client;
+        m_view->GetClientRect(&client);
+        // Clear of the border where a drag scrolls the page.
+        for (int y = client.top + 12; y < client.bottom - 12; y += 3)
+            for (int x = client.left + 12; x < client.right - 12; x += 3) {
+                CPoint logical(x, y);
+                m_view->ClientToLogical(logical);
+                CCalendarHitTest hit;
+                if (m_view->CheckCalendarObjectsForHit(logical, hit) && pred(hit)) {
+                    found = CPoint(x, y);
+                    return true;
+                }
+            }
+        return false;
+    }
+    CPoint FreeDayPoint(DWORD day) {
+        CPoint p(-1, -1);
+        EXPECT_TRUE(FindPoint(
+            [&](const CCalendarHitTest& h) {
+                return h.WithinCell() && !h.WithinOccur() && h.GetCellDate().JulianDate() == day;
+            },
+            p))
+            << "a free part of day " << day;
+        return p;
+    }
+    CPoint NoDayPoint() {
+        CPoint p(-1, -1);
+        EXPECT_TRUE(FindPoint([](const CCalendarHitTest& h) { return !h.WithinCell(); }, p));
+        return p;
+    }
+    // Makes the occurrence of the event on the day the calendar's last hit, as a click on it leaves it.
+    void SelectOccurrence(VLEvent* event, DWORD day) {
+        for (POSITION pos = m_view->CellOccurrences().GetHeadPosition(); pos;) {
+            CCellOccurrence* o = m_view->CellOccurrences().GetNextOccurrence(pos);
+            POSITION c = o->CellFromOccurrence(*m_view);
+            CCalendarCell* cell = c ? m_view->Cells().GetCellAt(c) : nullptr;
+            if (o->GetEventPtr() != event || !cell || cell->Date().JulianDate() != day) continue;
+            CCalendarHitTest* last = m_view->LastHitTestResult();
+            last->Reset();
+            last->SetCell(cell);
+            last->SetCellLocation(CCalendarCell::CL_OCCURRENCE);
+            last->SetOccurrence(o);
+            last->SetObjectLocation(CCalendarObj::OL_INSIDE);
+            last->SetHit(TRUE);
+            ASSERT_EQ(m_view->HitEvent(), event);
+            ASSERT_EQ(last->GetCellDate().JulianDate(), day);
+            return;
+        }
+        FAIL() << "no occurrence on " << day;
+    }
+    // The days of the period shown on which the event occurs.
+    std::vector<DWORD> Days(VLEvent* event) {
+        std::vector<DWORD> out;
+        for (DWORD d = m_first; d <= m_last; ++d)
+            if (IsEventOccurrence(event, d)) out.push_back(d);
+        return out;
+    }
+    static HGLOBAL Block(const std::string& bytes) {
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, std::max<size_t>(bytes.size(), 1));
+        std::memcpy(GlobalLock(h), bytes.data(), bytes.size());
+        GlobalUnlock(h);
+        return h;
+    }
+    static std::string Bytes(HGLOBAL h) {
+        std::string s(static_cast<const char*>(GlobalLock(h)), GlobalSize(h));
+        GlobalUnlock(h);
+        return s;
+    }
+    DROPEFFECT Drop(COleDataSource& source, CPoint p, DWORD keys = MK_LBUTTON_STATE) {
+        VLDragStepForTest(m_view->m_hWnd, VLDragStep::enter, &source, p, keys);
+        VLDragStepForTest(m_view->m_hWnd, VLDragStep::over, &source, p, keys);
+        return VLDragStepForTest(m_view->m_hWnd, VLDragStep::drop, &source, p, keys);
+    }
+
+    CEventListDoc* m_listDoc = nullptr;
+    CEventList* m_list = nullptr;
+    DWORD m_key = 0;
+};
+
+TEST_F(CalendarTransfer, ClearDeletesASingleOccurrenceEventAtOnceAndAsksForARepeatingOne) {
+    VLEvent* single = AddEvent("Dentist", 1);
+    VLEvent* weekly = AddEvent("Choir", 3);
+    const WORD singleIndex = single->eventIndex, weeklyIndex = weekly->eventIndex;
+    SelectOccurrence(single, m_key);
+    m_view->SendMessage(WM_COMMAND, ID_EDIT_CLEAR);
+    EXPECT_TRUE(VLMessageBoxes().empty()) << "no question for one occurrence";
+    EXPECT_TRUE(m_engineMessages.empty()) << "no question for one occurrence";
+    EXPECT_TRUE(m_list->EventAt(singleIndex)->text.IsEmpty()) << "the event is gone";
+    EXPECT_TRUE(m_listDoc->IsModified());
+
+    struct Answer {
+        int button;
+        bool kept;
+        std::string text;
+    } answers[] = {{IDNO, true, {}}, {IDYES, false, {}}};
+    for (Answer& a : answers) {
+        Relayout();
+        SelectOccurrence(weekly, m_key + 7);
+        VLSetModalScript(
+            686,
+            [](HWND box, void* c) {
+                auto* answer = static_cast<Answer*>(c);
+                char text[256] = {};
+                GetDlgItemText(box, 687, text, sizeof text);
+                answer->text = text;
+                // The box's buttons carry their answers as command codes.
+                SendMessage(box, WM_COMMAND, WPARAM(answer->button), 0);
+            },
+            &a);
+        m_view->SendMessage(WM_COMMAND, ID_EDIT_CLEAR);
+        EXPECT_EQ(a.text, "Delete ALL occurrences of the event - Choir?");
+        EXPECT_EQ(m_list->EventAt(weeklyIndex)->text == "Choir", a.kept) << a.button;
+    }
+    VLSetModalScript(686, RecordEngineMessage, &m_engineMessages);
+    EXPECT_TRUE(m_listDoc->IsModified());
+}
+
+TEST_F(CalendarTransfer, CutThenPasteOnTheSameDayRestoresTheOccurrences) {
+    VLEvent* weekly = AddEvent("Choir", 3);
+    const std::vector<DWORD> before = Days(weekly);
+    ASSERT_EQ(before.size(), 3u);
+    SelectOccurrence(weekly, m_key + 7);
+    m_view->SendMessage(WM_COMMAND, ID_EDIT_CUT);
+    EXPECT_EQ(Days(weekly), (std::vector<DWORD>{m_key, m_key + 14}));
+    EXPECT_TRUE(m_listDoc->IsModified()) << "the cut is kept at close";
+    COleDataObject clip;
+    clip.AttachClipboard();
+    EXPECT_TRUE(clip.IsDataAvailable(CLIPFORMAT(CCalendarView::s_cfEvents)));
+    EXPECT_FALSE(clip.IsDataAvailable(CCalFileDoc::s_cfVelloraFile)) << "only the event travels";
+
+    Relayout();
+    m_listDoc->SetModifiedFlag(FALSE);
+    m_view->m_lastRightClick = FreeDayPoint(m_key + 7);
+    m_view->SendMessage(WM_COMMAND, ID_EDIT_PASTE);
+    EXPECT_EQ(Days(weekly), before);
+    EXPECT_TRUE(m_listDoc->IsModified());
+    EXPECT_EQ(m_doc->GetItemCount(), 0) << "no object was made of the event";
+}
+
+TEST_F(CalendarTransfer, DroppingAnOccurrenceOnAnotherDayAddsThatDayAndKeepsTheOthers) {
+    VLEvent* weekly = AddEvent("Choir", 2);
+    COleDataSource source;
+    source.CacheGlobalData(CLIPFORMAT(CCalendarView::s_cfEvents), CCalendarView::EventRecord(*weekly));
+    const DWORD target = m_key + 3;
+    EXPECT_EQ(Drop(source, FreeDayPoint(target)), DROPEFFECT(DROPEFFECT_MOVE));
+    EXPECT_EQ(Days(weekly), (std::vector<DWORD>{m_key, target, m_key + 7}));
+    EXPECT_TRUE(m_listDoc->IsModified()) << "the list's document asks to save at close";
+
+    // A day that is already an occurrence stays one, once.
+    Relayout();
+    EXPECT_EQ(Drop(source, FreeDayPoint(m_key + 7)), DROPEFFECT(DROPEFFECT_MOVE));
+    EXPECT_EQ(Days(weekly), (std::vector<DWORD>{m_key, target, m_key + 7}));
+}
+
+TEST_F(CalendarTransfer, WhatDragOverShowsForEachKindOfData) {
+    VLEvent* event = AddEvent("Dentist", 1);
+    COleDataSource events;
+    events.CacheGlobalData(CLIPFORMAT(CCalendarView::s_cfEvents), CCalendarView::EventRecord(*event));
+    COleDataSource text;
+    text.CacheGlobalData(CF_TEXT, Block(std::string("Dentist", 8)));
+    CRectItem* item = AddObject(CRect(10, -10, 110, -110));
+    CPoint offset(0, 0);
+    CSize size(2540, 2540);
+    std::unique_ptr<COleDataSource> object(item->OnGetClipboardData(TRUE, &offset, &size));
+    ASSERT_NE(object, nullptr);
+    const CPoint day = FreeDayPoint(m_key + 1), noDay = NoDayPoint();
+    CRect client;
+    m_view->GetClientRect(&client);
+    const DWORD none = MK_LBUTTON_STATE, ctrl = none | MK_CONTROL_STATE, both = ctrl | MK_SHIFT_STATE;
+    struct Case {
+        const char* what;
+        COleDataSource* data;
+        CPoint at;
+        DWORD keys;
+        DROPEFFECT effect;
+    } cases[] = {
+        {"events on a day", &events, day, none, DROPEFFECT_MOVE},
+        {"events on a day, Ctrl", &events, day, ctrl, DROPEFFECT_COPY},
+        {"events on a day, Ctrl+Shift", &events, day, both, DROPEFFECT_LINK},
+        {"events on no day", &events, noDay, none, DROPEFFECT_NONE},
+        {"text on a day", &text, day, none, DROPEFFECT_NONE},
+        {"text on a day, Ctrl", &text, day, ctrl, DROPEFFECT_NONE},
+        {"an object inside", object.get(), client.CenterPoint(), none, DROPEFFECT_MOVE},
+        {"an object inside, Ctrl", object.get(), client.CenterPoint(), ctrl, DROPEFFECT_COPY},
+        {"an object inside, Ctrl+Shift", object.get(), client.CenterPoint(), both, DROPEFFECT_LINK},
+        {"an object on no day", object.get(), noDay, none, DROPEFFECT_MOVE},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(VLDragStepForTest(m_view->m_hWnd, VLDragStep::enter, c.data, c.at, c.keys), c.effect) << c.what;
+        EXPECT_EQ(VLDragStepForTest(m_view->m_hWnd, VLDragStep::over, c.data, c.at + CSize(1, 1), c.keys),
+                  c.effect)
+            << c.what;
+        VLDragStepForTest(m_view->m_hWnd, VLDragStep::leave, c.data, c.at, c.keys);
+        EXPECT_EQ(m_view->m_prevDropEffect, 0u) << c.what << ": leaving takes the feedback away";
+    }
+    // A text drop takes nothing, so a source that moves its text keeps it.
+    EXPECT_EQ(Drop(text, day), DROPEFFECT(DROPEFFECT_NONE));
+    EXPECT_EQ(Days(event), (std::vector<DWORD>{m_key}));
+}
+
+TEST_F(CalendarTransfer, EventRecordsThatNoLongerNameTheirEventChangeNothing) {
+    VLEvent* keep = AddEvent("Choir", 1);
+    const std::string record = Bytes(CCalendarView::EventRecord(*keep));
+    VLEvent* gone = AddEvent("Dentist", 1);
+    const std::string goneRecord = Bytes(CCalendarView::EventRecord(*gone));
+    m_list->RemoveEvent(gone);
+    VLEvent* renamed = AddEvent("Yoga", 1);
+    const std::string renamedRecord = Bytes(CCalendarView::EventRecord(*renamed));
+    renamed->text = "Pilates";
+    Relayout();
+    const CPoint target = FreeDayPoint(m_key + 2);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"the event was removed", goneRecord},
+        {"another event holds the slot", renamedRecord},
+        {"a damaged record", record.substr(0, record.size() / 2)},
+        {"a count far past the block", std::string("\xff\xff", 2) + record.substr(2)},
+    };
+    for (const Case& c : cases) {
+        COleDataSource source;
+        source.CacheGlobalData(CLIPFORMAT(CCalendarView::s_cfEvents), Block(c.bytes));
+        const size_t beeps = VLBeepValues().size();
+        EXPECT_EQ(Drop(source, target), DROPEFFECT(DROPEFFECT_NONE)) << c.what;
+        EXPECT_EQ(VLBeepValues().size(), beeps + 1) << c.what;
+        EXPECT_FALSE(m_listDoc->IsModified()) << c.what;
+        for (VLEvent* e : {keep, renamed})
+            EXPECT_EQ(Days(e), (std::vector<DWORD>{m_key})) << c.what;
+    }
+
+    // The same record put on the clipboard by another program: nothing here may take its indexes.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(CCalendarView::s_cfEvents, Block(record));
+    CloseClipboard();
+    m_view->m_lastRightClick = target;
+    m_view->SendMessage(WM_COMMAND, ID_EDIT_PASTE);
+    EXPECT_EQ(Days(keep), (std::vector<DWORD>{m_key}));
+    EXPECT_FALSE(m_listDoc->IsModified());
+    // From this program the same record adds the day.
+    auto* own = new COleDataSource;
+    own->CacheGlobalData(CLIPFORMAT(CCalendarView::s_cfEvents), Block(record));
+    own->SetClipboard();
+    m_view->SendMessage(WM_COMMAND, ID_EDIT_PASTE);
+    EXPECT_EQ(Days(keep), (std::vector<DWORD>{m_key, m_key + 2}));
+}
+
+TEST_F(CalendarTransfer, AnObjectDraggedWithinTheViewMovesWithoutACopy) {
+    CRectItem* item = AddObject(CRect(50, -50, 150, -150));
+    m_view->SetSelection(item, FALSE);
+    CRect device = item->m_rect;
+    m_view->ObjectToClient(device);
+    const CPoint held(10, 10);
+    CSize size(device.Width(), device.Height());
+    std::unique_ptr<COleDataSource> source;
+    {
+        CPoint off = held;
+        CSize sz = size;
+        // As the item's drag puts it: HIMETRIC at the screen's 96 dpi.
+        off = CPoint(MulDiv(off.x, 2540, 96), MulDiv(off.y, 2540, 96));
+        sz = CSize(MulDiv(sz.cx, 2540, 96), MulDiv(sz.cy, 2540, 96));
+        source.reset(item->OnGetClipboardData(TRUE, &off, &sz));
+    }
+    m_doc->SetModifiedFlag(FALSE);
+    const int count = m_doc->GetItemCount();
+    const CPoint to = device.TopLeft() + CSize(120, 80) + CSize(held.x, held.y);
+    m_view->m_bInDrag = TRUE;
+    Drop(*source, to);
+    EXPECT_FALSE(m_view->m_bInDrag) << "the dragging code learns that the drop was here";
+    EXPECT_EQ(m_doc->GetItemCount(), count);
+    EXPECT_TRUE(m_doc->IsModified());
+    CRect moved = item->m_rect;
+    m_view->ObjectToClient(moved);
+    EXPECT_NEAR(moved.left, device.left + 120, 2);
+    EXPECT_NEAR(moved.top, device.top + 80, 2);
+    EXPECT_EQ(item->m_rect.Width(), 100) << "the same size";
+
+    // With Ctrl, or from elsewhere, the drop is a new object where it lands.
+    m_view->m_bInDrag = FALSE;
+    EXPECT_EQ(Drop(*source, to, MK_LBUTTON_STATE | MK_CONTROL_STATE), DROPEFFECT(DROPEFFECT_COPY));
+    EXPECT_EQ(m_doc->GetItemCount(), count + 1);
+    ASSERT_NE(m_view->m_pSelection, nullptr);
+    EXPECT_NE(m_view->m_pSelection, item);
+    EXPECT_EQ(m_view->m_pSelection->m_rect.TopLeft(), item->m_rect.TopLeft());
+}
+
+TEST_F(CalendarTransfer, PasteSpecialPlacesThenShiftsEachObject) {
+    auto* source = new COleDataSource;
+    {
+        PictureData picture;
+        source->CacheGlobalData(CF_METAFILEPICT, picture.source.VLCopyData(CF_METAFILEPICT));
+    }
+    source->SetClipboard();
+    VLSetModalScript(VL_IDD_PASTESPECIAL, [](HWND dlg, void*) {
+        HWND list = GetDlgItem(dlg, VL_PS_FORMATS);
+        SendMessage(list, LB_SETCURSEL, 0, 0);
+        SendMessage(dlg, WM_COMMAND, MAKEWPARAM(VL_PS_FORMATS, LBN_SELCHANGE), LPARAM(reinterpret_cast<intptr_t>(list)));
+        VLClickButtonForTest(GetDlgItem(dlg, IDOK));
+    });
+    for (int i = 0; i < 2; ++i) {
+        m_view->SendMessage(WM_COMMAND, ID_EDIT_PASTE_SPECIAL);
+        ASSERT_EQ(m_doc->GetItemCount(), i + 1);
+        ASSERT_NE(m_view->m_pSelection, nullptr);
+        EXPECT_EQ(m_view->m_pSelection->m_rect.TopLeft(), CPoint(30, -30)) << i;
+        EXPECT_EQ(m_view->m_pSelection->m_dwLayoutMask, 1u << m_type);
+        EXPECT_TRUE(m_doc->IsModified());
+    }
+    VLClearModalScripts();
+}
+
+struct InsertPick {
+    const char* name;
+    std::vector<std::string> listed;
+};
+
+void PickInsertable(HWND dlg, void* c) {
+    auto* pick = static_cast<InsertPick*>(c);
+    HWND list = GetDlgItem(dlg, VL_IO_TYPES);
+    pick->listed.clear();
+    int chosen = -1;
+    for (int i = 0; i < int(SendMessage(list, LB_GETCOUNT, 0, 0)); ++i) {
+        char buf[256] = "";
+        SendMessage(list, LB_GETTEXT, WPARAM(i), LPARAM(reinterpret_cast<intptr_t>(buf)));
+        pick->listed.emplace_back(buf);
+        if (pick->listed.back() == pick->name) chosen = i;
+    }
+    SendMessage(list, LB_SETCURSEL, WPARAM(chosen), 0);
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(VL_IO_TYPES, LBN_SELCHANGE), LPARAM(reinterpret_cast<intptr_t>(list)));
+    VLClickButtonForTest(GetDlgItem(dlg, IDOK));
+}
+
+TEST_F(CalendarTransfer, InsertObjectAndAddANoteMakeObjectsOfRegisteredClassesOnly) {
+    RegisterInsertable(kNotesKey, "Page Note");
+    RegisterInsertable(kBrokenKey, "Broken Drawing");
+    auto failed = [&](const char* what) {
+        EXPECT_EQ(m_doc->GetItemCount(), 0) << what;
+        EXPECT_FALSE(m_doc->IsModified()) << what;
+        ASSERT_EQ(VLMessageBoxes().size(), 1u) << what;
+        EXPECT_NE(VLMessageBoxes()[0].text.find("Failed to create object."), std::string::npos) << what;
+        VLClearMessageBoxes();
+    };
+    // No server for either class yet.
+    m_doc->SetModifiedFlag(FALSE);
+    m_view->SendMessage(WM_COMMAND, ID_ADD_NOTE);
+    failed("a note without a notes server");
+    InsertPick broken{"Broken Drawing", {}};
+    VLSetModalScript(VL_IDD_INSERTOBJECT, &PickInsertable, &broken);
+    m_view->SendMessage(WM_COMMAND, ID_INSERT_OBJECT);
+    EXPECT_NE(std::find(broken.listed.begin(), broken.listed.end(), "Page Note"), broken.listed.end());
+    failed("a listed class without a server");
+
+    auto* notes = new CMultiDocTemplate(3, RUNTIME_CLASS(CPageNoteDoc), RUNTIME_CLASS(CFrameWnd),
+                                        RUNTIME_CLASS(CPageNoteView));
+    VLRegisterItemServer(kNotesClass, notes);
+    auto placed = [&](const char* what) {
+        CRectItem* item = m_view->m_pSelection;
+        ASSERT_NE(item, nullptr) << what;
+        EXPECT_EQ(item->m_dwLayoutMask, 1u << m_type) << what;
+        EXPECT_EQ(item->m_nFormIndex[m_type], DWORD(m_view->GetFormIndex())) << what;
+        ASSERT_NE(item->m_pDates, nullptr) << what;
+        ASSERT_EQ(item->m_pDates->GetCount(), 1) << what;
+        EXPECT_EQ(static_cast<VLDate*>(item->m_pDates->GetHead())->JulianDate(), m_key) << what;
+        EXPECT_EQ(item->m_rect.Width(), 200) << what << ": two inches wide from the note's extent";
+        EXPECT_TRUE(m_view->IsItemVisible(item)) << what;
+        EXPECT_TRUE(m_doc->IsModified()) << what;
+        EXPECT_TRUE(VLMessageBoxes().empty()) << what;
+    };
+    m_view->SendMessage(WM_COMMAND, ID_ADD_NOTE);
+    placed("Add a Note");
+    InsertPick note{"Page Note", {}};
+    VLSetModalScript(VL_IDD_INSERTOBJECT, &PickInsertable, &note);
+    m_view->SendMessage(WM_COMMAND, ID_INSERT_OBJECT);
+    placed("Insert Object");
+    EXPECT_EQ(m_doc->GetItemCount(), 2);
+    VLClearModalScripts();
+    for (POSITION pos = m_doc->GetStartPosition(); pos;)
+        if (auto* item = dynamic_cast<CRectItem*>(m_doc->GetNextItem(pos))) item->Close(OLECLOSE_NOSAVE);
+    VLRegisterItemServer(kNotesClass, nullptr);
+    delete notes;
+}
+
+TEST_F(CalendarTransfer, TypingBeepsAndAPlainHintRepaintsWithoutForgettingTheSelection) {
+    CRectItem* item = AddObject(CRect(50, -50, 150, -150));
+    m_view->SetSelection(item, FALSE);
+    // Over a handle of the selected object its tracker sets the cursor; elsewhere the default does.
+    CRectTracker tracker;
+    m_view->SetupTracker(&tracker, item);
+    CRect handle;
+    tracker.GetHandleRect(2, &handle);
+    auto cursorAt = [&](CPoint p) {
+        m_view->ClientToScreen(&p);
+        VLSetCursorPosForTest(p.x, p.y);
+        return m_view->SendMessage(WM_SETCURSOR, WPARAM(m_view->m_hWnd), MAKELPARAM(1, WM_MOUSEMOVE));
+    };
+    EXPECT_NE(cursorAt(handle.CenterPoint()), 0);
+    EXPECT_EQ(cursorAt(tracker.m_rect.BottomRight() + CSize(40, 40)), 0);
+    const size_t beeps = VLBeepValues().size();
+    m_view->SendMessage(WM_CHAR, 'a', 1);
+    ASSERT_EQ(VLBeepValues().size(), beeps + 1);
+    EXPECT_EQ(VLBeepValues().back(), 0u);
+    CRect part(0, 0, 20, 20);
+    m_view->OnUpdate(nullptr, LPARAM(&part), nullptr);
+    m_view->OnUpdate(nullptr, 1, nullptr);
+    EXPECT_TRUE(m_view->IsSelected(item));
+    m_view->OnUpdate(nullptr, 0, nullptr);
+    EXPECT_EQ(m_view->m_pSelection, nullptr);
+}
+
 } // namespace
+
+// The page worked by a person under a real display (the script check_calendar_objects.py): a note added,
+// moved and resized, an object inserted, restacked, an occurrence cut and pasted, and one dragged to
+// another day. Where things are on the screen is told on request; what came of it at the end.
+TEST_F(CalendarTransfer, TriedByAPerson) {
+    const char* state = std::getenv("VL_TRYOUT_STATE");
+    if (!state) GTEST_SKIP() << "for a person under a real display";
+    const std::string ask = std::string(state) + ".ask", where = std::string(state) + ".where",
+                      stop = std::string(state) + ".stop";
+    RegisterInsertable(kNotesKey, "Page Note");
+    auto* notes = new CMultiDocTemplate(3, RUNTIME_CLASS(CPageNoteDoc), RUNTIME_CLASS(CFrameWnd),
+                                        RUNTIME_CLASS(CPageNoteView));
+    VLRegisterItemServer(kNotesClass, notes);
+    VLEvent* event = AddEvent("Choir", 2);
+    VLClearModalScripts();
+    VLSetMessageBoxAnswerer(nullptr);
+    VLSetUnansweredModalHandler(nullptr);
+    VLSetDeterministicFont(FALSE);
+    if (CWnd* frame = AfxGetMainWnd()) {
+        frame->ShowWindow(SW_SHOWMAXIMIZED);
+        frame->UpdateWindow();
+    }
+    // The calendar's last hit stays what the person made it.
+    auto tell = [&] {
+        CCalendarHitTest* last = m_view->LastHitTestResult();
+        const CCalendarHitTest kept = *last;
+        std::string out;
+        auto screen = [&](CPoint p) {
+            m_view->ClientToScreen(&p);
+            return std::to_string(p.x) + " " + std::to_string(p.y);
+        };
+        int n = 0;
+        for (POSITION pos = m_doc->GetStartPosition(); pos;)
+            if (auto* item = dynamic_cast<CRectItem*>(m_doc->GetNextItem(pos))) {
+                CRect r = item->m_rect;
+                m_view->ObjectToClient(r);
+                out += "obj " + std::to_string(n++) + " " + screen(r.TopLeft()) + " " + screen(r.BottomRight()) +
+                       (m_view->IsSelected(item) ? " selected" : "") + "\n";
+            }
+        for (DWORD d : {m_key, m_key + 2, m_key + 3, m_key + 8}) {
+            CPoint p;
+            if (FindPoint([&](const CCalendarHitTest& h) {
+                    return h.WithinCell() && !h.WithinOccur() && h.GetCellLocation() == CCalendarCell::CL_INSIDE &&
+                           h.GetCellDate().JulianDate() == d;
+                }, p))
+                out += "day " + std::to_string(d - m_key) + " " + screen(p) + "\n";
+        }
+        CPoint p;
+        if (FindPoint([&](const CCalendarHitTest& h) {
+                return h.WithinOccur() && h.GetOccurrence() && h.GetOccurrence()->GetEventPtr() == event &&
+                       h.GetCellDate().JulianDate() == m_key;
+            }, p))
+            out += "occ 0 " + screen(p) + "\n";
+        *last = kept;
+        WriteNativeFile(where, out);
+    };
+    MSG m;
+    for (int ticks = 0; ticks < 15000 && ::access(stop.c_str(), F_OK) != 0; ++ticks) {
+        // As the program's own loop: menus' keys and accelerators first.
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+            if (!App().PreTranslateMessage(&m)) {
+                TranslateMessage(&m);
+                DispatchMessage(&m);
+            }
+        if (ticks % 20 == 0) App().OnIdle(0);
+        if (::access(ask.c_str(), F_OK) == 0) {
+            tell();
+            ::unlink(ask.c_str());
+        }
+        ::usleep(10000);
+    }
+    std::string out = "objects " + std::to_string(m_doc->GetItemCount()) + "\nmodified " +
+                      std::to_string(m_doc->IsModified()) + "\nlist modified " +
+                      std::to_string(m_listDoc->IsModified()) + "\ndays";
+    for (DWORD d : Days(event))
+        out += " " + std::to_string(d - m_key);
+    out += "\n";
+    for (POSITION pos = m_doc->GetStartPosition(); pos;)
+        if (auto* item = dynamic_cast<CRectItem*>(m_doc->GetNextItem(pos))) {
+            out += "object " + std::string(item->GetUserTypeName()) + " " + std::to_string(item->m_rect.left) +
+                   " " + std::to_string(item->m_rect.top) + " " + std::to_string(item->m_rect.Width()) + " " +
+                   std::to_string(item->m_rect.Height()) + " mask " + std::to_string(item->m_dwLayoutMask) + "\n";
+            item->Close(OLECLOSE_NOSAVE);
+        }
+    WriteNativeFile(state, out);
+    VLRegisterItemServer(kNotesClass, nullptr);
+    delete notes;
+}

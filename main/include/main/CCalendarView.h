@@ -4,12 +4,14 @@
 
 #include "drawing/CCalendar.h"
 
+#include "ui/COleDataSource.h"
+
 class CCmdUI;
 class CPrintInfo;
 class CDocItem;
-class COleDataObject;
 class CRectItem;
 class CRectTracker;
+class VLEvent;
 
 class CCalendarView : public CCalendar {
     DECLARE_DYNCREATE(CCalendarView)
@@ -31,7 +33,13 @@ public:
 
     // The embedded objects of the page; they come with the objects on the calendar.
     void DrawItems(CDC* pDC, BOOL bPrinting);
-    BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE);
+    BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE) override;
+
+    // Drops of objects and of events' occurrences.
+    DWORD OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+    DWORD OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+    void OnDragLeave() override;
+    BOOL OnDrop(COleDataObject* pDataObject, DWORD dropEffect, CPoint point) override;
 
     // Copies the page as a metafile picture to the clipboard.
     void OnCopyCalendar();
@@ -55,6 +63,7 @@ public:
     void* m_pPrintJob = nullptr;
     BOOL m_bInDrag = FALSE;
     CRectItem* m_pSelection = nullptr;
+    COleDropTarget m_dropTarget;
     CPoint m_dragPoint{0, 0};
     CSize m_dragSize{0, 0};
     CSize m_dragOffset{0, 0};
@@ -72,9 +81,22 @@ public:
     void OnEditCut();
     void OnEditClear();
     void OnEditPaste();
+    void OnEditPasteSpecial();
+    void OnInsertObject();
+    void OnAddNote();
     void OnUpdateEditSelection(CCmdUI* pCmdUI);
     void OnUpdateEditPaste(CCmdUI* pCmdUI);
     void OnZOrder(UINT nID);
+
+    // The event of an occurrence the calendar's last hit lies in, or null.
+    VLEvent* HitEvent();
+    // Adds the date of the day cell under the client point to each event the "VLEvents" data names;
+    // FALSE, with nothing changed, for unreadable data, no day cell, or events not (or no longer) here.
+    BOOL PasteEvents(COleDataObject& data, CPoint point);
+    // The "VLEvents" block of the one event; null when it cannot be written.
+    static HGLOBAL EventRecord(VLEvent& event);
+    // Moves the in-place window of an object active in place to where the object now lies.
+    void UpdateActiveItem();
 
 protected:
     template <class Convert> void ThroughObjectDC(Convert convert);
@@ -86,13 +108,23 @@ protected:
     void SetupCalendarView();
     void PaintCalendar(CDC* pDC);
     void OnDestroy();
-    void OnAddNote();
+    int OnCreate(LPCREATESTRUCT lpcs);
+    void OnSize(UINT nType, int cx, int cy);
+    void OnSetFocus(CWnd* pOldWnd);
+    LRESULT OnSetCursor(WPARAM wParam, LPARAM lParam);
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    // Object descriptor size and offset of the data, in device units.
+    void ReadDragDescriptor(COleDataObject& data);
+    void EraseDragFeedback();
+    BOOL PointOnDayCell(CPoint point);
+    void MadeObjectHere(CRectItem& item);
+    void DragEvent(VLEvent& event, CPoint point);
+    static BOOL ReadObjectDescriptor(COleDataObject& data, OBJECTDESCRIPTOR& desc);
     void OnAlbum();
     void OnUpdateAlbum(CCmdUI* pCmdUI);
     void OnObjectProperties();
     void OnEventProperties();
     void OnUpdateEventProperties(CCmdUI* pCmdUI);
-    void OnUpdateGreyed(CCmdUI* pCmdUI);
     void OnRemoveEventList();
     void OnUpdatePrint(CCmdUI* pCmdUI);
     void OnFind();

@@ -282,6 +282,15 @@ void VLWidget::Mouse(QMouseEvent* e, UINT msg) {
         ScreenToClient(target, &screen);
         pt = screen;
     }
+    if (msg == WM_MOUSEMOVE && target == m_hwnd) {
+        // The window may set the cursor for the point (HTCLIENT); one it set goes when it no longer does.
+        constexpr UINT kHitClient = 1;
+        const HWND self = m_hwnd;
+        const bool set = SendMessage(self, WM_SETCURSOR, WPARAM(self), MAKELPARAM(kHitClient, WM_MOUSEMOVE)) != 0;
+        if (!VLFindWindow(self, false)) return;
+        if (!set && m_cursorSet) unsetCursor();
+        m_cursorSet = set;
+    }
     MSG m{target, msg, mk, MAKELPARAM(WORD(pt.x), WORD(pt.y)), GetTickCount(), POINT{}};
     GetCursorPos(&m.pt);
     VLQueueInput(m);

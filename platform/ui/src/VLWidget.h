@@ -31,6 +31,7 @@ private:
     QPointF m_dragFrom;
     POINT m_dragOrigin{};
     int m_wheel = 0;  // a touchpad's part of a notch, kept for the next event
+    bool m_cursorSet = false; // the window's WM_SETCURSOR set the cursor for the last move
 };
 
 class QPainter;

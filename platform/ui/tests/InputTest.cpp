@@ -11,6 +11,7 @@
 namespace {
 
 std::vector<std::string> g_log;
+bool g_logCursor = false;
 
 LRESULT CALLBACK InputProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
@@ -23,6 +24,11 @@ LRESULT CALLBACK InputProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                         std::to_string(wp) + " cursor " + std::to_string(pt.x) + "," + std::to_string(pt.y));
         return 0;
     }
+    case WM_SETCURSOR:
+        if (!g_logCursor) return DefWindowProc(h, msg, wp, lp);
+        g_log.push_back(std::string("setcursor ") + (reinterpret_cast<HWND>(wp) == h ? "self " : "other ") +
+                        std::to_string(LOWORD(lp)) + " " + std::to_string(HIWORD(lp)));
+        return 0;
     case WM_USER:
         g_log.push_back("posted");
         return 0;
@@ -64,6 +70,15 @@ protected:
     }
     HWND top = nullptr, child = nullptr;
 };
+
+TEST_F(InputTest, EachMoveAsksTheWindowUnderThePointerForItsCursorFirst) {
+    g_logCursor = true;
+    VLDragMouseForTest(child, 5, 5, 13, 5);
+    g_logCursor = false;
+    // Two moves of 4 pixels, each asking at once (the client hit code 1, WM_MOUSEMOVE) before its queued move.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"setcursor self 1 512", "setcursor self 1 512"}));
+    VLPumpMessages();
+}
 
 TEST_F(InputTest, AClickArrivesInClientCoordinatesAndMovesTheCursor) {
     VLClickForTest(child, 5, 7);

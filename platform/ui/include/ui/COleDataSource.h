@@ -81,6 +81,9 @@ public:
     CFile* GetFileData(CLIPFORMAT cfFormat, LPFORMATETC lpFormatEtc = nullptr);
     void BeginEnumFormats();
     BOOL GetNextFormat(LPFORMATETC lpFormatEtc);
+    // Whether the data comes from a source of this very process: a drag it started, or the clipboard while
+    // this process still owns it. Data from another program answers FALSE.
+    BOOL VLFromThisProgram();
 
 private:
     std::vector<CLIPFORMAT> Formats();

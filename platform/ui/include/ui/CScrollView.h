@@ -39,7 +39,7 @@ protected:
     void OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar);
     void OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar);
     // Scrolls by one step of the bar code on the axis; FALSE when nothing moved.
-    BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE);
+    virtual BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE);
     int TrackPos(int nBar) const;
 
     int m_nMapMode = 0;

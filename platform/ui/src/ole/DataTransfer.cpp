@@ -479,6 +479,17 @@ BOOL COleDataObject::GetNextFormat(LPFORMATETC fe) {
     return TRUE;
 }
 
+BOOL COleDataObject::VLFromThisProgram() {
+    switch (m_kind) {
+    case Kind::source:
+        return TRUE;
+    case Kind::clipboard:
+        return COleDataSource::GetClipboardOwner() != nullptr;
+    default:
+        return FALSE;
+    }
+}
+
 int COleDropTarget::nScrollInset = 11;
 int COleDropTarget::nScrollInterval = 50;
 
