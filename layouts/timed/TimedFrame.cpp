@@ -333,6 +333,13 @@ BOOL BarSpan(CCalendar& c, VLEvent& event, int cellTime, int& start, int& end) {
     return cellTime <= start && start < cellTime + SL;
 }
 
+BOOL HasBar(CCalendar& c, VLEvent& event) {
+    int start = 0, end = 0;
+    if (!EventSpan(c, event, start, end)) return FALSE;
+    const VLLayout* l = c.GetLayout();
+    return end > std::max(start, (l ? l->dayStartHour : 0) * 60);
+}
+
 CRect BarRect(const CRect& strip, int cellTime, int slotMinutes, int start, int end) {
     const double h = strip.Height();
     const LONG top = strip.top + LONG(h * (start - cellTime) / slotMinutes);

@@ -103,6 +103,8 @@ void MarkSlotUsage(CCalendar& c, VLEvent& event, COLORREF color, int cellTime, i
 
 // The event's bar within the shown hours: start and end minutes, FALSE when it has none in this slot.
 BOOL BarSpan(CCalendar& c, VLEvent& event, int cellTime, int& start, int& end);
+// Whether the event has a bar anywhere in the shown hours (a start, an end or both, not ending before them).
+BOOL HasBar(CCalendar& c, VLEvent& event);
 // Fills the bar rectangle in the colour, with the kit's solid shade brush and an outline.
 void FillBar(CCalendar& c, CDC* dc, CRect bar, COLORREF color);
 // The bar of a drawn occurrence in the strip of its slot; returns the bar (empty when none).
