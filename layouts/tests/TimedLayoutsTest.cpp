@@ -353,6 +353,32 @@ TEST_F(TimedLayouts, BannersOfARowDrawBarsAndShareSlots) {
     c.FreeCalendarDataStructures();
 }
 
+// Overlapping bars of one colour in a strip are drawn as one; a bar of another colour drawn between them
+// keeps them apart, so that it stays under the later one.
+TEST_F(TimedLayouts, OverlappingBarsOfOneColourAreJoined) {
+    Layout(5).timeIncrement = 1;
+    const COLORREF red = RGB(200, 0, 0), blue = RGB(0, 0, 200), green = RGB(0, 150, 0);
+    Add(540, 580, red); // 9:00-9:40, 9:05-9:15, 9:10-10:00
+    Add(545, 555, blue);
+    Add(550, 600, red);
+    Add(660, 700, green); // 11:00-11:40, 11:10-12:00
+    Add(670, 720, green);
+    CCalendar c;
+    Bind(c, 5);
+    Recorder r;
+    Draw(c, r.dc);
+    EXPECT_EQ(Fills(r, red, BS_SOLID).size(), 2u);
+    EXPECT_EQ(Fills(r, blue, BS_SOLID).size(), 1u);
+    const auto greens = Fills(r, green, BS_SOLID);
+    ASSERT_EQ(greens.size(), 1u);
+    const CRect cell = SlotCell(c, 11, 660)->CellRect();
+    const double h = cell.Height();
+    const LONG second = cell.top + LONG(h * 10 / 30);
+    EXPECT_EQ(greens[0], CRect(cell.left - timed::WeekTimeBarWidth(850), cell.top, cell.left,
+                               std::max(cell.top + LONG(h * 40 / 30), second + LONG(h * 50 / 30))));
+    c.FreeCalendarDataStructures();
+}
+
 TEST_F(TimedLayouts, TwentyFourHourClockHasNoAmPmText) {
     VLTimeFormat& f = VLTime::GetVLTimeFormat(VLTime::PROGRAM_FORMAT);
     const VLTimeFormat saved = f;

@@ -531,6 +531,15 @@ void DrawBannerBars(CCalendar& c, CDC* dc, int row, WORD inc) {
     });
 }
 
+// Where a cell's overflow symbol is drawn: at most 20 units left of its right edge, and as much above the
+// top of a low cell.
+CRect OverflowSymbolArea(const CCalendarCell& cell) {
+    CRect r = cell.CellRect();
+    r.left = std::max(r.left, r.right - 20);
+    r.top -= 20;
+    return r;
+}
+
 void Paint(CCalendar& c, CDC* dc) {
     VLLayout* l = c.GetLayout();
     const WORD inc = l->timeIncrement;
@@ -673,6 +682,8 @@ void Paint(CCalendar& c, CDC* dc) {
         CCalendarCell* cell = c.Cells().GetNextCell(pos);
         if (!IsSlotCell(c, *cell) || cell->GetForm() != form) continue;
         CCalendarCell* untimed = l->overflowSize ? UntimedCellOfColumn(c, cell->GetCol()) : nullptr;
+        timed::FlushBarsUnder(c, dc, cell->CellRect());
+        if (untimed) timed::FlushBarsUnder(c, dc, untimed->CellRect());
         cell->DisplayCellOccurrences(c, dc, untimed);
         DrawBars(c, dc, *cell, inc);
         const int row = cell->GetRow();
@@ -680,8 +691,12 @@ void Paint(CCalendar& c, CDC* dc) {
             bannersDrawn[row] = 1;
             DrawBannerBars(c, dc, row, inc);
         }
-        if (cell->GetDisplay() && cell->IsOverflow()) cell->DisplayOverflowSymbol(c, dc, FALSE);
+        if (cell->GetDisplay() && cell->IsOverflow()) {
+            timed::FlushBarsUnder(c, dc, OverflowSymbolArea(*cell));
+            cell->DisplayOverflowSymbol(c, dc, FALSE);
+        }
     }
+    timed::FlushBars(c, dc);
     // 10. Shared slots.
     const int minutes = timed::SlotMinutes(inc);
     for (int col = 0; col < g_dayColumns; ++col) {
