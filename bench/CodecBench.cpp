@@ -82,11 +82,13 @@ void BM_StormExplode(benchmark::State& state) {
     std::vector<char> out(Sample().size() + 64);
     for (auto _ : state) {
         int size = int(out.size());
-        if (!SCompExplode(out.data(), &size, packed.data(), int(packed.size())) || size_t(size) != Sample().size())
+        if (!SCompExplode(out.data(), &size, packed.data(), int(packed.size())) ||
+            size_t(size) != Sample().size())
             state.SkipWithError("libstorm's explode failed");
         benchmark::DoNotOptimize(out.data());
     }
-    if (std::memcmp(out.data(), Sample().data(), Sample().size()) != 0) state.SkipWithError("different bytes");
+    if (std::memcmp(out.data(), Sample().data(), Sample().size()) != 0)
+        state.SkipWithError("different bytes");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Sample().size()));
 }
 BENCHMARK(BM_StormExplode)->Unit(benchmark::kMillisecond);

@@ -139,8 +139,9 @@ void SqliteRegistration(benchmark::State& state) {
     for (auto _ : state) {
         sqlite3* db = nullptr;
         sqlite3_open(":memory:", &db);
-        sqlite3_exec(db, "CREATE TABLE strings(id INTEGER PRIMARY KEY, tag INTEGER, bytes BLOB);"
-                         "CREATE UNIQUE INDEX strings_bytes ON strings(tag, bytes)",
+        sqlite3_exec(db,
+                     "CREATE TABLE strings(id INTEGER PRIMARY KEY, tag INTEGER, bytes BLOB);"
+                     "CREATE UNIQUE INDEX strings_bytes ON strings(tag, bytes)",
                      nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO strings(tag, bytes) VALUES(?, ?)", -1, &st, nullptr);
