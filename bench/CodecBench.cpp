@@ -5,6 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#ifdef VL_BENCH_STORM
+#include <StormLib.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -70,6 +74,25 @@ void BM_Explode(benchmark::State& state) {
     state.counters["ratio"] = double(packed.size()) / double(Sample().size());
 }
 BENCHMARK(BM_Explode)->Unit(benchmark::kMillisecond);
+
+#ifdef VL_BENCH_STORM
+// The outside library's explode of the same stream, whole buffer to whole buffer.
+void BM_StormExplode(benchmark::State& state) {
+    std::string packed = Imploded();
+    std::vector<char> out(Sample().size() + 64);
+    for (auto _ : state) {
+        int size = int(out.size());
+        if (!SCompExplode(out.data(), &size, packed.data(), int(packed.size())) ||
+            size_t(size) != Sample().size())
+            state.SkipWithError("libstorm's explode failed");
+        benchmark::DoNotOptimize(out.data());
+    }
+    if (std::memcmp(out.data(), Sample().data(), Sample().size()) != 0)
+        state.SkipWithError("different bytes");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Sample().size()));
+}
+BENCHMARK(BM_StormExplode)->Unit(benchmark::kMillisecond);
+#endif
 
 void BM_Implode(benchmark::State& state) {
     std::vector<char> work(CMP_BUFFER_SIZE);

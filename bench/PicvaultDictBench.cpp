@@ -1,9 +1,11 @@
 // The string dictionary and its queries on 100,000 item texts of 8 words from a 5,000-word list, each
-// item with one registered name: lookups against std::map, queries against a linear scan.
+// item with one registered name: registration against SQLite entering the same strings into an indexed
+// table, lookups against std::map, queries against a linear scan.
 
 #include "picvault.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cctype>
@@ -94,19 +96,74 @@ Built Build(int64_t buffers) {
     return b;
 }
 
-Built& Dictionary(int64_t buffers) {
+void TearDown(Built& b) {
+    int32_t error;
+    uninitStrDict(b.dict, &error);
+    zqMemFree(b.dict, nullptr);
+    BMuninit(b.control, BMFileUnset);
+    zqMemFree(b.control, nullptr);
+}
+
+std::map<int64_t, Built>& Dictionaries() {
     static std::map<int64_t, Built> built;
-    auto it = built.find(buffers);
-    if (it == built.end()) it = built.emplace(buffers, Build(buffers)).first;
+    return built;
+}
+
+Built& Dictionary(int64_t buffers) {
+    auto it = Dictionaries().find(buffers);
+    if (it == Dictionaries().end()) it = Dictionaries().emplace(buffers, Build(buffers)).first;
     return it->second;
 }
 
+// Each repetition builds afresh; the newest dictionary is the one the lookups and queries use.
 void Registration(benchmark::State& state) {
     for (auto _ : state) {
-        Built& b = Dictionary(state.range(0));
+        Built fresh = Build(state.range(0));
+        auto it = Dictionaries().find(state.range(0));
+        if (it != Dictionaries().end()) {
+            TearDown(it->second);
+            it->second = fresh;
+        } else {
+            it = Dictionaries().emplace(state.range(0), fresh).first;
+        }
+        Built& b = it->second;
         state.SetIterationTime(b.seconds);
         state.counters["blocks"] = b.dict->store.blockCount;
         state.counters["per_item_us"] = b.seconds * 1e6 / kItems;
+    }
+}
+
+// The same strings, each text and then its name, entered once into an in-memory SQLite table with a unique
+// index on (tag, bytes): what an indexed store of strings costs, in one transaction.
+void SqliteRegistration(benchmark::State& state) {
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open(":memory:", &db);
+        sqlite3_exec(db,
+                     "CREATE TABLE strings(id INTEGER PRIMARY KEY, tag INTEGER, bytes BLOB);"
+                     "CREATE UNIQUE INDEX strings_bytes ON strings(tag, bytes)",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO strings(tag, bytes) VALUES(?, ?)", -1, &st, nullptr);
+        auto start = std::chrono::steady_clock::now();
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (int i = 0; i < kItems; ++i) {
+            const std::string& text = Data().texts[size_t(i)];
+            const std::string name = "name " + std::to_string(i);
+            for (int k = 0; k < 2; ++k) {
+                const std::string& s = k ? name : text;
+                sqlite3_bind_int(st, 1, k + 1);
+                sqlite3_bind_blob(st, 2, s.data(), int(s.size()), SQLITE_STATIC);
+                if (sqlite3_step(st) != SQLITE_DONE) state.SkipWithError("insert failed");
+                sqlite3_reset(st);
+            }
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        state.counters["per_item_us"] = seconds * 1e6 / kItems;
+        sqlite3_finalize(st);
+        sqlite3_close(db);
     }
 }
 
@@ -195,6 +252,7 @@ void LinearScan(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(Registration)->Arg(0)->Arg(64)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteRegistration)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(MapFind)->Unit(benchmark::kMillisecond);
 BENCHMARK(String2TokenFind)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(String2TokenFind)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -222,6 +222,7 @@ typedef struct SDDictionary {
     void* user;
     uint32_t queryCounter;
     uint32_t probes[5]; /* lookups answered by the first, second, third, fourth and a later candidate */
+    void* remembered;   /* the library's own: what it knows of strings it compared, to probe faster */
 } SDDictionary;
 
 /* A dictionary from zqMemAlloc: release it with uninitStrDict, then zqMemFree. */

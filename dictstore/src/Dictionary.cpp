@@ -2,8 +2,10 @@
 
 #include "BufferManager.h"
 #include "DictionaryInternal.h"
+#include "SortedTableOps.h"
 #include "TestHooks.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace pv {
@@ -50,6 +52,48 @@ int Order(uint16_t tagA, uint16_t lenA, const uint8_t* a, uint16_t tagB, uint16_
     return lenA == lenB ? 0 : (lenA < lenB ? -1 : 1);
 }
 
+// What a lookup learnt of a token's string: a fingerprint of its tag and bytes. A probe past a token whose
+// fingerprint differs from the wanted string's needs no read of its record. A token's slot is forgotten
+// whenever its entry is written, so a remembered fingerprint is always that of the token's string now.
+bool g_plainProbes = false; // tests: every candidate read from its entry and its record
+
+bool RunsAlongLeaves() {
+    return !g_plainProbes;
+}
+
+struct Remembered {
+    uint32_t token;
+    uint32_t print;
+    uint32_t valid;
+};
+constexpr uint32_t kRememberedBits = 18;
+
+Remembered* RememberedSlot(SDDictionary* d, uint32_t token, bool make) {
+    if (!d->remembered) {
+        if (!make) return nullptr;
+        d->remembered = std::calloc(size_t(1) << kRememberedBits, sizeof(Remembered));
+        if (!d->remembered) return nullptr;
+    }
+    return static_cast<Remembered*>(d->remembered) + ((token * 0x9E3779B1u) >> (32 - kRememberedBits));
+}
+
+void Forget(SDDictionary* d, uint32_t token) {
+    Remembered* m = RememberedSlot(d, token, false);
+    if (m && m->token == token) m->valid = 0;
+}
+
+void Remember(SDDictionary* d, uint32_t token, uint32_t print) {
+    if (g_plainProbes) return;
+    if (Remembered* m = RememberedSlot(d, token, true)) *m = Remembered{token, print, 1};
+}
+
+uint32_t Print(uint16_t tag, const uint8_t* bytes, uint32_t n) {
+    uint32_t h = 2166136261u ^ tag;
+    for (uint32_t i = 0; i < n; ++i)
+        h = (h ^ bytes[i]) * 16777619u;
+    return h;
+}
+
 bool IsLong(uint32_t token, const Entry& e) {
     return SD_KIND(token) == kKindString && e.length > kLongestRecordString;
 }
@@ -70,6 +114,60 @@ int Same(SDDictionary* d, uint32_t token, const Entry& e, const rstring* r) {
     uint16_t tag = 0, n = 0;
     if (!buf.p || !ReadString(d, token, &tag, &n, buf.p)) return -1;
     return tag == RSTRING_TAG(r) && n == len && std::memcmp(buf.p, RSTRING_BYTES(r), len) == 0;
+}
+
+// Same, skipping the record's read when the token's string is remembered and differs.
+int SameAs(SDDictionary* d, uint32_t token, const Entry& e, const rstring* r, uint32_t print) {
+    uint16_t len = RSTRING_LENGTH(r);
+    if (e.length != len) return 0;
+    if (IsLong(token, e) || g_plainProbes) return Same(d, token, e, r);
+    Remembered* m = RememberedSlot(d, token, false);
+    if (m && m->token == token && m->valid) return m->print == print ? Same(d, token, e, r) : 0;
+    uint8_t* rec = RecordAt(&d->store, &d->table, token, e.handle, kDataSlot);
+    if (!rec || RecLength(rec) != len) {
+        Fail(d);
+        return -1;
+    }
+    Remember(d, token, Print(RecTag(rec), rec + kRecordHead, len));
+    return RecTag(rec) == RSTRING_TAG(r) && std::memcmp(rec + kRecordHead, RSTRING_BYTES(r), len) == 0;
+}
+
+// A run of the linear probes read along the table's leaves: one descent for the whole run instead of
+// one per candidate. It visits the candidates the probe loop would, in its order, with the same answers.
+struct ProbeRun {
+    SDDictionary* d;
+    const rstring* r;
+    uint32_t print;
+    uint32_t cand;  // the candidate being looked at
+    uint32_t depth; // its depth in the probe sequence
+    int outcome;    // 0 absent at cand, 1 found at cand, -1 failed, 2 left to the probe loop
+};
+
+int VisitRun(const uint8_t* records, int count, void* data) {
+    auto* run = static_cast<ProbeRun*>(data);
+    for (int i = 0; i < count; ++i) {
+        const uint8_t* rec = records + 16 * i;
+        if (Load32(rec) != run->cand) {
+            run->outcome = 0;
+            return 1;
+        }
+        Entry e = Entry::Decode(rec + 4);
+        if (e.handle != -1) {
+            int same = SameAs(run->d, run->cand, e, run->r, run->print);
+            if (same != 0) {
+                run->outcome = same;
+                return 1;
+            }
+        }
+        // The next candidate wraps round, or the probe limit is near: the loop takes over from here.
+        if (SD_VALUE(run->cand) == 0xFFFFFF || run->depth >= 0xFFFFFF + 4) {
+            run->outcome = 2;
+            return 1;
+        }
+        ++run->cand;
+        ++run->depth;
+    }
+    return 0;
 }
 
 bool WriteRecord(SDDictionary* d, uint32_t block, uint32_t offset, uint32_t token, uint16_t tag,
@@ -197,6 +295,7 @@ int GetEntry(SDDictionary* d, uint32_t token, Entry* e) {
 }
 
 bool PutEntry(SDDictionary* d, uint32_t token, const Entry& e) {
+    Forget(d, token);
     STResult r;
     uint8_t v[ST_VALUE_SIZE];
     e.Encode(v);
@@ -205,6 +304,7 @@ bool PutEntry(SDDictionary* d, uint32_t token, const Entry& e) {
 }
 
 int AddEntry(SDDictionary* d, uint32_t token, const Entry& e) {
+    Forget(d, token);
     STResult r;
     uint8_t v[ST_VALUE_SIZE];
     e.Encode(v);
@@ -239,6 +339,7 @@ int Lookup(SDDictionary* d, uint32_t kind, const rstring* r, bool enter, uint32_
     }
     uint32_t h[4];
     Candidates(r, h);
+    const uint32_t print = Print(RSTRING_TAG(r), RSTRING_BYTES(r), RSTRING_LENGTH(r));
     uint32_t cand = 0, depth = 0;
     bool found = false;
     for (;; ++depth) {
@@ -248,12 +349,29 @@ int Lookup(SDDictionary* d, uint32_t kind, const rstring* r, bool enter, uint32_
         }
         uint32_t v = depth < 4 ? h[depth] : ((SD_VALUE(cand) + 1) & 0xFFFFFFu);
         cand = SD_TOKEN(kind, v ? v : 1);
+        if (depth >= 4 && RunsAlongLeaves()) {
+            ProbeRun run{d, r, print, cand, depth, 2};
+            if (!TableWalk(&d->table, cand, VisitRun, &run) && run.outcome == 2) {
+                // A leaf could not be had: the loop reads the run itself, from its start.
+                run.cand = cand;
+                run.depth = depth;
+            }
+            if (run.outcome < 0) return -1;
+            cand = run.cand;
+            depth = run.depth;
+            if (run.outcome == 1) {
+                found = true;
+                break;
+            }
+            if (run.outcome == 0) break;
+            if (cand != SD_TOKEN(kind, v ? v : 1)) continue; // resumes after the last candidate seen
+        }
         Entry e;
         int rc = GetEntry(d, cand, &e);
         if (rc < 0) return -1;
         if (rc == 1) break;
         if (e.handle == -1) continue; // deleted: probed past
-        int same = Same(d, cand, e, r);
+        int same = SameAs(d, cand, e, r, print);
         if (same < 0) return -1;
         if (same) {
             found = true;
@@ -272,7 +390,14 @@ int Lookup(SDDictionary* d, uint32_t kind, const rstring* r, bool enter, uint32_
         return -1;
     }
     e.handle = handle;
-    return PutEntry(d, cand, e) ? 0 : -1;
+    if (!PutEntry(d, cand, e)) return -1;
+    if (!IsLong(cand, e)) Remember(d, cand, print);
+    return 0;
+}
+
+void ForgetAll(SDDictionary* d) {
+    std::free(d->remembered);
+    d->remembered = nullptr;
 }
 
 bool ReadString(SDDictionary* d, uint32_t token, uint16_t* tag, uint16_t* length, uint8_t* out) {
@@ -342,6 +467,7 @@ int uninitStrDict(SDDictionary* d, int32_t* error) {
     if (!d || !d->store.control) return -1;
     STuninit(&d->table);
     DropStoreIds(&d->store);
+    ForgetAll(d);
     d->store.control = nullptr;
     *error = 0;
     return 0;
@@ -624,6 +750,10 @@ char* rstringToCstring(const rstring* r) {
 
 int WEP(void) {
     return 1;
+}
+
+void pvTestPlainProbes(int plain) {
+    g_plainProbes = plain != 0;
 }
 
 void pvTestCandidates(const rstring* r, uint32_t out[4]) {

@@ -297,6 +297,7 @@ int loadStrDict(SDDictionary* d, int32_t* error) {
     if (!error) error = &dummy;
     *error = 1;
     if (!d || !d->store.control || !d->table.control) return -1;
+    ForgetAll(d);
     bool ok = Renew(d) && Load(d);
     ReleaseStoreSlots(&d->store);
     if (ok) {

@@ -118,6 +118,8 @@ bool Fail(SDDictionary* d);
 bool NextSerial(SDDictionary* d, uint32_t* token);
 // Finds, or enters, a kind-0 or kind-4 string by its hashes.
 int Lookup(SDDictionary* d, uint32_t kind, const rstring* r, bool enter, uint32_t* token, bool* existed);
+// Drops what lookups remember of the strings (when the whole table is replaced or released).
+void ForgetAll(SDDictionary* d);
 // Copies the string of a kind-0 or kind-4 token (whole token) into out (room for 65535 bytes).
 bool ReadString(SDDictionary* d, uint32_t token, uint16_t* tag, uint16_t* length, uint8_t* out);
 

@@ -9,6 +9,8 @@ extern "C" {
 
 // While set, zqMemAlloc acts as if the heap refused every request.
 PV_EXPORT void pvTestRefuseHeap(int refuse);
+// While set, lookups read every probed candidate's entry and record, one by one, remembering nothing.
+PV_EXPORT void pvTestPlainProbes(int plain);
 // The four hash candidates of an rstring (values without their kind).
 PV_EXPORT void pvTestCandidates(const rstring* string, uint32_t out[4]);
 // The case table of the word index and its substring search (the pattern taken as it stands).
