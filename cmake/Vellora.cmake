@@ -135,23 +135,35 @@ function(vl_resources target script)
     set_target_properties(${target} PROPERTIES VL_RESOURCE_SCRIPT ${abs} VL_RESOURCE_BLOB ${res})
 endfunction()
 
-# vl_fuzz(<name> SOURCES <target.cpp> CODE <sources under test> INCLUDES <dirs> LINK <libs> CORPUS <folder>)
+# vl_fuzz(<name> SOURCES <target.cpp> CODE <sources under test> INCLUDES <dirs> LINK <libs> CORPUS <folder>
+#         [OBJECTS <object library> [<object library with coverage>]])
 # <name>_corpus feeds every file of the seed corpus to the target, with the code under test built under
 # AddressSanitizer and UBSan, and runs as a test. With clang, <name> is the libFuzzer program as well.
+# Code shared by several targets comes as object libraries built once: the first under the sanitizers,
+# the second (clang only) with the fuzzer's coverage as well.
 # Every fuzz target with its seed corpus, one "name folder" a line, for tools/fuzz.sh.
 file(WRITE ${CMAKE_BINARY_DIR}/fuzz-targets.txt "")
 function(vl_fuzz name)
     if(NOT VL_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(A "" "CORPUS" "SOURCES;CODE;INCLUDES;LINK" ${ARGN})
+    cmake_parse_arguments(A "" "CORPUS" "SOURCES;CODE;INCLUDES;LINK;OBJECTS" ${ARGN})
+    set(objects)
+    set(coverage_objects)
+    if(A_OBJECTS)
+        list(GET A_OBJECTS 0 objects)
+        list(LENGTH A_OBJECTS n)
+        if(n GREATER 1)
+            list(GET A_OBJECTS 1 coverage_objects)
+        endif()
+    endif()
     file(APPEND ${CMAKE_BINARY_DIR}/fuzz-targets.txt "${name} ${A_CORPUS}\n")
     set(san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_executable(${name}_corpus ${A_SOURCES} ${A_CODE} ${CMAKE_SOURCE_DIR}/cmake/FuzzDriver.cpp)
     target_include_directories(${name}_corpus PRIVATE ${A_INCLUDES})
     target_compile_options(${name}_corpus PRIVATE ${san})
     target_link_options(${name}_corpus PRIVATE ${san})
-    target_link_libraries(${name}_corpus PRIVATE ${A_LINK})
+    target_link_libraries(${name}_corpus PRIVATE ${objects} ${A_LINK})
     add_test(NAME ${name}.corpus COMMAND ${name}_corpus ${A_CORPUS})
     # Leaks inside outside libraries (font configuration) are not the reader's.
     set_tests_properties(${name}.corpus PROPERTIES
@@ -161,6 +173,6 @@ function(vl_fuzz name)
         target_include_directories(${name} PRIVATE ${A_INCLUDES})
         target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
         target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-        target_link_libraries(${name} PRIVATE ${A_LINK})
+        target_link_libraries(${name} PRIVATE ${coverage_objects} ${A_LINK})
     endif()
 endfunction()
