@@ -175,6 +175,15 @@ TEST_F(BinderTest, DocumentChangesKeepTabsAndContainers) {
     m_binder->OnDocumentChange(3, &front);
     EXPECT_EQ(m_binder->GetTabs().GetCurSel(), 2);
     EXPECT_EQ(m_binder->GetOpenContainer(), m_twenty);
+    // A bin goes while one of its objects is selected: the object went with it.
+    SCategory* bin = static_cast<SCategory*>(m_twenty->GetChild(4));
+    m_binder->SelectObject(static_cast<SOleObject*>(bin->GetChild(0)));
+    ASSERT_NE(m_binder->GetSelectedObject(), nullptr);
+    m_twenty->RemoveChild(4);
+    SRemovalNote binGone(m_twenty, bin, 4);
+    m_binder->OnDocumentChange(3, &binGone);
+    EXPECT_EQ(m_binder->GetSelectedObject(), nullptr);
+    EXPECT_EQ(m_binder->GetOpenContainer(), m_twenty);
     // The open one goes: back to the album level with tab 0.
     const int at = root.IndexOfChild(m_twenty);
     root.RemoveChild(at);
