@@ -249,6 +249,8 @@ TEST_F(BinderTest, AnAlbumWithoutCategoriesShowsTabZeroOnly) {
 }
 
 TEST_F(BinderTest, DropsGoToThePageOnTheirSideAndNeverLieAboutFailure) {
+    // 40 bins: three spreads, so a held drag can turn twice.
+    for (int i = 20; i < 40; ++i) m_twenty->AddChild(NewCategory("more"), -1);
     Make();
     COleDataSource files;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 8);
@@ -294,7 +296,14 @@ TEST_F(BinderTest, DropsGoToThePageOnTheirSideAndNeverLieAboutFailure) {
     VLDragStepForTest(forward.m_hWnd, VLDragStep::enter, &files, POINT{4, 4});
     EXPECT_EQ(VLDragStepForTest(forward.m_hWnd, VLDragStep::over, &files, POINT{4, 4}), DROPEFFECT_NONE);
     EXPECT_EQ(m_binder->GetSpread(), 1);
+    // Held on, one more spread every 400 ms.
+    for (int t = 0; t < 3; ++t) PumpTimers(100);
+    EXPECT_EQ(m_binder->GetSpread(), 1);
+    PumpTimers(100);
+    EXPECT_EQ(m_binder->GetSpread(), 2);
     VLDragStepForTest(forward.m_hWnd, VLDragStep::leave, &files, POINT{});
+    for (int t = 0; t < 8; ++t) PumpTimers(100);
+    EXPECT_EQ(m_binder->GetSpread(), 2) << "leaving stops the repeat";
 }
 
 TEST_F(BinderTest, TheRingsAndEdgesAreDrawnFromTheBitmaps) {
