@@ -134,8 +134,10 @@ void SCategoryTileWnd::OnDocumentChange(int hint, void* what) {
     if (hint == kHintChanged && what && what == m_pContainer) {
         ReadCounts();
         if (m_hWnd) Invalidate(TRUE);
-    } else if (hint == kHintReset) {
+    } else if (hint == kHintReset ||
+               (hint == kHintRemoved && what && static_cast<SRemovalNote*>(what)->m_pThing == m_pContainer)) {
         m_pContainer = nullptr;
+        if (hint == kHintRemoved && m_hWnd) Invalidate(TRUE);
     }
 }
 
@@ -240,7 +242,8 @@ int SSegmentWnd::Columns(SThing* item) {
         const CSize row = GetCategoryRowMetrics(rc.right).row;
         return row.cx > 0 ? rc.right / row.cx : 0;
     }
-    return GridColumns(rc.right, TileSize(nullptr).cx, kTilePitch);
+    return GridColumns(rc.right, STileWnd::GetFullSize(m_sizePicture, m_bShowIndicators, m_bIndicatorsBelow).cx,
+                       kTilePitch);
 }
 
 int SSegmentWnd::Rows(SThing* item) {
@@ -250,7 +253,8 @@ int SSegmentWnd::Rows(SThing* item) {
         const CategoryRowMetrics mx = GetCategoryRowMetrics(rc.right);
         return mx.R > 0 ? std::max(0, rc.bottom - mx.header) / mx.R : 0;
     }
-    return GridRows(rc.bottom, TileSize(nullptr).cy, kTilePitch);
+    return GridRows(rc.bottom, STileWnd::GetFullSize(m_sizePicture, m_bShowIndicators, m_bIndicatorsBelow).cy,
+                    kTilePitch);
 }
 
 int SSegmentWnd::TilesPerPage(SThing* item) {

@@ -264,6 +264,20 @@ void STileWnd::ShowSelection(SThing* item) {
 }
 
 void STileWnd::OnDocumentChange(int hint, void* what) {
+    if (hint == kHintRemoved && what && static_cast<SRemovalNote*>(what)->m_pThing == m_pContainer) {
+        // The bin itself went, and its objects with it: nothing to give back.
+        ForgetObjects(FALSE);
+        m_pContainer = nullptr;
+        m_bBinSelected = m_bPartSelected = FALSE;
+        if (m_hWnd) Invalidate(TRUE);
+        return;
+    }
+    if (hint == kHintReset) {
+        // Whatever was shown may be gone: no pointer is followed.
+        ForgetObjects(FALSE);
+        m_pContainer = nullptr;
+        return;
+    }
     SCategory* bin = GetBin();
     switch (hint) {
     case kHintAdded: {
@@ -288,9 +302,6 @@ void STileWnd::OnDocumentChange(int hint, void* what) {
         if (bin && changed && changed->GetParent() == bin && m_hWnd) Invalidate(TRUE);
         break;
     }
-    case kHintReset:
-        ForgetObjects(FALSE);
-        break;
     default: break;
     }
 }
