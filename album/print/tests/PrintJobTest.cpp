@@ -32,6 +32,7 @@ protected:
         std::vector<Position> starts;
         {
             SPrintJob job(&dc, &info, m_doc.get());
+            EXPECT_EQ(info.m_lpUserData, job.GetComposer());
             for (UINT p = 1; p < 2000; ++p) {
                 info.m_nCurPage = p;
                 info.m_bContinuePrinting = TRUE;
