@@ -32,6 +32,7 @@ protected:
         std::vector<Position> starts;
         {
             SPrintJob job(&dc, &info, m_doc.get());
+            EXPECT_EQ(info.m_lpUserData, job.GetComposer());
             for (UINT p = 1; p < 2000; ++p) {
                 info.m_nCurPage = p;
                 info.m_bContinuePrinting = TRUE;
@@ -349,13 +350,14 @@ TEST_F(PrintJob, AnEmptyThumbnailPrintsNoPicture) {
 // Print preview goes forward and back; every page is drawn from where the table says it starts.
 TEST_F(PrintJob, PreviewShowsAPageAgainAsItWasFirstShown) {
     SCategory* c = AddCategory("Preview", "Pages to go back to");
-    for (int b = 0; b < 6; ++b) {
+    for (int b = 0; b < 16; ++b) {
         SCategory* bin = AddBin(c, "Bin");
         AddObject(bin, "C:\\A.BMP", "Picture", LongWords(4).c_str(), "k");
         AddObject(bin, "C:\\B.WAV", "Sound", LongWords(6).c_str(), "k");
     }
-    ASSERT_GE(Layout().size(), 4u);
+    // The box font draws the same pixels on every machine; with it the catalogue still has 4 pages.
     VLSetDeterministicFont(TRUE);
+    ASSERT_GE(Layout().size(), 5u);
     struct Frame : CFrameWnd {
         void PostNcDestroy() override {}
     } frame;
@@ -392,10 +394,18 @@ TEST_F(PrintJob, PreviewShowsAPageAgainAsItWasFirstShown) {
         shown.push_back(render());
     }
     ASSERT_EQ(preview->GetCurrentPage(), 3u);
+    EXPECT_EQ(m_view.m_printed, (std::vector<UINT>{1, 2, 3}));
     preview->OnPrevPage();
     ASSERT_EQ(preview->GetCurrentPage(), 2u);
     const std::string again = render();
     EXPECT_TRUE(again == shown[1]);
+    // And forward again: page 3 as it was.
+    preview->OnNextPage();
+    ASSERT_EQ(preview->GetCurrentPage(), 3u);
+    const std::string third = render();
+    EXPECT_TRUE(third == shown[2]);
+    if (const char* dir = std::getenv("VL_LOOK_DIR"))
+        WriteNativeFile(std::string(dir) + "/preview_third.png", third);
     EXPECT_FALSE(shown[1] == shown[2]);
     EXPECT_FALSE(shown[0] == shown[1]);
     if (const char* dir = std::getenv("VL_LOOK_DIR"))
