@@ -460,12 +460,13 @@ TEST_F(SlideShow, TheShowCoversTheScreenInBlack) {
     std::vector<DWORD> pixels;
     int cx = 0, cy = 0;
     RECT where{};
-    EXPECT_EQ(Run({trips}, [&] {
-                  Pump(100);
-                  GetWindowRect(show->m_hWnd, &where);
-                  EXPECT_TRUE(VLComposeWindowForTest(show->m_hWnd, pixels, cx, cy));
-                  Type(VK_ESCAPE, "\x1b");
-              }),
+    EXPECT_EQ(Run({trips},
+                  [&] {
+                      Pump(100);
+                      GetWindowRect(show->m_hWnd, &where);
+                      EXPECT_TRUE(VLComposeWindowForTest(show->m_hWnd, pixels, cx, cy));
+                      Type(VK_ESCAPE, "\x1b");
+                  }),
               IDCANCEL);
     EXPECT_EQ(where.left, 0);
     EXPECT_EQ(where.top, 0);
