@@ -6,6 +6,7 @@
 #include "slides/SSlideShowDialog.h"
 
 #include "base/Handle.h"
+#include "gdi/SystemMetrics.h"
 #include "ui/UiTestHooks.h"
 
 #include <gtest/gtest.h>
@@ -451,4 +452,28 @@ TEST_F(SlideShow, AFailingPictureCallEndsTheShow) {
     EXPECT_EQ(Texts(),
               (std::vector<std::string>{"AttachSlideWindow(window, 5)",
                                         "ShowSlideFile('C:\\PICS\\A.BMP', '', 0, 0)", "SetSlideMode(0)"}));
+}
+
+TEST_F(SlideShow, TheShowCoversTheScreenInBlack) {
+    SCategory* trips = AddCategory("Trips", {{"Alps", {"A.BMP"}}});
+    show->m_bWait = TRUE;
+    std::vector<DWORD> pixels;
+    int cx = 0, cy = 0;
+    RECT where{};
+    EXPECT_EQ(Run({trips},
+                  [&] {
+                      Pump(100);
+                      GetWindowRect(show->m_hWnd, &where);
+                      EXPECT_TRUE(VLComposeWindowForTest(show->m_hWnd, pixels, cx, cy));
+                      Type(VK_ESCAPE, "\x1b");
+                  }),
+              IDCANCEL);
+    EXPECT_EQ(where.left, 0);
+    EXPECT_EQ(where.top, 0);
+    EXPECT_EQ(cx, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(cy, GetSystemMetrics(SM_CYSCREEN));
+    size_t black = 0;
+    for (DWORD p : pixels)
+        black += (p & 0xFFFFFF) == 0;
+    EXPECT_EQ(black, pixels.size()) << "no caption, no frame, no controls: all black";
 }

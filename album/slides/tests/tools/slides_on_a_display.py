@@ -108,9 +108,13 @@ try:
                      "options wait 1 seconds 0 repeat 0 sounds 0 transition 1", "show"], lines
 
     def slide(name, colour):
-        im = shot(name)
-        w, h = im.size
-        centre, corner = im.getpixel((w // 2, h // 2)), im.getpixel((8, 8))
+        # A busy machine may take a moment to paint the next slide.
+        for _ in range(10):
+            im = shot(name)
+            w, h = im.size
+            centre, corner = im.getpixel((w // 2, h // 2)), im.getpixel((8, 8))
+            if near(centre, colour):
+                break
         assert near(centre, colour), (name, centre, colour)
         assert near(corner, (0, 0, 0)), (name, corner)
         # The picture is not enlarged: its white frame lies 240 pixels left of the centre.
