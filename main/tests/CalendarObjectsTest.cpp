@@ -381,6 +381,19 @@ TEST_F(CalendarObjects, TheOrderCommandsRestackAndMarkTheDocument) {
     }
 }
 
+// A right click on a day cell opens the day's menu; Paste there pastes at that day.
+TEST_F(CalendarObjects, TheDayMenuHoldsTheCalendarCommands) {
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(13));
+    CMenu* popup = menu.GetSubMenu(0);
+    ASSERT_NE(popup, nullptr);
+    std::vector<UINT> ids;
+    for (UINT i = 0; i < popup->GetMenuItemCount(); ++i)
+        ids.push_back(popup->GetMenuItemID(int(i)));
+    EXPECT_EQ(ids, (std::vector<UINT>{ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR, ID_UNLINK_OCCURRENCE,
+                                      ID_HIDE_EVENTS, ID_COPY_CALENDAR, ID_EVENT_PROPERTIES}));
+}
+
 // The object menu's "Move  Object" items reach the view's order commands.
 TEST_F(CalendarObjects, TheObjectMenuRestacksTheSelectedObject) {
     CMenu menu;
@@ -890,6 +903,11 @@ TEST_F(CalendarTransfer, TriedByAPerson) {
     if (CWnd* frame = AfxGetMainWnd()) {
         frame->ShowWindow(SW_SHOWMAXIMIZED);
         frame->UpdateWindow();
+    }
+    // The calendar's window in front, filling the frame; the list's window stays behind it.
+    if (CFrameWnd* child = m_view->GetParentFrame()) {
+        child->ActivateFrame(SW_SHOWMAXIMIZED);
+        child->SetActiveView(m_view);
     }
     // The calendar's last hit stays what the person made it.
     auto tell = [&] {
