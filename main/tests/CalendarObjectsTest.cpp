@@ -975,3 +975,69 @@ TEST_F(CalendarTransfer, TriedByAPerson) {
     VLRegisterItemServer(kNotesClass, nullptr);
     delete notes;
 }
+
+// One of two programs on one display (the script objects_between_processes.py): "here" holds an object and
+// an event, "there" an event at the same list and slot. The object is dragged from here to there with the
+// real mouse; then there's event goes on the clipboard and here pastes it.
+TEST_F(CalendarTransfer, OneSideOfADragBetweenProcesses) {
+    const char* role = std::getenv("VL_DRAG_PEER");
+    const char* dir = std::getenv("VL_DRAG_DIR");
+    if (!role || !dir) GTEST_SKIP() << "run by the two-process script";
+    const bool here = std::string(role) == "here";
+    const std::string base = std::string(dir) + "/" + role;
+    VLEvent* event = AddEvent("Choir", 1);
+    if (here) AddObject(CRect(40, -40, 240, -190));
+    VLClearModalScripts();
+    VLSetUnansweredModalHandler(nullptr);
+    if (CWnd* frame = AfxGetMainWnd()) {
+        frame->MoveWindow(here ? 0 : 512, 0, 512, 760);
+        frame->ShowWindow(SW_SHOW);
+    }
+    if (CFrameWnd* child = m_view->GetParentFrame()) {
+        child->ActivateFrame(SW_SHOWMAXIMIZED);
+        child->SetActiveView(m_view);
+    }
+    m_view->InvalidateRect(nullptr, TRUE);
+    m_view->UpdateWindow();
+    const CPoint day = FreeDayPoint(m_key + 3);
+    std::string where = "day " + std::to_string(day.x) + " " + std::to_string(day.y) + "\n";
+    for (POSITION pos = m_doc->GetStartPosition(); pos;)
+        if (auto* item = dynamic_cast<CRectItem*>(m_doc->GetNextItem(pos))) {
+            CRect r = item->m_rect;
+            m_view->ObjectToClient(r);
+            CPoint centre = r.CenterPoint();
+            m_view->ClientToScreen(&centre);
+            where += "object " + std::to_string(centre.x) + " " + std::to_string(centre.y) + "\n";
+        }
+    CPoint middle(256, 380);
+    where += "window " + std::to_string(middle.x + (here ? 0 : 512)) + " " + std::to_string(middle.y) + "\n";
+    WriteNativeFile(base + ".where", where);
+    const size_t beeps = VLBeepValues().size();
+    MSG m;
+    auto exists = [](const std::string& f) { return ::access(f.c_str(), F_OK) == 0; };
+    for (int ticks = 0; ticks < 6000 && !exists(std::string(dir) + "/stop"); ++ticks) {
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+            if (!App().PreTranslateMessage(&m)) {
+                TranslateMessage(&m);
+                DispatchMessage(&m);
+            }
+        if (!here && exists(std::string(dir) + "/copy") && !exists(base + ".copied")) {
+            auto* source = new COleDataSource;
+            source->CacheGlobalData(CLIPFORMAT(CCalendarView::s_cfEvents), CCalendarView::EventRecord(*event));
+            source->SetClipboard();
+            WriteNativeFile(base + ".copied", "");
+        }
+        if (here && exists(std::string(dir) + "/paste") && !exists(base + ".pasted")) {
+            m_view->m_lastRightClick = day;
+            m_view->SendMessage(WM_COMMAND, ID_EDIT_PASTE);
+            WriteNativeFile(base + ".pasted", "");
+        }
+        ::usleep(10000);
+    }
+    std::string report = "objects " + std::to_string(m_doc->GetItemCount()) + "\ndays";
+    for (DWORD d : Days(event))
+        report += " " + std::to_string(d - m_key);
+    report += "\nbeeps " + std::to_string(VLBeepValues().size() - beeps) + "\nmodified " +
+              std::to_string(m_doc->IsModified()) + "\n";
+    WriteNativeFile(base + ".report", report);
+}
