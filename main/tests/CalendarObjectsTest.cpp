@@ -321,6 +321,32 @@ TEST_F(CalendarObjects, PastedObjectsWithoutAPointStepClearOfEachOther) {
     EXPECT_EQ(item->m_rect.TopLeft(), point);
 }
 
+// A picture from another program with an object descriptor takes the descriptor's size (HIMETRIC to
+// hundredths of an inch); a descriptor without a size leaves it to the picture.
+TEST_F(CalendarObjects, APastedPictureTakesTheSizeItsDescriptorGives) {
+    struct Case {
+        SIZE size;
+        LONG width, height;
+    } cases[] = {{{5080, 2540}, 200, 100}, {{254, 508}, 10, 20}, {{0, 2540}, 100, 100}, {{-5080, 2540}, 100, 100}};
+    for (const Case& c : cases) {
+        PictureData picture;
+        OBJECTDESCRIPTOR desc{};
+        desc.cbSize = sizeof desc;
+        desc.dwDrawAspect = DVASPECT_CONTENT;
+        desc.sizel = c.size;
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof desc);
+        std::memcpy(GlobalLock(block), &desc, sizeof desc);
+        GlobalUnlock(block);
+        picture.source.CacheGlobalData(CLIPFORMAT(CCalendarView::s_cfObjectDescriptor), block);
+        CPoint at(100, -100);
+        CRectItem* item = m_view->DoPasteItem(FALSE, &picture.data, &at, 0);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->m_rect.TopLeft(), at);
+        EXPECT_EQ(item->m_rect.Width(), c.width) << c.size.cx << " x " << c.size.cy;
+        EXPECT_EQ(item->m_rect.top - item->m_rect.bottom, c.height) << c.size.cx << " x " << c.size.cy;
+    }
+}
+
 TEST_F(CalendarObjects, DataNoObjectCanBeMadeFromLeavesTheDocumentAlone) {
     AddObject(CRect(10, -10, 110, -110));
     m_doc->SetModifiedFlag(FALSE);
@@ -670,6 +696,44 @@ TEST_F(CalendarTransfer, WhatDragOverShowsForEachKindOfData) {
     // A text drop takes nothing, so a source that moves its text keeps it.
     EXPECT_EQ(Drop(text, day), DROPEFFECT(DROPEFFECT_NONE));
     EXPECT_EQ(Days(event), (std::vector<DWORD>{m_key}));
+}
+
+// While an object is dragged over the page a focus rectangle of its size follows the pointer, less the
+// offset it is held by; leaving takes it away and leaves the page as it was.
+TEST_F(CalendarTransfer, TheFeedbackRectangleFollowsTheDragAndGoesAgain) {
+    CRectItem* item = AddObject(CRect(10, -10, 110, -110));
+    CPoint offset(MulDiv(10, 2540, 96), MulDiv(10, 2540, 96));
+    CSize size(MulDiv(96, 2540, 96), MulDiv(48, 2540, 96));
+    std::unique_ptr<COleDataSource> source(item->OnGetClipboardData(TRUE, &offset, &size));
+    // Something has drawn on the window's DC with the page's own mapping first.
+    CRect any(0, 0, 10, 10);
+    m_view->ObjectToClient(any);
+    m_view->UpdateWindow();
+    auto row = [&](int y, int x0, int x1) {
+        std::vector<DWORD> pixels;
+        int cx = 0, cy = 0;
+        EXPECT_TRUE(VLComposeWindowForTest(m_view->m_hWnd, pixels, cx, cy));
+        std::vector<DWORD> out;
+        for (int x = x0; x < x1 && y < cy; ++x)
+            out.push_back(pixels[size_t(y) * cx + x]);
+        return out;
+    };
+    CRect client;
+    m_view->GetClientRect(&client);
+    const CPoint at = client.CenterPoint() - CSize(48, 24);
+    // The rectangle's top edge: 96 pixels from the pointer less the 10-pixel hold.
+    const std::vector<DWORD> before = row(at.y - 10 + 5, at.x - 10 + 5, at.x - 10 + 5 + 96);
+    VLDragStepForTest(m_view->m_hWnd, VLDragStep::enter, source.get(), at);
+    VLDragStepForTest(m_view->m_hWnd, VLDragStep::over, source.get(), at + CSize(5, 5));
+    const std::vector<DWORD> during = row(at.y - 10 + 5, at.x - 10 + 5, at.x - 10 + 5 + 96);
+    int changed = 0;
+    for (size_t i = 0; i < before.size(); ++i)
+        changed += during[i] != before[i];
+    EXPECT_GT(changed, 30) << "a dotted edge along the top " << m_view->m_prevDropEffect << " at "
+                           << m_view->m_dragPoint.x << "," << m_view->m_dragPoint.y << " size "
+                           << m_view->m_dragSize.cx << "x" << m_view->m_dragSize.cy;
+    VLDragStepForTest(m_view->m_hWnd, VLDragStep::leave, source.get(), at);
+    EXPECT_EQ(row(at.y - 10 + 5, at.x - 10 + 5, at.x - 10 + 5 + 96), before);
 }
 
 TEST_F(CalendarTransfer, EventRecordsThatNoLongerNameTheirEventChangeNothing) {

@@ -59,7 +59,7 @@ def grab(name):
     return im.convert("RGB")
 
 
-def drag(x0, y0, x1, y1):
+def drag(x0, y0, x1, y1, midway=None):
     xdo("mousemove", str(x0), str(y0))
     time.sleep(0.3)
     xdo("mousedown", "1")
@@ -67,6 +67,8 @@ def drag(x0, y0, x1, y1):
     for i in range(1, steps + 1):
         xdo("mousemove", str(x0 + (x1 - x0) * i // steps), str(y0 + (y1 - y0) * i // steps))
         time.sleep(0.05)
+        if midway and i == steps // 2:
+            grab(midway)                        # the drop's feedback rectangle while the button is held
     time.sleep(0.3)
     xdo("mouseup", "1")
     time.sleep(0.8)
@@ -147,7 +149,7 @@ try:
     grab("2-note-added.png")
     assert len(w["obj"]) == 1 and w["obj"][0][1], w
     (l, t, r, b), _ = w["obj"][0]
-    drag((l + r) // 2, (t + b) // 2, (l + r) // 2 + 160, (t + b) // 2 + 120)
+    drag((l + r) // 2, (t + b) // 2, (l + r) // 2 + 160, (t + b) // 2 + 120, "2b-note-dragged-midway.png")
     w = where()
     grab("3-note-moved.png")
     (l2, t2, r2, b2), _ = w["obj"][0]
@@ -180,6 +182,15 @@ try:
     grab("9-brought-to-front.png")
     seen.append("order after Bring To Front: " + " ".join("%s" % (o[0],) for o in w["obj"]))
     assert w["obj"][-1][0] == (l3, t3, r3, b3), w
+
+    # A double click on the inserted object runs its primary verb: it shows in its server, hatched.
+    (l4, t4, r4, b4), _ = w["obj"][0]
+    xdo("mousemove", str((l4 + r4) // 2), str((t4 + b4) // 2), "click", "--repeat", "2", "--delay", "80", "1")
+    time.sleep(0.8)
+    to_front(frame)
+    w = where()
+    grab("9a-double-clicked.png")
+    assert w["obj"][0][1], w                    # the object clicked is the selected one
 
     # An occurrence cut and pasted back on its day through the day's menu.
     occ = w["occ"][0]
