@@ -734,6 +734,12 @@ TEST_F(CalendarTransfer, TheFeedbackRectangleFollowsTheDragAndGoesAgain) {
                            << m_view->m_dragSize.cx << "x" << m_view->m_dragSize.cy;
     VLDragStepForTest(m_view->m_hWnd, VLDragStep::leave, source.get(), at);
     EXPECT_EQ(row(at.y - 10 + 5, at.x - 10 + 5, at.x - 10 + 5 + 96), before);
+
+    // A scroll takes the rectangle away first.
+    VLDragStepForTest(m_view->m_hWnd, VLDragStep::enter, source.get(), at + CSize(5, 5));
+    ASSERT_NE(m_view->m_prevDropEffect, 0u);
+    m_view->OnScrollBy(CSize(0, 10), TRUE);
+    EXPECT_EQ(m_view->m_prevDropEffect, 0u);
 }
 
 TEST_F(CalendarTransfer, EventRecordsThatNoLongerNameTheirEventChangeNothing) {
