@@ -107,15 +107,19 @@ void DragOver(benchmark::State& state, bool withEvents) {
     CRect client;
     page.view->GetClientRect(&client);
     page.view->OnDragEnter(&data, MK_LBUTTON_STATE, client.CenterPoint());
-    int step = 0;
+    int step = 0, droppable = 0;
     for (auto _ : state) {
         // The pointer wanders over the page, a new point each step.
         CPoint p(client.left + 20 + (step * 37) % (client.Width() - 40),
                  client.top + 20 + (step * 53) % (client.Height() - 40));
         ++step;
-        benchmark::DoNotOptimize(page.view->OnDragOver(&data, MK_LBUTTON_STATE, p));
+        const DWORD effect = page.view->OnDragOver(&data, MK_LBUTTON_STATE, p);
+        if (effect != DROPEFFECT_NONE) ++droppable;
     }
     page.view->OnDragLeave();
+    // Over day cells (events) or anywhere in the window (an object) the drop is taken.
+    state.counters["droppable_share"] = step ? double(droppable) / step : 0.0;
+    state.counters["objects"] = double(page.doc->GetItemCount());
 }
 
 void BM_DragOverEventsOnMonthPage(benchmark::State& state) {

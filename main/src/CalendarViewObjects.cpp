@@ -55,9 +55,12 @@ template <class Convert> void CCalendarView::ThroughObjectDC(Convert convert) {
     if (!h) return;
     CDC dc;
     dc.Attach(h);
+    // The window's one DC goes back as it was, for whoever draws on it next.
+    const int saved = dc.SaveDC();
     SetupDC(&dc);
     ObjectMapping(dc);
     convert(dc);
+    dc.RestoreDC(saved);
     dc.Detach();
     ::ReleaseDC(m_hWnd, h);
 }

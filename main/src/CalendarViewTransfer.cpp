@@ -178,19 +178,29 @@ void CCalendarView::ReadDragDescriptor(COleDataObject& data) {
     screen.HIMETRICtoDP(&m_dragOffset);
 }
 
-void CCalendarView::EraseDragFeedback() {
-    if (!m_prevDropEffect) return;
-    m_prevDropEffect = 0;
+void CCalendarView::DrawDragFeedback(const CRect& rect) {
     if (!m_hWnd) return;
     HDC h = ::GetDC(m_hWnd);
     if (!h) return;
     CDC dc;
     dc.Attach(h);
-    // The focus rectangle is drawn inverted: drawing it again takes it away.
-    CRect rect(m_dragPoint, CSize(std::max<LONG>(m_dragSize.cx, 1), std::max<LONG>(m_dragSize.cy, 1)));
+    // The window's DC keeps whatever mapping its last user left; the rectangle is in client pixels.
+    const int saved = dc.SaveDC();
+    dc.SetMapMode(MM_TEXT);
+    dc.SetWindowOrg(0, 0);
+    dc.SetViewportOrg(0, 0);
     dc.DrawFocusRect(&rect);
+    dc.RestoreDC(saved);
     dc.Detach();
     ::ReleaseDC(m_hWnd, h);
+}
+
+void CCalendarView::EraseDragFeedback() {
+    if (!m_prevDropEffect) return;
+    m_prevDropEffect = 0;
+    // The focus rectangle is drawn inverted: drawing it again takes it away.
+    DrawDragFeedback(
+        CRect(m_dragPoint, CSize(std::max<LONG>(m_dragSize.cx, 1), std::max<LONG>(m_dragSize.cy, 1))));
 }
 
 BOOL CCalendarView::PointOnDayCell(CPoint point) {
@@ -225,15 +235,8 @@ DWORD CCalendarView::OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, C
     if (point == m_dragPoint) return effect;
     EraseDragFeedback();
     m_prevDropEffect = effect;
-    if (effect != DROPEFFECT_NONE && m_hWnd) {
-        if (HDC h = ::GetDC(m_hWnd)) {
-            CDC dc;
-            dc.Attach(h);
-            CRect focus(point, size);
-            dc.DrawFocusRect(&focus);
-            dc.Detach();
-            ::ReleaseDC(m_hWnd, h);
-        }
+    if (effect != DROPEFFECT_NONE) {
+        DrawDragFeedback(CRect(point, size));
         m_dragPoint = point;
     }
     return effect;

@@ -321,6 +321,32 @@ TEST_F(CalendarObjects, PastedObjectsWithoutAPointStepClearOfEachOther) {
     EXPECT_EQ(item->m_rect.TopLeft(), point);
 }
 
+// A picture from another program with an object descriptor takes the descriptor's size (HIMETRIC to
+// hundredths of an inch); a descriptor without a size leaves it to the picture.
+TEST_F(CalendarObjects, APastedPictureTakesTheSizeItsDescriptorGives) {
+    struct Case {
+        SIZE size;
+        LONG width, height;
+    } cases[] = {{{5080, 2540}, 200, 100}, {{254, 508}, 10, 20}, {{0, 2540}, 100, 100}, {{-5080, 2540}, 100, 100}};
+    for (const Case& c : cases) {
+        PictureData picture;
+        OBJECTDESCRIPTOR desc{};
+        desc.cbSize = sizeof desc;
+        desc.dwDrawAspect = DVASPECT_CONTENT;
+        desc.sizel = c.size;
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof desc);
+        std::memcpy(GlobalLock(block), &desc, sizeof desc);
+        GlobalUnlock(block);
+        picture.source.CacheGlobalData(CLIPFORMAT(CCalendarView::s_cfObjectDescriptor), block);
+        CPoint at(100, -100);
+        CRectItem* item = m_view->DoPasteItem(FALSE, &picture.data, &at, 0);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->m_rect.TopLeft(), at);
+        EXPECT_EQ(item->m_rect.Width(), c.width) << c.size.cx << " x " << c.size.cy;
+        EXPECT_EQ(item->m_rect.top - item->m_rect.bottom, c.height) << c.size.cx << " x " << c.size.cy;
+    }
+}
+
 TEST_F(CalendarObjects, DataNoObjectCanBeMadeFromLeavesTheDocumentAlone) {
     AddObject(CRect(10, -10, 110, -110));
     m_doc->SetModifiedFlag(FALSE);
@@ -379,6 +405,19 @@ TEST_F(CalendarObjects, TheOrderCommandsRestackAndMarkTheDocument) {
         EXPECT_TRUE(m_doc->IsModified());
         EXPECT_EQ(m_view->m_pSelection, nullptr) << "the restacked object is let go";
     }
+}
+
+// A right click on a day cell opens the day's menu; Paste there pastes at that day.
+TEST_F(CalendarObjects, TheDayMenuHoldsTheCalendarCommands) {
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(13));
+    CMenu* popup = menu.GetSubMenu(0);
+    ASSERT_NE(popup, nullptr);
+    std::vector<UINT> ids;
+    for (UINT i = 0; i < popup->GetMenuItemCount(); ++i)
+        ids.push_back(popup->GetMenuItemID(int(i)));
+    EXPECT_EQ(ids, (std::vector<UINT>{ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR, ID_UNLINK_OCCURRENCE,
+                                      ID_HIDE_EVENTS, ID_COPY_CALENDAR, ID_EVENT_PROPERTIES}));
 }
 
 // The object menu's "Move  Object" items reach the view's order commands.
@@ -659,6 +698,50 @@ TEST_F(CalendarTransfer, WhatDragOverShowsForEachKindOfData) {
     EXPECT_EQ(Days(event), (std::vector<DWORD>{m_key}));
 }
 
+// While an object is dragged over the page a focus rectangle of its size follows the pointer, less the
+// offset it is held by; leaving takes it away and leaves the page as it was.
+TEST_F(CalendarTransfer, TheFeedbackRectangleFollowsTheDragAndGoesAgain) {
+    CRectItem* item = AddObject(CRect(10, -10, 110, -110));
+    CPoint offset(MulDiv(10, 2540, 96), MulDiv(10, 2540, 96));
+    CSize size(MulDiv(96, 2540, 96), MulDiv(48, 2540, 96));
+    std::unique_ptr<COleDataSource> source(item->OnGetClipboardData(TRUE, &offset, &size));
+    // Something has drawn on the window's DC with the page's own mapping first.
+    CRect any(0, 0, 10, 10);
+    m_view->ObjectToClient(any);
+    m_view->UpdateWindow();
+    auto row = [&](int y, int x0, int x1) {
+        std::vector<DWORD> pixels;
+        int cx = 0, cy = 0;
+        EXPECT_TRUE(VLComposeWindowForTest(m_view->m_hWnd, pixels, cx, cy));
+        std::vector<DWORD> out;
+        for (int x = x0; x < x1 && y < cy; ++x)
+            out.push_back(pixels[size_t(y) * cx + x]);
+        return out;
+    };
+    CRect client;
+    m_view->GetClientRect(&client);
+    const CPoint at = client.CenterPoint() - CSize(48, 24);
+    // The rectangle's top edge: 96 pixels from the pointer less the 10-pixel hold.
+    const std::vector<DWORD> before = row(at.y - 10 + 5, at.x - 10 + 5, at.x - 10 + 5 + 96);
+    VLDragStepForTest(m_view->m_hWnd, VLDragStep::enter, source.get(), at);
+    VLDragStepForTest(m_view->m_hWnd, VLDragStep::over, source.get(), at + CSize(5, 5));
+    const std::vector<DWORD> during = row(at.y - 10 + 5, at.x - 10 + 5, at.x - 10 + 5 + 96);
+    int changed = 0;
+    for (size_t i = 0; i < before.size(); ++i)
+        changed += during[i] != before[i];
+    EXPECT_GT(changed, 30) << "a dotted edge along the top " << m_view->m_prevDropEffect << " at "
+                           << m_view->m_dragPoint.x << "," << m_view->m_dragPoint.y << " size "
+                           << m_view->m_dragSize.cx << "x" << m_view->m_dragSize.cy;
+    VLDragStepForTest(m_view->m_hWnd, VLDragStep::leave, source.get(), at);
+    EXPECT_EQ(row(at.y - 10 + 5, at.x - 10 + 5, at.x - 10 + 5 + 96), before);
+
+    // A scroll takes the rectangle away first.
+    VLDragStepForTest(m_view->m_hWnd, VLDragStep::enter, source.get(), at + CSize(5, 5));
+    ASSERT_NE(m_view->m_prevDropEffect, 0u);
+    m_view->OnScrollBy(CSize(0, 10), TRUE);
+    EXPECT_EQ(m_view->m_prevDropEffect, 0u);
+}
+
 TEST_F(CalendarTransfer, EventRecordsThatNoLongerNameTheirEventChangeNothing) {
     VLEvent* keep = AddEvent("Choir", 1);
     const std::string record = Bytes(CCalendarView::EventRecord(*keep));
@@ -891,6 +974,11 @@ TEST_F(CalendarTransfer, TriedByAPerson) {
         frame->ShowWindow(SW_SHOWMAXIMIZED);
         frame->UpdateWindow();
     }
+    // The calendar's window in front, filling the frame; the list's window stays behind it.
+    if (CFrameWnd* child = m_view->GetParentFrame()) {
+        child->ActivateFrame(SW_SHOWMAXIMIZED);
+        child->SetActiveView(m_view);
+    }
     // The calendar's last hit stays what the person made it.
     auto tell = [&] {
         CCalendarHitTest* last = m_view->LastHitTestResult();
@@ -956,4 +1044,70 @@ TEST_F(CalendarTransfer, TriedByAPerson) {
     WriteNativeFile(state, out);
     VLRegisterItemServer(kNotesClass, nullptr);
     delete notes;
+}
+
+// One of two programs on one display (the script objects_between_processes.py): "here" holds an object and
+// an event, "there" an event at the same list and slot. The object is dragged from here to there with the
+// real mouse; then there's event goes on the clipboard and here pastes it.
+TEST_F(CalendarTransfer, OneSideOfADragBetweenProcesses) {
+    const char* role = std::getenv("VL_DRAG_PEER");
+    const char* dir = std::getenv("VL_DRAG_DIR");
+    if (!role || !dir) GTEST_SKIP() << "run by the two-process script";
+    const bool here = std::string(role) == "here";
+    const std::string base = std::string(dir) + "/" + role;
+    VLEvent* event = AddEvent("Choir", 1);
+    if (here) AddObject(CRect(40, -40, 240, -190));
+    VLClearModalScripts();
+    VLSetUnansweredModalHandler(nullptr);
+    if (CWnd* frame = AfxGetMainWnd()) {
+        frame->MoveWindow(here ? 0 : 512, 0, 512, 760);
+        frame->ShowWindow(SW_SHOW);
+    }
+    if (CFrameWnd* child = m_view->GetParentFrame()) {
+        child->ActivateFrame(SW_SHOWMAXIMIZED);
+        child->SetActiveView(m_view);
+    }
+    m_view->InvalidateRect(nullptr, TRUE);
+    m_view->UpdateWindow();
+    const CPoint day = FreeDayPoint(m_key + 3);
+    std::string where = "day " + std::to_string(day.x) + " " + std::to_string(day.y) + "\n";
+    for (POSITION pos = m_doc->GetStartPosition(); pos;)
+        if (auto* item = dynamic_cast<CRectItem*>(m_doc->GetNextItem(pos))) {
+            CRect r = item->m_rect;
+            m_view->ObjectToClient(r);
+            CPoint centre = r.CenterPoint();
+            m_view->ClientToScreen(&centre);
+            where += "object " + std::to_string(centre.x) + " " + std::to_string(centre.y) + "\n";
+        }
+    CPoint middle(256, 380);
+    where += "window " + std::to_string(middle.x + (here ? 0 : 512)) + " " + std::to_string(middle.y) + "\n";
+    WriteNativeFile(base + ".where", where);
+    const size_t beeps = VLBeepValues().size();
+    MSG m;
+    auto exists = [](const std::string& f) { return ::access(f.c_str(), F_OK) == 0; };
+    for (int ticks = 0; ticks < 6000 && !exists(std::string(dir) + "/stop"); ++ticks) {
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+            if (!App().PreTranslateMessage(&m)) {
+                TranslateMessage(&m);
+                DispatchMessage(&m);
+            }
+        if (!here && exists(std::string(dir) + "/copy") && !exists(base + ".copied")) {
+            auto* source = new COleDataSource;
+            source->CacheGlobalData(CLIPFORMAT(CCalendarView::s_cfEvents), CCalendarView::EventRecord(*event));
+            source->SetClipboard();
+            WriteNativeFile(base + ".copied", "");
+        }
+        if (here && exists(std::string(dir) + "/paste") && !exists(base + ".pasted")) {
+            m_view->m_lastRightClick = day;
+            m_view->SendMessage(WM_COMMAND, ID_EDIT_PASTE);
+            WriteNativeFile(base + ".pasted", "");
+        }
+        ::usleep(10000);
+    }
+    std::string report = "objects " + std::to_string(m_doc->GetItemCount()) + "\ndays";
+    for (DWORD d : Days(event))
+        report += " " + std::to_string(d - m_key);
+    report += "\nbeeps " + std::to_string(VLBeepValues().size() - beeps) + "\nmodified " +
+              std::to_string(m_doc->IsModified()) + "\n";
+    WriteNativeFile(base + ".report", report);
 }

@@ -43,6 +43,13 @@ def where(timeout=30):
     return got
 
 
+def to_front(wid):
+    """Without a window manager the frame is raised and given the focus by hand."""
+    for verb in ("windowraise", "windowfocus"):
+        subprocess.run(["xdotool", verb, wid], env=env, timeout=20, capture_output=True)
+    time.sleep(0.8)
+
+
 def grab(name):
     time.sleep(1.0)
     im = ImageGrab.grab(xdisplay=env["DISPLAY"])
@@ -52,7 +59,7 @@ def grab(name):
     return im.convert("RGB")
 
 
-def drag(x0, y0, x1, y1):
+def drag(x0, y0, x1, y1, midway=None):
     xdo("mousemove", str(x0), str(y0))
     time.sleep(0.3)
     xdo("mousedown", "1")
@@ -60,6 +67,8 @@ def drag(x0, y0, x1, y1):
     for i in range(1, steps + 1):
         xdo("mousemove", str(x0 + (x1 - x0) * i // steps), str(y0 + (y1 - y0) * i // steps))
         time.sleep(0.05)
+        if midway and i == steps // 2:
+            grab(midway)                        # the drop's feedback rectangle while the button is held
     time.sleep(0.3)
     xdo("mouseup", "1")
     time.sleep(0.8)
@@ -74,6 +83,38 @@ def keys(*k):
     for each in k:
         xdo("key", each)
         time.sleep(0.4)
+
+
+def windows():
+    """The program's visible top-level windows: id -> (x, y, width, height)."""
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "vltest"], env=env,
+                         capture_output=True, text=True).stdout
+    found = {}
+    for wid in out.split():
+        v = dict(line.split("=") for line in xdo("getwindowgeometry", "--shell", wid).split())
+        found[wid] = (int(v["X"]), int(v["Y"]), int(v["WIDTH"]), int(v["HEIGHT"]))
+    return found
+
+
+def new_window(before, timeout=10):
+    end = time.time() + timeout
+    while time.time() < end:
+        fresh = {k: v for k, v in windows().items() if k not in before}
+        if fresh:
+            time.sleep(0.5)
+            return next(iter(fresh.items()))
+        time.sleep(0.2)
+    sys.exit("no window came up")
+
+
+def pick(before, item, name=None):
+    """Clicks item (from 0, 18 pixels each) of the pop-up that came up since before."""
+    wid, (x, y, _, _) = new_window(before)
+    if name:
+        grab(name)
+    now = windows()
+    click(x + 40, y + int(11 + 18 * item))
+    return now
 
 
 def main_window(timeout=60):
@@ -100,14 +141,15 @@ try:
     frame = main_window()
     grab("1-page.png")
 
-    keys("alt+t", "n")                          # Tools, Add a Note
-    xdo("windowactivate", frame)
-    time.sleep(0.8)
+    before = windows()
+    click(311, 31)                              # Tools
+    pick(before, 2, "2a-tools-menu.png")        # Add a Note
+    to_front(frame)
     w = where()
     grab("2-note-added.png")
     assert len(w["obj"]) == 1 and w["obj"][0][1], w
     (l, t, r, b), _ = w["obj"][0]
-    drag((l + r) // 2, (t + b) // 2, (l + r) // 2 + 160, (t + b) // 2 + 120)
+    drag((l + r) // 2, (t + b) // 2, (l + r) // 2 + 160, (t + b) // 2 + 120, "2b-note-dragged-midway.png")
     w = where()
     grab("3-note-moved.png")
     (l2, t2, r2, b2), _ = w["obj"][0]
@@ -121,25 +163,34 @@ try:
     seen.append("resized from %dx%d to %dx%d" % (r2 - l2, b2 - t2, r3 - l3, b3 - t3))
     assert r3 - l3 > r2 - l2 + 40 and b3 - t3 > b2 - t2 + 25, (l2, t2, r2, b2, l3, t3, r3, b3)
 
-    keys("alt+g", "o")                          # Go to, Insert Object
+    before = windows()
+    click(92, 31)                               # Go to
+    pick(before, 6.5, "5a-goto-menu.png")       # Insert Object, below a separator
     grab("5-insert-object.png")
     keys("Return")
-    xdo("windowactivate", frame)
-    time.sleep(0.8)
+    to_front(frame)
     w = where()
     grab("6-object-inserted.png")
     assert len(w["obj"]) == 2, w
 
     # The first object (below the new one) to the front from its own menu.
+    before = windows()
     click((l3 + r3) // 2, b3 - 6, "3")
-    grab("7-object-menu.png")
-    keys("Up", "Up", "Right")                   # up from the bottom to "Move  Object", into its submenu
-    grab("8-move-object-menu.png")
-    keys("Return")                              # Bring To Front
+    before = pick(before, 5, "7-object-menu.png")   # "Move  Object"
+    pick(before, 0, "8-move-object-menu.png")       # Bring To Front
     w = where()
     grab("9-brought-to-front.png")
     seen.append("order after Bring To Front: " + " ".join("%s" % (o[0],) for o in w["obj"]))
     assert w["obj"][-1][0] == (l3, t3, r3, b3), w
+
+    # A double click on the inserted object runs its primary verb: it shows in its server, hatched.
+    (l4, t4, r4, b4), _ = w["obj"][0]
+    xdo("mousemove", str((l4 + r4) // 2), str((t4 + b4) // 2), "click", "--repeat", "2", "--delay", "80", "1")
+    time.sleep(0.8)
+    to_front(frame)
+    w = where()
+    grab("9a-double-clicked.png")
+    assert w["obj"][0][1], w                    # the object clicked is the selected one
 
     # An occurrence cut and pasted back on its day through the day's menu.
     occ = w["occ"][0]
@@ -147,9 +198,10 @@ try:
     keys("ctrl+x")
     grab("10-occurrence-cut.png")
     day = where()["day"][0]
+    before = windows()
     click(day[0], day[1], "3")
     grab("11-day-menu.png")
-    keys("p")                                   # &Paste
+    pick(before, 2)                             # Paste
     grab("12-occurrence-pasted.png")
 
     # The occurrence dragged from its day onto the third: selected first, then taken again.

@@ -116,6 +116,7 @@ protected:
     // Object descriptor size and offset of the data, in device units.
     void ReadDragDescriptor(COleDataObject& data);
     void EraseDragFeedback();
+    void DrawDragFeedback(const CRect& rect);
     BOOL PointOnDayCell(CPoint point);
     void MadeObjectHere(CRectItem& item);
     void DragEvent(VLEvent& event, CPoint point);
