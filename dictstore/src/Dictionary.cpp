@@ -146,7 +146,7 @@ struct ProbeRun {
 int VisitRun(const uint8_t* records, int count, void* data) {
     auto* run = static_cast<ProbeRun*>(data);
     for (int i = 0; i < count; ++i) {
-        const uint8_t* rec = records + 16 * i;
+        const uint8_t* rec = records + (4 + ST_VALUE_SIZE) * i; // key, then the entry's value
         if (Load32(rec) != run->cand) {
             run->outcome = 0;
             return 1;
