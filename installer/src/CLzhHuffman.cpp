@@ -129,6 +129,7 @@ void CLzhHuffman::ReadCLen() {
         if (c >= NC) CorruptTable();
         std::memset(m_cLen, 0, sizeof m_cLen);
         std::fill(std::begin(m_cTable), std::end(m_cTable), uint16_t(c));
+        MakeFastTable();
         return;
     }
     if (n > NC) CorruptTable();
@@ -156,6 +157,14 @@ void CLzhHuffman::ReadCLen() {
     while (i < NC)
         m_cLen[i++] = 0;
     MakeTable(NC, m_cLen, 12, m_cTable);
+    MakeFastTable();
+}
+
+void CLzhHuffman::MakeFastTable() {
+    for (int i = 0; i < 4096; ++i) {
+        const uint16_t j = m_cTable[i];
+        m_cFast[i] = j < NC ? (uint32_t(m_cLen[j]) << 16) | j : kLongCode;
+    }
 }
 
 void CLzhHuffman::MakeTable(int nchar, const BYTE* bitlen, int tablebits, uint16_t* table) {
