@@ -2,6 +2,7 @@
 // item with one registered name: registration against SQLite entering the same strings into an indexed
 // table, lookups against std::map, queries against a linear scan.
 
+#include "TestHooks.h"
 #include "picvault.h"
 
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -78,7 +80,15 @@ struct Built {
     BMControl* control = nullptr;
     SDDictionary* dict = nullptr;
     double seconds = 0;
+    double cpuSeconds = 0;
 };
+
+// This thread's processor time: on a shared machine the figure that other programs' load changes least.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 // Enters every item text and registers its name with it.
 Built Build(int64_t buffers) {
@@ -86,6 +96,7 @@ Built Build(int64_t buffers) {
     b.control = MakePool(buffers);
     b.dict = SDWinSetup(b.control);
     auto start = std::chrono::steady_clock::now();
+    const double cpu = CpuSeconds();
     for (int i = 0; i < kItems; ++i) {
         std::vector<uint8_t> text = R(1, Data().texts[size_t(i)]), name = R(2, "name " + std::to_string(i));
         SDResult r;
@@ -93,6 +104,7 @@ Built Build(int64_t buffers) {
         SDregisterString(b.dict, name.data(), r.value.token);
     }
     b.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    b.cpuSeconds = CpuSeconds() - cpu;
     return b;
 }
 
@@ -115,10 +127,14 @@ Built& Dictionary(int64_t buffers) {
     return it->second;
 }
 
-// Each repetition builds afresh; the newest dictionary is the one the lookups and queries use.
+// Each repetition builds afresh; the newest dictionary is the one the lookups and queries use. With
+// plain:1 every probe reads its candidate's entry and record in turn, as lookups did before they read
+// runs along the table and remembered fingerprints: the same dictionary, built the older way.
 void Registration(benchmark::State& state) {
     for (auto _ : state) {
+        pvTestPlainProbes(int(state.range(1)));
         Built fresh = Build(state.range(0));
+        pvTestPlainProbes(0);
         auto it = Dictionaries().find(state.range(0));
         if (it != Dictionaries().end()) {
             TearDown(it->second);
@@ -130,6 +146,7 @@ void Registration(benchmark::State& state) {
         state.SetIterationTime(b.seconds);
         state.counters["blocks"] = b.dict->store.blockCount;
         state.counters["per_item_us"] = b.seconds * 1e6 / kItems;
+        state.counters["per_item_cpu_us"] = b.cpuSeconds * 1e6 / kItems;
     }
 }
 
@@ -146,6 +163,7 @@ void SqliteRegistration(benchmark::State& state) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO strings(tag, bytes) VALUES(?, ?)", -1, &st, nullptr);
         auto start = std::chrono::steady_clock::now();
+        const double cpu = CpuSeconds();
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         for (int i = 0; i < kItems; ++i) {
             const std::string& text = Data().texts[size_t(i)];
@@ -162,6 +180,7 @@ void SqliteRegistration(benchmark::State& state) {
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         state.counters["per_item_us"] = seconds * 1e6 / kItems;
+        state.counters["per_item_cpu_us"] = (CpuSeconds() - cpu) * 1e6 / kItems;
         sqlite3_finalize(st);
         sqlite3_close(db);
     }
@@ -251,7 +270,16 @@ void LinearScan(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(Registration)->Arg(0)->Arg(64)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The kept-in-memory dictionary first, each way; the one of 64 buffers takes minutes built the plain way.
+BENCHMARK(Registration)
+    ->ArgNames({"buffers", "plain"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({64, 0})
+    ->Args({64, 1})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(SqliteRegistration)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(MapFind)->Unit(benchmark::kMillisecond);
 BENCHMARK(String2TokenFind)->Arg(0)->Unit(benchmark::kMillisecond);

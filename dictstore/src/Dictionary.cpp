@@ -52,15 +52,15 @@ int Order(uint16_t tagA, uint16_t lenA, const uint8_t* a, uint16_t tagB, uint16_
     return lenA == lenB ? 0 : (lenA < lenB ? -1 : 1);
 }
 
-// What a lookup learnt of a token's string: a fingerprint of its tag and bytes. A probe past a token whose
-// fingerprint differs from the wanted string's needs no read of its record. A token's slot is forgotten
-// whenever its entry is written, so a remembered fingerprint is always that of the token's string now.
 bool g_plainProbes = false; // tests: every candidate read from its entry and its record
 
 bool RunsAlongLeaves() {
     return !g_plainProbes;
 }
 
+// What a lookup learnt of a token's string: a fingerprint of its tag and bytes. A probe past a token whose
+// fingerprint differs from the wanted string's needs no read of its record. A token's slot is forgotten
+// whenever its entry is written, so a remembered fingerprint is always that of the token's string now.
 struct Remembered {
     uint32_t token;
     uint32_t print;
@@ -146,7 +146,7 @@ struct ProbeRun {
 int VisitRun(const uint8_t* records, int count, void* data) {
     auto* run = static_cast<ProbeRun*>(data);
     for (int i = 0; i < count; ++i) {
-        const uint8_t* rec = records + 16 * i;
+        const uint8_t* rec = records + (4 + ST_VALUE_SIZE) * i; // key, then the entry's value
         if (Load32(rec) != run->cand) {
             run->outcome = 0;
             return 1;

@@ -119,7 +119,17 @@ UINT CLzhCodec::DecodePiece(UINT n) {
         if (from + UINT(len) <= UINT(DICSIZ) && r + UINT(len) < n) {
             BYTE* dst = window + r;
             const BYTE* src = window + from;
-            for (int k = 0; k < len; ++k)
+            int k = 0;
+            // Eight bytes at a time where no chunk reads what the same chunk writes; a closer overlap
+            // repeats a short pattern and goes byte by byte.
+            if (from > r || r - from >= 8) {
+                for (; k + 8 <= len; k += 8) {
+                    uint64_t w;
+                    std::memcpy(&w, src + k, 8);
+                    std::memcpy(dst + k, &w, 8);
+                }
+            }
+            for (; k < len; ++k)
                 dst[k] = src[k];
             r += UINT(len);
             continue;

@@ -56,6 +56,20 @@ BYTE CLzhHuffman::NextByte() {
 }
 
 void CLzhHuffman::Refill() {
+    if (m_accBits <= 56 && m_inEnd - m_inPos >= 8) {
+        // The bytes the loop below would take one by one, from one big-endian load.
+        const int take = (56 - m_accBits) / 8 + 1;
+        const int filled = m_accBits + 8 * take;
+        uint64_t w;
+        std::memcpy(&w, m_in + m_inPos, 8);
+        w = __builtin_bswap64(w);
+        const uint64_t keep = filled == 64 ? ~uint64_t(0) : ~(~uint64_t(0) >> filled);
+        m_acc |= (w >> m_accBits) & keep;
+        m_accBits = filled;
+        m_inPos += UINT(take);
+        m_bytesPulled += take;
+        return;
+    }
     while (m_accBits <= 56) {
         m_acc |= uint64_t(NextByte()) << (56 - m_accBits);
         m_accBits += 8;
@@ -115,6 +129,7 @@ void CLzhHuffman::ReadCLen() {
         if (c >= NC) CorruptTable();
         std::memset(m_cLen, 0, sizeof m_cLen);
         std::fill(std::begin(m_cTable), std::end(m_cTable), uint16_t(c));
+        MakeFastTable();
         return;
     }
     if (n > NC) CorruptTable();
@@ -142,6 +157,14 @@ void CLzhHuffman::ReadCLen() {
     while (i < NC)
         m_cLen[i++] = 0;
     MakeTable(NC, m_cLen, 12, m_cTable);
+    MakeFastTable();
+}
+
+void CLzhHuffman::MakeFastTable() {
+    for (int i = 0; i < 4096; ++i) {
+        const uint16_t j = m_cTable[i];
+        m_cFast[i] = j < NC ? (uint32_t(m_cLen[j]) << 16) | j : kLongCode;
+    }
 }
 
 void CLzhHuffman::MakeTable(int nchar, const BYTE* bitlen, int tablebits, uint16_t* table) {

@@ -34,6 +34,11 @@ public:
         if (m_blockRemaining == 0) StartBlock();
         --m_blockRemaining;
         uint32_t peek = Peek16();
+        const uint32_t fast = m_cFast[peek >> 4];
+        if (fast != kLongCode) {
+            Consume(int(fast >> 16));
+            return int(fast & 0xFFFF);
+        }
         int j = m_cTable[peek >> 4];
         if (j >= NC) {
             uint32_t mask = 1u << 3;
@@ -113,6 +118,11 @@ private:
     uint16_t m_cCode[NC] = {};
     uint16_t m_ptCode[NPT] = {};
     uint16_t m_cTable[4096] = {};
+    // m_cTable with each symbol's code length beside it (length << 16 | symbol), one load per symbol;
+    // kLongCode where the code is longer than the table's 12 bits and goes on in the trees.
+    static constexpr uint32_t kLongCode = 0xFFFFFFFFu;
+    uint32_t m_cFast[4096] = {};
+    void MakeFastTable();
     uint16_t m_ptTable[256] = {};
     uint16_t m_cFreq[2 * NC - 1] = {};
     uint16_t m_pFreq[2 * NP - 1] = {};
