@@ -264,6 +264,18 @@ void STileWnd::ShowSelection(SThing* item) {
 }
 
 void STileWnd::OnDocumentChange(int hint, void* what) {
+    if (hint == kHintRemoved) {
+        // The tile's own bin is already gone with its objects: compare, never read it.
+        auto* gone = static_cast<SRemovalNote*>(what);
+        if (gone && m_pContainer && gone->m_pThing == m_pContainer) {
+            ForgetObjects(FALSE);
+            m_pContainer = nullptr;
+            m_bBinSelected = m_bPartSelected = FALSE;
+            m_nSelectedIndex = -1;
+            if (m_hWnd) Invalidate(TRUE);
+            return;
+        }
+    }
     SCategory* bin = GetBin();
     switch (hint) {
     case kHintAdded: {
