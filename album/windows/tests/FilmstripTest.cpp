@@ -13,6 +13,7 @@
 
 #include "gdi/GdiTestHooks.h"
 #include "gdi/SystemMetrics.h"
+#include "ui/CCmdUI.h"
 #include "ui/UiTestHooks.h"
 
 #include <cstdio>
@@ -37,6 +38,27 @@ public:
     const char* GetCdromDrives() override { return ""; }
     BOOL automated = FALSE;
 };
+
+// A main window whose update handlers disable "Show Picture" and enable "Find".
+class UpdatingMainWnd : public RecordingMainWnd {
+public:
+    int asked = 0;
+
+protected:
+    void OnUpdateShow(CCmdUI* pCmdUI) {
+        ++asked;
+        pCmdUI->Enable(FALSE);
+    }
+    void OnUpdateFind(CCmdUI* pCmdUI) {
+        ++asked;
+        pCmdUI->Enable(TRUE);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(UpdatingMainWnd, RecordingMainWnd)
+ON_UPDATE_COMMAND_UI(32785, OnUpdateShow)
+ON_UPDATE_COMMAND_UI(57636, OnUpdateFind)
+END_MESSAGE_MAP()
 
 // The scroll button's picture, to tell the large set (16 pixels) from the small one (10).
 struct PeekButton : SWeirdButton {
@@ -493,6 +515,19 @@ TEST_F(FilmstripTest, NoCategoryShowsNothing) {
     EXPECT_EQ(f.GetFirstVisible(), -1);
     EXPECT_EQ(f.GetStrip().GetTileCount(), 0);
     EXPECT_FALSE(f.GetBarButton(3)->IsWindowEnabled());
+}
+
+TEST_F(FilmstripTest, ShowAndFindFollowTheMainWindowsUpdateHandlers) {
+    m_main.reset();
+    auto main = std::make_unique<UpdatingMainWnd>();
+    m_strip = std::make_unique<SFilmstripWnd>();
+    ASSERT_TRUE(m_strip->CreateStrip(WS_VISIBLE, CRect(), main.get(), m_link.get(), 64, 64, TRUE));
+    m_strip->GetBarButton(8)->EnableWindow(FALSE);
+    m_strip->UpdateControls();
+    EXPECT_EQ(main->asked, 2);
+    EXPECT_FALSE(m_strip->GetBarButton(5)->IsWindowEnabled()) << "show picture";
+    EXPECT_TRUE(m_strip->GetBarButton(8)->IsWindowEnabled()) << "find";
+    m_strip.reset();
 }
 
 TEST_F(FilmstripTest, ContextMenuGoesToTheMainWindow) {
