@@ -265,10 +265,11 @@ void STileWnd::ShowSelection(SThing* item) {
 
 void STileWnd::OnDocumentChange(int hint, void* what) {
     if (hint == kHintRemoved && what && static_cast<SRemovalNote*>(what)->m_pThing == m_pContainer) {
-        // The bin itself went, and its objects with it: nothing to give back.
+        // The bin itself went, and its objects with it: compare, never read it; nothing to give back.
         ForgetObjects(FALSE);
         m_pContainer = nullptr;
         m_bBinSelected = m_bPartSelected = FALSE;
+        m_nSelectedIndex = -1;
         if (m_hWnd) Invalidate(TRUE);
         return;
     }

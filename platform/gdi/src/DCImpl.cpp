@@ -18,6 +18,7 @@ namespace {
 
 SIZE g_screen{1024, 768};
 bool g_paletteDisplay = false;
+int g_displayBits = 0;
 
 int64_t Abs64(int64_t v) {
     return v < 0 ? -v : v;
@@ -58,8 +59,18 @@ Caps ScreenCaps() {
         c.numReserved = 0;
         c.colorRes = 24;
     }
+    // A 16-colour display, as old adapters gave.
+    if (g_displayBits == 4 && !g_paletteDisplay) {
+        c.bitsPixel = 4;
+        c.numColors = 16;
+        c.colorRes = 4;
+    }
     c.physWidth = c.physHeight = c.physOffsetX = c.physOffsetY = 0;
     return c;
+}
+
+void SetDisplayBits(int bits) {
+    g_displayBits = bits;
 }
 
 void SetScreen(int cx, int cy) {
@@ -1028,4 +1039,7 @@ SIZE VLGetScreenSize() {
 }
 void VLSetPaletteDisplay(BOOL on) {
     SetPaletteDisplay(on != 0);
+}
+void VLSetFourBitDisplayForTest(BOOL on) {
+    SetDisplayBits(on ? 4 : 0);
 }

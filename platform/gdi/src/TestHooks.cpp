@@ -30,6 +30,7 @@ void VLResetGdiForTests() {
     SetBoxFont(true);
     VLSetScreenSize(1024, 768);
     VLSetPaletteDisplay(FALSE);
+    VLSetFourBitDisplayForTest(FALSE);
     SetPrinterStretchDib(true);
     ResetStale();
     VLFailCreateFont(0);

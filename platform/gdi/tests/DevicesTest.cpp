@@ -3,6 +3,7 @@
 
 #include "Canvas.h"
 #include "gdi/CDC.h"
+#include "gdi/GdiTestHooks.h"
 #include "gdi/PrinterDC.h"
 #include "gdi/SystemMetrics.h"
 #include "testing/PlatformTestEnv.h"
@@ -42,6 +43,27 @@ TEST_F(Devices, ScreenCapabilities) {
     EXPECT_EQ(c.At(0, 0), RGB(12, 34, 56));
     SelectPalette(c.dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
     DeleteObject(pal);
+    DeleteDC(dc);
+}
+
+TEST_F(Devices, TheScreensColourDepthSwitches) {
+    // Colours as PLANES << BITSPIXEL: true colour, the palette display's 256, the simulated 16.
+    struct Case {
+        BOOL palette, fourBit;
+        int bits, colours;
+    };
+    for (const Case& c : {Case{FALSE, FALSE, 24, 1 << 24}, Case{TRUE, FALSE, 8, 256}, Case{FALSE, TRUE, 4, 16},
+                          Case{TRUE, TRUE, 8, 256}}) {
+        VLSetPaletteDisplay(c.palette);
+        VLSetFourBitDisplayForTest(c.fourBit);
+        HDC dc = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+        EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), c.bits);
+        EXPECT_EQ(GetDeviceCaps(dc, PLANES) << GetDeviceCaps(dc, BITSPIXEL), c.colours);
+        DeleteDC(dc);
+    }
+    VLResetGdiForTests();
+    HDC dc = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+    EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 24) << "the reset ends the simulation";
     DeleteDC(dc);
 }
 

@@ -4,7 +4,11 @@
 #include "ui/CWnd.h"
 #include "ui/CCmdUI.h"
 
+#include "base/Exceptions.h"
+
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <map>
 #include <memory>
 
@@ -61,6 +65,26 @@ bool IsCtlColor(UINT m) {
 }
 
 } // namespace
+
+LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, void* hbrBackground, HICON hIcon) {
+    // Names stay valid for the whole run: callers keep the pointer.
+    static std::map<std::string, std::unique_ptr<std::string>> names;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "Afx:%x:%p:%p:%p", nClassStyle, static_cast<void*>(hCursor), hbrBackground,
+                  static_cast<void*>(hIcon));
+    auto& name = names[buf];
+    if (!name) name = std::make_unique<std::string>(buf);
+    WNDCLASS wc{};
+    if (GetClassInfo(nullptr, name->c_str(), &wc)) return name->c_str();
+    wc.style = nClassStyle;
+    wc.lpfnWndProc = &PlainProc;
+    wc.hCursor = hCursor;
+    wc.hbrBackground = hbrBackground;
+    wc.hIcon = hIcon;
+    wc.lpszClassName = name->c_str();
+    if (!RegisterClass(&wc)) AfxThrowResourceException();
+    return name->c_str();
+}
 
 void VLHookWindowCreation(CWnd* wnd) {
     g_creating = wnd;

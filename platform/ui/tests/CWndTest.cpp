@@ -5,6 +5,7 @@
 
 #include "testing/PlatformTestEnv.h"
 #include "ui/CWnd.h"
+#include "ui/Icons.h"
 #include "ui/Placement.h"
 #include "ui/UiTestHooks.h"
 
@@ -223,6 +224,37 @@ TEST_F(CWndTest, WaitCursorsNestAndEndOnce) {
 }
 
 // The placement a program keeps in its settings: the show command follows the window's state.
+TEST_F(CWndTest, RegisteredWindowClassesAreSharedByTheirStyle) {
+    const HICON icon = LoadIcon(nullptr, IDI_APPLICATION);
+    LPCSTR a = AfxRegisterWndClass(CS_DBLCLKS, nullptr, nullptr, icon);
+    LPCSTR b = AfxRegisterWndClass(CS_DBLCLKS, nullptr, nullptr, icon);
+    LPCSTR c = AfxRegisterWndClass(0);
+    EXPECT_STREQ(a, b);
+    EXPECT_STRNE(a, c);
+    WNDCLASS wc{};
+    ASSERT_TRUE(GetClassInfo(nullptr, a, &wc));
+    EXPECT_EQ(wc.style, CS_DBLCLKS);
+    EXPECT_EQ(wc.hIcon, icon);
+    EXPECT_EQ(wc.hCursor, nullptr);
+    EXPECT_EQ(wc.hbrBackground, nullptr);
+    // A window object of the class gets its messages like any other, and is a pop-up at its own place.
+    struct Counting : CWnd {
+        int moves = 0;
+        LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+            if (m == WM_MOVE) ++moves;
+            return CWnd::WindowProc(m, w, l);
+        }
+    } wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, a, "", WS_POPUP, 30, 40, 100, 50, nullptr, nullptr));
+    wnd.MoveWindow(60, 70, 100, 50);
+    EXPECT_GE(wnd.moves, 1);
+    RECT r{};
+    wnd.GetWindowRect(&r);
+    EXPECT_EQ(r.left, 60);
+    EXPECT_EQ(r.top, 70);
+    wnd.DestroyWindow();
+}
+
 TEST_F(CWndTest, ThePlacementFollowsTheWindowsState) {
     CWnd frame;
     ASSERT_TRUE(frame.CreateEx(0, "STATIC", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 40, 200, 100,

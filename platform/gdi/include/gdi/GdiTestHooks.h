@@ -14,6 +14,8 @@ void VLSetDeterministicFont(BOOL on);
 BOOL VLIsDeterministicFont();
 // An 8-bit palette display: RC_PALETTE and 256 palette entries in the screen's capabilities.
 void VLSetPaletteDisplay(BOOL on);
+// A 4-bit, 16-colour display (without a palette); the palette display wins while both are on.
+void VLSetFourBitDisplayForTest(BOOL on);
 // Printers announce RC_STRETCHDIB unless this is switched off.
 void VLSetPrinterStretchDib(BOOL on);
 // The next n font creations (CreateFontIndirect, and so CreateFont) fail.

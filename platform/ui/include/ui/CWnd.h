@@ -311,5 +311,11 @@ protected:
     friend LRESULT CALLBACK AfxWndProc(HWND, UINT, WPARAM, LPARAM);
 };
 
+// Registers a window class for window objects with the given class style, cursor, background brush and
+// icon, and answers its name; the same four give the same name. A failed registration raises the resource
+// exception.
+LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, void* hbrBackground = nullptr,
+                           HICON hIcon = nullptr);
+
 // The window procedure of every window that has a window object.
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -84,6 +84,17 @@ constexpr UINT WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_MOV
                WM_MBUTTONUP = 0x0208, WM_MOUSEWHEEL = 0x020A, WM_CAPTURECHANGED = 0x0215,
                WM_ACTIVATEAPP = 0x001C, WM_QUERYNEWPALETTE = 0x030F, WM_PALETTECHANGED = 0x0311, WM_USER = 0x0400, WM_APP = 0x8000;
 constexpr int WHEEL_DELTA = 120;
+// The non-client messages of a window that moves or sizes itself, and the display's change.
+constexpr UINT WM_NCHITTEST = 0x0084, WM_NCMOUSEMOVE = 0x00A0, WM_NCRBUTTONDOWN = 0x00A4, WM_SIZING = 0x0214,
+               WM_DISPLAYCHANGE = 0x007E;
+// WM_NCHITTEST's answers.
+constexpr LRESULT HTNOWHERE = 0, HTCLIENT = 1, HTCAPTION = 2, HTLEFT = 10, HTRIGHT = 11, HTTOP = 12,
+                  HTBOTTOM = 15;
+// WM_SIZING's dragged edge.
+constexpr WPARAM WMSZ_LEFT = 1, WMSZ_RIGHT = 2, WMSZ_TOP = 3, WMSZ_TOPLEFT = 4, WMSZ_TOPRIGHT = 5,
+                 WMSZ_BOTTOM = 6, WMSZ_BOTTOMLEFT = 7, WMSZ_BOTTOMRIGHT = 8;
+// Class styles.
+constexpr UINT CS_VREDRAW = 0x0001, CS_HREDRAW = 0x0002, CS_DBLCLKS = 0x0008;
 // A child's notification comes back to the child at this offset (the class library's reflection).
 constexpr UINT WM_REFLECT_BASE = 0xBC00;
 
