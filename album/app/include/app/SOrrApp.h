@@ -31,6 +31,7 @@ public:
     // at: callers work through the driver, whose calls then fail.
     CRastrelDocument* GetImageServer() override;
     const char* GetCdromDrives() override { return m_szCdromDrives; }
+    DWORD GetInstanceStamp() override { return m_dwInstanceStamp; }
 
     // Start-up's own steps, in the order InitInstance takes them.
     // The 216-colour program palette, only on a display with a palette of at least 216 entries.
