@@ -422,6 +422,42 @@ TEST_F(AlbumView, InFilmStripModeTheSystemMenuOffersNoMaximizeSizeOrMove) {
     EXPECT_EQ(systemMenu(), "100001") << "Restore only while minimised";
 }
 
+TEST_F(AlbumView, TheFrameFollowsTheViewMode) {
+    FillBook();
+    // Binder mode: the frame keeps its placement when it moves, and stays the active window.
+    frame->MoveWindow(20, 30, 600, 400, TRUE);
+    EXPECT_EQ(CRect(g_settings.m_windowPlacement.rcNormalPosition), CRect(20, 30, 620, 430));
+    ::SetActiveWindow(frame->m_hWnd);
+    EXPECT_EQ(GetForegroundWindow(), frame->m_hWnd);
+
+    Command(32819);
+    StandinFilmstripWnd* strip = Strip();
+    ASSERT_NE(strip, nullptr);
+    // Film-strip mode: the hidden frame's moves are not kept; activating it activates the strip.
+    frame->MoveWindow(5, 5, 300, 300, TRUE);
+    EXPECT_EQ(CRect(g_settings.m_windowPlacement.rcNormalPosition), CRect(20, 30, 620, 430));
+    ::SetActiveWindow(frame->m_hWnd);
+    EXPECT_EQ(GetForegroundWindow(), strip->m_hWnd);
+    // Activating the frame shows the strip with the same show command.
+    strip->ShowWindow(SW_HIDE);
+    frame->ActivateFrame(-1);
+    EXPECT_TRUE(strip->IsWindowVisible());
+    frame->ActivateFrame(SW_HIDE);
+    EXPECT_FALSE(strip->IsWindowVisible());
+    // Every message the application pre-translates passes the strip's tool tips.
+    const int relayed = strip->m_record.relayedMessages;
+    MSG msg{frame->m_hWnd, WM_MOUSEMOVE, 0, 0, 0, POINT{}};
+    app->PreTranslateMessage(&msg);
+    EXPECT_EQ(strip->m_record.relayedMessages, relayed + 1);
+}
+
+TEST_F(AlbumView, ClosingInBinderModeKeepsTheBarsState) {
+    EXPECT_EQ(app->GetProfileInt("BarInfo-Bar0", "BarID", -1), -1) << "nothing kept yet";
+    frame->SendMessage(WM_CLOSE);
+    EXPECT_NE(app->GetProfileInt("BarInfo-Bar0", "BarID", -1), -1);
+    frame = nullptr;
+}
+
 TEST_F(AlbumView, AlwaysOnTopMovesTheMainWindowIntoTheTopMostBandAndOut) {
     g_settings.m_nAlwaysOnTop = 0;
     CRect before;
