@@ -143,28 +143,29 @@ TEST_F(AlbumView, TheChosenTileSizeChangesOnlyWhatDiffers) {
     EXPECT_EQ(binder->m_record.calls.size(), calls) << "nothing set and no layout";
     EXPECT_EQ(g_settings.m_nTileBookCX, 64);
 
-    Command(32794); // 96
+    Command(32821); // 32
     ASSERT_EQ(binder->m_record.calls.size(), calls + 2);
-    EXPECT_EQ(binder->m_record.calls[calls], "SetTileSize 96 96 1");
+    EXPECT_EQ(binder->m_record.calls[calls], "SetTileSize 32 32 1");
     EXPECT_EQ(binder->m_record.calls[calls + 1].rfind("SetPosition ", 0), 0u);
-    EXPECT_EQ(g_settings.m_nTileBookCX, 96);
+    EXPECT_EQ(g_settings.m_nTileBookCX, 32);
     EXPECT_EQ(g_settings.m_nTileFilmStripCX, 64);
 
     Command(32819);
     StandinFilmstripWnd* strip = Strip();
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->m_record.calls[0], "CreateStrip 64 64 1") << "the film strip's own tile setting";
-    Command(32822); // 128 in film-strip mode
-    EXPECT_EQ(strip->m_record.Count("SetTileSize 128 128 1"), 1);
-    EXPECT_EQ(g_settings.m_nTileFilmStripCX, 128);
-    EXPECT_EQ(g_settings.m_nTileFilmStripCY, 128);
-    EXPECT_EQ(g_settings.m_nTileBookCX, 96) << "the binder's setting stays";
+    Command(32794); // 96 in film-strip mode
+    EXPECT_EQ(strip->m_record.Count("SetTileSize 96 96 1"), 1);
+    EXPECT_EQ(g_settings.m_nTileFilmStripCX, 96);
+    EXPECT_EQ(g_settings.m_nTileFilmStripCY, 96);
+    EXPECT_EQ(g_settings.m_nTileBookCX, 32) << "only the film strip's setting changes";
+    EXPECT_EQ(g_settings.m_nTileBookCY, 32);
 
     // The indicators of the mode in force.
     Command(32820);
     EXPECT_EQ(g_settings.m_nShowIndicatorsFilmStrip, 0);
     EXPECT_EQ(g_settings.m_nShowIndicatorsBook, 1);
-    EXPECT_EQ(strip->m_record.Count("SetTileSize 128 128 0"), 1);
+    EXPECT_EQ(strip->m_record.Count("SetTileSize 96 96 0"), 1);
 
     // Sprocket holes: the strip fits itself again.
     const int refits = strip->m_record.Count("Refit");
