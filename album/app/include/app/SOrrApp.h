@@ -22,6 +22,8 @@ public:
 
     BOOL InitInstance() override;
     int ExitInstance() override;
+    // While the view shows the film strip, its tool tips see every message first.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     // Opens an album only after its file proved to be one; otherwise the open album stays.
     CDocument* OpenDocumentFile(LPCSTR lpszFileName) override;
 

@@ -1,0 +1,3 @@
+#include "windows/SBinderWnd.h"
+
+IMPLEMENT_DYNAMIC(SBinderWnd, SInterfaceWnd)

@@ -1,0 +1,3 @@
+#include "windows/SFilmstripWnd.h"
+
+IMPLEMENT_DYNAMIC(SFilmstripWnd, SInterfaceWnd)
