@@ -24,6 +24,9 @@ public:
     ~SOrrView() override;
 
     SOrrDoc* GetOwnerDocument() override;
+    // The drops of the browsing windows paste through these.
+    SThing* PasteIntoCategory(SCategory* target, COleDataObject* data, BOOL* completed, int index) override;
+    SThing* PasteIntoBin(SCategory* bin, COleDataObject* data) override;
     void OnDraw(CDC* pDC) override;
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
@@ -96,6 +99,14 @@ protected:
     void OnSendMail();
     void OnUpdateObjectVerbs(CCmdUI* pCmdUI);
     void OnUpdateFirstVerb(CCmdUI* pCmdUI);
+
+    void OnEditCopy();
+    void OnEditCut();
+    void OnUpdateCopyCut(CCmdUI* pCmdUI);
+    void OnEditPaste();
+    void OnUpdatePaste(CCmdUI* pCmdUI);
+    void OnPasteIntoBin();
+    void OnUpdatePasteIntoBin(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -108,6 +119,8 @@ private:
     void DestroyInterfaceWnd();
     // The picture that Export works on: the first picture of a current bin, else the current object.
     SOleObject* GetPictureTarget() const;
+    // The current object, else the current bin, on the clipboard; what was copied, or null.
+    SThing* CopyCurrent();
 
     SInterfaceWnd* m_pInterfaceWnd = nullptr; // owned
     SViewPrintJob* m_pPrintJob = nullptr;     // owned, during a print run only
