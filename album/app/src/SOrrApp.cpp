@@ -4,6 +4,8 @@
 #include "app/SOrrFrame.h"
 #include "app/SOrrView.h"
 #include "app/SSplashWnd.h"
+#include "windows/SFilmstripWnd.h"
+
 #include "model/AlbumUtil.h"
 #include "model/FileKinds.h"
 #include "model/ResMessage.h"
@@ -324,6 +326,13 @@ int SOrrApp::ExitInstance() {
     FreeResourceLibrary(m_hResourceLibrary);
     m_hResourceLibrary = nullptr;
     return CWinApp::ExitInstance();
+}
+
+BOOL SOrrApp::PreTranslateMessage(MSG* pMsg) {
+    auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+    auto* view = frame ? dynamic_cast<SOrrView*>(frame->GetActiveView()) : nullptr;
+    if (SFilmstripWnd* strip = view ? view->GetFilmstrip() : nullptr) strip->RelayToolTipEvent(pMsg);
+    return CWinApp::PreTranslateMessage(pMsg);
 }
 
 CDocument* SOrrApp::OpenDocumentFile(LPCSTR lpszFileName) {

@@ -2,6 +2,9 @@
 
 #include "app/HelpCommands.h"
 #include "app/SOrrApp.h"
+#include "app/SOrrView.h"
+
+#include "windows/SFilmstripWnd.h"
 
 #include "model/SAppValues.h"
 #include "model/SOrrDoc.h"
@@ -11,8 +14,11 @@
 #include "gdi/CGdiObject.h"
 #include "gdi/Gdi.h"
 #include "ole/ObjectFactory.h"
+#include "ui/CCmdUI.h"
 #include "ui/CPreviewView.h"
 #include "ui/CWinApp.h"
+#include "ui/Foreground.h"
+#include "ui/Menus.h"
 #include "ui/OleApp.h"
 #include "ui/StdCommands.h"
 
@@ -21,6 +27,15 @@ IMPLEMENT_DYNCREATE(SOrrFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(SOrrFrame, CFrameWnd)
 ON_WM_CREATE()
 ON_WM_CLOSE()
+ON_WM_MOVE()
+ON_WM_SIZE()
+VL_MAP_ENTRY(WM_ACTIVATE, 0, 0, 0, nullptr,
+             self->OnActivate(UINT(LOWORD(wParam)), CWnd::FromHandle(reinterpret_cast<HWND>(lParam)),
+                              HIWORD(wParam));
+             return true;)
+VL_MAP_ENTRY(WM_INITMENUPOPUP, 0, 0, 0, nullptr,
+             self->OnInitMenuPopup(reinterpret_cast<HMENU>(wParam), UINT(LOWORD(lParam)), HIWORD(lParam));
+             return true;)
 ON_WM_ENDSESSION()
 ON_WM_QUERYNEWPALETTE()
 ON_WM_PALETTECHANGED()
@@ -35,10 +50,83 @@ const UINT kButtons[] = {ID_FILE_NEW,  ID_FILE_OPEN, ID_FILE_SAVE,  ID_SEPARATOR
                          ID_EDIT_CUT,  ID_EDIT_COPY, ID_EDIT_PASTE, ID_SEPARATOR, 32782, 32796,
                          ID_SEPARATOR, ID_EDIT_FIND, 32778,         ID_SEPARATOR, 32785};
 const UINT kIndicators[] = {ID_SEPARATOR};
+
+// A menu item asked for its state; only enabling matters for the verb pop-up's item.
+class MenuItemCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL bOn) override {
+        m_bEnableChanged = TRUE;
+        ::EnableMenuItem(static_cast<HMENU>(m_pMenu), m_nIndex,
+                         MF_BYPOSITION | (bOn ? MF_ENABLED : MF_GRAYED));
+    }
+};
 } // namespace
 
 SOrrFrame::SOrrFrame() = default;
 SOrrFrame::~SOrrFrame() = default;
+
+SOrrView* SOrrFrame::GetAlbumView() const {
+    return dynamic_cast<SOrrView*>(GetActiveView());
+}
+
+void SOrrFrame::ActivateFrame(int nCmdShow) {
+    SOrrView* view = GetAlbumView();
+    if (SFilmstripWnd* strip = view ? view->GetFilmstrip() : nullptr)
+        if (strip->GetSafeHwnd()) strip->ShowWindow(nCmdShow == -1 ? SW_SHOW : nCmdShow);
+    CFrameWnd::ActivateFrame(nCmdShow);
+}
+
+void SOrrFrame::OnIdleUpdateCmdUI() {
+    CFrameWnd::OnIdleUpdateCmdUI();
+    if (SOrrView* view = GetAlbumView(); view && view->GetSafeHwnd())
+        view->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+}
+
+void SOrrFrame::OnActivate(UINT nState, CWnd*, BOOL) {
+    if (nState != WA_ACTIVE) return;
+    SOrrView* view = GetAlbumView();
+    if (SFilmstripWnd* strip = view ? view->GetFilmstrip() : nullptr)
+        if (strip->GetSafeHwnd()) ::SetActiveWindow(strip->GetSafeHwnd());
+}
+
+void SOrrFrame::OnInitMenuPopup(HMENU hMenu, UINT nIndex, BOOL bSysMenu) {
+    CFrameWnd::OnInitMenuPopup(hMenu, nIndex, bSysMenu);
+    if (!hMenu) return;
+    if (!bSysMenu) {
+        // The verb pop-up stands where its menu item was: it is built again from its first verb.
+        const int count = ::GetMenuItemCount(hMenu);
+        for (int i = 0; i < count; ++i) {
+            HMENU sub = ::GetSubMenu(hMenu, i);
+            const UINT first = sub ? ::GetMenuItemID(sub, 0) : 0;
+            if (!sub || first < 57872 || first > 57887) continue;
+            MenuItemCmdUI ui;
+            ui.m_nID = 57872;
+            ui.m_nIndex = UINT(i);
+            ui.m_nIndexMax = UINT(count);
+            ui.m_pMenu = hMenu;
+            ui.m_pSubMenu = sub;
+            ui.DoUpdate(this, FALSE);
+        }
+        return;
+    }
+    SOrrView* view = GetAlbumView();
+    if (!view || !view->GetFilmstrip()) return;
+    // The frame is out of sight in film-strip mode: it is neither sized nor moved there.
+    for (UINT command : {UINT(SC_MAXIMIZE), UINT(SC_SIZE), UINT(SC_MOVE)})
+        ::EnableMenuItem(hMenu, command, MF_BYCOMMAND | MF_GRAYED);
+    ::EnableMenuItem(hMenu, UINT(SC_RESTORE), MF_BYCOMMAND | (::IsIconic(m_hWnd) ? MF_ENABLED : MF_GRAYED));
+}
+
+void SOrrFrame::OnMove(int, int) {
+    SOrrView* view = GetAlbumView();
+    if (view && view->GetBinder()) g_settings.CaptureWindowPlacement();
+}
+
+void SOrrFrame::OnSize(UINT nType, int cx, int cy) {
+    CFrameWnd::OnSize(nType, cx, cy);
+    SOrrView* view = GetAlbumView();
+    if (view && view->GetBinder()) g_settings.CaptureWindowPlacement();
+}
 
 int SOrrFrame::OnCreate(LPCREATESTRUCT lpcs) {
     if (CFrameWnd::OnCreate(lpcs) == -1) return -1;
@@ -89,6 +177,7 @@ void SOrrFrame::OnClose() {
         return;
     }
     g_settings.Save(AfxGetApp());
+    if (SOrrView* view = GetAlbumView(); view && view->GetBinder()) SaveBarState(kBarSection);
     SAppValues* values = GetAppValues();
     if (values && values->IsEmbeddedOrAutomated()) {
         // The program stays for its automation clients, hidden and with an empty book.
@@ -118,12 +207,14 @@ UINT SOrrFrame::RealizeProgramPalette() {
 }
 
 BOOL SOrrFrame::OnQueryNewPalette() {
-    RealizeProgramPalette();
+    if (RealizeProgramPalette())
+        if (SOrrView* view = GetAlbumView()) view->OnPaletteChanged();
     return BOOL(DefWindowProc(WM_QUERYNEWPALETTE, 0, 0));
 }
 
 void SOrrFrame::OnPaletteChanged(CWnd* pFocusWnd) {
     DefWindowProc(WM_PALETTECHANGED, WPARAM(pFocusWnd ? pFocusWnd->GetSafeHwnd() : nullptr), 0);
     if (!g_pPalette || pFocusWnd == this) return;
-    RealizeProgramPalette();
+    if (RealizeProgramPalette())
+        if (SOrrView* view = GetAlbumView()) view->OnPaletteChanged();
 }

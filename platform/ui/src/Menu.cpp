@@ -22,7 +22,9 @@
 #include "gdi/SystemMetrics.h"
 #include "resources/Resources.h"
 #include "ui/CMenu.h"
+#include "ui/SystemMenu.h"
 #include "ui/UiTestHooks.h"
+#include "ui/WindowShowState.h"
 
 namespace {
 
@@ -62,6 +64,7 @@ struct Globals {
     std::map<HMENU, std::unique_ptr<CMenu>> temporary;
     std::map<HMENU, CMenu*> permanent;
     HMENU measuring = nullptr;
+    std::map<HWND, HMENU> systemMenus;
 };
 
 Globals& G() {
@@ -418,8 +421,12 @@ UINT_PTR Track(HMENU menu, UINT flags, int x, int y, HWND owner, bool& chose) {
     chose = false;
     Menu* m = Find(menu);
     if (!m || !IsWindow(owner)) return 0;
-    if (!(flags & TPM_NONOTIFY))
-        SendMessage(owner, WM_INITMENUPOPUP, WPARAM(reinterpret_cast<uintptr_t>(menu)), 0);
+    if (!(flags & TPM_NONOTIFY)) {
+        auto sys = G().systemMenus.find(owner);
+        const BOOL system = sys != G().systemMenus.end() && sys->second == menu;
+        SendMessage(owner, WM_INITMENUPOPUP, WPARAM(reinterpret_cast<uintptr_t>(menu)),
+                    MAKELPARAM(0, system));
+    }
     if (!(m = Find(menu)) || m->items.empty()) return 0;
     EnsurePopupClass();
     SIZE sz = Layout(menu, owner);
@@ -814,6 +821,59 @@ HWND VLMenuWindowForTest(HMENU menu) {
 void VLResetMenusForTests() {
     G().script = nullptr;
     G().bars.clear();
+    G().systemMenus.clear();
+}
+
+HMENU GetSystemMenu(HWND h, BOOL bRevert) {
+    if (!IsWindow(h)) return nullptr;
+    auto& menus = G().systemMenus;
+    // Menus of windows that went are dropped on the way.
+    for (auto i = menus.begin(); i != menus.end();) {
+        if (!IsWindow(i->first)) {
+            DestroyMenu(i->second);
+            i = menus.erase(i);
+        } else {
+            ++i;
+        }
+    }
+    auto it = menus.find(h);
+    if (bRevert) {
+        if (it != menus.end()) {
+            DestroyMenu(it->second);
+            menus.erase(it);
+        }
+        return nullptr;
+    }
+    if (it != menus.end()) return it->second;
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING, SC_RESTORE, "&Restore");
+    AppendMenu(menu, MF_STRING, SC_MOVE, "&Move");
+    AppendMenu(menu, MF_STRING, SC_SIZE, "&Size");
+    AppendMenu(menu, MF_STRING, SC_MINIMIZE, "Mi&nimize");
+    AppendMenu(menu, MF_STRING, SC_MAXIMIZE, "Ma&ximize");
+    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(menu, MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
+    menus[h] = menu;
+    return menu;
+}
+
+void VLShowSystemMenu(HWND h) {
+    HMENU menu = GetSystemMenu(h, FALSE);
+    if (!menu) return;
+    // The standard states; the owner's WM_INITMENUPOPUP may change them.
+    const bool iconic = IsIconic(h), zoomed = IsZoomed(h);
+    EnableMenuItem(menu, UINT(SC_RESTORE), MF_BYCOMMAND | (iconic || zoomed ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(menu, UINT(SC_MOVE), MF_BYCOMMAND | (!iconic && !zoomed ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(menu, UINT(SC_SIZE), MF_BYCOMMAND | (!iconic && !zoomed ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(menu, UINT(SC_MINIMIZE), MF_BYCOMMAND | (!iconic ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(menu, UINT(SC_MAXIMIZE), MF_BYCOMMAND | (!zoomed ? MF_ENABLED : MF_GRAYED));
+    RECT rc{};
+    GetWindowRect(h, &rc);
+    // A window out of sight still shows its menu on the screen.
+    const int x = std::clamp(int(rc.left), 0, std::max(0, GetSystemMetrics(SM_CXSCREEN) - 120));
+    const int y = std::clamp(int(rc.top), 0, std::max(0, GetSystemMetrics(SM_CYSCREEN) - 160));
+    const UINT id = UINT(TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RETURNCMD, x, y, 0, h, nullptr));
+    if (id && IsWindow(h)) SendMessage(h, WM_SYSCOMMAND, id, 0);
 }
 
 // Owner-drawn items the owner's map did not take go to the permanent menu object.

@@ -13,3 +13,5 @@ bool VLMenuBarPress(HWND hWnd, int x);
 // Owner-drawn menu items for a permanent CMenu (WM_DRAWITEM or WM_MEASUREITEM); true when one took it.
 bool VLMenuOwnerDraw(UINT msg, LPARAM lParam);
 void VLResetMenusForTests();
+// Shows the window's system menu and sends the command chosen (Alt+Space).
+void VLShowSystemMenu(HWND hWnd);

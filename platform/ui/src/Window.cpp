@@ -24,6 +24,7 @@
 #include "ui/Foreground.h"
 #include "ui/ListControls.h"
 #include "ui/Placement.h"
+#include "ui/SystemMenu.h"
 #include "ui/TopLevelWindows.h"
 #include "ui/UiTestHooks.h"
 #include "ui/WindowShowState.h"
@@ -535,8 +536,39 @@ LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
         FillRect(reinterpret_cast<HDC>(wp), &rc, brush);
         return 1;
     }
+    case WM_SYSCHAR: {
+        // Alt+Space: the system menu of the top-level window, whichever of its windows has the focus.
+        if (wp != ' ') return 0;
+        HWND top = hWnd;
+        for (VLWindow* t = w; t && (t->style & WS_CHILD) && t->parent; t = VLFindWindow(t->parent))
+            top = t->parent;
+        VLWindow* topWindow = VLFindWindow(top);
+        if (topWindow && !(topWindow->style & WS_CHILD) && (topWindow->style & WS_SYSMENU))
+            SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        return 0;
+    }
     case WM_SYSCOMMAND:
-        if ((wp & 0xFFF0) == SC_CLOSE) SendMessage(hWnd, WM_CLOSE, 0, 0);
+        // Children (MDI windows) are sized by their frame; a top-level window follows the command itself.
+        if ((wp & 0xFFF0) != SC_CLOSE && (w->style & WS_CHILD)) return 0;
+        switch (wp & 0xFFF0) {
+        case SC_CLOSE:
+            SendMessage(hWnd, WM_CLOSE, 0, 0);
+            break;
+        case SC_MINIMIZE:
+            ShowWindow(hWnd, SW_MINIMIZE);
+            break;
+        case SC_MAXIMIZE:
+            ShowWindow(hWnd, SW_MAXIMIZE);
+            break;
+        case SC_RESTORE:
+            ShowWindow(hWnd, SW_RESTORE);
+            break;
+        case SC_KEYMENU:
+            if (lp == ' ') VLShowSystemMenu(hWnd);
+            break;
+        default:
+            break;
+        }
         return 0;
     case WM_MOUSEWHEEL: {
         // A window with a vertical bar scrolls three lines a notch; others leave the wheel to their parent.
@@ -1225,6 +1257,20 @@ BOOL SetForegroundWindow(HWND hWnd) {
 
 HWND GetForegroundWindow() {
     return g_foreground && IsWindow(g_foreground) ? g_foreground : nullptr;
+}
+
+HWND SetActiveWindow(HWND hWnd) {
+    const HWND old = GetForegroundWindow();
+    if (!SetForegroundWindow(hWnd)) return nullptr;
+    if (old != hWnd) {
+        if (old) SendMessage(old, WM_ACTIVATE, WA_INACTIVE, LPARAM(hWnd));
+        if (IsWindow(hWnd)) SendMessage(hWnd, WM_ACTIVATE, WA_ACTIVE, LPARAM(old));
+    }
+    return old;
+}
+
+HWND GetActiveWindow() {
+    return GetForegroundWindow();
 }
 
 void VLFlushWindowSystem() {

@@ -5,7 +5,9 @@
 
 #include "testing/PlatformTestEnv.h"
 #include "ui/CMenu.h"
+#include "ui/SystemMenu.h"
 #include "ui/UiTestHooks.h"
+#include "ui/WindowShowState.h"
 
 namespace {
 
@@ -256,6 +258,53 @@ TEST_F(MenuTest, AMenuBarTakesItsHeightFromTheClientAndOpensItsPopups) {
     VLPumpMessages();
     EXPECT_EQ(g_log, (std::vector<std::string>{"initmenu", "initpopup 4", "command 301 0"}));
     SetMenu(owner, nullptr);
+}
+
+// A window with a system menu: what it hears of the menu and of its commands, then the default handling.
+LRESULT CALLBACK SystemOwnerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_INITMENUPOPUP)
+        g_log.push_back("initpopup " + std::to_string(GetMenuItemCount(reinterpret_cast<HMENU>(wp))) +
+                        " system " + std::to_string(HIWORD(lp)));
+    if (msg == WM_SYSCOMMAND) g_log.push_back("syscommand " + std::to_string(wp & 0xFFF0));
+    return DefWindowProc(h, msg, wp, lp);
+}
+
+RECT g_menuRect{};
+
+void NoteWhereAndPerform(HWND wnd, HMENU m, void* context) {
+    GetWindowRect(wnd, &g_menuRect);
+    Perform(wnd, m, context);
+}
+
+TEST_F(MenuTest, AltSpaceOpensTheSystemMenuOnTheScreenAndItsCommandActs) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &SystemOwnerProc;
+    wc.lpszClassName = "VLSystemOwner";
+    RegisterClass(&wc);
+    // Out of sight above the screen, as a frame can be.
+    HWND w = CreateWindowEx(0, "VLSystemOwner", "Hidden", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, -500, 300, 200,
+                            nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    HMENU system = GetSystemMenu(w, FALSE);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(GetSystemMenu(w, FALSE), system);
+    const UINT ids[] = {0xF120, 0xF010, 0xF000, 0xF020, 0xF030, 0, 0xF060};
+    ASSERT_EQ(GetMenuItemCount(system), 7);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(GetMenuItemID(system, i), ids[i]) << i;
+
+    g_log.clear();
+    Steps maximize{{4}};
+    VLSetMenuScript(&NoteWhereAndPerform, &maximize);
+    VLPressKeyForTest(w, VK_SPACE, VLKEY_ALT, " ");
+    VLPumpMessages();
+    VLSetMenuScript(nullptr);
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"syscommand 61696", "initpopup 7 system 1", "syscommand 61488"}));
+    EXPECT_GE(g_menuRect.top, 0) << "the menu shows on the screen";
+    EXPECT_TRUE(IsZoomed(w));
+    EXPECT_EQ(GetSystemMenu(w, TRUE), nullptr);
+    DestroyWindow(w);
 }
 
 } // namespace

@@ -22,6 +22,8 @@ public:
 
     BOOL InitInstance() override;
     int ExitInstance() override;
+    // While the view shows the film strip, its tool tips see every message first.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     // Opens an album only after its file proved to be one; otherwise the open album stays.
     CDocument* OpenDocumentFile(LPCSTR lpszFileName) override;
 
@@ -31,6 +33,7 @@ public:
     // at: callers work through the driver, whose calls then fail.
     CRastrelDocument* GetImageServer() override;
     const char* GetCdromDrives() override { return m_szCdromDrives; }
+    DWORD GetInstanceStamp() override { return m_dwInstanceStamp; }
 
     // Start-up's own steps, in the order InitInstance takes them.
     // The 216-colour program palette, only on a display with a palette of at least 216 entries.

@@ -1,11 +1,21 @@
 #pragma once
-// The album's one view. It paints only its background; the book is shown by the interface window it will
-// hold, which reaches the document through the owner link.
+// The album's one view. It paints only its background; the book is shown by its interface window, the
+// binder inside the view or the floating film strip, which reaches the document through the owner link.
+// The view relays the book's changes to that window, routes the album's commands and drives printing.
 
 #include "model/SOwnerLink.h"
 #include "model/SThing.h"
 
 #include "ui/CView.h"
+
+class CCmdUI;
+class SBinderWnd;
+class SFilmstripWnd;
+class SInterfaceWnd;
+class SViewPrintJob;
+
+// Sent by the frame at idle time so the interface window's own buttons follow the command states.
+constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;
 
 class SOrrView : public CView, public SOwnerLink {
     DECLARE_DYNCREATE(SOrrView)
@@ -14,15 +24,104 @@ public:
     ~SOrrView() override;
 
     SOrrDoc* GetOwnerDocument() override;
+    // The drops of the browsing windows paste through these.
+    SThing* PasteIntoCategory(SCategory* target, COleDataObject* data, BOOL* completed, int index) override;
+    SThing* PasteIntoBin(SCategory* bin, COleDataObject* data) override;
     void OnDraw(CDC* pDC) override;
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    BOOL IsSelected(const CObject* pDocItem) const override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    // The interface window selects and realizes the program palette again and repaints.
+    virtual void OnPaletteChanged();
 
     // An empty category with the two texts, appended to the parent; nothing is left behind when that fails.
     static SCategory* NewCategory(SCategory* parent, const SResString& name, const SResString& description);
+
+    // Switch the view mode; FALSE after a reported failure, the view then has no interface window.
+    BOOL ShowBinder();
+    BOOL ShowFilmstrip();
+    // Centres the binder again for the view's client area after its tiles changed.
+    void LayoutInterfaceWindow();
+    // The print-choice dialog's result, or 1 when the categories were chosen before.
+    int ChoosePrintCategories();
+
+    SInterfaceWnd* GetInterfaceWnd() const { return m_pInterfaceWnd; }
+    SBinderWnd* GetBinder() const;
+    SFilmstripWnd* GetFilmstrip() const;
+    // The current bin's default object, else the current object; null without either.
+    SOleObject* GetTargetObject() const;
 
     // Categories chosen for printing; never owns them.
     SThingList m_thingList;
 
 protected:
     void OnPaint();
+    void OnSize(UINT nType, int cx, int cy);
+    void OnDestroy();
+    LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM);
+    void OnNothing() {}
+    void OnUpdateNothing(CCmdUI*) {}
+
+    void OnViewBinder();
+    void OnViewFilmstrip();
+    void OnTile32() { SetTilePreset(32); }
+    void OnTile48() { SetTilePreset(48); }
+    void OnTile64() { SetTilePreset(64); }
+    void OnTile96() { SetTilePreset(96); }
+    void OnTile128() { SetTilePreset(128); }
+    void OnUpdateTile32(CCmdUI* pCmdUI) { UpdateTilePreset(pCmdUI, 32); }
+    void OnUpdateTile48(CCmdUI* pCmdUI) { UpdateTilePreset(pCmdUI, 48); }
+    void OnUpdateTile64(CCmdUI* pCmdUI) { UpdateTilePreset(pCmdUI, 64); }
+    void OnUpdateTile96(CCmdUI* pCmdUI) { UpdateTilePreset(pCmdUI, 96); }
+    void OnUpdateTile128(CCmdUI* pCmdUI) { UpdateTilePreset(pCmdUI, 128); }
+    void OnShowIndicators();
+    void OnUpdateShowIndicators(CCmdUI* pCmdUI);
+    void OnShowSprocket();
+    void OnUpdateShowSprocket(CCmdUI* pCmdUI);
+    void OnAlwaysOnTop();
+    void OnUpdateAlwaysOnTop(CCmdUI* pCmdUI);
+
+    void OnPrintAlbum();
+    void OnPrintPreviewAlbum();
+    void OnPrintCategories();
+    void OnUpdateHasCategories(CCmdUI* pCmdUI);
+    void OnExportPicture();
+    void OnUpdateExportPicture(CCmdUI* pCmdUI);
+    void OnRevertAlbum();
+    void OnUpdateRevertAlbum(CCmdUI* pCmdUI);
+    void OnSendMail();
+    void OnUpdateObjectVerbs(CCmdUI* pCmdUI);
+    void OnUpdateFirstVerb(CCmdUI* pCmdUI);
+
+    void OnEditCopy();
+    void OnEditCut();
+    void OnUpdateCopyCut(CCmdUI* pCmdUI);
+    void OnEditPaste();
+    void OnUpdatePaste(CCmdUI* pCmdUI);
+    void OnPasteIntoBin();
+    void OnUpdatePasteIntoBin(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
+
+private:
+    void SetTilePreset(int size);
+    void UpdateTilePreset(CCmdUI* pCmdUI, int size);
+    // The binder's place for a client area of cx by cy: centred, whole tiles, on an even screen pixel.
+    CRect BinderRect(int cx, int cy);
+    // The main window into the top-most band or out of it, by the setting.
+    void ApplyAlwaysOnTop();
+    void DestroyInterfaceWnd();
+    // The picture that Export works on: the first picture of a current bin, else the current object.
+    SOleObject* GetPictureTarget() const;
+    // The current object, else the current bin, on the clipboard; what was copied, or null.
+    SThing* CopyCurrent();
+
+    SInterfaceWnd* m_pInterfaceWnd = nullptr; // owned
+    SViewPrintJob* m_pPrintJob = nullptr;     // owned, during a print run only
 };

@@ -1,8 +1,8 @@
-"""pictavia started under Xvfb as a user starts it, worked with xdotool's real mouse and keys: the splash in
-its text form and with a bitmap of its own, the main frame with its toolbar, grey view and status bar around
-an untitled album, saving an album, starting with a quoted path, File Open with the album filter, the about
-box, File Exit, a start for automation, and a start with a file that is not an album, which shows the message
-and ends the program. Screenshots are kept in the folder given."""
+"""pictavia started under Xvfb as a user starts it, worked with xdotool's real mouse and keys: the splash in its
+text form and with a bitmap of its own, the main frame with its toolbar, grey view with the binder and status
+bar around an untitled album, saving an album, starting with a quoted path, File Open with the album filter,
+the about box, File Exit, a start for automation, and a start with a file that is not an album, which shows
+the message and ends the program. Screenshots are kept in the folder given."""
 import os
 import shutil
 import struct
@@ -117,8 +117,9 @@ def main():
     frame = next(iter(shown.values()))
     im = s.grab(frame, "frame.png")
     w, h = im.size
-    # The view fills the middle; the status bar's face lies below it.
-    assert im.getpixel((w // 2, h // 2)) == GREY, im.getpixel((w // 2, h // 2))
+    # The view's grey shows beside the binder, centred in the middle; the status bar's face lies below it.
+    assert im.getpixel((12, h // 2)) == GREY, im.getpixel((12, h // 2))
+    assert im.getpixel((w // 2, h // 2)) == FACE, im.getpixel((w // 2, h // 2))
     assert im.getpixel((w // 2, h - 8)) == FACE, im.getpixel((w // 2, h - 8))
     # The toolbar's Open button shows its yellow folder.
     assert any(im.getpixel((x, 53)) == YELLOW for x in range(30, 60)), "no toolbar"

@@ -15,6 +15,8 @@ public:
     virtual CRastrelDocument* GetImageServer() = 0;
     // The CD-ROM drive letters, in the system's order; empty when there are none.
     virtual const char* GetCdromDrives() = 0;
+    // Tells this running program's clipboard blocks from another's.
+    virtual DWORD GetInstanceStamp() { return 0; }
 
 protected:
     ~SAppValues() = default;

@@ -34,10 +34,14 @@ public:
     void MoveStorage(IStorage* newParentStorage) override;
     void CopyInto(SCategory* target) override;
     void WriteItems() override;
-    void CopyToClipboard() override {}
-    DWORD DoDragDrop(LPCRECT, DWORD, LPCRECT) override { return 0; }
-    COleDataSource* CreateDataSource() override { return nullptr; }
-    COleDataSource* CreateClipboardData() override { return nullptr; }
+    void CopyToClipboard() override;
+    DWORD DoDragDrop(LPCRECT rect, DWORD effects, LPCRECT startRect) override;
+    // The item's formats, after the file was looked for without asking; an empty source without item.
+    COleDataSource* CreateDataSource() override;
+    COleDataSource* CreateClipboardData() override;
+    // As above, passing the size on to the item's data.
+    COleDataSource* MakeDataSource(LPSIZE size);
+    COleDataSource* MakeClipboardData(LPSIZE size);
 
     // Runs the verb on the item; a file-only object first finds its file, asking the user and relinking.
     virtual BOOL DoVerb(LONG nVerb, CView* pView, LPMSG lpMsg);

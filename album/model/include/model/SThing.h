@@ -59,7 +59,6 @@ public:
     virtual void MoveStorage(IStorage* newParentStorage) = 0;
     virtual void CopyInto(SCategory* target) = 0;
     virtual void WriteItems() = 0;
-    // The clipboard and drag operations come with the album's clipboard code.
     virtual void CopyToClipboard() = 0;
     virtual DWORD DoDragDrop(LPCRECT rect, DWORD effects, LPCRECT startRect) = 0;
     virtual COleDataSource* CreateDataSource() = 0;
@@ -127,10 +126,12 @@ public:
     void MoveStorage(IStorage* newParentStorage) override;
     void CopyInto(SCategory* target) override;
     void WriteItems() override;
-    void CopyToClipboard() override {}
-    DWORD DoDragDrop(LPCRECT, DWORD, LPCRECT) override { return 0; }
-    COleDataSource* CreateDataSource() override { return nullptr; }
-    COleDataSource* CreateClipboardData() override { return nullptr; }
+    // A bin goes out as its representative's formats and the multi-object block; an empty bin gives none.
+    void CopyToClipboard() override;
+    DWORD DoDragDrop(LPCRECT rect, DWORD effects, LPCRECT startRect) override;
+    COleDataSource* CreateDataSource() override;
+    COleDataSource* CreateClipboardData() override;
+    COleDataSource* MakeClipboardData(LPSIZE size);
 
     int GetChildCount() const { return int(m_children.size()); }
     SThing* GetChild(int index);

@@ -21,7 +21,7 @@ public:
     // Every failure raises the memory exception; nothing shows before the first layout.
     BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
                 UINT nID, void* pContext = nullptr) override;
-    void SetPosition(const RECT* rect, BOOL repaint);
+    virtual void SetPosition(const RECT* rect, BOOL repaint);
 
     void Reset() override;
     void OnDocumentChange(int hint, void* what) override;

@@ -46,9 +46,9 @@ public:
     // Whole tiles again after the sprocket setting changed, keeping the centre.
     virtual void Refit();
 
-    void SetOrientation(BOOL horizontal);
+    virtual void SetOrientation(BOOL horizontal);
     BOOL IsHorizontal() const { return m_bHorizontal; }
-    void RelayToolTipEvent(MSG* pMsg);
+    virtual void RelayToolTipEvent(MSG* pMsg);
     void SavePosition();
     void ShowBins(SCategory* category, int first);
     void SelectLastVisible();
