@@ -8,6 +8,7 @@
 #include "model/ResMessage.h"
 #include "model/SOrrCntrItem.h"
 #include "model/SOrreryException.h"
+#include "model/SelectAllFilesHook.h"
 
 #include "base/Drives.h"
 #include "base/System.h"
@@ -16,6 +17,8 @@
 #include "ui/CommonDialogs.h"
 #include "ui/TopLevelWindows.h"
 #include "ui/UiTestHooks.h"
+
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -64,7 +67,18 @@ HWND SelectAllButton(HWND dlg) {
     return nullptr;
 }
 
+int g_savedAs = 0;
+
 void PickFiles(HWND dlg, void*) {
+    CString saveTitle;
+    saveTitle.LoadString(1114);
+    if (Text(dlg) == saveTitle.str()) {
+        // The album's own save dialog, asked for a new name.
+        ++g_savedAs;
+        SetDlgItemText(dlg, VL_FD_NAME, "C:\\SAVED.TAV");
+        VLClickButtonForTest(GetDlgItem(dlg, IDOK));
+        return;
+    }
     g_pick.title = Text(dlg);
     g_pick.okText = Text(GetDlgItem(dlg, IDOK));
     g_pick.folder = Text(GetDlgItem(dlg, VL_FD_FOLDER));
@@ -100,6 +114,32 @@ void AnswerSaveFirst(HWND dlg, void*) {
 
 void CancelCategory(HWND dlg, void*) {
     VLClickButtonForTest(GetDlgItem(dlg, IDCANCEL));
+}
+
+// The category-name dialog as a user fills it, round after round: what it showed, then the texts typed
+// and OK, or Cancel once the rounds are used up.
+struct NameRounds {
+    std::vector<std::pair<std::string, std::string>> typed;
+    std::vector<std::pair<std::string, std::string>> shown;
+} g_rounds;
+
+void NameCategory(HWND dlg, void*) {
+    g_rounds.shown.emplace_back(Text(GetDlgItem(dlg, 1003)), Text(GetDlgItem(dlg, 10001)));
+    const size_t round = g_rounds.shown.size() - 1;
+    if (round >= g_rounds.typed.size()) {
+        VLClickButtonForTest(GetDlgItem(dlg, IDCANCEL));
+        return;
+    }
+    SetDlgItemText(dlg, 1003, g_rounds.typed[round].first.c_str());
+    SetDlgItemText(dlg, 10001, g_rounds.typed[round].second.c_str());
+    VLClickButtonForTest(GetDlgItem(dlg, IDOK));
+}
+
+// What the hook passed on.
+std::vector<UINT> g_passed;
+UINT_PTR CALLBACK EarlierHook(HWND, UINT message, WPARAM, LPARAM) {
+    g_passed.push_back(message);
+    return 7;
 }
 
 std::string MessageText(UINT id) {
@@ -181,6 +221,8 @@ protected:
         g_pick = Pick{};
         g_saveAnswer = 1034;
         g_saveAsked = 0;
+        g_savedAs = 0;
+        g_rounds = NameRounds{};
         VLClearMessageBoxes();
         // Pictures, sounds and videos open in programs of their own; nothing knows ".XYZ".
         const char* command = "C:\\VIEWER.EXE %1";
@@ -559,4 +601,78 @@ TEST_F(AlbumAdd, SelectAllTakesEveryFileOfTheShownFolder) {
     for (int i = 1; i < 4; ++i)
         names.push_back(static_cast<SCategory*>(family->GetChild(i))->GetChild(0)->GetName().GetText().str());
     EXPECT_EQ(names, (std::vector<std::string>{"A.BMP", "B.WAV", "C.BMP"})) << "the files, not the folder";
+}
+
+TEST_F(AlbumAdd, TheSaveFirstQuestionSavesUnderANewNameWhenThePlainSaveCannot) {
+    MakeFiles("MANY", Numbered(50));
+    const struct {
+        const char* what;
+        bool path, readOnly;
+        int answer;
+        int savedAs;
+    } rows[] = {
+        {"Save with a writable file", true, false, 1034, 0},
+        {"Save As with a writable file", true, false, 1033, 1},
+        {"Save without a path", false, false, 1034, 1},
+        {"Save with a read-only file", true, true, 1034, 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        SCategory* bulk = NewCategory("Bulk");
+        doc->GetBookRoot().AddChild(bulk, -1);
+        const std::string native = Home() + "/BOOK.TAV";
+        std::remove((Home() + "/SAVED.TAV").c_str());
+        if (r.path) {
+            chmod(native.c_str(), 0644);
+            ASSERT_TRUE(doc->DoSave("C:\\BOOK.TAV"));
+            if (r.readOnly) chmod(native.c_str(), 0444);
+        } else {
+            doc->SetPathName("", FALSE);
+        }
+        Binder()->OpenContainer(bulk);
+        g_saves = SaveLog{};
+        g_saves.watched = bulk;
+        g_savedAs = 0;
+        g_saveAnswer = r.answer;
+        g_settings.m_strObjectAddDir = "C:\\MANY";
+        g_pick.typed = Quoted(Numbered(50));
+        Command(32782);
+        EXPECT_EQ(g_savedAs, r.savedAs);
+        EXPECT_EQ(bulk->GetChildCount(), 50);
+        EXPECT_EQ(g_saves.binsAtSave, (std::vector<int>{0, 0, 50}));
+        EXPECT_EQ(std::string(doc->GetPathName()), r.savedAs ? "C:\\SAVED.TAV" : "C:\\BOOK.TAV");
+        chmod(native.c_str(), 0644);
+    }
+}
+
+TEST_F(AlbumAdd, NewCategoryAsksAgainWhileTheNameIsTaken) {
+    FillBook();
+    VLSetModalScript(132, &NameCategory);
+    // "TRAVEL" is taken in another case; the texts come back for the next try; Cancel then gives up.
+    g_rounds.typed = {{"TRAVEL", "Trips by sea"}};
+    EXPECT_EQ(view->AskNewCategory(), IDCANCEL);
+    ASSERT_EQ(g_rounds.shown.size(), 2u);
+    EXPECT_EQ(g_rounds.shown[1], (std::pair<std::string, std::string>{"TRAVEL", "Trips by sea"}));
+    EXPECT_TRUE(Shown(MessageText(1140)));
+    EXPECT_EQ(doc->GetBookRoot().GetChildCount(), 2);
+
+    // Through the command: a free name after a taken one makes the category at the end.
+    g_rounds = NameRounds{};
+    g_rounds.typed = {{"family", ""}, {"Sea", "Boats"}};
+    Command(32796);
+    ASSERT_EQ(doc->GetBookRoot().GetChildCount(), 3);
+    SThing* added = doc->GetBookRoot().GetChild(2);
+    EXPECT_EQ(added->GetName().GetText().str(), "Sea");
+    EXPECT_EQ(added->GetDescription().GetText().str(), "Boats");
+}
+
+TEST(SelectAllHook, PassesOnEveryMessageButItsOwnCommand) {
+    g_passed.clear();
+    g_pfnPreviousFileHook = &EarlierHook;
+    EXPECT_EQ(SelectAllFilesHook(nullptr, WM_INITDIALOG, 0, 0), 7u);
+    EXPECT_EQ(SelectAllFilesHook(nullptr, WM_COMMAND, MAKEWPARAM(1025, BN_CLICKED), 0), 7u);
+    EXPECT_EQ(SelectAllFilesHook(nullptr, WM_COMMAND, MAKEWPARAM(1024, BN_CLICKED), 0), UINT_PTR(TRUE));
+    EXPECT_EQ(g_passed, (std::vector<UINT>{WM_INITDIALOG, WM_COMMAND}));
+    g_pfnPreviousFileHook = nullptr;
+    EXPECT_EQ(SelectAllFilesHook(nullptr, WM_INITDIALOG, 0, 0), 0u);
 }
