@@ -676,3 +676,18 @@ TEST(SelectAllHook, PassesOnEveryMessageButItsOwnCommand) {
     g_pfnPreviousFileHook = nullptr;
     EXPECT_EQ(SelectAllFilesHook(nullptr, WM_INITDIALOG, 0, 0), 0u);
 }
+
+TEST_F(AlbumAdd, AFileThatCannotBeLinkedEndsTheBulkAddAndALargeOneStillSaves) {
+    MakeFiles("MANY", Numbered(50));
+    SCategory* bulk = ShownEmptyCategory();
+    g_settings.m_strObjectAddDir = "C:\\MANY";
+    g_pick.typed = Quoted(Numbered(50));
+    // The twentieth file goes between the dialog and its link.
+    const std::string native = Home() + "/MANY/P119.BMP";
+    VLSetModalScript(VL_IDD_FILEDIALOG, &PickThenRemove, const_cast<char*>(native.c_str()));
+    Command(32782);
+    EXPECT_EQ(bulk->GetChildCount(), 19) << "the bins made before stay, no file after it is added";
+    EXPECT_TRUE(Shown("C:\\MANY\\P119.BMP"));
+    EXPECT_EQ(g_saves.binsAtSave, (std::vector<int>{0, 0, 19}));
+    EXPECT_EQ(VLWaitCursorDepth(), 0);
+}
