@@ -92,7 +92,7 @@ protected:
     void Start() {
         app = std::make_unique<SOrrApp>();
         app->SetRegistryKey("Norvane");
-        auto* docTemplate = new CSingleDocTemplate(128, RUNTIME_CLASS(SOrrDoc), RUNTIME_CLASS(SOrrFrame),
+        auto* docTemplate = new CSingleDocTemplate(128, m_pDocClass, RUNTIME_CLASS(SOrrFrame),
                                                    RUNTIME_CLASS(SOrrView));
         app->AddDocTemplate(docTemplate);
         doc = dynamic_cast<SOrrDoc*>(docTemplate->OpenDocumentFile(nullptr));
@@ -160,4 +160,6 @@ protected:
                *other = nullptr;
     SInterfaceWndFactory m_oldFactory{};
     SPrintJobFactory m_oldPrintJobs = nullptr;
+    // A test may have the template make a document of its own class.
+    CRuntimeClass* m_pDocClass = RUNTIME_CLASS(SOrrDoc);
 };

@@ -43,6 +43,18 @@ public:
 
     // An empty category with the two texts, appended to the parent; nothing is left behind when that fails.
     static SCategory* NewCategory(SCategory* parent, const SResString& name, const SResString& description);
+    // An empty bin appended to the parent.
+    static SCategory* NewObjectBin(SCategory* parent);
+    // The file as the first object of a new bin under the parent; null when the file was declined.
+    SCategory* AddObjectFile(SCategory* parent, const SResString& path, const SResString& name,
+                             const SResString& keywords, const SResString& description,
+                             const SResString& discName, BOOL onDisc);
+    // The file as a new object of the bin, when the command kind and the bin's contents allow it.
+    SOleObject* AddFileOfKind(SCategory* bin, int commandKind, const SResString& path, const SResString& name,
+                              const SResString& keywords, const SResString& description,
+                              const SResString& discName, BOOL onDisc);
+    // The category-name dialog until the name is free: IDOK when a category was made, else IDCANCEL.
+    int AskNewCategory();
 
     // Switch the view mode; FALSE after a reported failure, the view then has no interface window.
     BOOL ShowBinder();
@@ -107,6 +119,16 @@ protected:
     void OnUpdatePaste(CCmdUI* pCmdUI);
     void OnPasteIntoBin();
     void OnUpdatePasteIntoBin(CCmdUI* pCmdUI);
+    void OnAddFiles();
+    void OnAddPicture();
+    void OnAddVideo();
+    void OnAddSound();
+    void OnAddText();
+    void OnNewCategory();
+    void OnUpdateAddPicture(CCmdUI* pCmdUI);
+    void OnUpdateAddVideo(CCmdUI* pCmdUI);
+    void OnUpdateAddSound(CCmdUI* pCmdUI);
+    void OnUpdateAddText(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -121,6 +143,13 @@ private:
     SOleObject* GetPictureTarget() const;
     // The current object, else the current bin, on the clipboard; what was copied, or null.
     SThing* CopyCurrent();
+    // The bin the add-one-file commands fill: the current bin, else the current object's bin.
+    SCategory* GetAddTargetBin() const;
+    BOOL CanAddObjectKind(int objectKind) const;
+    void AddFileFromDialog(UINT titleId, int commandKind);
+    void RunAddFileCommand(UINT titleId, int commandKind);
+    // Asks until the album is saved; Cancel ends the add with the silent user exception.
+    void SaveBeforeLargeAdd(SOrrDoc* doc);
 
     SInterfaceWnd* m_pInterfaceWnd = nullptr; // owned
     SViewPrintJob* m_pPrintJob = nullptr;     // owned, during a print run only
