@@ -50,7 +50,8 @@ public:
     void GetThumbnailBitmap(SDib& out);
     void RecordVolumeLabel(const char* path, const SResString& discName, BOOL onDisc);
 
-    BOOL IsRunning();
+    // TRUE while the item runs in its server (a sound still playing).
+    virtual BOOL IsRunning();
     BOOL IsEmbedded();
     OLE_OBJTYPE GetItemType();
     BOOL IsUpToDate();
