@@ -4,6 +4,7 @@
 // The view relays the book's changes to that window, routes the album's commands and drives printing.
 
 #include "model/SOwnerLink.h"
+#include "model/SRMSearchContext.h"
 #include "model/SThing.h"
 
 #include "ui/CView.h"
@@ -57,6 +58,8 @@ public:
 
     // Categories chosen for printing; never owns them.
     SThingList m_thingList;
+    // What Find and Find Next look for and where the last search stopped.
+    SRMSearchContext m_findState;
 
 protected:
     void OnPaint();
@@ -96,6 +99,15 @@ protected:
     void OnSendMail();
     void OnUpdateObjectVerbs(CCmdUI* pCmdUI);
     void OnUpdateFirstVerb(CCmdUI* pCmdUI);
+
+    void OnFind();
+    void OnUpdateFind(CCmdUI* pCmdUI);
+    void OnFindNext();
+    void OnUpdateFindNext(CCmdUI* pCmdUI);
+    void OnShowPicture();
+    void OnUpdateShowPicture(CCmdUI* pCmdUI);
+    void OnSlideShow();
+    void OnWallpaper();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -106,6 +118,8 @@ private:
     // The main window into the top-most band or out of it, by the setting.
     void ApplyAlwaysOnTop();
     void DestroyInterfaceWnd();
+    // Walks the book from the find state's position in the searching dialog and selects what it found.
+    void RunFind();
     // The picture that Export works on: the first picture of a current bin, else the current object.
     SOleObject* GetPictureTarget() const;
 
