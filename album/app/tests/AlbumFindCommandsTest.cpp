@@ -210,12 +210,9 @@ TEST_F(AlbumFind, FindAndFindNextVisitTheMatchesInBookOrderAndStopAtTheLast) {
     EXPECT_EQ(Messages(), std::vector<std::string>{NothingFound()});
     EXPECT_EQ(Selected(), last) << "the selection stays";
 
-    // From a bin the walk starts after it: the bin's own objects come first.
-    Binder()->SelectBin(movieBin);
-    g_find.query = "";
-    g_find.category = "";
-    Binder()->SelectBin(pictureBin);
-    m_answer = IDOK;
+    // Find starts before the first object wherever the selection is; Find Next from a bin starts with
+    // the bin's own objects.
+    Binder()->SelectBin(otherBin);
     g_find.query = "NOT Harbour";
     g_find.button = 10000;
     Command(ID_FIND);
