@@ -39,7 +39,7 @@ struct FindScript {
     int opened = 0;
     std::string shownQuery, shownCategory;
     std::vector<int> checked;
-    bool focusInCategory = false, okEnabled = false, centred = false;
+    bool focusInCategory = false, okEnabled = false, okAfterFilling = false;
 };
 FindScript g_find;
 
@@ -57,6 +57,7 @@ void AnswerFind(HWND dlg, void*) {
     SetDlgItemText(dlg, 1003, s.category.c_str());
     if (s.button) VLClickButtonForTest(GetDlgItem(dlg, s.button));
     VLPumpMessages();
+    s.okAfterFilling = IsWindowEnabled(GetDlgItem(dlg, IDOK));
     VLClickButtonForTest(GetDlgItem(dlg, s.ok ? IDOK : IDCANCEL));
 }
 
@@ -189,6 +190,8 @@ protected:
 };
 
 TEST_F(AlbumFind, FindAndFindNextVisitTheMatchesInBookOrderAndStopAtTheLast) {
+    Binder()->Select(nullptr);
+    EXPECT_EQ(State(ID_FIND), 0) << "no category or segment";
     Binder()->SelectCategory(travel);
     EXPECT_EQ(State(ID_FIND), 1);
     EXPECT_EQ(State(ID_FIND_NEXT), 0) << "nothing to look for yet";
@@ -232,6 +235,7 @@ TEST_F(AlbumFind, TextsOfSpacesBecomeEmptyAndACategoryTextAloneFindsItsObjects) 
     g_find.category = "  ";
     VLClearMessageBoxes();
     Command(ID_FIND);
+    EXPECT_TRUE(g_find.okAfterFilling) << "spaces are text to the dialog";
     EXPECT_EQ(view->m_findState.m_strQuery.GetText(), "");
     EXPECT_EQ(view->m_findState.m_strCategory.GetText(), "");
     EXPECT_EQ(view->m_findState.m_depthLimit, 3);
@@ -269,6 +273,14 @@ TEST_F(AlbumFind, TheDialogMapsItsButtonsToFieldsAndCancelChangesNothing) {
     g_find.query = "changed";
     Command(ID_FIND);
     EXPECT_EQ(view->m_findState.m_strQuery.GetText(), "Horn");
+    // Emptying both fields takes OK away again; a category text alone gives it back.
+    g_find.query = "";
+    Command(ID_FIND);
+    EXPECT_TRUE(g_find.okEnabled);
+    EXPECT_FALSE(g_find.okAfterFilling);
+    g_find.category = "Fam";
+    Command(ID_FIND);
+    EXPECT_TRUE(g_find.okAfterFilling);
 }
 
 TEST_F(AlbumFind, AnInvalidQueryIsToldAndFindsNothing) {
@@ -390,4 +402,20 @@ TEST_F(AlbumFind, SlideShowHandsTheChoicesOnAndKeepsTheNewOnesOnlyAfterOK) {
     EXPECT_EQ(g_slides.wait, 1);
     EXPECT_EQ(g_slides.transition, 4);
     EXPECT_EQ(g_slides.seconds, "7");
+}
+
+TEST_F(AlbumFind, AfterASlideShowFromTheFilmStripTheStripHasTheFocus) {
+    VLRegisterInProcServer("Rastrel.Document", MakeServer);
+    VLSetModalScript(179, &AnswerSlideList);
+    VLSetModalScript(180, &AnswerSlideShow);
+    for (const char* file : {"HARBOUR.BMP", "GARDEN.BMP", "GULLS.WAV", "HORN.WAV"})
+        WriteNativeFile(Home() + "/PICS/" + file, "x");
+    ASSERT_TRUE(view->ShowFilmstrip());
+    ASSERT_NE(Strip(), nullptr);
+    Strip()->Select(family);
+    view->SetFocus();
+    Command(ID_SLIDE_SHOW);
+    EXPECT_EQ(g_slides.preselected, std::vector<std::string>{"Family"});
+    EXPECT_EQ(g_slides.shows, 1);
+    EXPECT_EQ(GetFocus(), Strip()->m_hWnd);
 }
