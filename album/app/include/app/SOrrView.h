@@ -56,10 +56,10 @@ public:
     // The current bin's default object, else the current object; null without either.
     SOleObject* GetTargetObject() const;
 
-    // Categories chosen for printing; never owns them.
-    SThingList m_thingList;
     // What Find and Find Next look for and where the last search stopped.
     SRMSearchContext m_findState;
+    // Categories chosen for printing; never owns them.
+    SThingList m_thingList;
 
 protected:
     void OnPaint();
