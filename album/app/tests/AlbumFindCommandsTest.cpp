@@ -98,6 +98,13 @@ VLDispatchServer* MakeServer() {
     return new RecordingServer;
 }
 
+int g_missingAsked = 0;
+
+void GiveUpMissingFile(HWND dlg, void*) {
+    ++g_missingAsked;
+    VLClickButtonForTest(GetDlgItem(dlg, IDCANCEL));
+}
+
 // The slide list: what it showed, then the script's answer.
 struct SlideScript {
     bool ok = true;
@@ -418,4 +425,14 @@ TEST_F(AlbumFind, AfterASlideShowFromTheFilmStripTheStripHasTheFocus) {
     EXPECT_EQ(g_slides.preselected, std::vector<std::string>{"Family"});
     EXPECT_EQ(g_slides.shows, 1);
     EXPECT_EQ(GetFocus(), Strip()->m_hWnd);
+}
+
+TEST_F(AlbumFind, APictureWhoseFileIsNotFoundIsNotShown) {
+    VLRegisterInProcServer("Rastrel.Document", MakeServer);
+    VLSetModalScript(185, &GiveUpMissingFile);
+    g_missingAsked = 0;
+    Binder()->SelectObject(picture);
+    Command(ID_SHOW_PICTURE);
+    EXPECT_EQ(g_missingAsked, 1) << "the user is asked for the file";
+    EXPECT_TRUE(g_calls.empty());
 }
