@@ -62,7 +62,8 @@ void SOrrView::RunFind() {
     searching.m_pContext = &m_findState;
     searching.m_pDocument = GetOwnerDocument();
     if (searching.DoModal() == IDOK) {
-        if (auto* found = DYNAMIC_DOWNCAST(SOleObject, searching.m_pFound)) m_pInterfaceWnd->SelectObject(found);
+        if (auto* found = DYNAMIC_DOWNCAST(SOleObject, searching.m_pFound))
+            m_pInterfaceWnd->SelectObject(found);
     } else {
         ResMessageBox(SResString(IDS_NOTHING_FOUND));
     }
@@ -147,7 +148,7 @@ void SOrrView::OnSlideShow() {
         for (int i = 0; i < root.GetChildCount(); ++i)
             list.m_categories.AddTail(root.GetChild(i));
         list.m_pPreselected = m_pInterfaceWnd->GetOpenContainer() ? m_pInterfaceWnd->GetOpenContainer()
-                                                                   : m_pInterfaceWnd->GetSelectedCategory();
+                                                                  : m_pInterfaceWnd->GetSelectedCategory();
         list.m_bWait = BOOL(choices[0]);
         list.m_nTransition = int(choices[1]);
         list.m_nSeconds = int(choices[2]);

@@ -75,10 +75,11 @@ public:
     SCODE Invoke(DISPID id, WORD wFlags, VARIANT* args, UINT nArgs, VARIANT* result) override {
         std::string text;
         for (UINT i = 0; i < nArgs; ++i)
-            text += (i ? "," : "") + (args[i].vt == VT_BSTR   ? "'" + args[i].bstrVal.str() + "'"
-                                      : args[i].vt == VT_BOOL ? std::string(args[i].boolVal ? "TRUE" : "FALSE")
-                                                              : std::to_string(args[i].vt == VT_I2 ? args[i].iVal
-                                                                                                   : args[i].lVal));
+            text +=
+                (i ? "," : "") + (args[i].vt == VT_BSTR ? "'" + args[i].bstrVal.str() + "'"
+                                  : args[i].vt == VT_BOOL
+                                      ? std::string(args[i].boolVal ? "TRUE" : "FALSE")
+                                      : std::to_string(args[i].vt == VT_I2 ? args[i].iVal : args[i].lVal));
         g_calls.push_back({id, wFlags, text});
         if (id == 1 && wFlags == DISPATCH_PROPERTYPUT && nArgs) g_visible = args[0].boolVal != 0;
         if (result) {
@@ -246,7 +247,8 @@ TEST_F(AlbumFind, TextsOfSpacesBecomeEmptyAndACategoryTextAloneFindsItsObjects) 
     EXPECT_EQ(view->m_findState.m_strQuery.GetText(), "");
     EXPECT_EQ(view->m_findState.m_strCategory.GetText(), "");
     EXPECT_EQ(view->m_findState.m_depthLimit, 3);
-    EXPECT_EQ(Messages(), std::vector<std::string>{NothingFound()}) << "no parsing message for an empty query";
+    EXPECT_EQ(Messages(), std::vector<std::string>{NothingFound()})
+        << "no parsing message for an empty query";
     EXPECT_EQ(State(ID_FIND_NEXT), 0);
 
     g_find.query = "   ";
@@ -296,8 +298,9 @@ TEST_F(AlbumFind, AnInvalidQueryIsToldAndFindsNothing) {
     g_find.button = 10000;
     VLClearMessageBoxes();
     Command(ID_FIND);
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"This should be a parsing exception in building the parse string",
-                                                    NothingFound()}));
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"This should be a parsing exception in building the parse string",
+                                        NothingFound()}));
     EXPECT_TRUE(view->m_findState.m_query.IsEmpty());
 }
 
@@ -315,9 +318,10 @@ TEST_F(AlbumFind, ShowPictureOpensTheBinsFirstPictureHidingTheServerFirst) {
     Command(ID_SHOW_PICTURE);
     std::vector<std::string> calls;
     for (const ServerCall& c : g_calls)
-        calls.push_back(std::to_string(c.id) + (c.flags == DISPATCH_PROPERTYGET   ? " get"
-                                                : c.flags == DISPATCH_PROPERTYPUT ? " put "
-                                                                                  : " call ") +
+        calls.push_back(std::to_string(c.id) +
+                        (c.flags == DISPATCH_PROPERTYGET   ? " get"
+                         : c.flags == DISPATCH_PROPERTYPUT ? " put "
+                                                           : " call ") +
                         c.text);
     EXPECT_EQ(calls, (std::vector<std::string>{"1 get", "1 put FALSE", "4 call 'C:\\PICS\\HARBOUR.BMP','',0",
                                                "1 put TRUE"}));

@@ -17,7 +17,9 @@ BOOL SRMSearchContext::Matches(SThing* thing) {
         if (!WildMatch(pattern, category->GetName().GetText(), m_bCaseSensitive, '*', '?')) return FALSE;
         if (m_strQuery.GetText().IsEmpty()) return TRUE;
     }
-    auto fileName = [&] { return WildMatch(m_strQuery.GetText(), object->GetFileTitle().GetText(), FALSE, '*', '?'); };
+    auto fileName = [&] {
+        return WildMatch(m_strQuery.GetText(), object->GetFileTitle().GetText(), FALSE, '*', '?');
+    };
     switch (m_nField) {
     case kName:
         return m_query.Matches(object->GetName().GetText());
@@ -28,7 +30,8 @@ BOOL SRMSearchContext::Matches(SThing* thing) {
     case kFileName:
         return fileName();
     case kAny:
-        return m_query.Matches(object->GetName().GetText()) || m_query.Matches(object->GetDescription().GetText()) ||
+        return m_query.Matches(object->GetName().GetText()) ||
+               m_query.Matches(object->GetDescription().GetText()) ||
                m_query.Matches(object->GetKeywords().GetText()) || fileName();
     default:
         return FALSE;
