@@ -4,6 +4,7 @@
 // The view relays the book's changes to that window, routes the album's commands and drives printing.
 
 #include "model/SOwnerLink.h"
+#include "model/SRMSearchContext.h"
 #include "model/SThing.h"
 
 #include "ui/CView.h"
@@ -70,6 +71,8 @@ public:
     // The current bin's default object, else the current object; null without either.
     SOleObject* GetTargetObject() const;
 
+    // What Find and Find Next look for and where the last search stopped.
+    SRMSearchContext m_findState;
     // Categories chosen for printing; never owns them.
     SThingList m_thingList;
 
@@ -129,6 +132,14 @@ protected:
     void OnUpdateAddVideo(CCmdUI* pCmdUI);
     void OnUpdateAddSound(CCmdUI* pCmdUI);
     void OnUpdateAddText(CCmdUI* pCmdUI);
+    void OnFind();
+    void OnUpdateFind(CCmdUI* pCmdUI);
+    void OnFindNext();
+    void OnUpdateFindNext(CCmdUI* pCmdUI);
+    void OnShowPicture();
+    void OnUpdateShowPicture(CCmdUI* pCmdUI);
+    void OnSlideShow();
+    void OnWallpaper();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -139,6 +150,8 @@ private:
     // The main window into the top-most band or out of it, by the setting.
     void ApplyAlwaysOnTop();
     void DestroyInterfaceWnd();
+    // Walks the book from the find state's position in the searching dialog and selects what it found.
+    void RunFind();
     // The picture that Export works on: the first picture of a current bin, else the current object.
     SOleObject* GetPictureTarget() const;
     // The current object, else the current bin, on the clipboard; what was copied, or null.
