@@ -1,7 +1,11 @@
 #include "app/InterfaceWndFactory.h"
 
+#include "standin/StandinWindows.h"
+
 #include "windows/SBinderWnd.h"
 #include "windows/SFilmstripWnd.h"
+
+#include <cstdlib>
 
 namespace {
 SBinderWnd* NewAlbumBinder() {
@@ -10,7 +14,12 @@ SBinderWnd* NewAlbumBinder() {
 SFilmstripWnd* NewAlbumFilmstrip() {
     return new SFilmstripWnd;
 }
-SInterfaceWndFactory g_factory{NewAlbumBinder, NewAlbumFilmstrip};
+// The view's display tests set VL_ALBUM_STANDINS to drive the view against the recording stand-ins.
+SInterfaceWndFactory DefaultFactory() {
+    if (std::getenv("VL_ALBUM_STANDINS")) return {NewStandinBinder, NewStandinFilmstrip};
+    return {NewAlbumBinder, NewAlbumFilmstrip};
+}
+SInterfaceWndFactory g_factory = DefaultFactory();
 } // namespace
 
 SInterfaceWndFactory SetInterfaceWndFactory(const SInterfaceWndFactory& factory) {

@@ -27,6 +27,8 @@ constexpr int kButtonWidth = 56;
 constexpr int kButtonHeight = 20;
 constexpr int kReturnHeight = 48;
 constexpr UINT kReturnButtonID = 13;
+// The return button's place in the real strip's bar table.
+constexpr int kReturnButton = 8;
 constexpr UINT kBinderButtonID = 8;
 constexpr UINT ID_VIEW_BINDER = 32818;
 constexpr COLORREF kPageColor = 0xC0C0C0;
@@ -247,7 +249,7 @@ void StandinBinderWnd::OnPaint() {
         const int columns = std::max(1, int((client.Width() - 2 * kMargin) / cell.cx));
         const int rows = std::max(1, int((client.Height() - 2 * kMargin) / cell.cy));
         SThing* marked =
-            m_pSelectedCategory ? static_cast<SThing*>(m_pSelectedCategory) : Shown(m_pSelectedObject);
+            m_pSelectedCategory ? static_cast<SThing*>(m_pSelectedCategory) : ::Shown(m_pSelectedObject);
         if (m_pSelectedBin) marked = m_pSelectedBin;
         for (int i = 0; i < shown->GetChildCount() && i < columns * rows; ++i) {
             SThing* child = shown->GetChild(i);
@@ -476,7 +478,7 @@ void StandinFilmstripWnd::OnPaint() {
             m_bHorizontal ? CPoint(kMargin, kMargin + band) : CPoint(kMargin + band, kMargin);
         const int room = m_bHorizontal ? (client.Width() - 2 * kMargin - kReturnWidth) / cell.cx
                                        : (client.Height() - 2 * kMargin - kReturnHeight) / cell.cy;
-        SThing* marked = m_pSelectedBin ? static_cast<SThing*>(m_pSelectedBin) : Shown(m_pSelectedObject);
+        SThing* marked = m_pSelectedBin ? static_cast<SThing*>(m_pSelectedBin) : ::Shown(m_pSelectedObject);
         for (int k = 0; k < room && m_nFirstVisible + k < m_pOpenContainer->GetChildCount(); ++k) {
             SThing* child = m_pOpenContainer->GetChild(m_nFirstVisible + k);
             if (child)

@@ -1,7 +1,8 @@
 // pictavia_make_album: writes a small album for the scripts that try the program on a display.
-//   pictavia_make_album <album path as a DOS path>
+//   pictavia_make_album <album path as a DOS path> [n]
 // Travel holds the bins Harbour, Beach and Dunes, each with a picture whose thumbnail is a coloured
-// gradient; Family holds Garden. The picture files themselves need not exist.
+// gradient; Family holds Garden; with n, a third category "Many" holds n bins. The picture files themselves
+// need not exist.
 
 #include "app/SOrrApp.h"
 #include "app/SOrrView.h"
@@ -15,6 +16,7 @@
 #include "resources/Resources.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -62,6 +64,11 @@ int main(int argc, char** argv) {
     AddBin(travel, "Beach", 0x80);
     AddBin(travel, "Dunes", 0xE0);
     AddBin(family, "Garden", 0x40);
+    if (argc > 2) {
+        SCategory* many = SOrrView::NewCategory(&doc.GetBookRoot(), SResString("Many"), SResString(""));
+        for (int i = 0, n = std::atoi(argv[2]); i < n; ++i)
+            AddBin(many, ("Bin " + std::to_string(i + 1)).c_str(), (i * 37) & 0xFF);
+    }
     if (!doc.DoSave(argv[1])) return 1;
     std::printf("saved %s\n", argv[1]);
     return 0;

@@ -117,9 +117,11 @@ def main():
     frame = next(iter(shown.values()))
     im = s.grab(frame, "frame.png")
     w, h = im.size
-    # The view's grey shows beside the binder, centred in the middle; the status bar's face lies below it.
+    # The view's grey shows beside the binder; the status bar's face lies below it.
     assert im.getpixel((12, h // 2)) == GREY, im.getpixel((12, h // 2))
-    assert im.getpixel((w // 2, h // 2)) == FACE, im.getpixel((w // 2, h // 2))
+    # The binder is centred: its two pages lie at the same distance either side of the middle.
+    for x in (w // 2 - 100, w // 2 + 100):
+        assert im.getpixel((x, h // 2)) == FACE, (x, im.getpixel((x, h // 2)))
     assert im.getpixel((w // 2, h - 8)) == FACE, im.getpixel((w // 2, h - 8))
     # The toolbar's Open button shows its yellow folder.
     assert any(im.getpixel((x, 53)) == YELLOW for x in range(30, 60)), "no toolbar"
