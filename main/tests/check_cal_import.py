@@ -98,6 +98,14 @@ try:
     right = session.grab(dlg, "cal-import-scrolled.png")
     heads = (grid[0], grid[1], grid[2], grid[1] + 32)
     assert crop(right, dlg, heads) != crop(wide, dlg, heads), "the grid did not scroll"
+    # A heading clicked there opens the field menu below that heading, not where it was before scrolling.
+    before_menu = session.windows()
+    session.click(dlg[0] + 240, dlg[1] + 58)
+    menu_id, menu_at = session.new_window(before_menu)
+    grab_screen("cal-import-field-menu.png")
+    assert dlg[0] + 16 <= menu_at[0] <= dlg[0] + 240, f"the menu is not below its heading: {menu_at}"
+    session.xdo("key", "Escape")
+    time.sleep(0.5)
 
     session.xdo("mousemove", str(dlg[0] + 543), str(dlg[1] + 43), "click", "1")   # OK
     end = time.time() + 20
