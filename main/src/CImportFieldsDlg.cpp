@@ -17,6 +17,7 @@
 #include "ui/CommCtrl.h"
 #include "ui/CommonDialogs.h"
 #include "ui/DataExchange.h"
+#include "ui/ListControls.h"
 #include "ui/Menus.h"
 #include "ui/WinUser.h"
 
@@ -365,7 +366,8 @@ void CImportFieldsDlg::OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult) {
         m_pSnapshot = CopyImportFields(*m_pDoc->Fields());
     }
     m_nClickedColumn = column;
-    int left = 0;
+    // Below the heading where it is shown, the grid scrolled sideways or not.
+    int left = -::GetScrollPos(m_Grid.m_hWnd, SB_HORZ);
     for (int i = 0; i < column; ++i)
         left += m_Grid.GetColumnWidth(i);
     POINT at{left, CListCtrl::kHeaderHeight};

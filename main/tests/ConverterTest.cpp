@@ -335,6 +335,8 @@ TEST_F(Converters, ARecordsValuesBecomeTheEventsRule) {
         {"fields=866;int0=0xFFFE", TRUE, 0xFFFE, kAllMonths, 0, false},
         {"fields=1569;date0=7/4/96", TRUE, 1996, MakeMonthSet(7), 4, false},
         {"fields=1569;date0=254/254/65534", TRUE, 0xFFFE, kAllMonths, 0, false},
+        // The calendar file's answer for every month, no day, any year.
+        {"fields=1569;date0=0/0/65534", TRUE, 0xFFFE, kAllMonths, 0, false},
     };
     for (const Case& c : cases) {
         m_script(c.script);

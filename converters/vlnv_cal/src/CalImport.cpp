@@ -71,6 +71,15 @@ CString CountCodes(const BYTE* name, int length) {
     return out.GetLength() > kNameMax ? out.Left(kNameMax) : out;
 }
 
+// The parts go in as they are: a date built from them would turn day 0 into the null date and month or
+// year 0 into today's, and the caller reads 0 as "none" or "every".
+void SetParts(VLDate& out, BYTE day, BYTE month, WORD year) {
+    out.SetDateNull();
+    out.SetDay(day);
+    out.SetMonth(month);
+    out.SetYear(year);
+}
+
 void LastDayOfMonth(VLDate& date, BYTE month, WORD year) {
     date = VLDate(DaysInMonth(month, year), month, year);
 }
@@ -162,7 +171,7 @@ BOOL ParseRecord(const BYTE* data, DWORD length, BOOL packed, ImportRecord& r) {
         if (DWORD d = PairToDay(ReadWord(range), ReadWord(range + 2))) rule.startDate.SetDate(d);
         if (DWORD d = PairToDay(ReadWord(range + 4), ReadWord(range + 6))) rule.untilDate.SetDate(d);
     } else if (year == kAnyYear) {
-        rule.startDate = VLDate(1, 1, 0);
+        SetParts(rule.startDate, 1, 1, 0);
     }
 
     const BYTE recordMonth = GetMonthFromMonthSet(rule.months);
@@ -309,12 +318,12 @@ BOOL FieldDate(const ImportRecord& r, WORD id, VLDate& out) {
     const VLEventRule& rule = r.rule;
     if (id == kFrom || id == kTo) {
         const VLDate& d = id == kFrom ? rule.startDate : rule.untilDate;
-        out = VLDate(d.GetDay(), d.GetMonth(), d.GetYear());
+        SetParts(out, d.GetDay(), d.GetMonth(), d.GetYear());
         return TRUE;
     }
     if (id == kStartDate) {
         const BYTE month = rule.months == kAllMonths ? 0 : GetMonthFromMonthSet(rule.months);
-        out = VLDate(BYTE(std::max<int>(rule.dayOfMonth, 0)), month, WORD(rule.year));
+        SetParts(out, BYTE(std::max<int>(rule.dayOfMonth, 0)), month, WORD(rule.year));
         return TRUE;
     }
     return FALSE;
@@ -436,7 +445,7 @@ __attribute__((visibility("default"))) int GetImportDate(int index, VLDate* date
     if (!date) return 0;
     VLDate d;
     if (!FieldDate(Import().current, FieldId(index), d)) return 0;
-    *date = VLDate(d.GetDay(), d.GetMonth(), d.GetYear());
+    SetParts(*date, d.GetDay(), d.GetMonth(), d.GetYear());
     if (part == 14 || part == 15) date->SetYear(0);
     if (part == 16) date->SetDay(0);
     return 1;

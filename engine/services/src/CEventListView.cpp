@@ -16,6 +16,7 @@
 #include "ui/CMenu.h"
 #include "ui/CommCtrl.h"
 #include "ui/Icons.h"
+#include "ui/ListControls.h"
 #include "ui/Menus.h"
 
 #include <algorithm>
@@ -164,7 +165,7 @@ void CEventListCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
                      LVIS_STATEIMAGEMASK);
         if (CCalendar* calendar = CurrentCalendar())
             calendar->EventChanged(DWORD(m_pView->m_nListIndex) << 16 | index);
-    } else if (point.x < GetColumnWidth(0)) {
+    } else if (point.x + ::GetScrollPos(m_hWnd, SB_HORZ) < GetColumnWidth(0)) {
         DefWindowProc(WM_LBUTTONDOWN, nFlags, MAKELPARAM(point.x, point.y));
     }
     m_pView->SendMessage(WM_LBUTTONDOWN, nFlags, MAKELPARAM(point.x, point.y));
@@ -181,7 +182,8 @@ void CEventListCtrl::OnRButtonDown(UINT, CPoint point) {
     for (int c = 0; c < 6; ++c)
         left += GetColumnWidth(c);
     const int right = left + GetColumnWidth(6);
-    const int x = point.x + CEventListView::kToggleWidth;
+    // The columns scroll sideways with the list.
+    const int x = point.x + ::GetScrollPos(m_hWnd, SB_HORZ) + CEventListView::kToggleWidth;
     if (x >= left && x < right) {
         m_pView->SendMessage(WM_RBUTTONDOWN, WPARAM(GetItemData(row)), MAKELPARAM(point.x, point.y));
         return;
@@ -582,7 +584,8 @@ LRESULT CEventListView::OnDrawListItem(WPARAM, LPARAM lParam) {
     const int imageTop = di->rcItem.top + (di->rcItem.bottom - di->rcItem.top - 16) / 2;
     // State image n is the list's image n - 1.
     if (state)
-        ImageList_Draw(m_ListCtrl.GetImageList(LVSIL_STATE), state - 1, hdc, 0, imageTop, ILD_TRANSPARENT);
+        ImageList_Draw(m_ListCtrl.GetImageList(LVSIL_STATE), state - 1, hdc, di->rcItem.left, imageTop,
+                       ILD_TRANSPARENT);
     ImageList_Draw(m_ListCtrl.GetImageList(LVSIL_SMALL), 0, hdc, icon.left, imageTop, ILD_TRANSPARENT);
     SetBkMode(hdc, TRANSPARENT);
     SetTextColor(hdc, fore);

@@ -42,6 +42,10 @@ struct ListState {
     // Made with WS_VSCROLL: the bar comes and goes with the rows, which also clears and sets the style.
     bool styleSeen = false;
     bool verticalBar = false;
+    int left = 0;             // pixels of the columns scrolled off to the left
+    bool settingBars = false; // the bars are being set: their WM_SIZE changes nothing more
+    // A heading divider being dragged: the column, and where the drag and its width began.
+    int tracking = -1, dragStart = 0, startWidth = 0;
 };
 
 std::map<HWND, ListState>& Lists() {
@@ -50,6 +54,9 @@ std::map<HWND, ListState>& Lists() {
 }
 
 constexpr int kHeaderH = CListCtrl::kHeaderHeight, kRowH = 16;
+
+// The mouse takes a divider this close to a column's right edge.
+constexpr int kGrip = 3, kLineStep = 8;
 
 int HeaderOf(HWND h) {
     return (::GetWindowLong(h, GWL_STYLE) & LVS_NOCOLUMNHEADER) ? 0 : kHeaderH;
@@ -82,19 +89,34 @@ CRect RowRect(HWND h, ListState& s, int item) {
 }
 
 int Column0Right(const ListState& s) {
-    return s.columns.empty() ? 0 : s.columns[0].cx;
+    return (s.columns.empty() ? 0 : s.columns[0].cx) - s.left;
+}
+
+int ColumnsWidth(const ListState& s) {
+    int width = 0;
+    for (const Column& c : s.columns)
+        width += c.cx;
+    return width;
+}
+
+// The divider right of a column under a point of the heading band, in client coordinates, or -1.
+int DividerAt(const ListState& s, int x) {
+    int right = -s.left;
+    for (int c = 0; c < int(s.columns.size()); ++c) {
+        right += s.columns[size_t(c)].cx;
+        if (std::abs(x - right) <= kGrip) return c;
+    }
+    return -1;
 }
 
 CRect PartRect(HWND h, ListState& s, int item, int code) {
     CRect r = RowRect(h, s, item);
-    const int state = ImageWidth(s.images[LVSIL_STATE]), icon = ImageWidth(s.images[LVSIL_SMALL]);
+    const int state = ImageWidth(s.images[LVSIL_STATE]) - s.left, icon = ImageWidth(s.images[LVSIL_SMALL]);
     if (code == LVIR_ICON) return CRect(state, r.top, state + icon, r.bottom);
     if (code == LVIR_LABEL)
         return CRect(state + icon, r.top, std::max(state + icon, Column0Right(s)), r.bottom);
-    int width = 0;
-    for (const Column& c : s.columns)
-        width += c.cx;
-    r.right = std::max(width, 1);
+    r.left = -s.left;
+    r.right = r.left + std::max(ColumnsWidth(s), 1);
     return r;
 }
 
@@ -105,7 +127,8 @@ int HitTestAt(HWND h, ListState& s, POINT pt, UINT* flags) {
     const int item = s.top + y / RowHeight(h, s);
     if (item >= int(s.items.size())) return -1;
     const int state = ImageWidth(s.images[LVSIL_STATE]), icon = ImageWidth(s.images[LVSIL_SMALL]);
-    *flags = pt.x < state ? LVHT_ONITEMSTATEICON : pt.x < state + icon ? LVHT_ONITEMICON : LVHT_ONITEMLABEL;
+    const int x = pt.x + s.left;
+    *flags = x < state ? LVHT_ONITEMSTATEICON : x < state + icon ? LVHT_ONITEMICON : LVHT_ONITEMLABEL;
     return item;
 }
 
@@ -130,6 +153,48 @@ void ScrollTo(HWND h, ListState& s, int top) {
         ::SetScrollInfo(h, SB_VERT, &si, TRUE);
     }
     ::InvalidateRect(h, nullptr, TRUE);
+}
+
+// Columns wider than the client area get a horizontal bar, as the vertical one comes with the rows; each
+// bar that comes or goes changes the other's room, so both are set until the client area stays.
+void SetBars(HWND h, ListState& s) {
+    if (s.settingBars) return;
+    s.settingBars = true;
+    for (int round = 0; round < 3; ++round) {
+        CRect before;
+        ::GetClientRect(h, &before);
+        SCROLLINFO si{};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        si.nMax = std::max(0, ColumnsWidth(s) - 1);
+        si.nPage = UINT(std::max(0, before.Width()));
+        si.nPos = s.left;
+        s.left = ::SetScrollInfo(h, SB_HORZ, &si, TRUE);
+        ScrollTo(h, s, s.top);
+        CRect after;
+        ::GetClientRect(h, &after);
+        if (after == before) break;
+    }
+    s.left = ::GetScrollPos(h, SB_HORZ);
+    s.settingBars = false;
+    ::InvalidateRect(h, nullptr, TRUE);
+}
+
+void ScrollLeftTo(HWND h, ListState& s, int left) {
+    ::SetScrollPos(h, SB_HORZ, left, TRUE);
+    s.left = ::GetScrollPos(h, SB_HORZ);
+    ::InvalidateRect(h, nullptr, TRUE);
+}
+
+LRESULT NotifyHeader(HWND h, UINT code, int column, int width) {
+    HDITEM it{};
+    it.mask = HDI_WIDTH;
+    it.cxy = width;
+    NMHEADER nm{};
+    nm.hdr = NMHDR{h, UINT_PTR(::GetDlgCtrlID(h)), code};
+    nm.iItem = column;
+    nm.pitem = &it;
+    return ::SendMessage(::GetParent(h), WM_NOTIFY, WPARAM(::GetDlgCtrlID(h)), reinterpret_cast<LPARAM>(&nm));
 }
 
 LRESULT Notify(HWND h, UINT code, int item, UINT newState, UINT oldState, UINT changed, LPARAM data) {
@@ -210,7 +275,7 @@ void Paint(HWND h, ListState& s) {
     bool header = !(::GetWindowLong(h, GWL_STYLE) & LVS_NOCOLUMNHEADER);
     int y = 0;
     if (header) {
-        int x = 0;
+        int x = -s.left;
         for (const Column& c : s.columns) {
             CRect cell(x, 0, x + c.cx, kHeaderH);
             dc.FillSolidRect(&cell, ::GetSysColor(COLOR_BTNFACE));
@@ -241,11 +306,11 @@ void Paint(HWND h, ListState& s) {
                           reinterpret_cast<LPARAM>(&di));
             continue;
         }
-        int x = 0;
+        int x = -s.left;
         if (sel) dc.FillSolidRect(0, y, rc.right, rowH, ::GetSysColor(COLOR_HIGHLIGHT));
         dc.SetTextColor(sel ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : ::GetSysColor(COLOR_WINDOWTEXT));
         if (const UINT image = (item.state & LVIS_STATEIMAGEMASK) >> 12; image && stateW)
-            ImageList_Draw(s.images[LVSIL_STATE], int(image) - 1, hdc, 0, y, ILD_TRANSPARENT);
+            ImageList_Draw(s.images[LVSIL_STATE], int(image) - 1, hdc, -s.left, y, ILD_TRANSPARENT);
         for (int c = 0; c < std::max<int>(1, int(s.columns.size())); ++c) {
             std::string text = TextOf(h, s, i, c);
             int cx = c < int(s.columns.size()) ? s.columns[size_t(c)].cx : rc.right;
@@ -320,6 +385,24 @@ HWND BeginEdit(HWND h, ListState& s, int item) {
     return edit;
 }
 
+// The drag of a divider ends: the parent may still refuse the new width, which takes the old one back.
+void EndTrack(HWND h, ListState& s) {
+    const int c = s.tracking, old = s.startWidth;
+    s.tracking = -1;
+    if (::GetCapture() == h) ::ReleaseCapture();
+    if (!::IsWindow(h) || size_t(c) >= Lists()[h].columns.size()) return;
+    const int width = Lists()[h].columns[size_t(c)].cx;
+    NotifyHeader(h, HDN_ENDTRACK, c, width);
+    if (!::IsWindow(h)) return;
+    const bool refused = NotifyHeader(h, HDN_ITEMCHANGING, c, width) != 0;
+    if (!::IsWindow(h)) return;
+    ListState& st = Lists()[h];
+    if (size_t(c) >= st.columns.size()) return;
+    st.columns[size_t(c)].cx = refused ? old : width;
+    SetBars(h, st);
+    if (!refused) NotifyHeader(h, HDN_ITEMCHANGED, c, width);
+}
+
 LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     ListState& s = Lists()[h];
     if (!s.styleSeen) {
@@ -339,7 +422,18 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         ::SetFocus(h);
         int y = GET_Y_LPARAM(l) - HeaderOf(h);
         if (y < 0) {
-            int x = GET_X_LPARAM(l), left = 0;
+            // A divider is dragged: the parent may refuse it at the start.
+            if (const int c = DividerAt(s, GET_X_LPARAM(l)); c >= 0 && msg == WM_LBUTTONDOWN) {
+                if (NotifyHeader(h, HDN_BEGINTRACK, c, s.columns[size_t(c)].cx) || !::IsWindow(h)) return 0;
+                ListState& st = Lists()[h];
+                if (size_t(c) >= st.columns.size()) return 0;
+                st.tracking = c;
+                st.dragStart = GET_X_LPARAM(l);
+                st.startWidth = st.columns[size_t(c)].cx;
+                ::SetCapture(h);
+                return 0;
+            }
+            int x = GET_X_LPARAM(l) + s.left, left = 0;
             for (int c = 0; c < int(s.columns.size()); left += s.columns[size_t(c)].cx, ++c)
                 if (x >= left && x < left + s.columns[size_t(c)].cx) {
                     NMLISTVIEW nm{};
@@ -368,7 +462,26 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         s.pendingEdit = editNow ? item : -1;
         return 0;
     }
+    case WM_MOUSEMOVE:
+        // The dragged column follows the mouse.
+        if (s.tracking >= 0 && ::GetCapture() == h && size_t(s.tracking) < s.columns.size()) {
+            const int width = std::max(0, s.startWidth + GET_X_LPARAM(l) - s.dragStart);
+            if (width != s.columns[size_t(s.tracking)].cx) {
+                s.columns[size_t(s.tracking)].cx = width;
+                SetBars(h, s);
+                NotifyHeader(h, HDN_TRACK, s.tracking, width);
+            }
+            return 0;
+        }
+        return ::DefWindowProc(h, msg, w, l);
+    case WM_CAPTURECHANGED:
+        if (s.tracking >= 0) EndTrack(h, s);
+        return ::DefWindowProc(h, msg, w, l);
     case WM_LBUTTONUP: {
+        if (s.tracking >= 0) {
+            EndTrack(h, s);
+            return 0;
+        }
         // As the system's list does, the edit starts once the second click is over.
         const int item = s.pendingEdit;
         s.pendingEdit = -1;
@@ -461,6 +574,46 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         ScrollTo(h, s, top);
         return 0;
     }
+    case WM_SIZE:
+        SetBars(h, s);
+        return ::DefWindowProc(h, msg, w, l);
+    case WM_HSCROLL: {
+        CRect rc;
+        ::GetClientRect(h, &rc);
+        int left = s.left;
+        switch (LOWORD(w)) {
+        case SB_LINELEFT:
+            left -= kLineStep;
+            break;
+        case SB_LINERIGHT:
+            left += kLineStep;
+            break;
+        case SB_PAGELEFT:
+            left -= rc.Width();
+            break;
+        case SB_PAGERIGHT:
+            left += rc.Width();
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: {
+            SCROLLINFO si{};
+            si.cbSize = sizeof si;
+            si.fMask = SIF_TRACKPOS;
+            left = ::GetScrollInfo(h, SB_HORZ, &si) ? si.nTrackPos : int(HIWORD(w));
+            break;
+        }
+        case SB_LEFT:
+            left = 0;
+            break;
+        case SB_RIGHT:
+            left = ColumnsWidth(s);
+            break;
+        default:
+            return 0;
+        }
+        ScrollLeftTo(h, s, left);
+        return 0;
+    }
     case LVM_GETCOUNTPERPAGE:
         return RowsPerPage(h, s);
     case LVM_DELETECOLUMN:
@@ -471,7 +624,7 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
                 it.texts.erase(it.texts.begin() + long(w));
                 if (w < it.callbacks.size()) it.callbacks.erase(it.callbacks.begin() + long(w));
             }
-        ::InvalidateRect(h, nullptr, TRUE);
+        SetBars(h, s);
         return TRUE;
     case LVM_SETCOLUMN: {
         auto* col = reinterpret_cast<const LVCOLUMN*>(l);
@@ -479,7 +632,7 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         if (col->mask & LVCF_TEXT) s.columns[w].text = col->pszText ? col->pszText : "";
         if (col->mask & LVCF_WIDTH) s.columns[w].cx = col->cx;
         if (col->mask & LVCF_FMT) s.columns[w].fmt = col->fmt;
-        ::InvalidateRect(h, nullptr, TRUE);
+        SetBars(h, s);
         return TRUE;
     }
     case LVM_GETCOLUMN: {
@@ -506,13 +659,13 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         if (col->mask & LVCF_WIDTH) c.cx = col->cx;
         size_t at = std::min(size_t(w), s.columns.size());
         s.columns.insert(s.columns.begin() + long(at), c);
-        ::InvalidateRect(h, nullptr, TRUE);
+        SetBars(h, s);
         return LRESULT(at);
     }
     case LVM_SETCOLUMNWIDTH:
         if (w >= s.columns.size()) return FALSE;
         s.columns[w].cx = int(LOWORD(l));
-        ::InvalidateRect(h, nullptr, TRUE);
+        SetBars(h, s);
         return TRUE;
     case LVM_GETCOLUMNWIDTH:
         return w < s.columns.size() ? s.columns[w].cx : 0;

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "FrameTestSupport.h"
+#include "gdi/SystemMetrics.h"
 #include "ui/CListCtrl.h"
+#include "ui/ControlTestHooks.h"
 #include "ui/UiTestHooks.h"
 
 namespace {
@@ -25,6 +27,16 @@ public:
             auto* lv = reinterpret_cast<NMLISTVIEW*>(lParam);
             EXPECT_EQ(lv->uChanged, LVIF_STATE);
             changes.push_back({lv->iItem, lv->uNewState, lv->uOldState});
+        } else if (nm->code == LVN_COLUMNCLICK) {
+            log.push_back("COLUMNCLICK " + std::to_string(reinterpret_cast<NMLISTVIEW*>(lParam)->iSubItem));
+        } else if (nm->code >= HDN_TRACK && nm->code <= HDN_ITEMCHANGING) {
+            auto* hd = reinterpret_cast<NMHEADER*>(lParam);
+            const char* names[] = {"ITEMCHANGING", "ITEMCHANGED", "",     "", "", "",
+                                   "BEGINTRACK",   "ENDTRACK",    "TRACK"};
+            log.push_back(std::string(names[HDN_ITEMCHANGING - nm->code]) + " " + std::to_string(hd->iItem) +
+                          " " + std::to_string(hd->pitem ? hd->pitem->cxy : -1));
+            *pResult = nm->code == refuse;
+            return TRUE;
         } else if (nm->code == LVN_GETDISPINFO) {
             auto* di = reinterpret_cast<NMLVDISPINFO*>(lParam);
             asked.push_back(di->item.iItem);
@@ -35,6 +47,8 @@ public:
         return TRUE;
     }
     std::string text;
+    std::vector<std::string> log;
+    UINT refuse = 0; // the heading notification answered with 1
 };
 
 class ListCtrl : public FrameTest {
@@ -111,9 +125,10 @@ TEST_F(ListCtrl, AnOwnerDataListHoldsNumberedRowsAndScrollsAPageAtATime) {
     CListCtrl rows;
     ASSERT_TRUE(
         rows.Create(WS_VISIBLE | WS_VSCROLL | LVS_REPORT | LVS_OWNERDATA, CRect(0, 0, 300, 200), &parent, 8));
-    rows.InsertColumn(0, "A", LVCFMT_LEFT, 100);
-    rows.InsertColumn(1, "B", LVCFMT_LEFT, 100);
-    rows.InsertColumn(2, "C", LVCFMT_LEFT, 100);
+    // The columns fit beside the vertical bar: no horizontal one takes a row.
+    rows.InsertColumn(0, "A", LVCFMT_LEFT, 90);
+    rows.InsertColumn(1, "B", LVCFMT_LEFT, 90);
+    rows.InsertColumn(2, "C", LVCFMT_LEFT, 90);
     rows.SetItemCountEx(0);
     ASSERT_TRUE(rows.SetItemCountEx(50000));
     EXPECT_EQ(rows.GetItemCount(), 50000);
@@ -154,6 +169,124 @@ TEST_F(ListCtrl, AnOwnerDataListHoldsNumberedRowsAndScrollsAPageAtATime) {
     EXPECT_TRUE(rows.GetColumn(1, &c));
     EXPECT_STREQ(text, "C");
     EXPECT_FALSE(rows.DeleteColumn(2));
+}
+
+SIZE ClientOf(HWND h) {
+    RECT rc;
+    ::GetClientRect(h, &rc);
+    return SIZE{rc.right, rc.bottom};
+}
+
+// Columns wider than the list bring a horizontal bar; rows, hit tests and headings move with it.
+TEST_F(ListCtrl, ColumnsWiderThanTheListScrollSideways) {
+    const int bar = GetSystemMetrics(SM_CYHSCROLL);
+    EXPECT_FALSE(list.GetStyle() & WS_HSCROLL);
+    EXPECT_EQ(ClientOf(list.m_hWnd).cy, 200);
+    list.InsertColumn(2, "Place", LVCFMT_LEFT, 250);
+    ASSERT_TRUE(list.GetStyle() & WS_HSCROLL);
+    EXPECT_EQ(ClientOf(list.m_hWnd).cy, 200 - bar);
+    EXPECT_EQ(list.GetCountPerPage(), (200 - bar - CListCtrl::kHeaderHeight) / 16);
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    ASSERT_TRUE(::GetScrollInfo(list.m_hWnd, SB_HORZ, &si));
+    EXPECT_EQ(si.nMax, 449);
+    EXPECT_EQ(si.nPage, 300u);
+    EXPECT_EQ(si.nPos, 0);
+
+    // The bar's right arrow, clicked.
+    VLClickForTest(list.m_hWnd, 300 - 8, 200 - bar / 2);
+    VLPumpMessages();
+    const int step = ::GetScrollPos(list.m_hWnd, SB_HORZ);
+    EXPECT_GT(step, 0);
+    CRect r;
+    ASSERT_TRUE(list.GetItemRect(0, &r, LVIR_BOUNDS));
+    EXPECT_EQ(r.left, -step);
+    EXPECT_EQ(r.right, 450 - step);
+
+    // All the way right: the last column's end at the list's right edge.
+    list.SendMessage(WM_HSCROLL, SB_RIGHT, 0);
+    EXPECT_EQ(::GetScrollPos(list.m_hWnd, SB_HORZ), 150);
+    ASSERT_TRUE(list.GetItemRect(1, &r, LVIR_LABEL));
+    EXPECT_EQ(r.left, -150);
+    EXPECT_EQ(r.right, 120 - 150);
+    // Client x 10 is x 160 of the columns: the second heading, and the first row below it.
+    parent.log.clear();
+    VLClickForTest(list.m_hWnd, 10, 8);
+    VLPumpMessages();
+    EXPECT_EQ(parent.log, std::vector<std::string>{"COLUMNCLICK 1"});
+    EXPECT_EQ(list.HitTest(CPoint(10, CListCtrl::kHeaderHeight + 8)), 0);
+    list.SendMessage(WM_HSCROLL, SB_PAGELEFT, 0);
+    EXPECT_EQ(::GetScrollPos(list.m_hWnd, SB_HORZ), 0);
+
+    // Narrowed to fit again: the bar goes and the rows start at the left edge.
+    list.SendMessage(WM_HSCROLL, SB_RIGHT, 0);
+    list.SetColumnWidth(2, 50);
+    EXPECT_FALSE(list.GetStyle() & WS_HSCROLL);
+    EXPECT_EQ(ClientOf(list.m_hWnd).cy, 200);
+    ASSERT_TRUE(list.GetItemRect(0, &r, LVIR_BOUNDS));
+    EXPECT_EQ(r.left, 0);
+}
+
+// A heading divider dragged with the mouse resizes the column to its left, told as the header control
+// tells it; the parent may refuse the drag or the new width.
+TEST_F(ListCtrl, AHeadingDividerDraggedResizesItsColumn) {
+    struct Case {
+        const char* name;
+        UINT refuse;
+        int x0, x1;
+        std::vector<std::string> log;
+        int width0, width1;
+    } cases[] = {
+        {"drag the first divider",
+         0,
+         120,
+         150,
+         {"BEGINTRACK 0 120", "TRACK 0 150", "ENDTRACK 0 150", "ITEMCHANGING 0 150", "ITEMCHANGED 0 150"},
+         150,
+         80},
+        {"refused at the start", HDN_BEGINTRACK, 151, 100, {"BEGINTRACK 0 150"}, 150, 80},
+        {"refused width",
+         HDN_ITEMCHANGING,
+         149,
+         110,
+         {"BEGINTRACK 0 150", "TRACK 0 111", "ENDTRACK 0 111", "ITEMCHANGING 0 111"},
+         150,
+         80},
+        {"a click beside the divider is a column click", 0, 60, 60, {"COLUMNCLICK 0"}, 150, 80},
+        {"the second divider, past the list's edge",
+         0,
+         230,
+         350,
+         {"BEGINTRACK 1 80", "TRACK 1 200", "ENDTRACK 1 200", "ITEMCHANGING 1 200", "ITEMCHANGED 1 200"},
+         150,
+         200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        parent.log.clear();
+        parent.refuse = c.refuse;
+        if (c.x0 == c.x1)
+            VLClickForTest(list.m_hWnd, c.x0, 8);
+        else
+            VLPressMoveReleaseForTest(list.m_hWnd, c.x0, 8, c.x1, 8);
+        VLPumpMessages();
+        EXPECT_EQ(parent.log, c.log);
+        EXPECT_EQ(list.GetColumnWidth(0), c.width0);
+        EXPECT_EQ(list.GetColumnWidth(1), c.width1);
+    }
+    // The widened column brought the bar; scrolled right, the first divider is where it is shown.
+    ASSERT_TRUE(list.GetStyle() & WS_HSCROLL);
+    list.SendMessage(WM_HSCROLL, SB_RIGHT, 0);
+    ASSERT_EQ(::GetScrollPos(list.m_hWnd, SB_HORZ), 50);
+    parent.log.clear();
+    parent.refuse = 0;
+    VLPressMoveReleaseForTest(list.m_hWnd, 100, 8, 80, 8);
+    VLPumpMessages();
+    EXPECT_EQ(parent.log, (std::vector<std::string>{"BEGINTRACK 0 150", "TRACK 0 130", "ENDTRACK 0 130",
+                                                    "ITEMCHANGING 0 130", "ITEMCHANGED 0 130"}));
+    EXPECT_EQ(list.GetColumnWidth(0), 130);
+    EXPECT_EQ(::GetScrollPos(list.m_hWnd, SB_HORZ), 30);
 }
 
 } // namespace
