@@ -118,6 +118,17 @@ protected:
     void OnUpdateAddVideo(CCmdUI* pCmdUI);
     void OnUpdateAddSound(CCmdUI* pCmdUI);
     void OnUpdateAddText(CCmdUI* pCmdUI);
+    void OnRemove();
+    void OnUpdateRemove(CCmdUI* pCmdUI);
+    void OnRemoveAndDeleteFile();
+    void OnUpdateRemoveAndDeleteFile(CCmdUI* pCmdUI);
+    void OnRemoveCategory();
+    void OnUpdateCategoryTarget(CCmdUI* pCmdUI);
+    void OnMergeCategories();
+    void OnUpdateMergeCategories(CCmdUI* pCmdUI);
+    void OnCategoryNameAndDescription();
+    void OnObjectProperties();
+    void OnUpdateObjectProperties(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -135,6 +146,8 @@ private:
     BOOL CanAddObjectKind(int objectKind) const;
     void AddFileFromDialog(UINT titleId, int commandKind);
     void RunAddFileCommand(UINT titleId, int commandKind);
+    // The current category, else the current segment; null without either.
+    SCategory* GetCategoryTarget() const;
     // Asks until the album is saved; Cancel ends the add with the silent user exception.
     void SaveBeforeLargeAdd(SOrrDoc* doc);
 
