@@ -165,7 +165,8 @@ void SOrrView::OnObjectProperties() {
         if (!bin && current) bin = current->GetParent();
         if (bin)
             for (int i = 0; i < bin->GetChildCount(); ++i)
-                if (auto* object = DYNAMIC_DOWNCAST(SOleObject, bin->GetChild(i)); object && object != current)
+                if (auto* object = DYNAMIC_DOWNCAST(SOleObject, bin->GetChild(i));
+                    object && object != current)
                     addPage(object);
         for (auto& page : pages)
             sheet.AddPage(page.get());

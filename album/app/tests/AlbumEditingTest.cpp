@@ -56,7 +56,7 @@ std::string Loaded(UINT id) {
 }
 
 bool Exists(const std::string& native) {
-    struct stat st{};
+    struct stat st {};
     return stat(native.c_str(), &st) == 0;
 }
 
@@ -196,10 +196,12 @@ TEST_F(AlbumEditing, RemoveCategoryTakesTheTargetWithEverythingOnlyAfterYes) {
     } cases[] = {
         {"the segment", 1, IDYES, "Family[Garden(Garden)]"},
         {"the shown category", 2, IDYES, "Family[Garden(Garden)]"},
-        {"answered No", 1, IDNO, "Travel[Harbour(Gulls,Harbour),Ferry(Horn,Ferry film),Notes(Notes)] "
-                                 "Family[Garden(Garden)]"},
-        {"no target", 0, IDYES, "Travel[Harbour(Gulls,Harbour),Ferry(Horn,Ferry film),Notes(Notes)] "
-                                "Family[Garden(Garden)]"},
+        {"answered No", 1, IDNO,
+         "Travel[Harbour(Gulls,Harbour),Ferry(Horn,Ferry film),Notes(Notes)] "
+         "Family[Garden(Garden)]"},
+        {"no target", 0, IDYES,
+         "Travel[Harbour(Gulls,Harbour),Ferry(Horn,Ferry film),Notes(Notes)] "
+         "Family[Garden(Garden)]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -346,8 +348,8 @@ void GoThroughSheet(HWND sheet, void*) {
         auto page = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
         if (!page || int(g_sheet.pages.size()) > i) break;
         auto* shown = dynamic_cast<CPropertyPage*>(CWnd::FromHandle(page));
-        g_sheet.pages.push_back(std::string(shown ? shown->m_strCaption.str() : "?") + ": " + Text(GetDlgItem(page, 10000)) + " | " +
-                                Text(GetDlgItem(page, 10004)));
+        g_sheet.pages.push_back(std::string(shown ? shown->m_strCaption.str() : "?") + ": " +
+                                Text(GetDlgItem(page, 10000)) + " | " + Text(GetDlgItem(page, 10004)));
         Retype(GetDlgItem(page, 10000), ("Renamed " + std::to_string(i)).c_str());
         Retype(GetDlgItem(page, 10004), "C:\\ELSEWHERE.BMP");
     }

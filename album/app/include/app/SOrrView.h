@@ -8,6 +8,8 @@
 
 #include "ui/CView.h"
 
+#include <functional>
+
 class CCmdUI;
 class SBinderWnd;
 class SFilmstripWnd;
@@ -127,6 +129,7 @@ protected:
     void OnMergeCategories();
     void OnUpdateMergeCategories(CCmdUI* pCmdUI);
     void OnCategoryNameAndDescription();
+    void OnMergeAlbums();
     void OnObjectProperties();
     void OnUpdateObjectProperties(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
@@ -148,8 +151,13 @@ private:
     void RunAddFileCommand(UINT titleId, int commandKind);
     // The current category, else the current segment; null without either.
     SCategory* GetCategoryTarget() const;
+    // Asks with the dialog until the album is saved: 101 saves in place, 100 (or no path, or a read-only
+    // file) under a new name, whose Cancel asks again. FALSE when the question was cancelled.
+    BOOL SaveFirst(SOrrDoc* doc, const std::function<INT_PTR()>& ask);
     // Asks until the album is saved; Cancel ends the add with the silent user exception.
     void SaveBeforeLargeAdd(SOrrDoc* doc);
+
+    static constexpr INT_PTR kSaveFirstAs = 100, kSaveFirst = 101;
 
     SInterfaceWnd* m_pInterfaceWnd = nullptr; // owned
     SViewPrintJob* m_pPrintJob = nullptr;     // owned, during a print run only
