@@ -76,8 +76,8 @@ BOOL SOrrView::SaveFirst(SOrrDoc* doc, const std::function<INT_PTR()>& ask) {
         if (answer == kSaveFirstAs || path.IsEmpty() || readOnly) {
             if (doc->DoSave(nullptr)) return TRUE;
         } else {
-            doc->DoFileSave();
-            return TRUE;
+            // A failed save has given its report; nothing may be added to an album not saved.
+            return doc->DoFileSave();
         }
     }
 }

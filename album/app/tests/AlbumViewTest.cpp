@@ -359,6 +359,7 @@ TEST_F(AlbumView, EveryUpdateHandlerFollowsTheCommandTable) {
             {32829, 0, 1},  {32830, 1, 1},  {57608, 1, -1}, {32832, 1, -1}, // binder shown, book not empty
             {32817, 1, -1}, {57872, 1, -1},                                 // not in a menu
             {32771, 0, -1},                                                 // not modified, no path
+            {32774, 1, -1},                                                 // import: always
         };
         for (const Fixed& f : fixed) {
             RecordingCmdUI ui;
@@ -394,6 +395,7 @@ TEST_F(AlbumView, EveryUpdateHandlerFollowsTheCommandTable) {
     EXPECT_EQ(state(57608), (std::vector<int>{0, -1})) << "no category";
     EXPECT_EQ(state(32832), (std::vector<int>{0, -1}));
     EXPECT_EQ(state(ID_FILE_PRINT), (std::vector<int>{1, -1})) << "Print has no rule of the view";
+    EXPECT_EQ(state(32831), (std::vector<int>{1, -1})) << "Merge Albums has no rule";
     const std::string album = VLNativeToDos(Scratch("saved.tav")).str();
     ASSERT_TRUE(doc->DoSave(album.c_str()));
     EXPECT_EQ(state(32771), (std::vector<int>{0, -1})) << "saved and unchanged";

@@ -130,6 +130,8 @@ protected:
     void OnUpdateMergeCategories(CCmdUI* pCmdUI);
     void OnCategoryNameAndDescription();
     void OnMergeAlbums();
+    void OnImportAlbum();
+    void OnUpdateImportAlbum(CCmdUI* pCmdUI);
     void OnObjectProperties();
     void OnUpdateObjectProperties(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
@@ -154,6 +156,7 @@ private:
     // Asks with the dialog until the album is saved: 101 saves in place, 100 (or no path, or a read-only
     // file) under a new name, whose Cancel asks again. FALSE when the question was cancelled.
     BOOL SaveFirst(SOrrDoc* doc, const std::function<INT_PTR()>& ask);
+    void ImportAlbum();
     // Asks until the album is saved; Cancel ends the add with the silent user exception.
     void SaveBeforeLargeAdd(SOrrDoc* doc);
 
