@@ -7,6 +7,7 @@
 #include "model/SAlbumReader.h"
 
 #include "settings/Registry.h"
+#include "modules/Modules.h"
 #include "storage/StorageHooks.h"
 #include "ui/CommonDialogs.h"
 #include "ui/UiTestHooks.h"
@@ -253,4 +254,44 @@ TEST_F(AlbumImport, AFailedSaveEndsTheImportAfterOneReport) {
             EXPECT_EQ(RunCommand("sha256sum " + Home() + "/HOME.TAV | cut -c1-64"), before);
         }
     }
+}
+
+// The recording reader beside the program in place of the stand-in.
+class AlbumImportRecorded : public AlbumImport {
+protected:
+    void SetUp() override {
+        AlbumImport::SetUp();
+        VLSetProgramFolder(VL_RECORDING_READER);
+        m_log = Scratch("reader.log");
+        setenv("VL_READER_LOG", m_log.c_str(), 1);
+        WriteNativeFile(Home() + "/OLD.ALB", "anything");
+        g_script.oldAlbum = "C:\\OLD.ALB";
+    }
+    void TearDown() override {
+        unsetenv("VL_READER_LOG");
+        unsetenv("VL_READER_NO_NUL");
+        AlbumImport::TearDown();
+    }
+    std::string Calls() { return RunCommand("cat " + m_log); }
+    std::string m_log;
+};
+
+TEST_F(AlbumImportRecorded, TheReaderIsCalledInOrderWithTheBufferSizesAndIndexes) {
+    Command(32774);
+    const std::string entry = "GetPicture 260 260 260 256 256 ";
+    EXPECT_EQ(Calls(), "OpenAlbum\nGetCategory 260\n" + entry + "0\n" + entry + "1\n" + entry +
+                           "2\nGetCategory 260\n" + entry + "0\n" + entry + "1\nGetCategory 260\nCloseAlbum\n");
+    EXPECT_EQ(Shape(), "Travel[] First[A.BMP,A.BMP] Second[A.BMP]");
+    EXPECT_EQ(g_log.opens, 2);
+    EXPECT_EQ(GetModuleHandle("ALB_RM32.DLL"), nullptr);
+}
+
+TEST_F(AlbumImportRecorded, BuffersFilledWithoutANulAndANegativeCountAreBounded) {
+    setenv("VL_READER_NO_NUL", "1", 1);
+    Command(32774);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{}));
+    // The names end at the buffer's last byte; the made-up paths are missing and skipped.
+    const std::string name(259, 'x');
+    EXPECT_EQ(Shape(), "Travel[] " + name + "[] " + name + "[]");
+    EXPECT_NE(Calls().find("CloseAlbum"), std::string::npos);
 }
