@@ -6,10 +6,12 @@
 #include "model/ResMessage.h"
 #include "model/SAlbumReader.h"
 
-#include "settings/Registry.h"
+#include "base/Drives.h"
 #include "modules/Modules.h"
+#include "settings/Registry.h"
 #include "storage/StorageHooks.h"
 #include "ui/CommonDialogs.h"
+#include "ui/TopLevelWindows.h"
 #include "ui/UiTestHooks.h"
 
 #include <cerrno>
@@ -192,6 +194,53 @@ TEST_F(AlbumImport, MissingFilesAreSkippedAndMovedCdromFilesFound) {
     EXPECT_EQ(Shape(), "Travel[] Old[A.BMP,B.BMP]");
 }
 
+TEST_F(AlbumImport, AFileMovedToAnotherCdromLetterIsAddedFromThereWithoutAQuestion) {
+    // The old album knew the disc as D:, the machine has it as E: now.
+    VLSetDrive('E', Home() + "/disc", DRIVE_CDROM, "TRIPS");
+    app->ListCdromDrives();
+    WriteNativeFile(Home() + "/disc/SHIP.BMP", "data");
+    OldAlbum("CATEGORY Disc\n" + Entry("D:\\SHIP.BMP", "", "TRIPS", 5));
+    g_script.skipMissing = IDNO; // a question would be an unanswered dialog
+    Command(32774);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{}));
+    EXPECT_EQ(Shape(), "Travel[] Disc[SHIP.BMP]");
+    auto* category = static_cast<SCategory*>(Doc()->GetBookRoot().GetChild(1));
+    auto* object = static_cast<SOleObject*>(static_cast<SCategory*>(category->GetChild(0))->GetChild(0));
+    EXPECT_EQ(object->GetFileName().GetText().str(), "E:\\SHIP.BMP");
+}
+
+// Clicks Cancel in the progress dialog once the first bin has its object.
+struct CancelAfterFirstBin : CView {
+    bool done = false;
+    void OnUpdate(CView*, LPARAM hint, CObject* what) override {
+        if (done || hint != 2 || !DYNAMIC_DOWNCAST(SOleObject, what)) return;
+        done = true;
+        EnumWindows(
+            [](HWND h, LPARAM) -> BOOL {
+                if (Text(h) != Loaded(1081)) return TRUE;
+                VLClickButtonForTest(::GetDlgItem(h, IDCANCEL));
+                return FALSE;
+            },
+            0);
+    }
+    void OnDraw(CDC*) override {}
+};
+
+TEST_F(AlbumImport, CancelInTheProgressKeepsWhatWasAddedSavesAndReopens) {
+    OldAlbum("CATEGORY Old\n" + Entry("C:\\PICS\\A.BMP") + Entry("C:\\PICS\\B.BMP") + "CATEGORY Next\n" +
+             Entry("C:\\PICS\\C.BMP"));
+    CancelAfterFirstBin watch;
+    Doc()->AddView(&watch);
+    Command(32774);
+    Doc()->RemoveView(&watch);
+    EXPECT_TRUE(watch.done);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{}));
+    EXPECT_EQ(Shape(), "Travel[] Old[A.BMP]");
+    EXPECT_EQ(g_log.opens, 1);
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_EQ(GetModuleHandle("ALB_RM32.DLL"), nullptr);
+}
+
 TEST_F(AlbumImport, ManyEntriesSaveEveryFiftyAcrossTheCategory) {
     std::string lines = "CATEGORY Many\n";
     for (int i = 0; i < 120; ++i)
@@ -280,7 +329,8 @@ TEST_F(AlbumImportRecorded, TheReaderIsCalledInOrderWithTheBufferSizesAndIndexes
     Command(32774);
     const std::string entry = "GetPicture 260 260 260 256 256 ";
     EXPECT_EQ(Calls(), "OpenAlbum\nGetCategory 260\n" + entry + "0\n" + entry + "1\n" + entry +
-                           "2\nGetCategory 260\n" + entry + "0\n" + entry + "1\nGetCategory 260\nCloseAlbum\n");
+                           "2\nGetCategory 260\n" + entry + "0\n" + entry +
+                           "1\nGetCategory 260\nCloseAlbum\n");
     EXPECT_EQ(Shape(), "Travel[] First[A.BMP,A.BMP] Second[A.BMP]");
     EXPECT_EQ(g_log.opens, 2);
     EXPECT_EQ(GetModuleHandle("ALB_RM32.DLL"), nullptr);
