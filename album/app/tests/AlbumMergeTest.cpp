@@ -5,6 +5,7 @@
 
 #include "model/ResMessage.h"
 
+#include "base/System.h"
 #include "ui/CommonDialogs.h"
 #include "ui/UiTestHooks.h"
 
@@ -141,6 +142,18 @@ TEST_F(AlbumMerge, TheOtherAlbumsCategoriesAreAppendedSavedAndReopenedAndItsFile
     for (const char* name : {"Travel", "Cats", "Dogs", "Boats"})
         EXPECT_NE(outside.find(std::string("b'") + name + "'"), std::string::npos) << name << "\n" << outside;
     EXPECT_EQ(VLWaitCursorDepth(), 0);
+}
+
+TEST_F(AlbumMerge, TheOldStyleBufferOfAnOlderSystemWorksToo) {
+    MakeAlbum("PETS.TAV", {"Cats"});
+    MakeAlbum("SEA.TAV", {"Boats"});
+    MakeAlbum("HOME.TAV", {"Travel"});
+    VLSetVersion(3, 10, 0, 0);
+    g_pick.typed = "\"PETS.TAV\" \"SEA.TAV\"";
+    Command(32831);
+    VLResetVersion();
+    EXPECT_TRUE(VLMessageBoxes().empty());
+    EXPECT_EQ(Names(), "Travel,Cats,Boats");
 }
 
 TEST_F(AlbumMerge, TheOpenAlbumAmongTheChosenMergesNothing) {
