@@ -121,6 +121,8 @@ void SOrrView::ImportAlbum() {
         AfxMessageBox(IDS_OLD_ALBUM_NOT_OPENED, MB_OK | MB_ICONINFORMATION);
         return;
     }
+    // Made before the closer below, so that the old album is closed before the dialog.
+    SProgressDialog progress(this);
     struct Closer {
         SAlbumReader& reader;
         ~Closer() { reader.CloseAlbum(); }
@@ -128,7 +130,6 @@ void SOrrView::ImportAlbum() {
     if (entries < 0) entries = 0;
     const BOOL skipMissing = AfxMessageBox(IDS_SKIP_MISSING, MB_YESNO | MB_ICONQUESTION) == IDYES;
 
-    SProgressDialog progress(this);
     progress.Create(SResString(IDS_IMPORT_PROGRESS_TITLE), SResString(IDS_IMPORT_PROGRESS_MESSAGE), 0,
                     int(entries), 1, TRUE, FALSE);
     int primaryResult = 0, secondResult = 0;
