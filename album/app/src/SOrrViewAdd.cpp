@@ -40,7 +40,6 @@ constexpr int kPicture = 1, kSound = 2, kVideo = 3, kOther = 4;
 constexpr DWORD kNameBufferSize = 100000;
 // From this many files on, the album is saved first and again every so many files.
 constexpr size_t kLargeAdd = 50;
-constexpr int kSaveFirstAs = 100, kSaveFirst = 101;
 
 // A wait cursor that ends with its scope, or earlier when told.
 class WaitCursor {
@@ -73,12 +72,6 @@ CString& DirectorySetting(int commandKind) {
     default:
         return g_settings.m_strTextAddDir;
     }
-}
-
-// A file whose attributes cannot be read is taken for read-only: a plain save would not reach it.
-BOOL IsReadOnlyFile(const CString& path) {
-    const DWORD attributes = GetFileAttributes(path.c_str());
-    return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
 // The new object with its item; both go when anything fails before the object is in a bin.
@@ -338,17 +331,9 @@ void SOrrView::OnAddFiles() {
 }
 
 void SOrrView::SaveBeforeLargeAdd(SOrrDoc* doc) {
-    for (BOOL saved = FALSE; !saved;) {
-        SBulkAddSaveDialog question(this);
-        const INT_PTR answer = question.DoModal();
-        if (answer != kSaveFirstAs && answer != kSaveFirst) AfxThrowUserException();
-        if (!doc) AfxThrowUserException();
-        const CString path = doc->GetPathName();
-        if (answer == kSaveFirstAs || path.IsEmpty() || IsReadOnlyFile(path)) {
-            saved = doc->DoSave(nullptr);
-        } else {
-            doc->DoFileSave();
-            saved = TRUE;
-        }
-    }
+    if (!SaveFirst(doc, [this] {
+            SBulkAddSaveDialog question(this);
+            return question.DoModal();
+        }))
+        AfxThrowUserException();
 }

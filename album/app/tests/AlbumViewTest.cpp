@@ -293,19 +293,23 @@ TEST_F(AlbumView, EveryUpdateHandlerFollowsTheCommandTable) {
         State state;
         bool twoCategories;
         int export_; // 32833
+        // 32783 remove, 32784 remove and delete, 32791 remove category, 32790 merge, 32809 texts,
+        // 32811 properties; a bin or object shown means its category is shown
+        std::vector<int> editing;
     };
     const Row rows[] = {
-        {"nothing", Nothing, true, 0},
-        {"a segment", Segment, true, 0},
-        {"a category", Category, true, 0},
-        {"a bin with a picture", PictureBin, true, 1},
-        {"a bin without", MovieBin, true, 0},
-        {"a picture", Picture, true, 1},
-        {"a sound", Sound, true, 0},
-        {"a video", Video, true, 0},
-        {"another object", Other, true, 0},
-        {"one category, a picture", Picture, false, 1},
-        {"one category, nothing", Nothing, false, 0},
+        {"nothing", Nothing, true, 0, {0, 0, 0, 0, 0, 0}},
+        {"a segment", Segment, true, 0, {0, 0, 1, 1, 1, 0}},
+        {"a category", Category, true, 0, {0, 0, 1, 1, 1, 0}},
+        {"a bin with a picture", PictureBin, true, 1, {1, 0, 1, 1, 1, 1}},
+        {"a bin without", MovieBin, true, 0, {1, 0, 1, 1, 1, 1}},
+        {"a picture", Picture, true, 1, {1, 1, 1, 1, 1, 1}},
+        {"a sound", Sound, true, 0, {1, 1, 1, 1, 1, 1}},
+        {"a video", Video, true, 0, {1, 1, 1, 1, 1, 1}},
+        {"another object", Other, true, 0, {1, 1, 1, 1, 1, 1}},
+        {"one category, a picture", Picture, false, 1, {1, 1, 1, 0, 1, 1}},
+        {"one category, nothing", Nothing, false, 0, {0, 0, 0, 0, 0, 0}},
+        {"one category, a segment", Segment, false, 0, {0, 0, 1, 0, 1, 0}},
     };
     // Constant over the selection: {id, enabled, checked}, -1 where the handler leaves it.
     struct Fixed {
@@ -355,6 +359,7 @@ TEST_F(AlbumView, EveryUpdateHandlerFollowsTheCommandTable) {
             {32829, 0, 1},  {32830, 1, 1},  {57608, 1, -1}, {32832, 1, -1}, // binder shown, book not empty
             {32817, 1, -1}, {57872, 1, -1},                                 // not in a menu
             {32771, 0, -1},                                                 // not modified, no path
+            {32774, 1, -1},                                                 // import: always
         };
         for (const Fixed& f : fixed) {
             RecordingCmdUI ui;
@@ -367,6 +372,14 @@ TEST_F(AlbumView, EveryUpdateHandlerFollowsTheCommandTable) {
         exportUi.m_nID = 32833;
         exportUi.DoUpdate(frame, TRUE);
         EXPECT_EQ(exportUi.enabled, row.export_);
+        std::vector<int> editing;
+        for (UINT id : {32783u, 32784u, 32791u, 32790u, 32809u, 32811u}) {
+            RecordingCmdUI ui;
+            ui.m_nID = id;
+            EXPECT_TRUE(ui.DoUpdate(frame, TRUE)) << id;
+            editing.push_back(ui.enabled);
+        }
+        EXPECT_EQ(editing, row.editing);
     }
 
     // The states that the selection does not decide.
@@ -382,6 +395,7 @@ TEST_F(AlbumView, EveryUpdateHandlerFollowsTheCommandTable) {
     EXPECT_EQ(state(57608), (std::vector<int>{0, -1})) << "no category";
     EXPECT_EQ(state(32832), (std::vector<int>{0, -1}));
     EXPECT_EQ(state(ID_FILE_PRINT), (std::vector<int>{1, -1})) << "Print has no rule of the view";
+    EXPECT_EQ(state(32831), (std::vector<int>{1, -1})) << "Merge Albums has no rule";
     const std::string album = VLNativeToDos(Scratch("saved.tav")).str();
     ASSERT_TRUE(doc->DoSave(album.c_str()));
     EXPECT_EQ(state(32771), (std::vector<int>{0, -1})) << "saved and unchanged";

@@ -258,8 +258,21 @@ SCategory* SCategory::MergeFrom(SCategory* other) {
     if (!other || other == this || other->GetParent() != GetParent())
         return other ? other->GetParent() : nullptr;
     const int n = other->GetChildCount();
-    for (int i = 0; i < n; ++i)
-        MoveChildHere(other->DetachChild(0), -1);
+    for (int i = 0; i < n; ++i) {
+        SThing* thing = other->DetachChild(0);
+        try {
+            MoveChildHere(thing, -1);
+        } catch (...) {
+            // A move that failed part-way leaves the thing in neither tree: it goes, and so does the storage
+            // the move began here, so that no stray storage reaches the file.
+            if (IndexOfChild(thing) < 0) {
+                const CString name = thing->GetStorageName();
+                delete thing;
+                if (m_pStorage) m_pStorage->DestroyElement(name.c_str());
+            }
+            throw;
+        }
+    }
     if (SCategory* parent = other->GetParent()) parent->RemoveChild(parent->IndexOfChild(other));
     return nullptr;
 }

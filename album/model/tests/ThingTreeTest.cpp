@@ -230,6 +230,44 @@ TEST_F(ThingTree, MergingNeedsASibling) {
     EXPECT_STREQ(Root().GetChild(before + 1)->GetName(), "Y");
 }
 
+// A category whose storage move breaks off after it began.
+int g_brokenAlive = 0;
+struct BrokenMove : SCategory {
+    BrokenMove() { ++g_brokenAlive; }
+    ~BrokenMove() override { --g_brokenAlive; }
+    void MoveStorage(IStorage* newParentStorage) override {
+        SCategory::MoveStorage(newParentStorage);
+        AfxThrowOleException(STG_E_READFAULT);
+    }
+};
+
+TEST_F(ThingTree, ACategoryWhoseMoveFailsGoesWithItsStorageAndTheWholeOnesStay) {
+    SRootCategory other(&m_doc);
+    other.AddChild(NewCategory("Whole"), -1);
+    auto* broken = new BrokenMove;
+    broken->SetName("Damaged");
+    other.AddChild(broken, -1);
+    other.AddChild(NewCategory("Later"), -1);
+    const int before = Root().GetChildCount();
+    EXPECT_THROW(Root().MergeFrom(&other), COleException);
+    ASSERT_EQ(Root().GetChildCount(), before + 1);
+    EXPECT_STREQ(Root().GetChild(before)->GetName(), "Whole");
+    EXPECT_EQ(g_brokenAlive, 0) << "in neither tree, so destroyed";
+    IStorage* stg = Root().GetStorage();
+    ASSERT_NE(stg, nullptr);
+    int storages = 0;
+    IEnumSTATSTG* list = nullptr;
+    ASSERT_TRUE(SUCCEEDED(stg->EnumElements(0, nullptr, 0, &list)));
+    STATSTG st{};
+    while (list->Next(1, &st, nullptr) == S_OK) {
+        storages += st.type == STGTY_STORAGE;
+        CoTaskMemFree(st.pwcsName);
+    }
+    list->Release();
+    EXPECT_EQ(storages, before + 1) << "no storage left of the damaged category";
+    EXPECT_EQ(other.GetChildCount(), 1) << "the rest stays where it was";
+}
+
 // A storage that refuses everything.
 struct RefusingStorage : IStorage {
     ULONG refs = 1;

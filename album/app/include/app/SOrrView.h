@@ -9,6 +9,8 @@
 
 #include "ui/CView.h"
 
+#include <functional>
+
 class CCmdUI;
 class SBinderWnd;
 class SFilmstripWnd;
@@ -140,6 +142,20 @@ protected:
     void OnUpdateShowPicture(CCmdUI* pCmdUI);
     void OnSlideShow();
     void OnWallpaper();
+    void OnRemove();
+    void OnUpdateRemove(CCmdUI* pCmdUI);
+    void OnRemoveAndDeleteFile();
+    void OnUpdateRemoveAndDeleteFile(CCmdUI* pCmdUI);
+    void OnRemoveCategory();
+    void OnUpdateCategoryTarget(CCmdUI* pCmdUI);
+    void OnMergeCategories();
+    void OnUpdateMergeCategories(CCmdUI* pCmdUI);
+    void OnCategoryNameAndDescription();
+    void OnMergeAlbums();
+    void OnImportAlbum();
+    void OnUpdateImportAlbum(CCmdUI* pCmdUI);
+    void OnObjectProperties();
+    void OnUpdateObjectProperties(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -161,8 +177,16 @@ private:
     BOOL CanAddObjectKind(int objectKind) const;
     void AddFileFromDialog(UINT titleId, int commandKind);
     void RunAddFileCommand(UINT titleId, int commandKind);
+    // The current category, else the current segment; null without either.
+    SCategory* GetCategoryTarget() const;
+    // Asks with the dialog until the album is saved: 101 saves in place, 100 (or no path, or a read-only
+    // file) under a new name, whose Cancel asks again. FALSE when the question was cancelled.
+    BOOL SaveFirst(SOrrDoc* doc, const std::function<INT_PTR()>& ask);
+    void ImportAlbum();
     // Asks until the album is saved; Cancel ends the add with the silent user exception.
     void SaveBeforeLargeAdd(SOrrDoc* doc);
+
+    static constexpr INT_PTR kSaveFirstAs = 100, kSaveFirst = 101;
 
     SInterfaceWnd* m_pInterfaceWnd = nullptr; // owned
     SViewPrintJob* m_pPrintJob = nullptr;     // owned, during a print run only
