@@ -96,6 +96,12 @@ ON_COMMAND_RANGE(ID_BAR_MAIN, ID_BAR_LAUNCH, OnBarCheck)
 ON_COMMAND_RANGE(ID_BAR_WORKBOOK, ID_BAR_WORKBOOK, OnBarCheck)
 ON_UPDATE_COMMAND_UI_RANGE(ID_BAR_MAIN, ID_BAR_LAUNCH, OnUpdateBarCheck)
 ON_UPDATE_COMMAND_UI_RANGE(ID_BAR_WORKBOOK, ID_BAR_WORKBOOK, OnUpdateBarCheck)
+ON_COMMAND(ID_HELP_TOPICS, OnHelpIndex)
+ON_COMMAND(ID_HELP_INDEX, OnHelpIndex)
+ON_COMMAND(ID_DEFAULT_HELP, OnHelpIndex)
+ON_COMMAND(ID_HELP_USING, OnHelpUsing)
+ON_COMMAND(ID_HELP, OnHelp)
+ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
 ON_COMMAND(ID_NOTHING, OnNothing)
 ON_UPDATE_COMMAND_UI(ID_NOTHING, OnUpdateNothing)
 ON_COMMAND(ID_FILE_PRINT_SETUP, OnNothing)
@@ -384,6 +390,23 @@ void CMainFrame::DockControlBarLeftOf(CControlBar* bar, CControlBar* neighbour) 
                       : (style & CBRS_ALIGN_LEFT)   ? AFX_IDW_DOCKBAR_LEFT
                                                     : AFX_IDW_DOCKBAR_RIGHT;
     DockControlBar(bar, side, &r);
+}
+
+// The help commands are the application's.
+void CMainFrame::OnHelpIndex() {
+    if (CWinApp* app = AfxGetApp()) app->OnHelpIndex();
+}
+
+void CMainFrame::OnHelpUsing() {
+    if (CWinApp* app = AfxGetApp()) app->OnHelpUsing();
+}
+
+void CMainFrame::OnHelp() {
+    if (CWinApp* app = AfxGetApp()) app->OnHelp();
+}
+
+void CMainFrame::OnContextHelp() {
+    if (CWinApp* app = AfxGetApp()) app->OnContextHelp();
 }
 
 void CMainFrame::OnSize(UINT nType, int cx, int cy) {

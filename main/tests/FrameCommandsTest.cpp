@@ -18,6 +18,9 @@
 #include "drawing/CCellOccurrence.h"
 
 #include "ui/CCmdUI.h"
+#include "ui/CWinApp.h"
+#include "ui/FrameTestHooks.h"
+#include "ui/Menus.h"
 #include "ui/StdCommands.h"
 
 #include <cstdio>
@@ -429,6 +432,125 @@ TEST_F(FrameCommands, FiveBarsDockedAndTheStatusBarsPanes) {
             << br.left << "," << br.top << " " << br.right << "," << br.bottom;
     }
     EXPECT_EQ(m_frame->m_wndStatusBar.GetItemID(3), ID_INDICATOR_SCRL);
+}
+
+TEST_F(FrameCommands, ViewSitsRightOfMainAndNavigateAndLaunchRightOfEditInOneRow) {
+    auto rectOf = [](CWnd& w) {
+        CRect r;
+        w.GetWindowRect(&r);
+        return r;
+    };
+    const CRect main = rectOf(m_frame->m_wndMainBar), view = rectOf(m_frame->m_wndViewBar);
+    EXPECT_EQ(view.top, main.top);
+    EXPECT_EQ(view.left, main.right);
+    const CRect edit = rectOf(m_frame->m_wndEditBar), nav = rectOf(m_frame->m_wndNavigateBar),
+                launch = rectOf(m_frame->m_wndLaunchBar), status = rectOf(m_frame->m_wndStatusBar);
+    for (const CRect& r : {nav, launch})
+        EXPECT_EQ(r.top, edit.top);
+    EXPECT_EQ(nav.left, edit.right);
+    EXPECT_EQ(launch.left, nav.right);
+    EXPECT_EQ(edit.bottom, status.top) << "the bottom row sits on the status bar";
+}
+
+TEST_F(FrameCommands, TheHelpCommandsGoToTheApplicationsHelp) {
+    struct Case {
+        UINT id;
+        unsigned command;
+    } cases[] = {{ID_HELP_TOPICS, HELP_INDEX}, {ID_HELP_INDEX, HELP_INDEX},     {ID_DEFAULT_HELP, HELP_INDEX},
+                 {ID_HELP_USING, HELP_HELPONHELP}, {ID_HELP, HELP_CONTEXT}, {ID_CONTEXT_HELP, HELP_CONTEXTPOPUP}};
+    for (const Case& c : cases) {
+        VLClearWinHelpCalls();
+        EXPECT_TRUE(Enabled(c.id)) << c.id;
+        Run(c.id);
+        ASSERT_EQ(VLWinHelpCalls().size(), 1u) << c.id;
+        EXPECT_EQ(VLWinHelpCalls()[0].command, c.command) << c.id;
+    }
+}
+
+TEST_F(FrameCommands, ARightPressOnABarOpensTheBarMenuWhoseItemsShowAndHideTheBars) {
+    struct MenuSeen {
+        std::vector<UINT> ids;
+        int shown = 0;
+    } seen;
+    VLSetMenuScript(
+        [](HWND menuWnd, HMENU menu, void* c) {
+            auto* s = static_cast<MenuSeen*>(c);
+            ++s->shown;
+            for (int i = 0; i < ::GetMenuItemCount(menu); ++i)
+                s->ids.push_back(::GetMenuItemID(menu, i));
+            VLPressKeyForTest(menuWnd, VK_ESCAPE);
+        },
+        &seen);
+    // A press on a button of the View bar, then one on the calendar view, which has no menu.
+    MSG onBar{m_frame->m_wndViewBar.m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5)};
+    m_frame->PreTranslateMessage(&onBar);
+    MSG onView{m_view->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5)};
+    m_frame->PreTranslateMessage(&onView);
+    VLSetMenuScript(nullptr);
+    EXPECT_EQ(seen.shown, 1);
+    EXPECT_EQ(seen.ids, (std::vector<UINT>{106, 107, 108, 109, 110, 40048}));
+
+    // Each item hides its bar when shown and shows it when hidden, with its check mark.
+    CControlBar* bars[] = {&m_frame->m_wndMainBar,     &m_frame->m_wndEditBar,   &m_frame->m_wndViewBar,
+                           &m_frame->m_wndNavigateBar, &m_frame->m_wndLaunchBar, &m_frame->m_wndWorkbookBar};
+    for (size_t i = 0; i < 6; ++i) {
+        const UINT id = seen.ids[i];
+        Seen ui;
+        ui.m_nID = id;
+        ui.DoUpdate(m_frame, FALSE);
+        EXPECT_EQ(ui.checked, 1) << id;
+        Run(id);
+        EXPECT_FALSE(bars[i]->IsVisible()) << id;
+        Seen after;
+        after.m_nID = id;
+        after.DoUpdate(m_frame, FALSE);
+        EXPECT_EQ(after.checked, 0) << id;
+        Run(id);
+        EXPECT_TRUE(bars[i]->IsVisible()) << id;
+    }
+}
+
+TEST_F(FrameCommands, PrintPreviewHidesTheWorkbookBarUntilItEnds) {
+    ASSERT_TRUE(m_frame->m_wndWorkbookBar.IsVisible());
+    m_frame->OnSetPreviewMode(TRUE, nullptr);
+    EXPECT_FALSE(m_frame->m_wndWorkbookBar.IsVisible());
+    EXPECT_TRUE(m_frame->m_wndMainBar.IsVisible()) << "only the workbook bar";
+    m_frame->OnSetPreviewMode(FALSE, nullptr);
+    EXPECT_TRUE(m_frame->m_wndWorkbookBar.IsVisible());
+}
+
+TEST_F(FrameCommands, ShowToolbarsShowsTheBarsTickedAndCancelChangesNothing) {
+    struct Script {
+        std::vector<int> ticked;
+        std::vector<int> clicks;
+        int end = IDOK;
+    } script;
+    auto answer = [](HWND dlg, void* c) {
+        auto* s = static_cast<Script*>(c);
+        s->ticked.clear();
+        for (int id : {411, 413, 415, 417, 419, 420})
+            s->ticked.push_back(::IsDlgButtonChecked(dlg, id) == BST_CHECKED);
+        for (int id : s->clicks)
+            VLClickButtonForTest(::GetDlgItem(dlg, id));
+        VLClickButtonForTest(::GetDlgItem(dlg, s->end));
+    };
+    // Edit and Workbook unticked, then OK.
+    script.clicks = {413, 420};
+    VLSetModalScript(89, answer, &script);
+    Run(ID_VIEW_TOOLBAR);
+    EXPECT_EQ(script.ticked, (std::vector<int>{1, 1, 1, 1, 1, 1}));
+    EXPECT_FALSE(m_frame->m_wndEditBar.IsVisible());
+    EXPECT_FALSE(m_frame->m_wndWorkbookBar.IsVisible());
+    for (CControlBar* b : {(CControlBar*)&m_frame->m_wndMainBar, (CControlBar*)&m_frame->m_wndViewBar,
+                           (CControlBar*)&m_frame->m_wndNavigateBar, (CControlBar*)&m_frame->m_wndLaunchBar})
+        EXPECT_TRUE(b->IsVisible());
+    // The dialog opens on what is shown; ticking Edit again and cancelling leaves it hidden.
+    script.clicks = {413};
+    script.end = IDCANCEL;
+    Run(ID_VIEW_TOOLBAR);
+    EXPECT_EQ(script.ticked, (std::vector<int>{1, 0, 1, 1, 1, 0}));
+    EXPECT_FALSE(m_frame->m_wndEditBar.IsVisible());
+    VLClearModalScripts();
 }
 
 } // namespace

@@ -227,6 +227,44 @@ TEST_F(Navigation, PagesCountTheFacingPicturePage) {
     }
 }
 
+TEST_F(Navigation, NextOverflowVisitsTheOverflowingDaysInTurnAndIsGreyedWithoutThem) {
+    // A month shown from its first day: nothing overflows yet.
+    const VLDate key(m_view->GetKeyDate());
+    VLDate firstDay(1, key.GetMonth(), key.GetYear());
+    m_view->NewCalendarDate(0, firstDay);
+    EXPECT_FALSE(Ui(ID_NEXT_OVERFLOW).enabled);
+
+    // Far more events on the 5th and the 20th than a month's day has room for.
+    const WORD index = CreateEventList("Tests", "C:\\TESTS.VE3", 7);
+    ASSERT_NE(index, 0);
+    CEventList& list = *GetEventList(index);
+    for (BYTE day : {BYTE(5), BYTE(20)}) {
+        for (int i = 0; i < 30; ++i) {
+            VLEventRule rule;
+            SetDefaultEventRule(&rule);
+            rule.startDate = rule.untilDate = VLDate(day, key.GetMonth(), key.GetYear());
+            list.AddEvent(rule, CString("A meeting with a long name"), CString(""), TRUE);
+        }
+    }
+    m_view->ZapCalendar(1);
+    m_view->RebuildCalendar(0);
+    // Which days overflow is found as the calendar is drawn.
+    auto draw = [this] {
+        m_view->Invalidate();
+        m_view->UpdateWindow();
+    };
+    draw();
+    ASSERT_GE(m_view->CalendarOverflowCellCount(), 2);
+    EXPECT_TRUE(Ui(ID_NEXT_OVERFLOW).enabled);
+    for (int expected : {5, 20}) {
+        Command(ID_NEXT_OVERFLOW);
+        draw();
+        EXPECT_EQ(m_view->GetKeyDate().GetDay(), expected);
+        EXPECT_EQ(m_view->GetKeyDate().GetMonth(), key.GetMonth());
+    }
+    DestroyEventList(index);
+}
+
 struct Opened {
     std::string what;
     VLDate date;

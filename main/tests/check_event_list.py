@@ -19,7 +19,9 @@ import make_ver2_files as ver2  # noqa: E402
 
 GREEN = (0, 128, 0)
 HEADINGS = {"description": 130, "date": 295, "priority": 352, "time": 400, "category": 462}
-ROW_Y = [149, 167, 185, 203]
+# The windows start below one row of bars (View beside Main): the heading row, then the four rows.
+HEADING_Y = 102
+ROW_Y = [121, 139, 157, 175]
 
 
 def family_list(path):
@@ -51,7 +53,7 @@ def maximize_list(main):
     """Clicks the maximize button of the list's window, found by its active title bar below the calendar's."""
     picture = session.grab(main, "list-opened.png")
     navy = (0, 0, 128)
-    for y in range(118, 300):
+    for y in range(90, 300):
         row = [x for x in range(picture.width - 60) if picture.getpixel((x, y)) == navy]
         if len(row) > 100:
             at(main, max(row) - 30, y + 2)
@@ -68,10 +70,10 @@ try:
     opened = session.grab(main, "list-maximized.png")
     assert all(ticked(opened, main, r) for r in range(4)), "every event starts shown"
     for name, x in HEADINGS.items():
-        at(main, x, 130)
+        at(main, x, HEADING_Y)
         session.grab(main, f"sorted-by-{name}.png")
     # By description again, ascending: Ann's, Book club, Christmas, Dentist.
-    at(main, HEADINGS["description"], 130)
+    at(main, HEADINGS["description"], HEADING_Y)
     at(main, 100, ROW_Y[3])
     time.sleep(0.6)
     at(main, 100, ROW_Y[3])
@@ -110,8 +112,8 @@ try:
     session.grab(main, "list-reopened.png")
     # A refill leaves Description as the sort column: the first click sorts descending, the second
     # ascending.
-    at(main, HEADINGS["description"], 130)
-    at(main, HEADINGS["description"], 130)
+    at(main, HEADINGS["description"], HEADING_Y)
+    at(main, HEADINGS["description"], HEADING_Y)
     reopened = session.grab(main, "list-reopened-sorted.png")
     assert [ticked(reopened, main, r) for r in range(4)] == [True, False, True, True]
     # Reading the list marked the calendar changed: the program asks about it; No ends it.

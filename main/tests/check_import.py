@@ -124,7 +124,7 @@ try:
         caught[len(caught) // 2].save(os.path.join(session.shots, "import-progress.png"))
     session.grab(main, "imported-list.png")
 
-    session.click(main[0] + 200, main[1] + 112)                    # the calendar's caption, behind the list
+    session.click(main[0] + 200, main[1] + 84)                     # the calendar's caption, behind the list
     session.grab(main, "imported-on-calendar.png")
 
     # The specification opened on its own imports the file again without asking.

@@ -72,7 +72,7 @@ def quick_event(main):
     column = (first.weekday() + day) % 7
     row = 0 if (first.weekday() + 1) % 7 + day - 1 < 7 else 1
     before = windows()
-    session.xdo("mousemove", str(main[0] + 50 + int(81.6 * column)), str(main[1] + 290 + 130 * row),
+    session.xdo("mousemove", str(main[0] + 50 + int(81.6 * column)), str(main[1] + 262 + 130 * row),
                 "click", "--repeat", "2", "--delay", "100", "1")
     _, (x, y, cx, cy) = new_window(before)
     retype(x + 134, y + 59, "Call the plumber")
@@ -83,7 +83,7 @@ def quick_event(main):
 
 
 def pick_layout(main, index):
-    click(main[0] + 160, main[1] + 82)                       # the layout box
+    click(main[0] + 370, main[1] + 53)                       # the layout box, in the View bar beside Main
     xdo("key", "Home", *["Down"] * index, "Return")
     time.sleep(1.5)
 
@@ -130,7 +130,7 @@ try:
     add_event(main, 244, "Book club", repeats=second_tuesday)
     grab(main, "event-list.png")
 
-    click(main[0] + 60, main[1] + 112)                       # the calendar's title bar, behind the list
+    click(main[0] + 60, main[1] + 84)                       # the calendar's title bar, behind the list
     time.sleep(1)
     quick_day = quick_event(main)
     for i, name in enumerate(LAYOUTS):
@@ -153,7 +153,7 @@ try:
     time.sleep(1)
     file_dialog(main, 118, "C:\\plans.ve3", "save-list.png")  # the list's Save As
     session.wait_for(os.path.join(home, "plans.ve3"))
-    click(main[0] + 60, main[1] + 112)                       # the calendar's title bar, behind the list
+    click(main[0] + 60, main[1] + 84)                       # the calendar's title bar, behind the list
     time.sleep(1)
     file_dialog(main, 118, "C:\\plans.vl3", "save-calendar.png")
     session.wait_for(os.path.join(home, "plans.vl3"))
@@ -172,7 +172,7 @@ try:
     file_dialog(main, 27, "C:\\plans.vl3", "open-calendar.png")
     time.sleep(2)
     grab(main, "reopened-list.png")                          # the list comes back with it, in front
-    click(main[0] + 60, main[1] + 112)                       # the calendar's title bar
+    click(main[0] + 60, main[1] + 84)                       # the calendar's title bar
     time.sleep(1)
     grab(main, "reopened-calendar.png")
     before = windows()

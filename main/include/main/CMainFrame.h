@@ -111,6 +111,10 @@ protected:
     void OnShowToolbars();
     void OnBarCheck(UINT nID);
     void OnUpdateBarCheck(CCmdUI* pCmdUI);
+    void OnHelpIndex();
+    void OnHelpUsing();
+    void OnHelp();
+    void OnContextHelp();
     void OnNothing() {}
     void OnUpdateNothing(CCmdUI*) {}
     void OnHiddenKey(UINT nID);

@@ -56,6 +56,8 @@ constexpr UINT ID_BIRTHDAY_WIZARD = 789, ID_VACATION_WIZARD = 790, ID_TODO_WIZAR
 constexpr UINT ID_FORMAT_FIRST = 61448, ID_FORMAT_LAST = 61457;
 constexpr UINT ID_UPDATE_NETWORKED = 1518, IDS_NO_TIMERS = 11140, IDS_TIMER_CAPTION = 29;
 constexpr UINT ID_HALF_HEIGHT = 1551, ID_HALF_WIDTH = 1553, ID_NOTHING = 809;
+// Help > Help Topics.
+constexpr UINT ID_HELP_TOPICS = 1554;
 constexpr UINT ID_HIDDEN_FIRST = 40077, ID_HIDDEN_LAST = 40080;
 // The bars (their ids are also the commands that show and hide them) and the layout combo box.
 constexpr UINT ID_BAR_MAIN = 106, ID_BAR_EDIT = 107, ID_BAR_VIEW = 108, ID_BAR_NAVIGATE = 109,

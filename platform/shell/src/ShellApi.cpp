@@ -7,6 +7,7 @@
 #include "base/CodePage.h"
 #include "base/DosPath.h"
 #include "base/Process.h"
+#include "ole/Associations.h"
 #include "settings/Profile.h"
 #include "settings/Registry.h"
 #include "shell/ShellHooks.h"
@@ -143,25 +144,25 @@ HINSTANCE ShellExecute(HWND, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParamet
     const std::string file = InFolder(lpFile, lpDirectory);
     if (file.empty()) return Answer(SE_ERR_FNF);
     const bool open = VLCompareNoCase(verb, "open") == 0;
-    std::string line;
     if (IsProgramName(file) && open) {
-        line = "\"" + file + "\"";
+        std::string line = "\"" + file + "\"";
         if (lpParameters && *lpParameters) line += std::string(" ") + lpParameters;
-    } else {
-        if (!Exists(file)) return Answer(SE_ERR_FNF);
-        line = VerbCommand(file, verb);
-        if (line.empty()) {
-            if (!open) return Answer(SE_ERR_NOASSOC);
-            vlshell::RunDesktopTool({"xdg-open", VLDosToNative(file.c_str())});
-            return Answer(kDone);
-        }
-        if (size_t at = line.find("%1"); at != std::string::npos)
-            line.replace(at, 2, file);
-        else
-            line += " \"" + file + "\"";
+        UINT rc = WinExec(line.c_str(), UINT(nShowCmd));
+        return Answer(rc > 31 ? kDone : intptr_t(rc));
     }
-    UINT rc = WinExec(line.c_str(), UINT(nShowCmd));
-    return Answer(rc > 31 ? kDone : intptr_t(rc));
+    if (!Exists(file)) return Answer(SE_ERR_FNF);
+    // The file stays one argument whatever its name holds.
+    std::vector<std::string> words = VLAssociatedCommand(file, verb);
+    if (words.empty()) {
+        if (!open) return Answer(SE_ERR_NOASSOC);
+        vlshell::RunDesktopTool({"xdg-open", VLDosToNative(file.c_str())});
+        return Answer(kDone);
+    }
+    std::vector<const char*> argv;
+    for (const auto& w : words)
+        argv.push_back(w.c_str());
+    argv.push_back(nullptr);
+    return Answer(_spawnvp(_P_DETACH, argv[0], argv.data()) < 0 ? intptr_t(SE_ERR_FNF) : kDone);
 }
 
 BOOL SystemParametersInfo(UINT uiAction, UINT, void* pvParam, UINT fWinIni) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "ole/Associations.h"
 #include "testing/PlatformTestEnv.h"
 #include "ui/CPrintDialog.h"
 #include "ui/PrinterSettings.h"
@@ -33,6 +34,8 @@ void SetUpUi() {
     VLSetFakePrintersForTest({});
     VLClearPrintJobsForTest();
     VLSetPrintPromptScript(nullptr);
+    // Nor hands files to the desktop's programs.
+    VLRecordDesktopOpens(true);
 }
 
 void TearDownUi() {

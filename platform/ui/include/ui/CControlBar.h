@@ -42,8 +42,11 @@ public:
     int GetCount() const { return m_nCount; }
 
     DWORD m_dwStyle = 0;
-    // A rectangle given when docked, kept for the layout (an empty one: the side's next place).
+    // A rectangle given when docked, in the frame's client coordinates, kept for the layout (an empty
+    // one: the side's next place).
     CRect m_rectDock{0, 0, 0, 0};
+    // The docked row the bar shares with others (the frame's numbering); 0: a row of its own.
+    int m_nDockRow = 0;
 
 protected:
     BOOL CreateBar(CWnd* pParentWnd, DWORD dwStyle, UINT nID, LPCSTR lpszClass = nullptr);

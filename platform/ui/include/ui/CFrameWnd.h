@@ -72,6 +72,10 @@ public:
     // The sides bars may dock at (CBRS_ALIGN_*).
     void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
     // Docks at a side (AFX_IDW_DOCKBAR_TOP ... BOTTOM; 0 the bar's own side), back from floating if it was.
+    // Without a rectangle the bar takes a row of its own, inside the side's rows. A rectangle (screen
+    // coordinates) that lies across a row of that side puts the bar in that row, at the rectangle's left
+    // (top on the left and right sides), or just past the bars before it; bars sharing a row keep their
+    // own lengths.
     void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
     // Puts the bar in a small window of its own at a screen point.
     void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = 0x2000);
@@ -79,6 +83,7 @@ public:
     void SaveBarState(LPCSTR lpszProfileName) const;
     void LoadBarState(LPCSTR lpszProfileName);
     DWORD m_dwDockStyle = 0;
+    int m_nDockRows = 0; // rows handed out so far
 
     // Items nobody on the route handles are greyed.
     BOOL m_bAutoMenuEnable = TRUE;

@@ -69,7 +69,8 @@ public:
     BOOL CanActivate() { return FALSE; }
     DVASPECT GetDrawAspect() const { return m_nDrawAspect; }
     virtual void SetDrawAspect(DVASPECT nDrawAspect);
-    // The extent in HIMETRIC of the presentation for the aspect (-1: the draw aspect).
+    // The extent in HIMETRIC of the presentation for the aspect (-1: the draw aspect); for the icon aspect,
+    // the iconic picture's, else that of the icon and its label.
     BOOL GetExtent(LPSIZE lpSize, DVASPECT nDrawAspect = DVASPECT(-1));
     // A link's DOS path; empty for other items.
     const CString& GetLinkPath() const { return m_strLinkPath; }
@@ -77,7 +78,11 @@ public:
     CString GetUserTypeName() const;
     BOOL IsModified() const { return m_bModified; }
 
-    // The cached presentation scaled into lpBounds (logical units of pDC).
+    // The cached presentation scaled into lpBounds (logical units of pDC). The icon aspect, and an item
+    // with no picture (a file that is not an image, a class without a presentation), show the iconic
+    // picture when the item has one, else the DefaultIcon that HKEY_CLASSES_ROOT names for the class
+    // (under its CLSID key) or for the file's type, the system's application icon failing that, with the
+    // type name or the file's name under it.
     BOOL Draw(CDC* pDC, LPCRECT lpBounds, DVASPECT nDrawAspect = DVASPECT(-1));
     // -1 show, -2 open, 0 primary: the server's window; -3 hides it. Links run the file's program.
     virtual BOOL DoVerb(LONG nVerb, CView* pView, LPMSG lpMsg = nullptr);
@@ -138,6 +143,9 @@ public:
 
 protected:
     BOOL FinishCreate(const std::string& image);
+    // The icon standing for the item; *pbShared when it is the system's, not to be destroyed.
+    HICON VLLoadClassIcon(BOOL* pbShared) const;
+    void DrawIconic(CDC* pDC, const CRect& dev);
     void LoadFromImage();
     void SetPresentation(const std::string& pres);
     void FreePresentation();

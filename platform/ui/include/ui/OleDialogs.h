@@ -16,14 +16,14 @@ class CView;
 // Template ids under which tests answer the dialogs, and their controls.
 constexpr UINT VL_IDD_INSERTOBJECT = 1630, VL_IDD_PASTESPECIAL = 1631, VL_IDD_EDITLINKS = 1632;
 constexpr int VL_IO_CREATENEW = 2100, VL_IO_CREATEFROMFILE = 2101, VL_IO_TYPES = 2102, VL_IO_FILE = 2103,
-              VL_IO_BROWSE = 2104, VL_IO_LINK = 2105, VL_IO_RESULT = 2106;
+              VL_IO_BROWSE = 2104, VL_IO_LINK = 2105, VL_IO_RESULT = 2106, VL_IO_ASICON = 2107;
 constexpr int VL_PS_SOURCE = 2200, VL_PS_PASTE = 2201, VL_PS_PASTELINK = 2202, VL_PS_FORMATS = 2203,
-              VL_PS_RESULT = 2204;
+              VL_PS_RESULT = 2204, VL_PS_ASICON = 2205;
 constexpr int VL_EL_LINKS = 2300, VL_EL_UPDATE = 2301;
 
 constexpr DWORD IOF_SELECTCREATENEW = 0x0004, IOF_SELECTCREATEFROMFILE = 0x0008, IOF_CHECKLINK = 0x0010,
-                IOF_DISABLELINK = 0x0100;
-constexpr DWORD PSF_SELECTPASTE = 0x0002, PSF_SELECTPASTELINK = 0x0004;
+                IOF_CHECKDISPLAYASICON = 0x0020, IOF_DISABLELINK = 0x0100;
+constexpr DWORD PSF_SELECTPASTE = 0x0002, PSF_SELECTPASTELINK = 0x0004, PSF_CHECKDISPLAYASICON = 0x0008;
 
 // The Insertable classes of the registry: class id and full type name, sorted by name.
 struct VLInsertableClass {
@@ -41,10 +41,12 @@ public:
     UINT GetSelectionType() const { return m_nSelection; }
     CLSID GetClassID() const { return m_clsid; }
     CString GetPathName() const { return m_strPath; }
-    DVASPECT GetDrawAspect() const { return DVASPECT_CONTENT; }
-    // Makes the chosen object in the item: a new item of the class, or a link to the file.
+    // DVASPECT_ICON when "Display As Icon" was ticked.
+    DVASPECT GetDrawAspect() const { return m_nAspect; }
+    // Makes the chosen object in the item: a new item of the class, or a link to the file; shown as an
+    // icon when that was asked for.
     BOOL CreateItem(COleClientItem* pItem);
-    void VLSetResult(UINT nSelection, REFCLSID clsid, LPCSTR lpszPath);
+    void VLSetResult(UINT nSelection, REFCLSID clsid, LPCSTR lpszPath, DVASPECT nAspect = DVASPECT_CONTENT);
 
     DWORD m_dwFlags;
 
@@ -52,6 +54,7 @@ private:
     UINT m_nSelection = createNewItem;
     CLSID m_clsid = CLSID_NULL;
     CString m_strPath;
+    DVASPECT m_nAspect = DVASPECT_CONTENT;
     CWnd* m_pParent;
 };
 
@@ -70,7 +73,8 @@ public:
 
     UINT GetSelectionType() const;
     CLIPFORMAT GetSelectedFormat() const;
-    DVASPECT GetDrawAspect() const { return DVASPECT_CONTENT; }
+    // DVASPECT_ICON when "Display As Icon" was ticked (offered for the object and its link only).
+    DVASPECT GetDrawAspect() const { return m_nAspect; }
     BOOL CreateItem(COleClientItem* pNewItem);
 
     DWORD m_dwFlags;
@@ -86,6 +90,7 @@ private:
     BOOL m_bOwnData = FALSE;
     std::vector<Entry> m_entries;
     int m_nChosen = -1;
+    DVASPECT m_nAspect = DVASPECT_CONTENT;
     CWnd* m_pParent;
 };
 

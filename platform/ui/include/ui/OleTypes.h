@@ -12,6 +12,8 @@ using OLE_OBJTYPE = UINT;
 enum DVASPECT { DVASPECT_CONTENT = 1, DVASPECT_THUMBNAIL = 2, DVASPECT_ICON = 4, DVASPECT_DOCPRINT = 8 };
 
 constexpr LONG OLEIVERB_PRIMARY = 0, OLEIVERB_SHOW = -1, OLEIVERB_OPEN = -2, OLEIVERB_HIDE = -3;
+// A verb the object does not have; a link whose source cannot be opened.
+constexpr HRESULT OLEOBJ_E_INVALIDVERB = HRESULT(0x80040181), OLE_E_CANT_BINDTOSOURCE = HRESULT(0x8004000A);
 
 // What an item is told by its server (or about its own state).
 constexpr OLE_NOTIFICATION OLE_CHANGED = 0, OLE_SAVED = 1, OLE_CLOSED = 2, OLE_RENAMED = 3,

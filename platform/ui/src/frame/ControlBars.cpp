@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <vector>
 
 #include "base/CodePage.h"
 
@@ -622,6 +623,18 @@ void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL) {
     RecalcLayout();
 }
 
+namespace {
+
+// A screen rectangle in the window's client coordinates.
+CRect InClient(HWND wnd, CRect r) {
+    POINT a{r.left, r.top}, b{r.right, r.bottom};
+    ::ScreenToClient(wnd, &a);
+    ::ScreenToClient(wnd, &b);
+    return CRect(a.x, a.y, b.x, b.y);
+}
+
+} // namespace
+
 void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRect) {
     if (!pBar || !pBar->m_hWnd) return;
     DWORD side = pBar->m_dwStyle & CBRS_ALIGN_ANY;
@@ -647,7 +660,6 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRec
     if (!(side & allowed)) side = pBar->m_dwStyle & CBRS_ALIGN_ANY;
     if (!side) side = CBRS_ALIGN_TOP;
     pBar->m_dwStyle = (pBar->m_dwStyle & ~CBRS_ALIGN_ANY) | side;
-    pBar->m_rectDock = lpRect ? CRect(*lpRect) : CRect(0, 0, 0, 0);
     if (pBar->m_pFloatWnd) {
         ::SetParent(pBar->m_hWnd, m_hWnd);
         CWnd* fw = pBar->m_pFloatWnd;
@@ -655,9 +667,47 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRec
         if (::IsWindow(fw->m_hWnd)) fw->DestroyWindow();
         pBar->m_dwStyle &= ~CBRS_FLOATING;
     }
-    // Bars docked later sit further in from the edge.
     RemoveControlBar(pBar);
-    AddControlBar(pBar);
+    pBar->m_rectDock = CRect(0, 0, 0, 0);
+    pBar->m_nDockRow = 0;
+    const bool horz = (side & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0;
+    CControlBar* rowMate = nullptr;
+    if (lpRect) {
+        const CRect at = InClient(m_hWnd, *lpRect);
+        pBar->m_rectDock = at;
+        // The row the rectangle lies across: a docked, shown bar of the same side spanning its top edge.
+        for (POSITION pos = m_listControlBars.GetHeadPosition(); pos && !rowMate;) {
+            auto* other = static_cast<CControlBar*>(m_listControlBars.GetNext(pos));
+            if (!other->m_hWnd || other->IsFloating() || !(other->GetStyle() & WS_VISIBLE) ||
+                (other->m_dwStyle & CBRS_ALIGN_ANY) != side)
+                continue;
+            CRect r;
+            other->GetWindowRect(&r);
+            r = InClient(m_hWnd, r);
+            if (horz ? (at.top >= r.top && at.top < r.bottom) : (at.left >= r.left && at.left < r.right))
+                rowMate = other;
+        }
+    }
+    if (rowMate) {
+        if (!rowMate->m_nDockRow) {
+            rowMate->m_nDockRow = ++m_nDockRows;
+            CRect r;
+            rowMate->GetWindowRect(&r);
+            rowMate->m_rectDock = InClient(m_hWnd, r);
+        }
+        pBar->m_nDockRow = rowMate->m_nDockRow;
+        // Kept next to its row's last bar in the list, so the rows keep their order.
+        POSITION last = nullptr;
+        for (POSITION pos = m_listControlBars.GetHeadPosition(); pos;) {
+            POSITION here = pos;
+            if (static_cast<CControlBar*>(m_listControlBars.GetNext(pos))->m_nDockRow == pBar->m_nDockRow)
+                last = here;
+        }
+        m_listControlBars.InsertAfter(last, pBar);
+    } else {
+        // Bars docked later sit further in from the edge.
+        AddControlBar(pBar);
+    }
     RecalcLayout();
 }
 
@@ -741,14 +791,73 @@ void CFrameWnd::LoadBarState(LPCSTR lpszProfileName) {
     RecalcLayout();
 }
 
+namespace {
+
+bool Docked(CControlBar* bar) {
+    return bar->m_hWnd && !bar->IsFloating() && (bar->GetStyle() & WS_VISIBLE);
+}
+
+} // namespace
+
 void CFrameWnd::RecalcLayout(BOOL) {
     if (!m_hWnd) return;
     CRect avail;
     GetClientRect(&avail);
+    std::vector<int> laidRows;
     for (POSITION pos = m_listControlBars.GetHeadPosition(); pos;) {
         auto* bar = static_cast<CControlBar*>(m_listControlBars.GetNext(pos));
-        if (!bar->m_hWnd || bar->IsFloating() || !(bar->GetStyle() & WS_VISIBLE)) continue;
+        if (!Docked(bar)) continue;
         DWORD side = bar->m_dwStyle & CBRS_ALIGN_ANY;
+        // The bar's row: itself, or every shown bar of the side that shares its number.
+        std::vector<CControlBar*> row{bar};
+        if (bar->m_nDockRow) {
+            if (std::find(laidRows.begin(), laidRows.end(), bar->m_nDockRow) != laidRows.end()) continue;
+            laidRows.push_back(bar->m_nDockRow);
+            for (POSITION p2 = pos; p2;) {
+                auto* other = static_cast<CControlBar*>(m_listControlBars.GetNext(p2));
+                if (other->m_nDockRow == bar->m_nDockRow && Docked(other) &&
+                    (other->m_dwStyle & CBRS_ALIGN_ANY) == side)
+                    row.push_back(other);
+            }
+        }
+        const bool horz = !(side & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT));
+        if (row.size() > 1) {
+            // Each keeps its own length, in the order of the places asked for, none over another.
+            std::stable_sort(row.begin(), row.end(), [horz](CControlBar* a, CControlBar* b) {
+                return horz ? a->m_rectDock.left < b->m_rectDock.left : a->m_rectDock.top < b->m_rectDock.top;
+            });
+            std::vector<CSize> sizes;
+            int thick = 0;
+            for (CControlBar* b : row) {
+                sizes.push_back(b->CalcFixedLayout(FALSE, horz));
+                thick = std::max(thick, int(horz ? sizes.back().cy : sizes.back().cx));
+            }
+            int across = side & CBRS_ALIGN_BOTTOM  ? avail.bottom - thick
+                         : side & CBRS_ALIGN_RIGHT ? avail.right - thick
+                         : horz                    ? avail.top
+                                                   : avail.left;
+            int cursor = horz ? avail.left : avail.top;
+            const int end = horz ? avail.right : avail.bottom;
+            for (size_t i = 0; i < row.size(); ++i) {
+                const int length = int(horz ? sizes[i].cx : sizes[i].cy);
+                int at = std::max(cursor, int(horz ? row[i]->m_rectDock.left : row[i]->m_rectDock.top));
+                if (at + length > end) at = std::max(cursor, end - length);
+                if (horz)
+                    row[i]->MoveWindow(at, across, length, thick);
+                else
+                    row[i]->MoveWindow(across, at, thick, length);
+                cursor = at + length;
+            }
+            if (side & CBRS_ALIGN_BOTTOM)
+                avail.bottom -= thick;
+            else if (side & CBRS_ALIGN_LEFT)
+                avail.left += thick;
+            else if (side & CBRS_ALIGN_RIGHT)
+                avail.right -= thick;
+            else
+                avail.top += thick;
+            continue;
+        }
         if (side & CBRS_ALIGN_BOTTOM) {
             CSize sz = bar->CalcFixedLayout(TRUE, TRUE);
             bar->MoveWindow(avail.left, avail.bottom - sz.cy, avail.Width(), sz.cy);

@@ -9,6 +9,9 @@
 #include "base/Win32File.h"
 #include "gdi/CDC.h"
 #include "gdi/Gdi.h"
+#include "gdi/SystemMetrics.h"
+#include "ole/Associations.h"
+#include "ole/Automation.h"
 #include "settings/Registry.h"
 #include "ui/COleDataSource.h"
 #include "ui/COleDocument.h"
@@ -17,6 +20,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 IMPLEMENT_SERIAL(COleClientItem, CDocItem, 1)
@@ -356,9 +361,70 @@ void COleClientItem::SetDrawAspect(DVASPECT nDrawAspect) {
     OnChange(OLE_CHANGED_ASPECT, nDrawAspect);
 }
 
+namespace {
+
+std::string ClassesValue(const std::string& key) {
+    char buf[1024] = {};
+    LONG cb = sizeof buf;
+    if (RegQueryValue(HKEY_CLASSES_ROOT, key.c_str(), buf, &cb) != ERROR_SUCCESS) return {};
+    return buf;
+}
+
+// The icon a DefaultIcon entry names, "path,index" (the path perhaps quoted); null when there is none.
+HICON IconOfEntry(const std::string& entry) {
+    if (entry.empty()) return nullptr;
+    size_t comma = entry.rfind(',');
+    std::string path = comma == std::string::npos ? entry : entry.substr(0, comma);
+    const int index = comma == std::string::npos ? 0 : std::atoi(entry.c_str() + comma + 1);
+    while (!path.empty() && (path.back() == ' ' || path.back() == '"'))
+        path.pop_back();
+    while (!path.empty() && (path.front() == ' ' || path.front() == '"'))
+        path.erase(0, 1);
+    HICON icon = ExtractIcon(nullptr, path.c_str(), UINT(index));
+    return reinterpret_cast<uintptr_t>(icon) > 1 ? icon : nullptr;
+}
+
+constexpr int kIconGap = 2; // between the icon and its label
+
+// The icon and its label as the icon aspect shows them: their size in pixels.
+SIZE IconBlockSize(HDC dc, HICON icon, const CString& label) {
+    int cx = 32, cy = 32;
+    VLGetIconSize(icon, &cx, &cy);
+    HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+    SIZE text{};
+    ::GetTextExtentPoint32(dc, LPCSTR(label), label.GetLength(), &text);
+    ::SelectObject(dc, old);
+    // A little room either side, so that rounding the extent never cuts the label.
+    return SIZE{std::max(cx, int(text.cx) + 4), cy + kIconGap + int(text.cy)};
+}
+
+} // namespace
+
 BOOL COleClientItem::GetExtent(LPSIZE lpSize, DVASPECT nDrawAspect) {
     if (nDrawAspect == DVASPECT(-1)) nDrawAspect = m_nDrawAspect;
-    if (!lpSize || nDrawAspect != DVASPECT_CONTENT || m_presFormat == 0) return FALSE;
+    if (!lpSize) return FALSE;
+    if (nDrawAspect == DVASPECT_ICON && m_nItemState != emptyState) {
+        // The iconic picture's own extent, else the icon and its label on the screen.
+        if (m_hIconic) {
+            METAFILEPICT mfp;
+            std::memcpy(&mfp, GlobalLock(m_hIconic), sizeof mfp);
+            GlobalUnlock(m_hIconic);
+            if (mfp.xExt > 0 && mfp.yExt > 0) {
+                *lpSize = SIZE{mfp.xExt, mfp.yExt};
+                return TRUE;
+            }
+        }
+        BOOL shared = FALSE;
+        HICON icon = VLLoadClassIcon(&shared);
+        HDC screen = ::CreateCompatibleDC(nullptr);
+        const SIZE px = IconBlockSize(screen, icon, GetUserTypeName());
+        const int dpiX = ::GetDeviceCaps(screen, LOGPIXELSX), dpiY = ::GetDeviceCaps(screen, LOGPIXELSY);
+        ::DeleteDC(screen);
+        if (icon && !shared) DestroyIcon(icon);
+        *lpSize = SIZE{MulDiv(px.cx, 2540, dpiX > 0 ? dpiX : 96), MulDiv(px.cy, 2540, dpiY > 0 ? dpiY : 96)};
+        return TRUE;
+    }
+    if (nDrawAspect != DVASPECT_CONTENT || m_presFormat == 0) return FALSE;
     *lpSize = m_presExtent;
     return TRUE;
 }
@@ -373,27 +439,89 @@ CString COleClientItem::GetUserTypeName() const {
     return name.empty() ? CString("Object") : CString(name.c_str());
 }
 
+HICON COleClientItem::VLLoadClassIcon(BOOL* pbShared) const {
+    *pbShared = FALSE;
+    std::string entry;
+    if (m_nItemType == OT_LINK) {
+        int dot = m_strLinkPath.ReverseFind('.');
+        int cut = std::max(m_strLinkPath.ReverseFind('\\'), m_strLinkPath.ReverseFind('/'));
+        if (dot > cut) {
+            std::string type = ClassesValue(LPCSTR(m_strLinkPath.Mid(dot)));
+            if (!type.empty()) entry = ClassesValue(type + "\\DefaultIcon");
+        }
+    } else if (m_clsid != CLSID_NULL) {
+        entry = ClassesValue("CLSID\\" + VLClsidText(m_clsid) + "\\DefaultIcon");
+    }
+    if (HICON icon = IconOfEntry(entry)) return icon;
+    *pbShared = TRUE;
+    return LoadIcon(nullptr, IDI_APPLICATION);
+}
+
+void COleClientItem::DrawIconic(CDC* pDC, const CRect& dev) {
+    BOOL shared = FALSE;
+    HICON icon = VLLoadClassIcon(&shared);
+    if (!icon) return;
+    const CString label = GetUserTypeName();
+    int saved = pDC->SaveDC();
+    pDC->SetMapMode(MM_TEXT);
+    pDC->SetViewportOrg(0, 0);
+    pDC->SetWindowOrg(0, 0);
+    HDC dc = pDC->GetSafeHdc();
+    int cx = 32, cy = 32;
+    VLGetIconSize(icon, &cx, &cy);
+    const SIZE block = IconBlockSize(dc, icon, label);
+    if (dev.Height() >= block.cy && dev.Width() > 0) {
+        // The icon above its label, the two in the middle of the bounds.
+        const int top = dev.top + (dev.Height() - block.cy) / 2;
+        DrawIcon(dc, dev.left + (dev.Width() - cx) / 2, top, icon);
+        HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+        int mode = ::SetBkMode(dc, TRANSPARENT);
+        COLORREF colour = ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+        RECT line{dev.left, top + cy + kIconGap, dev.right, dev.top + (dev.Height() + block.cy) / 2};
+        ::DrawText(dc, LPCSTR(label), label.GetLength(), &line,
+                   DT_CENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        ::SetTextColor(dc, colour);
+        ::SetBkMode(dc, mode);
+        ::SelectObject(dc, old);
+    } else {
+        // No room for the label: the icon alone, as large as fits.
+        const int side = std::max(1, std::min({cx, dev.Width(), dev.Height()}));
+        DrawIconEx(dc, dev.left + (dev.Width() - side) / 2, dev.top + (dev.Height() - side) / 2, icon, side,
+                   side, 0, nullptr, DI_NORMAL);
+    }
+    pDC->RestoreDC(saved);
+    if (!shared) DestroyIcon(icon);
+}
+
 BOOL COleClientItem::Draw(CDC* pDC, LPCRECT lpBounds, DVASPECT nDrawAspect) {
     if (!pDC || !lpBounds) return FALSE;
     if (nDrawAspect == DVASPECT(-1)) nDrawAspect = m_nDrawAspect;
     CRect dev(*lpBounds);
     pDC->LPtoDP(&dev);
     dev.NormalizeRect();
-    if (nDrawAspect == DVASPECT_ICON || m_presFormat == 0) {
-        // No picture to show: the class's icon stands for the item.
-        if (HICON icon = LoadIcon(nullptr, IDI_APPLICATION)) {
-            int saved = pDC->SaveDC();
-            pDC->SetMapMode(MM_TEXT);
-            pDC->SetViewportOrg(0, 0);
-            pDC->SetWindowOrg(0, 0);
-            DrawIcon(pDC->GetSafeHdc(), dev.left, dev.top, icon);
-            pDC->RestoreDC(saved);
+    HMETAFILE picture = m_presFormat == CF_METAFILEPICT ? m_hPresMeta : nullptr;
+    if (nDrawAspect == DVASPECT_ICON) {
+        // An iconic picture the item was given, else the class's or the file type's icon with its label.
+        picture = nullptr;
+        if (m_hIconic) {
+            METAFILEPICT mfp;
+            std::memcpy(&mfp, GlobalLock(m_hIconic), sizeof mfp);
+            GlobalUnlock(m_hIconic);
+            picture = mfp.hMF;
         }
-        return m_presFormat != 0 || m_nItemType == OT_LINK;
+        if (!picture) {
+            if (m_nItemState == emptyState) return FALSE;
+            DrawIconic(pDC, dev);
+            return TRUE;
+        }
+    } else if (m_presFormat == 0) {
+        // No picture to show: the class's or the file type's icon stands for the item.
+        if (m_nItemState != emptyState) DrawIconic(pDC, dev);
+        return m_nItemType == OT_LINK;
     }
     int saved = pDC->SaveDC();
     BOOL ok = FALSE;
-    if (m_presFormat == CF_METAFILEPICT) {
+    if (picture) {
         // A picture may draw past its extent; it shows only inside its rectangle.
         pDC->IntersectClipRect(lpBounds);
         pDC->SetMapMode(MM_ANISOTROPIC);
@@ -401,7 +529,7 @@ BOOL COleClientItem::Draw(CDC* pDC, LPCRECT lpBounds, DVASPECT nDrawAspect) {
         pDC->SetWindowExt(dev.Width(), dev.Height());
         pDC->SetViewportOrg(dev.left, dev.top);
         pDC->SetViewportExt(dev.Width(), dev.Height());
-        ok = pDC->PlayMetaFile(m_hPresMeta);
+        ok = pDC->PlayMetaFile(picture);
     } else if (m_presDib.size() >= sizeof(BITMAPINFOHEADER)) {
         BITMAPINFOHEADER bih;
         std::memcpy(&bih, m_presDib.data(), sizeof bih);
@@ -423,12 +551,24 @@ BOOL COleClientItem::Draw(CDC* pDC, LPCRECT lpBounds, DVASPECT nDrawAspect) {
 
 BOOL COleClientItem::DoVerb(LONG nVerb, CView* pView, LPMSG lpMsg) {
     if (m_nItemState == emptyState) return FALSE;
-    Activate(nVerb, pView, lpMsg);
+    try {
+        Activate(nVerb, pView, lpMsg);
+    } catch (COleException&) {
+        return FALSE;
+    }
     return m_nItemType == OT_EMBEDDED ? m_pConnection != nullptr || nVerb == OLEIVERB_HIDE : TRUE;
 }
 
 void COleClientItem::Activate(LONG nVerb, CView*, LPMSG) {
-    if (m_nItemType != OT_EMBEDDED) return; // pictures and links have nothing to open
+    if (m_nItemType == OT_LINK) {
+        // A file link opens in the program its file type names; the other verbs mean nothing to a file.
+        if (nVerb == OLEIVERB_HIDE) return;
+        if (nVerb > 0) AfxThrowOleException(OLEOBJ_E_INVALIDVERB);
+        if (VLStartAssociated(LPCSTR(m_strLinkPath), "open") <= 32)
+            AfxThrowOleException(OLE_E_CANT_BINDTOSOURCE);
+        return;
+    }
+    if (m_nItemType != OT_EMBEDDED) return; // a picture has nothing to open
     // Hiding a loaded item runs its server without a window, so that the item can be brought up to date.
     if (!m_pConnection) m_pConnection = VLConnectServer(m_clsid, this, m_image);
     if (!m_pConnection) return;

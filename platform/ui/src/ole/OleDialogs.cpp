@@ -55,6 +55,8 @@ void ShowInsertMode(HWND dlg, InsertState& s) {
             result =
                 "Inserts a new " + ListText(GetDlgItem(dlg, VL_IO_TYPES), i) + " object into your document.";
     }
+    if (!result.empty() && IsDlgButtonChecked(dlg, VL_IO_ASICON) == BST_CHECKED)
+        result += " It will be displayed as an icon.";
     SetDlgItemText(dlg, VL_IO_RESULT, result.c_str());
     EnableWindow(GetDlgItem(dlg, IDOK), fromFile || Selected(dlg, VL_IO_TYPES) >= 0);
 }
@@ -73,6 +75,8 @@ INT_PTR CALLBACK InsertProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         CheckRadioButton(dlg, VL_IO_CREATENEW, VL_IO_CREATEFROMFILE,
                          fromFile ? VL_IO_CREATEFROMFILE : VL_IO_CREATENEW);
         CheckDlgButton(dlg, VL_IO_LINK, (s->dlg->m_dwFlags & IOF_CHECKLINK) ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dlg, VL_IO_ASICON,
+                       (s->dlg->m_dwFlags & IOF_CHECKDISPLAYASICON) ? BST_CHECKED : BST_UNCHECKED);
         ShowInsertMode(dlg, *s);
         SetFocus(fromFile ? GetDlgItem(dlg, VL_IO_FILE) : list);
         return FALSE;
@@ -82,6 +86,7 @@ INT_PTR CALLBACK InsertProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         case VL_IO_CREATENEW:
         case VL_IO_CREATEFROMFILE:
         case VL_IO_LINK:
+        case VL_IO_ASICON:
             ShowInsertMode(dlg, *s);
             return TRUE;
         case VL_IO_TYPES:
@@ -101,6 +106,8 @@ INT_PTR CALLBACK InsertProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
             return TRUE;
         }
         case IDOK: {
+            const DVASPECT aspect =
+                IsDlgButtonChecked(dlg, VL_IO_ASICON) == BST_CHECKED ? DVASPECT_ICON : DVASPECT_CONTENT;
             if (IsDlgButtonChecked(dlg, VL_IO_CREATEFROMFILE) == BST_CHECKED) {
                 char file[MAX_PATH] = "";
                 GetDlgItemText(dlg, VL_IO_FILE, file, sizeof file);
@@ -108,11 +115,11 @@ INT_PTR CALLBACK InsertProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
                 s->dlg->VLSetResult(IsDlgButtonChecked(dlg, VL_IO_LINK) == BST_CHECKED
                                         ? COleInsertDialog::linkToFile
                                         : COleInsertDialog::insertFromFile,
-                                    CLSID_NULL, file);
+                                    CLSID_NULL, file, aspect);
             } else {
                 int i = Selected(dlg, VL_IO_TYPES);
                 if (i < 0 || size_t(i) >= s->classes.size()) return TRUE;
-                s->dlg->VLSetResult(COleInsertDialog::createNewItem, s->classes[size_t(i)].clsid, "");
+                s->dlg->VLSetResult(COleInsertDialog::createNewItem, s->classes[size_t(i)].clsid, "", aspect);
             }
             EndDialog(dlg, IDOK);
             return TRUE;
@@ -133,7 +140,9 @@ struct PasteState {
     std::vector<COlePasteSpecialDialog::Entry> entries; // those the data offers
     std::vector<int> shown;                             // entry index of each list line
     bool startLink;
+    bool startIcon;
     int chosen = -1;
+    bool asIcon = false;
     std::string source;
 };
 
@@ -161,6 +170,16 @@ void ShowPasteResult(HWND dlg, PasteState& s) {
                      : "Inserts the contents of the clipboard into your document as " +
                            std::string(LPCSTR(e.name)) + ".";
     }
+    // Only the object itself, or its link, can stand as an icon; a picture is a picture.
+    bool iconable = false;
+    if (i >= 0 && size_t(i) < s.shown.size()) {
+        const auto& e = s.entries[size_t(s.shown[size_t(i)])];
+        iconable = e.link || e.cf == VLEmbedSourceFormat();
+    }
+    EnableWindow(GetDlgItem(dlg, VL_PS_ASICON), iconable);
+    if (!iconable) CheckDlgButton(dlg, VL_PS_ASICON, BST_UNCHECKED);
+    if (!result.empty() && IsDlgButtonChecked(dlg, VL_PS_ASICON) == BST_CHECKED)
+        result += " It will be displayed as an icon.";
     SetDlgItemText(dlg, VL_PS_RESULT, result.c_str());
     EnableWindow(GetDlgItem(dlg, IDOK), i >= 0);
 }
@@ -177,6 +196,7 @@ INT_PTR CALLBACK PasteProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         EnableWindow(GetDlgItem(dlg, VL_PS_PASTELINK), anyLink);
         CheckRadioButton(dlg, VL_PS_PASTE, VL_PS_PASTELINK,
                          s->startLink && anyLink ? VL_PS_PASTELINK : VL_PS_PASTE);
+        CheckDlgButton(dlg, VL_PS_ASICON, s->startIcon ? BST_CHECKED : BST_UNCHECKED);
         FillPasteList(dlg, *s);
         ShowPasteResult(dlg, *s);
         SetFocus(GetDlgItem(dlg, VL_PS_FORMATS));
@@ -189,6 +209,9 @@ INT_PTR CALLBACK PasteProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
             FillPasteList(dlg, *s);
             ShowPasteResult(dlg, *s);
             return TRUE;
+        case VL_PS_ASICON:
+            ShowPasteResult(dlg, *s);
+            return TRUE;
         case VL_PS_FORMATS:
             ShowPasteResult(dlg, *s);
             if (HIWORD(wp) == LBN_DBLCLK) SendMessage(dlg, WM_COMMAND, IDOK, 0);
@@ -197,6 +220,7 @@ INT_PTR CALLBACK PasteProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
             int i = Selected(dlg, VL_PS_FORMATS);
             if (i < 0 || size_t(i) >= s->shown.size()) return TRUE;
             s->chosen = s->shown[size_t(i)];
+            s->asIcon = IsDlgButtonChecked(dlg, VL_PS_ASICON) == BST_CHECKED;
             EndDialog(dlg, IDOK);
             return TRUE;
         }
@@ -287,25 +311,27 @@ std::vector<VLInsertableClass> VLInsertableClasses() {
 COleInsertDialog::COleInsertDialog(DWORD dwFlags, CWnd* pParentWnd)
     : CDialog(VL_IDD_INSERTOBJECT, pParentWnd), m_dwFlags(dwFlags), m_pParent(pParentWnd) {}
 
-void COleInsertDialog::VLSetResult(UINT nSelection, REFCLSID clsid, LPCSTR lpszPath) {
+void COleInsertDialog::VLSetResult(UINT nSelection, REFCLSID clsid, LPCSTR lpszPath, DVASPECT nAspect) {
     m_nSelection = nSelection;
     m_clsid = clsid;
     m_strPath = lpszPath;
+    m_nAspect = nAspect;
 }
 
 INT_PTR COleInsertDialog::DoModal() {
     InsertState s{this, VLInsertableClasses()};
     VLTemplateWriter w(kDialogStyle, "Insert Object", 0, 0, 310, 140);
-    w.Item(BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 7, 20, 82, 10, WORD(VL_IO_CREATENEW), VL_ATOM_BUTTON,
+    w.Item(BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 7, 20, 88, 10, WORD(VL_IO_CREATENEW), VL_ATOM_BUTTON,
            "Create &New");
-    w.Item(BS_AUTORADIOBUTTON, 7, 36, 82, 10, WORD(VL_IO_CREATEFROMFILE), VL_ATOM_BUTTON,
-           "Create from &File");
-    w.Item(SS_LEFT, 94, 7, 148, 8, 0xFFFF, VL_ATOM_STATIC, "Object &Type:");
-    w.Item(LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP, 94, 18, 148, 76, WORD(VL_IO_TYPES),
+    w.Item(BS_AUTORADIOBUTTON, 7, 36, 88, 10, WORD(VL_IO_CREATEFROMFILE), VL_ATOM_BUTTON, "Create from &File");
+    w.Item(BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 7, 60, 88, 10, WORD(VL_IO_ASICON), VL_ATOM_BUTTON,
+           "Display As &Icon");
+    w.Item(SS_LEFT, 100, 7, 142, 8, 0xFFFF, VL_ATOM_STATIC, "Object &Type:");
+    w.Item(LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP, 100, 18, 142, 76, WORD(VL_IO_TYPES),
            VL_ATOM_LISTBOX, "");
-    w.Item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 94, 18, 148, 12, WORD(VL_IO_FILE), VL_ATOM_EDIT, "");
-    w.Item(BS_PUSHBUTTON | WS_TABSTOP, 94, 34, 50, 14, WORD(VL_IO_BROWSE), VL_ATOM_BUTTON, "&Browse...");
-    w.Item(BS_AUTOCHECKBOX | WS_TABSTOP, 152, 36, 60, 10, WORD(VL_IO_LINK), VL_ATOM_BUTTON, "&Link");
+    w.Item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 100, 18, 142, 12, WORD(VL_IO_FILE), VL_ATOM_EDIT, "");
+    w.Item(BS_PUSHBUTTON | WS_TABSTOP, 100, 34, 50, 14, WORD(VL_IO_BROWSE), VL_ATOM_BUTTON, "&Browse...");
+    w.Item(BS_AUTOCHECKBOX | WS_TABSTOP, 158, 36, 60, 10, WORD(VL_IO_LINK), VL_ATOM_BUTTON, "&Link");
     w.Item(SS_LEFT, 7, 100, 235, 8, 0xFFFF, VL_ATOM_STATIC, "Result");
     w.Item(SS_LEFT | WS_BORDER, 7, 110, 235, 24, WORD(VL_IO_RESULT), VL_ATOM_STATIC, "");
     w.Item(BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 250, 7, 53, 14, IDOK, VL_ATOM_BUTTON, "OK");
@@ -316,14 +342,20 @@ INT_PTR COleInsertDialog::DoModal() {
 
 BOOL COleInsertDialog::CreateItem(COleClientItem* pItem) {
     if (!pItem) return FALSE;
+    BOOL made = FALSE;
     switch (m_nSelection) {
     case createNewItem:
-        return pItem->CreateNewItem(m_clsid);
+        made = pItem->CreateNewItem(m_clsid);
+        break;
     case linkToFile:
-        return pItem->CreateLinkFromFile(m_strPath);
+        made = pItem->CreateLinkFromFile(m_strPath);
+        break;
     default:
-        return pItem->CreateFromFile(m_strPath);
+        made = pItem->CreateFromFile(m_strPath);
+        break;
     }
+    if (made && m_nAspect == DVASPECT_ICON) pItem->SetDrawAspect(DVASPECT_ICON);
+    return made;
 }
 
 COlePasteSpecialDialog::COlePasteSpecialDialog(DWORD dwFlags, COleDataObject* pDataObject, CWnd* pParentWnd)
@@ -365,6 +397,7 @@ void COlePasteSpecialDialog::AddStandardFormats(BOOL bEnableLink) {
 INT_PTR COlePasteSpecialDialog::DoModal() {
     PasteState s;
     s.startLink = (m_dwFlags & PSF_SELECTPASTELINK) != 0;
+    s.startIcon = (m_dwFlags & PSF_CHECKDISPLAYASICON) != 0;
     for (const Entry& e : m_entries)
         if (m_pData->IsDataAvailable(e.cf)) s.entries.push_back(e);
     s.source = "Unknown Source";
@@ -378,21 +411,24 @@ INT_PTR COlePasteSpecialDialog::DoModal() {
                 s.source = od.c_str() + d.dwSrcOfCopy;
         }
     }
-    VLTemplateWriter w(kDialogStyle, "Paste Special", 0, 0, 290, 130);
-    w.Item(SS_LEFT | SS_NOPREFIX, 7, 7, 215, 8, WORD(VL_PS_SOURCE), VL_ATOM_STATIC, "");
-    w.Item(BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 7, 30, 60, 10, WORD(VL_PS_PASTE), VL_ATOM_BUTTON,
+    VLTemplateWriter w(kDialogStyle, "Paste Special", 0, 0, 300, 130);
+    w.Item(SS_LEFT | SS_NOPREFIX, 7, 7, 225, 8, WORD(VL_PS_SOURCE), VL_ATOM_STATIC, "");
+    w.Item(BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 7, 30, 78, 10, WORD(VL_PS_PASTE), VL_ATOM_BUTTON,
            "&Paste");
-    w.Item(BS_AUTORADIOBUTTON, 7, 46, 60, 10, WORD(VL_PS_PASTELINK), VL_ATOM_BUTTON, "Paste &Link");
-    w.Item(SS_LEFT, 72, 20, 150, 8, 0xFFFF, VL_ATOM_STATIC, "&As:");
-    w.Item(LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP, 72, 30, 150, 56, WORD(VL_PS_FORMATS),
+    w.Item(BS_AUTORADIOBUTTON, 7, 46, 78, 10, WORD(VL_PS_PASTELINK), VL_ATOM_BUTTON, "Paste &Link");
+    w.Item(BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 7, 70, 80, 10, WORD(VL_PS_ASICON), VL_ATOM_BUTTON,
+           "Display As &Icon");
+    w.Item(SS_LEFT, 90, 20, 142, 8, 0xFFFF, VL_ATOM_STATIC, "&As:");
+    w.Item(LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP, 90, 30, 142, 56, WORD(VL_PS_FORMATS),
            VL_ATOM_LISTBOX, "");
-    w.Item(SS_LEFT, 7, 90, 215, 8, 0xFFFF, VL_ATOM_STATIC, "Result");
-    w.Item(SS_LEFT | WS_BORDER, 7, 100, 215, 24, WORD(VL_PS_RESULT), VL_ATOM_STATIC, "");
-    w.Item(BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 230, 7, 53, 14, IDOK, VL_ATOM_BUTTON, "OK");
-    w.Item(BS_PUSHBUTTON | WS_TABSTOP, 230, 24, 53, 14, IDCANCEL, VL_ATOM_BUTTON, "Cancel");
+    w.Item(SS_LEFT, 7, 90, 225, 8, 0xFFFF, VL_ATOM_STATIC, "Result");
+    w.Item(SS_LEFT | WS_BORDER, 7, 100, 225, 24, WORD(VL_PS_RESULT), VL_ATOM_STATIC, "");
+    w.Item(BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 240, 7, 53, 14, IDOK, VL_ATOM_BUTTON, "OK");
+    w.Item(BS_PUSHBUTTON | WS_TABSTOP, 240, 24, 53, 14, IDCANCEL, VL_ATOM_BUTTON, "Cancel");
     INT_PTR r = VLDialogBoxIndirect(nullptr, w.Bytes().data(), w.Bytes().size(), OwnerOf(m_pParent),
                                     &PasteProc, LPARAM(reinterpret_cast<intptr_t>(&s)), VL_IDD_PASTESPECIAL);
     m_nChosen = -1;
+    m_nAspect = r == IDOK && s.asIcon ? DVASPECT_ICON : DVASPECT_CONTENT;
     if (r == IDOK && s.chosen >= 0) {
         const Entry& e = s.entries[size_t(s.chosen)];
         for (size_t i = 0; i < m_entries.size(); ++i)
@@ -416,16 +452,21 @@ CLIPFORMAT COlePasteSpecialDialog::GetSelectedFormat() const {
 
 BOOL COlePasteSpecialDialog::CreateItem(COleClientItem* pNewItem) {
     if (!pNewItem || m_nChosen < 0) return FALSE;
+    BOOL made = FALSE;
     switch (GetSelectionType()) {
     case pasteLink:
-        return pNewItem->CreateLinkFromData(m_pData);
+        made = pNewItem->CreateLinkFromData(m_pData);
+        break;
     case pasteNormal:
-        return pNewItem->CreateFromData(m_pData);
+        made = pNewItem->CreateFromData(m_pData);
+        break;
     case pasteStatic:
         return pNewItem->CreateStaticFromData(m_pData, OLERENDER_FORMAT, GetSelectedFormat());
     default:
         return FALSE;
     }
+    if (made && m_nAspect == DVASPECT_ICON) pNewItem->SetDrawAspect(DVASPECT_ICON);
+    return made;
 }
 
 COleLinksDialog::COleLinksDialog(COleDocument* pDoc, CView*, DWORD, CWnd* pParentWnd)

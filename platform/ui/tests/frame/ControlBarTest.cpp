@@ -252,3 +252,79 @@ TEST_F(ControlBar, DialogBarButtonsFollowTheRoute) {
 }
 
 } // namespace
+
+TEST_F(ControlBar, BarsDockedAtARowsPlaceShareItInOrderAndKeepTheirLengths) {
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    // Made hidden, each is shown only when it is docked.
+    CToolBar second, third, low;
+    const UINT two[] = {ID_FILE_NEW, ID_NOBODY};
+    for (auto [bar, id] : {std::pair{&second, 0xE810u}, std::pair{&third, 0xE811u}, std::pair{&low, 0xE812u}}) {
+        ASSERT_TRUE(bar->Create(frame, WS_CHILD | CBRS_TOP, id));
+        ASSERT_TRUE(bar->LoadBitmap(10));
+        ASSERT_TRUE(bar->SetButtons(two, 2));
+    }
+    auto toScreen = [this](CRect r) {
+        POINT a{r.left, r.top}, b{r.right, r.bottom};
+        frame->ClientToScreen(&a);
+        frame->ClientToScreen(&b);
+        return CRect(a.x, a.y, b.x, b.y);
+    };
+    auto rectOf = [this](CWnd& w) {
+        CRect r;
+        w.GetWindowRect(&r);
+        POINT a{r.left, r.top}, b{r.right, r.bottom};
+        frame->ScreenToClient(&a);
+        frame->ScreenToClient(&b);
+        return CRect(a.x, a.y, b.x, b.y);
+    };
+    auto rightOf = [](CRect r) { return r.OffsetRect(1, 0), r; };
+    // Shown first, then placed beside the neighbour where it is then.
+    auto dock = [&](CToolBar& bar, UINT side, CToolBar* neighbour) {
+        frame->ShowControlBar(&bar, TRUE, FALSE);
+        const CRect place = neighbour ? toScreen(rightOf(rectOf(*neighbour))) : CRect();
+        frame->DockControlBar(&bar, side, neighbour ? &place : nullptr);
+    };
+    frame->DockControlBar(&tools, AFX_IDW_DOCKBAR_TOP);
+    dock(second, AFX_IDW_DOCKBAR_TOP, &tools);
+    dock(third, AFX_IDW_DOCKBAR_TOP, nullptr);
+    CRect client;
+    frame->GetClientRect(&client);
+    const CRect a = rectOf(tools), b = rectOf(second), c = rectOf(third);
+    // One row: the first bar, then the second just past it, each as long as its buttons.
+    EXPECT_EQ(a.top, 0);
+    EXPECT_EQ(b.top, 0);
+    EXPECT_EQ(b.left, a.right);
+    EXPECT_EQ(a.Width(), tools.CalcFixedLayout(FALSE, TRUE).cx);
+    EXPECT_EQ(b.Width(), second.CalcFixedLayout(FALSE, TRUE).cx);
+    EXPECT_LT(b.right, client.right);
+    // A bar docked with no place has a row of its own below, as long as the frame.
+    EXPECT_EQ(c.top, a.bottom);
+    EXPECT_EQ(c.Width(), client.Width());
+
+    // A place further along the row is kept; a place past the end is pulled back inside.
+    for (auto [left, expected] : {std::pair{250, 250}, std::pair{390, int(client.right) - b.Width()}}) {
+        const CRect along = toScreen(CRect(left, 2, left + 10, 12));
+        frame->DockControlBar(&second, AFX_IDW_DOCKBAR_TOP, &along);
+        EXPECT_EQ(rectOf(second).left, expected) << left;
+        EXPECT_EQ(rectOf(second).top, 0) << left;
+        EXPECT_EQ(rectOf(third).top, a.bottom) << left;
+    }
+
+    // At the bottom, above the status bar: a row of two, its first bar where the second goes in.
+    dock(low, AFX_IDW_DOCKBAR_BOTTOM, nullptr);
+    dock(third, AFX_IDW_DOCKBAR_BOTTOM, &low);
+    const CRect s = rectOf(status), l = rectOf(low), t = rectOf(third);
+    EXPECT_EQ(l.bottom, s.top);
+    EXPECT_EQ(t.top, l.top);
+    EXPECT_EQ(t.left, l.right);
+
+    // Hidden, a bar gives its place up: the one left alone is as long as the frame, as any bar alone in
+    // a row. Docked again without a place, a bar leaves its row.
+    frame->ShowControlBar(&tools, FALSE, FALSE);
+    EXPECT_EQ(rectOf(second).left, 0);
+    EXPECT_EQ(rectOf(second).Width(), client.Width());
+    frame->ShowControlBar(&tools, TRUE, FALSE);
+    frame->DockControlBar(&second, AFX_IDW_DOCKBAR_TOP);
+    EXPECT_EQ(rectOf(second).top, rectOf(tools).bottom);
+    EXPECT_EQ(rectOf(second).Width(), client.Width());
+}

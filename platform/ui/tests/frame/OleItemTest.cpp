@@ -482,6 +482,66 @@ TEST_F(OleItems, PasteSpecialOffersOnlyWhatTheDataHas) {
     VLClearModalScripts();
 }
 
+TEST_F(OleItems, DisplayAsIconInBothDialogsMakesAnItemDrawnAsItsIcon) {
+    RegisterClasses();
+    struct Icon {
+        bool ticked = false, enabledForPicture = true, enabledForObject = false;
+        std::string result;
+    } seen;
+    // Insert Object: ticked by the caller's flag, untouched by the user.
+    VLSetModalScript(
+        VL_IDD_INSERTOBJECT,
+        [](HWND dlg, void* c) {
+            auto* s = static_cast<Icon*>(c);
+            s->ticked = IsDlgButtonChecked(dlg, VL_IO_ASICON) == BST_CHECKED;
+            Pick(dlg, VL_IO_TYPES, 1);
+            char buf[256] = "";
+            GetDlgItemText(dlg, VL_IO_RESULT, buf, sizeof buf);
+            s->result = buf;
+            VLClickButtonForTest(GetDlgItem(dlg, IDOK));
+        },
+        &seen);
+    COleInsertDialog plain;
+    ASSERT_EQ(plain.DoModal(), IDOK);
+    EXPECT_FALSE(seen.ticked);
+    EXPECT_EQ(plain.GetDrawAspect(), DVASPECT_CONTENT);
+    COleInsertDialog asIcon(IOF_SELECTCREATENEW | IOF_CHECKDISPLAYASICON);
+    ASSERT_EQ(asIcon.DoModal(), IDOK);
+    EXPECT_TRUE(seen.ticked);
+    EXPECT_EQ(seen.result, "Inserts a new Squares Drawing object into your document. It will be displayed as an icon.");
+    EXPECT_EQ(asIcon.GetDrawAspect(), DVASPECT_ICON);
+    CContainerDoc doc;
+    auto* item = new COleClientItem(&doc);
+    ASSERT_TRUE(asIcon.CreateItem(item));
+    EXPECT_EQ(item->GetDrawAspect(), DVASPECT_ICON);
+
+    // Paste Special: a picture cannot be shown as an icon; the object can, when the user ticks it.
+    item->CopyToClipboard();
+    VLSetModalScript(
+        VL_IDD_PASTESPECIAL,
+        [](HWND dlg, void* c) {
+            auto* s = static_cast<Icon*>(c);
+            Pick(dlg, VL_PS_FORMATS, 1);
+            s->enabledForPicture = IsWindowEnabled(GetDlgItem(dlg, VL_PS_ASICON));
+            Pick(dlg, VL_PS_FORMATS, 0);
+            s->enabledForObject = IsWindowEnabled(GetDlgItem(dlg, VL_PS_ASICON));
+            VLClickButtonForTest(GetDlgItem(dlg, VL_PS_ASICON));
+            VLClickButtonForTest(GetDlgItem(dlg, IDOK));
+        },
+        &seen);
+    COlePasteSpecialDialog paste;
+    paste.AddStandardFormats();
+    ASSERT_EQ(paste.DoModal(), IDOK);
+    EXPECT_FALSE(seen.enabledForPicture);
+    EXPECT_TRUE(seen.enabledForObject);
+    EXPECT_EQ(paste.GetSelectionType(), UINT(COlePasteSpecialDialog::pasteNormal));
+    EXPECT_EQ(paste.GetDrawAspect(), DVASPECT_ICON);
+    auto* copy = new COleClientItem(&doc);
+    ASSERT_TRUE(paste.CreateItem(copy));
+    EXPECT_EQ(copy->GetDrawAspect(), DVASPECT_ICON);
+    VLClearModalScripts();
+}
+
 // Runs the loop (windows and the transport) until the condition holds or ten seconds pass.
 bool PumpUntil(const std::function<bool()>& done) {
     for (int i = 0; i < 1000 && !done(); ++i) {
