@@ -67,6 +67,9 @@ public:
     // The current bin's default object, else the current object; null without either.
     SOleObject* GetTargetObject() const;
 
+    // Whether a waiting calling program can be given the current picture now.
+    BOOL CanReturnPicture() const;
+
     // Categories chosen for printing; never owns them.
     SThingList m_thingList;
 
@@ -106,6 +109,8 @@ protected:
     void OnRevertAlbum();
     void OnUpdateRevertAlbum(CCmdUI* pCmdUI);
     void OnSendMail();
+    void OnReturnPicture();
+    void OnUpdateReturnPicture(CCmdUI* pCmdUI);
     void OnUpdateObjectVerbs(CCmdUI* pCmdUI);
     void OnUpdateFirstVerb(CCmdUI* pCmdUI);
     void OnAddFiles();
