@@ -288,6 +288,56 @@ TEST_F(AlbumAnswer, MembersThatFailSayFalse) {
     EXPECT_FALSE(doc->AddProjectBook(VLNativeToDos(locked))) << "a file that is not an album";
 }
 
+TEST_F(AlbumAnswer, TheBookAlreadyOpenIsKeptAndOnlyARealPlacementMoves) {
+    const CString book = VLNativeToDos(Scratch("TRAVEL.TAV"));
+    ASSERT_TRUE(doc->SaveProjectBook(book));
+    doc->SetTitle("Kept");
+    SThing* first = doc->GetBookRoot().GetChild(0);
+    const CString answer = VLNativeToDos(Scratch("placed.bin"));
+    auto rectOf = [](CWnd* w) {
+        CRect r;
+        w->GetWindowRect(&r);
+        return r;
+    };
+    struct Case {
+        const char* what;
+        short place, view, x, y, left, top, right, bottom;
+        bool moves;
+        CRect expect; // for the binder's frame; the strip keeps its size and is centred
+    };
+    const Case cases[] = {
+        {"a centre", 1, 0, 400, 300, 0, 0, 0, 0, true, CRect()},
+        {"centre (0, 0)", 1, 0, 0, 0, 0, 0, 0, 0, false, CRect()},
+        {"a rectangle", 0, 0, 0, 0, 10, 20, 610, 470, true, CRect(10, 20, 610, 470)},
+        {"an inverted rectangle", 0, 0, 0, 0, 610, 20, 10, 470, false, CRect()},
+        {"an empty rectangle", 0, 0, 0, 0, 10, 20, 10, 470, false, CRect()},
+        {"the strip by a centre", 1, 1, 500, 200, 0, 0, 0, 0, true, CRect()},
+    };
+    for (const Case& c : cases) {
+        doc->InitDocument(LONG(reinterpret_cast<intptr_t>(caller)), "Calendar", book, answer, c.place, c.view, 0,
+                          FALSE, c.x, c.y, c.left, c.top, c.right, c.bottom, 0, 0, 0);
+        EXPECT_EQ(doc->GetTitle().str(), "Kept") << c.what;
+        EXPECT_EQ(doc->GetBookRoot().GetChild(0), first) << c.what << ": the open book is not read again";
+        CWnd* placed = c.view == 1 ? static_cast<CWnd*>(view->GetFilmstrip()) : frame;
+        ASSERT_NE(placed, nullptr) << c.what;
+        const CRect before = rectOf(placed);
+        // Placed again from a known spot, so that a move shows.
+        placed->MoveWindow(5, 5, before.Width(), before.Height());
+        const CRect start = rectOf(placed);
+        doc->InitDocument(LONG(reinterpret_cast<intptr_t>(caller)), "Calendar", book, answer, c.place, c.view, 0,
+                          FALSE, c.x, c.y, c.left, c.top, c.right, c.bottom, 0, 0, 0);
+        const CRect after = rectOf(placed);
+        if (!c.moves)
+            EXPECT_EQ(after, start) << c.what;
+        else if (c.place)
+            EXPECT_EQ(after, CRect(c.x - start.Width() / 2, c.y - start.Height() / 2,
+                                   c.x - start.Width() / 2 + start.Width(), c.y - start.Height() / 2 + start.Height()))
+                << c.what;
+        else
+            EXPECT_EQ(after, c.expect) << c.what;
+    }
+}
+
 TEST_F(AlbumAnswer, TheDescriptionListNeverTakesTheBooksPlace) {
     struct Case {
         const char* book;
