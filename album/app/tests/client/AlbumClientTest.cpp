@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -237,6 +238,63 @@ TEST_F(AlbumClient, TheCallerReceivesThePictureOnceAfterTheCall) {
     EXPECT_EQ(Init(d, caller, book, VLNativeToDos(Scratch("second.bin")).str(), 1, 2, 1), 0);
     PumpUntil([] { return false; }, 1500);
     EXPECT_TRUE(g_got.empty());
+    d.ReleaseDispatch();
+}
+
+// Under a display (the check below sets VL_ALBUM_SCREENS): the album's windows as the X server has them.
+struct XWindow {
+    int x, y, w, h;
+};
+std::vector<XWindow> MappedWindows() {
+    std::vector<XWindow> out;
+    if (FILE* p = popen("xwininfo -root -tree 2>/dev/null", "r")) {
+        char line[1024];
+        while (fgets(line, sizeof line, p)) {
+            // "     0x400007 "name": ("cls" "Cls")  600x440+0+0  +100+80"
+            const char* paren = strrchr(line, ')');
+            int w = 0, h = 0, rx = 0, ry = 0, ax = 0, ay = 0;
+            if (paren && sscanf(paren + 1, " %dx%d+%d+%d +%d+%d", &w, &h, &rx, &ry, &ax, &ay) == 6 &&
+                w > 40 && h > 40)
+                out.push_back({ax, ay, w, h});
+        }
+        pclose(p);
+    }
+    return out;
+}
+
+TEST_F(AlbumClient, OnADisplayTheStripAndTheFrameGoWhereTheCallerSays) {
+    const char* screens = std::getenv("VL_ALBUM_SCREENS");
+    if (!screens) GTEST_SKIP() << "runs under its own X server";
+    COleDispatchDriver d;
+    ASSERT_TRUE(d.CreateDispatch("Pictavia.Document"));
+    const std::string book = BuildBook(d);
+    HWND caller = MakeWindow();
+    static const BYTE params[] = VTS_I4 VTS_BSTR VTS_BSTR VTS_BSTR VTS_I2 VTS_I2 VTS_I2 VTS_BOOL VTS_I2 VTS_I2
+        VTS_I2 VTS_I2 VTS_I2 VTS_I2 VTS_I4 VTS_I4 VTS_I4;
+    short r = -1;
+    const std::string result = VLNativeToDos(Scratch("answer.bin")).str();
+    auto shows = [](const std::function<bool(const XWindow&)>& wanted) {
+        return PumpUntil([&] {
+            for (const XWindow& w : MappedWindows())
+                if (wanted(w)) return true;
+            return false;
+        });
+    };
+    // The film strip centred on (500, 300).
+    d.InvokeHelper(kInitDocument, DISPATCH_METHOD, VT_I2, &r, params, LONG(VLHandleToDword(caller)),
+                   "Calendar", book.c_str(), result.c_str(), 1, 1, 1, FALSE, 500, 300, 0, 0, 0, 0, 1, 2, 1);
+    EXPECT_TRUE(shows([](const XWindow& w) {
+        return std::abs(w.x + w.w / 2 - 500) <= 1 && std::abs(w.y + w.h / 2 - 300) <= 1;
+    })) << "no window centred on the point";
+    std::system(("import -window root " + std::string(screens) + "/strip-centred.png").c_str());
+    // The binder's frame on the rectangle 100, 80 - 700, 520.
+    d.InvokeHelper(kInitDocument, DISPATCH_METHOD, VT_I2, &r, params, LONG(VLHandleToDword(caller)),
+                   "Calendar", book.c_str(), result.c_str(), 0, 0, 0, FALSE, 0, 0, 100, 80, 700, 520, 1, 2,
+                   1);
+    EXPECT_TRUE(shows([](const XWindow& w) { return w.x == 100 && w.y == 80 && w.w == 600 && w.h == 440; }))
+        << "no window on the rectangle";
+    std::system(("import -window root " + std::string(screens) + "/frame-placed.png").c_str());
+    DestroyWindow(caller);
     d.ReleaseDispatch();
 }
 
