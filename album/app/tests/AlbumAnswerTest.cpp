@@ -314,8 +314,8 @@ TEST_F(AlbumAnswer, TheBookAlreadyOpenIsKeptAndOnlyARealPlacementMoves) {
         {"the strip by a centre", 1, 1, 500, 200, 0, 0, 0, 0, true, CRect()},
     };
     for (const Case& c : cases) {
-        doc->InitDocument(LONG(reinterpret_cast<intptr_t>(caller)), "Calendar", book, answer, c.place, c.view, 0,
-                          FALSE, c.x, c.y, c.left, c.top, c.right, c.bottom, 0, 0, 0);
+        doc->InitDocument(LONG(reinterpret_cast<intptr_t>(caller)), "Calendar", book, answer, c.place, c.view,
+                          0, FALSE, c.x, c.y, c.left, c.top, c.right, c.bottom, 0, 0, 0);
         EXPECT_EQ(doc->GetTitle().str(), "Kept") << c.what;
         EXPECT_EQ(doc->GetBookRoot().GetChild(0), first) << c.what << ": the open book is not read again";
         CWnd* placed = c.view == 1 ? static_cast<CWnd*>(view->GetFilmstrip()) : frame;
@@ -324,18 +324,54 @@ TEST_F(AlbumAnswer, TheBookAlreadyOpenIsKeptAndOnlyARealPlacementMoves) {
         // Placed again from a known spot, so that a move shows.
         placed->MoveWindow(5, 5, before.Width(), before.Height());
         const CRect start = rectOf(placed);
-        doc->InitDocument(LONG(reinterpret_cast<intptr_t>(caller)), "Calendar", book, answer, c.place, c.view, 0,
-                          FALSE, c.x, c.y, c.left, c.top, c.right, c.bottom, 0, 0, 0);
+        doc->InitDocument(LONG(reinterpret_cast<intptr_t>(caller)), "Calendar", book, answer, c.place, c.view,
+                          0, FALSE, c.x, c.y, c.left, c.top, c.right, c.bottom, 0, 0, 0);
         const CRect after = rectOf(placed);
         if (!c.moves)
             EXPECT_EQ(after, start) << c.what;
         else if (c.place)
             EXPECT_EQ(after, CRect(c.x - start.Width() / 2, c.y - start.Height() / 2,
-                                   c.x - start.Width() / 2 + start.Width(), c.y - start.Height() / 2 + start.Height()))
+                                   c.x - start.Width() / 2 + start.Width(),
+                                   c.y - start.Height() / 2 + start.Height()))
                 << c.what;
         else
             EXPECT_EQ(after, c.expect) << c.what;
     }
+}
+
+TEST_F(AlbumAnswer, CleaningDescriptionsKeepsTheBinsOwnInTheSavedFile) {
+    travel->SetDescription("Trips abroad");
+    pictureBin->SetDescription("Harbour bin notes");
+    picture->SetDescription("Harbour at dawn");
+    movieSound->SetDescription("Ferry horn blast");
+    const std::string path = Scratch("CLEAN.TAV");
+    ASSERT_TRUE(doc->SaveProjectBook(VLNativeToDos(path)));
+    const std::string reader = std::string("/usr/bin/python3 ") + VL_ALBUM_TEXT_FINDER + " '" + path +
+                               "' 'Trips abroad' 'Harbour bin notes' 'Harbour at dawn' 'Ferry horn blast'";
+    auto run = [&] {
+        std::string out;
+        if (FILE* p = popen(reader.c_str(), "r")) {
+            char buf[512];
+            while (size_t n = fread(buf, 1, sizeof buf, p))
+                out.append(buf, n);
+            pclose(p);
+        }
+        return out;
+    };
+    ASSERT_EQ(run(),
+              "Trips abroad found\nHarbour bin notes found\nHarbour at dawn found\nFerry horn blast found\n");
+    ASSERT_TRUE(doc->DeleteDescriptions());
+    EXPECT_EQ(
+        run(),
+        "Trips abroad absent\nHarbour bin notes found\nHarbour at dawn absent\nFerry horn blast absent\n");
+
+    // A book without categories: FALSE, and its file stays as it was.
+    ASSERT_TRUE(doc->AddProjectBook(VLNativeToDos(Scratch("NEW.TAV"))));
+    const std::string empty = Scratch("EMPTY.TAV");
+    ASSERT_TRUE(doc->SaveProjectBook(VLNativeToDos(empty)));
+    const std::string bytes = ReadNativeFile(empty);
+    EXPECT_FALSE(doc->DeleteDescriptions());
+    EXPECT_EQ(ReadNativeFile(empty), bytes);
 }
 
 TEST_F(AlbumAnswer, TheDescriptionListNeverTakesTheBooksPlace) {
