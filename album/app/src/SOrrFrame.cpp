@@ -6,6 +6,7 @@
 
 #include "windows/SFilmstripWnd.h"
 
+#include "model/ResMessage.h"
 #include "model/SAppValues.h"
 #include "model/SOrrDoc.h"
 #include "model/SResString.h"
@@ -45,6 +46,7 @@ END_MESSAGE_MAP()
 namespace {
 constexpr UINT kToolBarBitmap = 128;
 constexpr UINT IDS_PREVIEW_MARK = 1133;
+constexpr UINT IDS_RETURN_SELECTED = 1069;
 constexpr const char* kBarSection = "BarInfo";
 const UINT kButtons[] = {ID_FILE_NEW,  ID_FILE_OPEN, ID_FILE_SAVE,  ID_SEPARATOR, 32832, ID_SEPARATOR,
                          ID_EDIT_CUT,  ID_EDIT_COPY, ID_EDIT_PASTE, ID_SEPARATOR, 32782, 32796,
@@ -180,8 +182,16 @@ void SOrrFrame::OnClose() {
     if (SOrrView* view = GetAlbumView(); view && view->GetBinder()) SaveBarState(kBarSection);
     SAppValues* values = GetAppValues();
     if (values && values->IsEmbeddedOrAutomated()) {
+        auto* doc = dynamic_cast<SOrrDoc*>(GetActiveDocument());
+        // A waiting calendar program always gets an answer.
+        if (doc && !doc->m_bAnswered) {
+            if (doc->IsPictureSelected() && ResMessageBox(SResString(IDS_RETURN_SELECTED)) == IDYES)
+                doc->ReturnSelectedPicture();
+            else
+                doc->ReturnNoPicture();
+        }
         // The program stays for its automation clients, hidden and with an empty book.
-        if (auto* doc = dynamic_cast<SOrrDoc*>(GetActiveDocument())) doc->OnNewDocument();
+        if (doc) doc->OnNewDocument();
         ActivateFrame(SW_HIDE);
         AfxOleSetUserCtrl(FALSE);
         if (!AfxOleCanExitApp()) return;

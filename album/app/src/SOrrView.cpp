@@ -44,6 +44,7 @@ constexpr UINT ID_SEND_MAIL = 32772;
 constexpr UINT ID_TILE_48 = 32792, ID_TILE_64 = 32793, ID_TILE_96 = 32794, ID_TILE_32 = 32821,
                ID_TILE_128 = 32822;
 constexpr UINT ID_OBJECT_VERBS = 32817;
+constexpr UINT ID_RETURN_PICTURE = 32827;
 constexpr UINT ID_VIEW_BINDER = 32818, ID_VIEW_FILMSTRIP = 32819, ID_SHOW_INDICATORS = 32820;
 constexpr UINT ID_SHOW_SPROCKET = 32829, ID_ALWAYS_ON_TOP = 32830;
 constexpr UINT ID_PRINT_CATEGORIES = 32832, ID_EXPORT_PICTURE = 32833;
@@ -109,6 +110,8 @@ ON_UPDATE_COMMAND_UI(ID_TILE_128, OnUpdateTile128)
 ON_UPDATE_COMMAND_UI(ID_OBJECT_VERBS, OnUpdateObjectVerbs)
 ON_UPDATE_COMMAND_UI(ID_OLE_VERB_FIRST_ID, OnUpdateFirstVerb)
 ON_COMMAND(ID_VIEW_BINDER, OnViewBinder)
+ON_COMMAND(ID_RETURN_PICTURE, OnReturnPicture)
+ON_UPDATE_COMMAND_UI(ID_RETURN_PICTURE, OnUpdateReturnPicture)
 ON_COMMAND(ID_VIEW_FILMSTRIP, OnViewFilmstrip)
 ON_COMMAND(ID_SHOW_SPROCKET, OnShowSprocket)
 ON_UPDATE_COMMAND_UI(ID_SHOW_SPROCKET, OnUpdateShowSprocket)
@@ -303,6 +306,9 @@ void SOrrView::OnDestroy() {
 
 LRESULT SOrrView::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
     if (m_pInterfaceWnd) m_pInterfaceWnd->UpdateControls();
+    if (SFilmstripWnd* strip = GetFilmstrip())
+        if (CWnd* button = strip->GetReturnButton(); button && button->GetSafeHwnd())
+            button->EnableWindow(CanReturnPicture());
     return 0;
 }
 

@@ -109,6 +109,7 @@ void SOrrDoc::DeleteContents() {
     ++m_lockCount;
     m_bLoading = FALSE;
     m_strLastChosenRoot = "";
+    m_pCurrentCategory = m_pCurrentBin = nullptr;
     m_bookRoot.RemoveAll();
     m_holdingRoot.RemoveAll();
     // The old book's storage goes with its file.
@@ -325,7 +326,42 @@ void SOrrDoc::OnEditLinks() {
     dialog.DoModal();
 }
 
+void (*SOrrDoc::s_pfnBuildDispatch)(SOrrDoc& doc) = nullptr;
+
+SCODE SOrrDoc::Invoke(DISPID id, WORD wFlags, VARIANT* args, UINT nArgs, VARIANT* result) {
+    if (!m_bDispatchBuilt && s_pfnBuildDispatch) {
+        m_bDispatchBuilt = TRUE;
+        s_pfnBuildDispatch(*this);
+    }
+    return VLDispatchMap::Invoke(id, wFlags, args, nArgs, result);
+}
+
+namespace {
+
+// Compares pointers only: a removed thing is already gone.
+BOOL HoldsLoaded(const SCategory& category, const SThing* thing) {
+    for (const SChildEntry& e : category.GetEntries()) {
+        if (!e.thing) continue;
+        if (e.thing == thing) return TRUE;
+        if (auto* child = dynamic_cast<const SCategory*>(e.thing); child && HoldsLoaded(*child, thing))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+} // namespace
+
+BOOL SOrrDoc::HoldsThing(const SThing* thing) {
+    return thing && HoldsLoaded(m_bookRoot, thing);
+}
+
 void SOrrDoc::NotifyViews(CView* sender, LPARAM hint, CObject* object) {
+    // A current category or bin that left the book must not be used again.
+    if (hint == kHintRemoved)
+        if (dynamic_cast<SRemovalNote*>(object)) {
+            if (!HoldsThing(m_pCurrentBin)) m_pCurrentBin = nullptr;
+            if (!HoldsThing(m_pCurrentCategory)) m_pCurrentCategory = nullptr;
+        }
     if (m_lockCount == 0) UpdateAllViews(sender, hint, object);
 }
 

@@ -75,6 +75,9 @@ public:
 
     // What Find and Find Next look for and where the last search stopped.
     SRMSearchContext m_findState;
+    // Whether a waiting calling program can be given the current picture now.
+    BOOL CanReturnPicture() const;
+
     // Categories chosen for printing; never owns them.
     SThingList m_thingList;
 
@@ -114,6 +117,8 @@ protected:
     void OnRevertAlbum();
     void OnUpdateRevertAlbum(CCmdUI* pCmdUI);
     void OnSendMail();
+    void OnReturnPicture();
+    void OnUpdateReturnPicture(CCmdUI* pCmdUI);
     void OnUpdateObjectVerbs(CCmdUI* pCmdUI);
     void OnUpdateFirstVerb(CCmdUI* pCmdUI);
 

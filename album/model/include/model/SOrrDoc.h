@@ -5,12 +5,13 @@
 #include "model/SResString.h"
 #include "model/SThing.h"
 
+#include "ole/Automation.h"
 #include "ui/COleServerDoc.h"
 
 class CCmdUI;
 class CView;
 
-class SOrrDoc : public COleServerDoc {
+class SOrrDoc : public COleServerDoc, public VLDispatchMap {
     DECLARE_DYNCREATE(SOrrDoc)
 public:
     SOrrDoc();
@@ -37,6 +38,31 @@ public:
     void PutOnHoldingRoot(SThing* thing);
     SThing* TakeHoldingCopy();
     void FillThingList(SThingList& list, SCategory* category);
+
+    // Automation by dispatch id; the members are built on the first call by the program's shell.
+    SCODE Invoke(DISPID id, WORD wFlags, VARIANT* args, UINT nArgs, VARIANT* result) override;
+    static void (*s_pfnBuildDispatch)(SOrrDoc& doc);
+
+    // The automation members and the picture answer (the program's shell defines them).
+    BOOL GetVisible();
+    void SetVisible(BOOL bVisible);
+    BOOL AddProjectBook(LPCSTR lpszPath);
+    BOOL AddCategory(LPCSTR lpszName, LPCSTR lpszDescription);
+    BOOL AddObjectBin();
+    BOOL SaveProjectBook(LPCSTR lpszPath);
+    short InitDocument(LONG hCaller, LPCSTR lpszCaller, LPCSTR lpszBook, LPCSTR lpszResult, short nPlace,
+                       short nViewMode, short nOrientation, BOOL bOnTop, short x, short y, short left, short top,
+                       short right, short bottom, LONG nCategory, LONG nBin, LONG nObject);
+    BOOL AddObject(LPCSTR lpszPath, LPCSTR lpszName, LPCSTR lpszKeywords, LPCSTR lpszDescription, BOOL bNewBin,
+                   LPCSTR lpszDiscName, BOOL bOnDisc);
+    BOOL DeleteDescriptions();
+    BOOL DumpDescriptions();
+    void ReturnSelectedPicture();
+    void ReturnNoPicture();
+    BOOL IsPictureSelected();
+    void BuildDispatchMap();
+    // Whether the thing is loaded somewhere in the book.
+    BOOL HoldsThing(const SThing* thing);
 
     SRootCategory& GetBookRoot() { return m_bookRoot; }
     SRootCategory& GetHoldingRoot() { return m_holdingRoot; }
@@ -75,6 +101,9 @@ public:
     SCategory* m_pCurrentCategory = nullptr;
     SCategory* m_pCurrentBin = nullptr;
     BOOL m_bAnswered = TRUE;
+
+private:
+    BOOL m_bDispatchBuilt = FALSE;
 };
 
 // The album document's registered class.
