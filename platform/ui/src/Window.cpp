@@ -10,6 +10,7 @@
 #include <deque>
 #include <strings.h>
 
+#include "ui/ActivationMessages.h"
 #include "ControlClasses.h"
 #include "MenuInternal.h"
 #include "VLWidget.h"
@@ -1441,4 +1442,24 @@ void VLResetWindowsForTests() {
 
 void VLEnsureWidgetApplication() {
     EnsureApplication();
+}
+
+HWND ChildWindowFromPoint(HWND hWndParent, POINT pt) {
+    if (!IsWindow(hWndParent)) return nullptr;
+    RECT client{};
+    GetClientRect(hWndParent, &client);
+    if (pt.x < client.left || pt.y < client.top || pt.x >= client.right || pt.y >= client.bottom) return nullptr;
+    POINT screen = pt;
+    ClientToScreen(hWndParent, &screen);
+    // Hidden and disabled children count, as the first in z-order that holds the point.
+    for (HWND c = GetWindow(hWndParent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        RECT r{};
+        GetWindowRect(c, &r);
+        if (screen.x >= r.left && screen.y >= r.top && screen.x < r.right && screen.y < r.bottom) return c;
+    }
+    return hWndParent;
+}
+
+const MSG* VLGetCurrentMessage() {
+    return &S().current;
 }
