@@ -14,6 +14,7 @@
 #include "gdi/GdiTestHooks.h"
 #include "gdi/SystemMetrics.h"
 #include "ui/CCmdUI.h"
+#include "ui/ControlTestHooks.h"
 #include "ui/CommCtrl.h"
 #include "ui/ListControls.h"
 #include "ui/FrameTestHooks.h"
@@ -27,6 +28,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 inline void PrintTo(const CRect& r, std::ostream* os) {
     *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
@@ -987,6 +989,128 @@ TEST_F(FilmstripCommandTest, ADropAnswersWhatThePasteDid) {
     }
     EXPECT_EQ(drops->calls, 4);
     VLSetMessageBoxAnswerer(nullptr);
+}
+
+
+// Only what is relayed reaches the tips: the program's queue (as the application's pre-translation passes it)
+// and the strip's own non-client moves.
+TEST_F(FilmstripCommandTest, TheShowButtonsTipComesAfterTheDelayThroughRelayedMoves) {
+    SFilmstripWnd& f = Make();
+    CToolTipCtrl& tips = f.GetToolTips();
+    ASSERT_TRUE(::IsWindow(tips.m_hWnd));
+    CWnd* show = f.GetBarButton(5);
+    auto relayQueue = [&] {
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            f.RelayToolTipEvent(&m);
+            DispatchMessage(&m);
+        }
+    };
+    VLMouseMoveForTest(show->m_hWnd, 5, 5);
+    relayQueue();
+    PumpTimers(499);
+    EXPECT_FALSE(tips.IsWindowVisible()) << "not before the delay";
+    PumpTimers(1);
+    ASSERT_TRUE(tips.IsWindowVisible());
+    CString text;
+    tips.GetText(text, show);
+    EXPECT_EQ(std::string(text), Str(1098));
+    tips.Pop();
+    PumpTimers(6000);
+    EXPECT_FALSE(tips.IsWindowVisible());
+
+    // Without relaying, a move shows nothing.
+    VLMouseMoveForTest(f.GetBarButton(6)->m_hWnd, 5, 5);
+    VLPumpMessages();
+    PumpTimers(1000);
+    EXPECT_FALSE(tips.IsWindowVisible());
+
+    // A non-client move over the bar's rectangle for the show button (tool 5 of the strip window).
+    const CRect b = WindowRect(*show);
+    f.SendMessage(WM_NCMOUSEMOVE, HTCAPTION, MAKELPARAM(WORD(b.left + 3), WORD(b.top + 3)));
+    PumpTimers(500);
+    EXPECT_TRUE(tips.IsWindowVisible());
+}
+
+// A right click on the frame opens the strip's menu at the pointer; over a part it does not.
+TEST_F(FilmstripCommandTest, RightClicksOnTheFrameOpenTheMenu) {
+    SFilmstripWnd& f = Make();
+    const CRect w = WindowRect(f);
+    f.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(2, 2));
+    ASSERT_EQ(m_main->m_menus.size(), 1u);
+    EXPECT_EQ(m_main->m_menus[0].items.front().first, 32782u);
+    const CRect strip = ChildRect(f, &f.GetStrip());
+    f.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(WORD(strip.left + 5), WORD(strip.top + 5)));
+    EXPECT_EQ(m_main->m_menus.size(), 1u) << "the strip's own menu is the strip's business";
+    f.SendMessage(WM_NCRBUTTONDOWN, HTCAPTION, MAKELPARAM(WORD(w.left + 1), WORD(w.top + 1)));
+    EXPECT_EQ(m_main->m_menus.size(), 2u);
+    f.SendMessage(WM_NCRBUTTONDOWN, HTCAPTION, MAKELPARAM(WORD(w.left + strip.left + 5), WORD(w.top + strip.top + 5)));
+    EXPECT_EQ(m_main->m_menus.size(), 2u);
+}
+
+
+// Under Xvfb with xcb, with the real pointer (xdotool): the category list opens from its button and a line
+// chosen in it opens that category; the show button's tip comes up; the strip turns a page and changes its
+// orientation. Screenshots go to VL_LOOK_DIR when it is set.
+TEST_F(FilmstripCommandTest, ByHandOnADisplay) {
+    const char* qpa = std::getenv("QT_QPA_PLATFORM");
+    if (!qpa || std::string(qpa) != "xcb") GTEST_SKIP() << "runs under Xvfb with xcb";
+    const char* look = std::getenv("VL_LOOK_DIR");
+    g_settings.m_nHFilmStripX = 120;
+    g_settings.m_nHFilmStripY = 90;
+    g_settings.m_nHFilmStripTiles = 4;
+    SFilmstripWnd& f = Make();
+    f.OpenContainer(m_link->Category(0));
+    // The application's loop: every message passes the tips first.
+    auto settle = [&](int rounds) {
+        for (int i = 0; i < rounds; ++i) {
+            MSG m;
+            while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+                f.RelayToolTipEvent(&m);
+                DispatchMessage(&m);
+            }
+            usleep(20000);
+        }
+    };
+    auto run = [](const std::string& cmd) { return std::system(cmd.c_str()); };
+    auto clickAt = [&](CPoint p) {
+        run("xdotool mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 1");
+        settle(25);
+    };
+    auto shot = [&](const char* name) {
+        if (look) run(std::string("import -window root ") + look + "/" + name);
+    };
+    settle(25);
+
+    clickAt(WindowRect(*f.GetBarButton(3)).CenterPoint());
+    SPopupListWnd& list = f.GetCategoryList();
+    ASSERT_TRUE(::IsWindow(list.m_hWnd)) << "the list opened from its button";
+    settle(10);
+    shot("filmstrip_category_list.png");
+    const CRect lines = WindowRect(list);
+    const int h = list.GetList().GetItemHeight(0);
+    clickAt(CPoint(lines.left + 10, lines.top + 1 + 2 * h + h / 2));
+    EXPECT_EQ(f.GetOpenContainer(), m_many) << "the third line, Many";
+    EXPECT_FALSE(::IsWindow(list.m_hWnd));
+    EXPECT_FALSE(dynamic_cast<SWeirdButton*>(f.GetBarButton(3))->IsPressed());
+
+    const CPoint show = WindowRect(*f.GetBarButton(5)).CenterPoint();
+    run("xdotool mousemove " + std::to_string(show.x) + " " + std::to_string(show.y));
+    settle(10);
+    PumpTimers(500);
+    settle(5);
+    EXPECT_TRUE(f.GetToolTips().IsWindowVisible()) << "the show button's tip";
+    shot("filmstrip_tool_tip.png");
+
+    const int first = f.GetFirstVisible();
+    clickAt(WindowRect(f.GetScrollButton(4)).CenterPoint());
+    EXPECT_GT(f.GetFirstVisible(), first) << "a page further";
+
+    const BOOL horizontal = f.IsHorizontal();
+    clickAt(WindowRect(*f.GetBarButton(6)).CenterPoint());
+    EXPECT_NE(f.IsHorizontal(), horizontal);
+    settle(10);
+    shot("filmstrip_turned.png");
 }
 
 } // namespace
