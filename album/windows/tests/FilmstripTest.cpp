@@ -753,7 +753,9 @@ TEST_F(FilmstripCommandTest, TheCategoryListOpensTheChosenCategory) {
     Bar(f, 7);
     ASSERT_TRUE(::IsWindow(list.m_hWnd));
     EXPECT_EQ(list.GetList().GetCurSel(), 2);
-    list.SendMessage(WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
+    // A click on the strip's frame, outside the list.
+    VLClickForTest(f.m_hWnd, 2, 2);
+    VLPumpMessages();
     EXPECT_EQ(list.m_hWnd, nullptr);
     EXPECT_FALSE(button.IsPressed());
     EXPECT_EQ(f.GetOpenContainer(), m_many);

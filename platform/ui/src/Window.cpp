@@ -455,6 +455,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, i
     if (!VLFindWindow(h, false)) return nullptr;
     SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cx, cy));
     if (style & WS_VISIBLE) ShowWindow(h, SW_SHOW);
+    if ((style & WS_VISIBLE) && (style & WS_POPUP) && !(style & WS_CHILD) && (exStyle & WS_EX_TOPMOST))
+        VLNoteActivePopup(h);
     return h;
 }
 
@@ -1442,6 +1444,32 @@ void VLResetWindowsForTests() {
 
 void VLEnsureWidgetApplication() {
     EnsureApplication();
+}
+
+namespace {
+// The top-most pop-up made visible last; a press in another top-level window deactivates it.
+HWND g_activePopup = nullptr;
+} // namespace
+
+void VLNoteActivePopup(HWND hWnd) {
+    g_activePopup = hWnd;
+}
+
+void VLNoteActivatingPress(HWND pressed) {
+    const HWND popup = g_activePopup;
+    if (!popup) return;
+    if (!IsWindow(popup)) {
+        g_activePopup = nullptr;
+        return;
+    }
+    HWND top = pressed;
+    while (top && (GetWindowLong(top, GWL_STYLE) & WS_CHILD) && GetParent(top))
+        top = GetParent(top);
+    if (top == popup) return;
+    g_activePopup = nullptr;
+    // Ahead of the press, as the window system deactivates before the click arrives.
+    VLQueueInput(MSG{popup, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), LPARAM(reinterpret_cast<intptr_t>(top)),
+                     GetTickCount(), POINT{}});
 }
 
 HWND ChildWindowFromPoint(HWND hWndParent, POINT pt) {

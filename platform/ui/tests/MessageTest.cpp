@@ -43,6 +43,9 @@ LRESULT CALLBACK LogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                         std::to_string(m->pt.y));
         return 0;
     }
+    case WM_ACTIVATE:
+        g_log.push_back(LOWORD(wp) == WA_INACTIVE ? "inactive" : "active");
+        return 0;
     case WM_USER + 5:
         DestroyWindow(h);
         g_log.push_back(IsWindow(h) ? "alive" : "gone");
@@ -360,4 +363,24 @@ TEST_F(MessageTest, TheChildUnderAPointAndTheMessageBeingHandledAreFound) {
     PostMessage(parent, WM_USER + 6, 0, 0);
     VLPumpMessages();
     EXPECT_NE(std::find(g_log.begin(), g_log.end(), "current 6 at 123,45"), g_log.end());
+}
+
+// A top-most pop-up (a drop-down list) hears that it lost activation when the user presses elsewhere.
+TEST_F(MessageTest, APressElsewhereDeactivatesTheTopMostPopUp) {
+    HWND other = Make();
+    HWND popup = CreateWindowEx(WS_EX_TOPMOST, "VLLog", "", WS_POPUP | WS_VISIBLE, 300, 300, 40, 40, other, nullptr,
+                                nullptr, nullptr);
+    ASSERT_NE(popup, nullptr);
+    HWND child = CreateWindowEx(0, "VLLog", "c", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, popup, nullptr, nullptr, nullptr);
+    g_log.clear();
+    VLClickForTest(child, 5, 5);
+    VLClickForTest(popup, 30, 30);
+    VLPumpMessages();
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "inactive"), 0) << "presses inside the pop-up";
+    VLClickForTest(other, 5, 5);
+    VLPumpMessages();
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "inactive"), 1);
+    VLClickForTest(other, 6, 6);
+    VLPumpMessages();
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "inactive"), 1) << "once";
 }
