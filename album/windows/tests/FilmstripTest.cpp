@@ -14,6 +14,7 @@
 #include "gdi/GdiTestHooks.h"
 #include "gdi/SystemMetrics.h"
 #include "ui/CCmdUI.h"
+#include "ui/Menus.h"
 #include "ui/ControlTestHooks.h"
 #include "ui/CommCtrl.h"
 #include "ui/ListControls.h"
@@ -1113,6 +1114,37 @@ TEST_F(FilmstripCommandTest, ByHandOnADisplay) {
     EXPECT_NE(f.IsHorizontal(), horizontal);
     settle(10);
     shot("filmstrip_turned.png");
+}
+
+
+// While the bar's menu is up, a pointer resting on a button shows no tip.
+struct SleepingTips {
+    SFilmstripWnd* strip;
+    bool shownDuringMenu = true;
+    static void Script(HWND hMenuWnd, HMENU, void* context) {
+        auto* self = static_cast<SleepingTips*>(context);
+        CWnd* show = self->strip->GetBarButton(5);
+        MSG m{show->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5), GetTickCount(), POINT{}};
+        self->strip->RelayToolTipEvent(&m);
+        PumpTimers(600);
+        self->shownDuringMenu = self->strip->GetToolTips().IsWindowVisible();
+        VLPressKeyForTest(hMenuWnd, VK_ESCAPE);
+    }
+};
+
+TEST_F(FilmstripCommandTest, TipsSleepWhileTheBarMenuIsUp) {
+    SFilmstripWnd& f = Make();
+    SleepingTips probe{&f};
+    VLSetMenuScript(&SleepingTips::Script, &probe);
+    Bar(f, 8);
+    EXPECT_FALSE(probe.shownDuringMenu);
+    // Awake again afterwards (on another button: the pointer did not leave the first).
+    VLPumpMessages();
+    CWnd* turn = f.GetBarButton(6);
+    MSG m{turn->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(6, 6), GetTickCount(), POINT{}};
+    f.RelayToolTipEvent(&m);
+    PumpTimers(600);
+    EXPECT_TRUE(f.GetToolTips().IsWindowVisible());
 }
 
 } // namespace
