@@ -717,8 +717,7 @@ TEST_F(FilmstripCommandTest, TheCategoryListOpensTheChosenCategory) {
     SFilmstripWnd& f = Make();
     f.OpenContainer(m_link->Category(0));
     SWeirdButton& button = Weird(f, 3);
-    button.Press();
-    Bar(f, 7);
+    button.Press(); // a press is the button's command
     SPopupListWnd& list = f.GetCategoryList();
     ASSERT_TRUE(::IsWindow(list.m_hWnd));
     CListBox& box = list.GetList();
@@ -750,8 +749,7 @@ TEST_F(FilmstripCommandTest, TheCategoryListOpensTheChosenCategory) {
     EXPECT_EQ(f.GetOpenContainer(), m_many);
 
     // Opened again and left: the button comes back up, the category stays.
-    button.Press();
-    Bar(f, 7);
+    button.Press(); // a press is the button's command
     ASSERT_TRUE(::IsWindow(list.m_hWnd));
     EXPECT_EQ(list.GetList().GetCurSel(), 2);
     // A click on the strip's frame, outside the list.
@@ -829,22 +827,38 @@ TEST_F(FilmstripCommandTest, TheBarMenuGoesToTheMainWindowWithTheTipsAsleep) {
     SFilmstripWnd& f = Make();
     // Before the first separator: the recording script counts separators as steps of the arrow key.
     m_main->m_nMenuPick = 32795;
-    Weird(f, 4).Press();
-    Bar(f, 8);
-    // The layer shows the script a tracked sub-menu of a loaded menu twice; the user still picks once.
-    ASSERT_GE(m_main->m_menus.size(), 1u);
+    Weird(f, 4).Press(); // a press is the button's command
+    ASSERT_EQ(m_main->m_menus.size(), 1u);
     std::vector<UINT> ids;
     for (const auto& item : m_main->m_menus[0].items) ids.push_back(item.first);
     EXPECT_EQ(ids, (std::vector<UINT>{32818, 32795, 57607, 0, 32821, 32792, 32793, 32794, 32822, 32820, 0, 32829,
                                       32830}));
     const CRect b = WindowRect(*f.GetBarButton(4));
     EXPECT_EQ(m_main->m_menus[0].at, CPoint(b.left, b.bottom));
-    EXPECT_EQ(m_main->m_commands, (std::vector<UINT>{32795}));
     EXPECT_FALSE(Weird(f, 4).IsPressed());
     EXPECT_EQ(::GetFocus(), f.m_hWnd);
-    // The strip's simulated click waits in the queue and is taken without harm.
-    VLPumpMessages();
+    // The strip's simulated click at its (1, 1) waits in the queue and is taken without harm.
+    CPoint screen(1, 1);
+    f.GetStrip().ClientToScreen(&screen);
+    const LPARAM onScreen = MAKELPARAM(WORD(screen.x), WORD(screen.y));
+    using M = MessagesMainWnd::Message;
+    std::vector<M> click;
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (m.hwnd == f.GetStrip().m_hWnd) click.push_back({m.message, m.wParam, m.lParam});
+        DispatchMessage(&m);
+    }
+    const std::vector<M> expected = {
+        {WM_MOUSEACTIVATE, WPARAM(reinterpret_cast<intptr_t>(f.m_hWnd)), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)},
+        {WM_NCLBUTTONDOWN, HTCLIENT, onScreen},
+        {WM_LBUTTONDOWN, 0, MAKELPARAM(1, 1)},
+        {WM_NCLBUTTONUP, HTCLIENT, onScreen},
+        {WM_LBUTTONUP, 0, MAKELPARAM(1, 1)},
+    };
+    EXPECT_EQ(click, expected);
     EXPECT_TRUE(::IsWindow(f.GetStrip().m_hWnd));
+    // The chosen command is posted to the main window, as a tracked menu does.
+    EXPECT_EQ(m_main->m_commands, (std::vector<UINT>{32795}));
 }
 
 TEST_F(FilmstripCommandTest, HelpNamesThePartUnderThePointer) {
