@@ -1,9 +1,11 @@
 #include "windows/SFilmstripWnd.h"
 
+#include "windows/AlbumWindows.h"
 #include "windows/SSharedBitmaps.h"
 #include "windows/STileWnd.h"
 
 #include "model/SAppValues.h"
+#include "model/ResMessage.h"
 #include "model/SDib.h"
 #include "model/SOleObject.h"
 #include "model/SResString.h"
@@ -15,12 +17,14 @@
 #include "gdi/CDC.h"
 #include "gdi/CGdiObject.h"
 #include "gdi/SystemMetrics.h"
+#include "ui/ActivationMessages.h"
 #include "ui/CButton.h"
 #include "ui/CCmdUI.h"
 #include "ui/CMenu.h"
 #include "ui/CWinApp.h"
 #include "ui/Controls.h"
 #include "ui/Icons.h"
+#include "ui/ListControls.h"
 #include "ui/Menus.h"
 #include "ui/WinUser.h"
 
@@ -30,6 +34,8 @@
 namespace {
 
 constexpr UINT kStripId = 16;
+constexpr UINT kCategoryListId = 17;
+constexpr UINT kBarMenu = 178;
 constexpr UINT kLargeHole = 162, kSmallHole = 206;
 constexpr UINT kFirstTipString = 1094;
 
@@ -736,11 +742,239 @@ void SFilmstripWnd::Scroll(int command) {
 
 BOOL SFilmstripWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT id = UINT(wParam & 0xFFFF);
-    if (id >= 1 && id <= 6 && (wParam >> 16) == 0) {
+    const UINT code = UINT((wParam >> 16) & 0xFFFF);
+    if (id >= 1 && id <= 6 && code == 0) {
         Scroll(int(id));
         return TRUE;
     }
+    if (id == kCategoryListId) {
+        if (code == LBN_SELCHANGE)
+            OnCategoryChosen();
+        else if (code == LBN_SELCANCEL)
+            ReleaseBarButton(7);
+        return TRUE;
+    }
+    if (id >= 7 && id <= 15 && code == 0) {
+        try {
+            BarCommand(int(id), lParam);
+        } catch (CException& e) {
+            ReportException(&e);
+        }
+        return TRUE;
+    }
     return SInterfaceWnd::OnCommand(wParam, lParam);
+}
+
+BOOL SFilmstripWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (SInterfaceWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    // The hidden main window carries the album's commands; a route that comes back here stops.
+    static bool routing = false;
+    CWnd* main = AfxGetMainWnd();
+    if (!main || main == this || routing) return FALSE;
+    routing = true;
+    const BOOL handled = main->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    routing = false;
+    return handled;
+}
+
+CWnd* SFilmstripWnd::BarButtonOf(int command) const {
+    for (int i = 0; i < 9; ++i)
+        if (kBar[i].command == UINT(command)) return m_pBar[i];
+    return nullptr;
+}
+
+void SFilmstripWnd::ReleaseBarButton(int command) {
+    auto* button = dynamic_cast<SWeirdButton*>(BarButtonOf(command));
+    if (button && button->m_hWnd) button->Release();
+}
+
+void SFilmstripWnd::OpenCategoryList() {
+    if (m_categoryList.m_hWnd) m_categoryList.DestroyWindow();
+    SRootCategory* root = GetRootCategory();
+    CWnd* button = BarButtonOf(7);
+    if (!root || !button || !m_categoryList.Create(nullptr, this, kCategoryListId)) {
+        ReleaseBarButton(7);
+        return;
+    }
+    for (int i = 0; i < root->GetChildCount(); ++i) {
+        SThing* child = root->GetChild(i);
+        if (child && child->IsKindOf(RUNTIME_CLASS(SCategory)))
+            m_categoryList.AddItem(child->GetName().GetText(), DWORD_PTR(child));
+    }
+    CRect r;
+    button->GetWindowRect(&r);
+    m_categoryList.PlaceAt(r.left, r.top, r.right, r.bottom);
+    if (m_pOpenContainer) m_categoryList.GetList().SetCurSel(root->IndexOfChild(m_pOpenContainer));
+}
+
+void SFilmstripWnd::OnCategoryChosen() {
+    SCategory* chosen = nullptr;
+    if (m_categoryList.GetList().m_hWnd) {
+        const int sel = m_categoryList.GetList().GetCurSel();
+        if (sel >= 0) chosen = reinterpret_cast<SCategory*>(m_categoryList.GetList().GetItemData(sel));
+    }
+    // Runs inside the list's own notification: the layer lets the list finish before it goes.
+    if (m_categoryList.m_hWnd) m_categoryList.DestroyWindow();
+    if (chosen) ShowBins(chosen, 0);
+    ReleaseBarButton(7);
+}
+
+void SFilmstripWnd::ShowBarMenu() {
+    if (m_toolTips.m_hWnd) m_toolTips.Activate(FALSE);
+    CWnd* button = BarButtonOf(8);
+    CMenu menu;
+    if (menu.LoadMenu(UINT(kBarMenu))) {
+        CMenu* sub = menu.GetSubMenu(0);
+        CRect r;
+        if (button) button->GetWindowRect(&r);
+        if (sub) sub->TrackPopupMenu(0, r.left, r.bottom, AfxGetMainWnd());
+        menu.DestroyMenu();
+    }
+    ReleaseBarButton(8);
+    if (m_toolTips.m_hWnd) m_toolTips.Activate(TRUE);
+    if (!m_hWnd) return;
+    SetFocus();
+    if (!m_strip.m_hWnd) return;
+    // The strip takes a click at its corner, so its tiles track the pointer again after the menu.
+    CPoint screen(1, 1);
+    m_strip.ClientToScreen(&screen);
+    const LPARAM client = MAKELPARAM(1, 1);
+    const LPARAM onScreen = MAKELPARAM(WORD(screen.x), WORD(screen.y));
+    m_strip.PostMessage(WM_MOUSEACTIVATE, WPARAM(reinterpret_cast<intptr_t>(m_hWnd)),
+                        MAKELPARAM(WORD(HTCLIENT), WORD(WM_LBUTTONDOWN)));
+    m_strip.PostMessage(WM_NCLBUTTONDOWN, WPARAM(HTCLIENT), onScreen);
+    m_strip.PostMessage(WM_LBUTTONDOWN, 0, client);
+    m_strip.PostMessage(WM_NCLBUTTONUP, WPARAM(HTCLIENT), onScreen);
+    m_strip.PostMessage(WM_LBUTTONUP, 0, client);
+}
+
+void SFilmstripWnd::BarCommand(int command, LPARAM lParam) {
+    CWnd* main = AfxGetMainWnd();
+    const HWND mainWnd = main ? main->m_hWnd : nullptr;
+    switch (command) {
+    case 7:
+        OpenCategoryList();
+        return;
+    case 8:
+        ShowBarMenu();
+        return;
+    default:
+        break;
+    }
+    SetFocus();
+    switch (command) {
+    case 9: {
+        CWnd* button = BarButtonOf(9);
+        ::SendMessage(mainWnd, WM_COMMAND, 32785,
+                      button ? LPARAM(reinterpret_cast<intptr_t>(button->m_hWnd)) : lParam);
+        break;
+    }
+    case 10:
+        SetOrientation(!m_bHorizontal);
+        break;
+    case 11:
+        ::SendMessage(mainWnd, WM_COMMAND, 57666, 0);
+        break;
+    case 12:
+        ::SendMessage(mainWnd, WM_COMMAND, 57636, 0);
+        break;
+    case 13:
+        ::PostMessage(mainWnd, WM_CLOSE, 0, 0);
+        break;
+    case 14:
+        ::SendMessage(mainWnd, WM_CLOSE, 0, 0);
+        break;
+    case 15: {
+        POINT p{};
+        ::GetCursorPos(&p);
+        ::SendMessage(mainWnd, WM_SYSCOMMAND, SC_MINIMIZE, MAKELPARAM(WORD(p.x), WORD(p.y)));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SFilmstripWnd::OnKey(UINT vk) {
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    SRootCategory* root = GetRootCategory();
+    SCategory* open = m_pOpenContainer;
+    auto childAt = [](SCategory* c, int i) -> SThing* {
+        return c && i >= 0 && i < c->GetChildCount() ? c->GetChild(i) : nullptr;
+    };
+    auto categoryAt = [&](int i) -> SCategory* {
+        SThing* t = childAt(root, i);
+        return t && t->IsKindOf(RUNTIME_CLASS(SCategory)) ? static_cast<SCategory*>(t) : nullptr;
+    };
+    switch (vk) {
+    case VK_TAB: {
+        if (!root) return;
+        const int i = open ? root->IndexOfChild(open) : -1;
+        if (SCategory* next = categoryAt(shift ? i - 1 : i + 1); next && (open || !shift)) ShowBins(next, 0);
+        return;
+    }
+    case VK_PRIOR:
+        Scroll(4);
+        return;
+    case VK_NEXT:
+        Scroll(3);
+        return;
+    case VK_HOME:
+    case VK_END: {
+        SCategory* c = open;
+        if (control) c = root ? categoryAt(vk == VK_HOME ? 0 : root->GetChildCount() - 1) : nullptr;
+        if (SThing* bin = childAt(c, vk == VK_HOME ? 0 : ChildCount(c) - 1)) Select(bin);
+        return;
+    }
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN: {
+        SCategory* bin = m_pSelectedBin ? m_pSelectedBin : m_pSelectedObject ? m_pSelectedObjectBin : nullptr;
+        if (!bin || !open || bin->GetParent() != open) return;
+        const int i = open->IndexOfChild(bin);
+        if (SThing* to = childAt(open, vk == VK_LEFT || vk == VK_UP ? i - 1 : i + 1)) Select(to);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+LRESULT SFilmstripWnd::OnCommandHelp(LPARAM lParam) {
+    DWORD_PTR context = DWORD_PTR(lParam);
+    if (!context) {
+        CPoint p(VLGetCurrentMessage()->pt);
+        ScreenToClient(&p);
+        const HWND child = ::ChildWindowFromPoint(m_hWnd, p);
+        context = child && child != m_hWnd ? 0x20000 + DWORD_PTR(::GetDlgCtrlID(child)) : 0x20080;
+    }
+    if (CWinApp* app = AfxGetApp()) app->WinHelp(context, HELP_CONTEXT);
+    return TRUE;
+}
+
+DROPEFFECT SFilmstripWnd::OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint) {
+    const BOOL album = HasAlbumObjects(pDataObject);
+    if ((!album && !CanMakeItemFrom(pDataObject)) || !m_pOpenContainer) return DROPEFFECT_NONE;
+    return !album || (dwKeyState & MK_CONTROL_STATE) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+}
+
+DROPEFFECT SFilmstripWnd::OnDragEnter(COleDataObject*, DWORD, CPoint) {
+    return DROPEFFECT_NONE;
+}
+
+void SFilmstripWnd::OnDragLeave() {}
+
+BOOL SFilmstripWnd::OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point) {
+    // The strip's answer decides whether a moved source lets go of its object.
+    return RunDropHandler(this, [&]() -> BOOL {
+        if (!m_strip.m_hWnd) return FALSE;
+        CPoint p = point;
+        ClientToScreen(&p);
+        m_strip.ScreenToClient(&p);
+        return m_strip.OnDrop(pDataObject, dropEffect, p);
+    });
 }
 
 LRESULT SFilmstripWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -784,6 +1018,45 @@ LRESULT SFilmstripWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return TRUE;
     }
+    case WM_RBUTTONDOWN: {
+        const CPoint p(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        const HWND child = ::ChildWindowFromPoint(m_hWnd, p);
+        if (child && child != m_hWnd) return 0;
+        CPoint screen = p;
+        ClientToScreen(&screen);
+        ShowContextMenu(UINT(wParam), screen);
+        break;
+    }
+    case WM_NCRBUTTONDOWN: {
+        const CPoint screen(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        CPoint p = screen;
+        ScreenToClient(&p);
+        const HWND child = ::ChildWindowFromPoint(m_hWnd, p);
+        if (!child || child == m_hWnd) ShowContextMenu(UINT(wParam), screen);
+        return 0;
+    }
+    case WM_NCMOUSEMOVE: {
+        MSG relay = *VLGetCurrentMessage();
+        CPoint p(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        ScreenToClient(&p);
+        relay.hwnd = m_hWnd;
+        relay.message = WM_MOUSEMOVE;
+        relay.wParam = 0;
+        relay.lParam = MAKELPARAM(WORD(p.x), WORD(p.y));
+        RelayToolTipEvent(&relay);
+        break;
+    }
+    case WM_KEYDOWN:
+        OnKey(UINT(wParam));
+        break;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE) {
+            if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_CLOSE);
+            return 0;
+        }
+        break;
+    case WM_COMMANDHELP:
+        return OnCommandHelp(lParam);
     case WM_DISPLAYCHANGE:
         if (wParam != 0 && m_strip.m_hWnd) {
             const CSize size = LimitedFittingSize(m_strip.TilesPerPage());

@@ -14,11 +14,22 @@
 #include "gdi/GdiTestHooks.h"
 #include "gdi/SystemMetrics.h"
 #include "ui/CCmdUI.h"
+#include "ui/Menus.h"
+#include "ui/ControlTestHooks.h"
+#include "ui/CommCtrl.h"
+#include "ui/ListControls.h"
+#include "ui/FrameTestHooks.h"
+#include "ui/COleDataSource.h"
+#include "ui/WinClipboard.h"
+#include "ui/ActivationMessages.h"
+#include "windows/AlbumWindows.h"
 #include "ui/UiTestHooks.h"
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 inline void PrintTo(const CRect& r, std::ostream* os) {
     *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
@@ -608,6 +619,546 @@ TEST_F(FilmstripTest, FilmStripsAreDrawnForALook) {
             EXPECT_TRUE(VLSaveWindowAsPng(f.m_hWnd, name.c_str()));
             m_strip.reset();
         }
+}
+
+
+// The main window as the film strip's buttons reach it: every close, system command and command is kept;
+// a close does not close it.
+class MessagesMainWnd : public RecordingMainWnd {
+public:
+    struct Message {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        bool operator==(const Message&) const = default;
+    };
+    std::vector<Message> got;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_CLOSE || message == WM_SYSCOMMAND || message == WM_COMMAND) got.push_back({message, wParam, lParam});
+        if (message == WM_CLOSE || message == WM_SYSCOMMAND) return 0;
+        return RecordingMainWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+class FilmstripCommandTest : public FilmstripTest {
+protected:
+    void SetUp() override {
+        FilmstripTest::SetUp();
+        m_main.reset();
+        auto main = std::make_unique<MessagesMainWnd>();
+        m_messages = main.get();
+        m_main = std::move(main);
+    }
+    void Bar(SFilmstripWnd& f, int command) {
+        f.SendMessage(WM_COMMAND, WPARAM(command), 0);
+    }
+    void Key(SFilmstripWnd& f, int vk, bool shift = false, bool control = false) {
+        VLSetKeyStateForTest(VK_SHIFT, shift);
+        VLSetKeyStateForTest(VK_CONTROL, control);
+        f.SendMessage(WM_KEYDOWN, WPARAM(vk), 1);
+        VLSetKeyStateForTest(VK_SHIFT, false);
+        VLSetKeyStateForTest(VK_CONTROL, false);
+    }
+    SWeirdButton& Weird(SFilmstripWnd& f, int position) { return *dynamic_cast<SWeirdButton*>(f.GetBarButton(position)); }
+    MessagesMainWnd* m_messages = nullptr;
+};
+
+TEST_F(FilmstripCommandTest, BarCommandsReachTheMainWindow) {
+    SFilmstripWnd& f = Make();
+    const LPARAM showButton = LPARAM(reinterpret_cast<intptr_t>(f.GetBarButton(5)->m_hWnd));
+    VLSetCursorPosForTest(77, 66);
+    using M = MessagesMainWnd::Message;
+    struct Case {
+        int command;
+        M expected;
+    };
+    const Case cases[] = {
+        {9, {WM_COMMAND, 32785, showButton}},
+        {11, {WM_COMMAND, 57666, 0}},
+        {12, {WM_COMMAND, 57636, 0}},
+        {14, {WM_CLOSE, 0, 0}},
+        {15, {WM_SYSCOMMAND, SC_MINIMIZE, MAKELPARAM(77, 66)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "command " << c.command);
+        m_messages->got.clear();
+        ::SetFocus(nullptr);
+        Bar(f, c.command);
+        ASSERT_EQ(m_messages->got.size(), 1u);
+        EXPECT_EQ(m_messages->got[0], c.expected);
+        EXPECT_EQ(::GetFocus(), f.m_hWnd);
+    }
+    // The return button's close waits in the queue.
+    m_messages->got.clear();
+    Bar(f, 13);
+    EXPECT_TRUE(m_messages->got.empty());
+    VLPumpMessages();
+    EXPECT_EQ(m_messages->got, (std::vector<M>{{WM_CLOSE, 0, 0}}));
+
+    const BOOL was = f.IsHorizontal();
+    Bar(f, 10);
+    EXPECT_NE(f.IsHorizontal(), was);
+    Bar(f, 10);
+    EXPECT_EQ(f.IsHorizontal(), was);
+}
+
+TEST_F(FilmstripCommandTest, TheSystemMenusCloseClosesTheMainWindow) {
+    SFilmstripWnd& f = Make();
+    f.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    VLPumpMessages();
+    using M = MessagesMainWnd::Message;
+    EXPECT_EQ(m_messages->got, (std::vector<M>{{WM_CLOSE, 0, 0}}));
+    EXPECT_TRUE(::IsWindow(f.m_hWnd)) << "the main window closes the strip";
+}
+
+TEST_F(FilmstripCommandTest, TheCategoryListOpensTheChosenCategory) {
+    SFilmstripWnd& f = Make();
+    f.OpenContainer(m_link->Category(0));
+    SWeirdButton& button = Weird(f, 3);
+    button.Press(); // a press is the button's command
+    SPopupListWnd& list = f.GetCategoryList();
+    ASSERT_TRUE(::IsWindow(list.m_hWnd));
+    CListBox& box = list.GetList();
+    EXPECT_EQ(box.GetDlgCtrlID(), 17);
+    ASSERT_EQ(box.GetCount(), 3);
+    std::vector<CString> names;
+    for (int i = 0; i < 3; ++i) {
+        CString t;
+        box.GetText(i, t);
+        names.push_back(t);
+        EXPECT_EQ(box.GetItemData(i), DWORD_PTR(m_link->Category(i)));
+    }
+    EXPECT_EQ(names, (std::vector<CString>{"Trips", "Family", "Many"}));
+    EXPECT_EQ(box.GetCurSel(), 0) << "the open category";
+    const CRect b = WindowRect(*f.GetBarButton(3));
+    EXPECT_EQ(WindowRect(list).TopLeft(), CPoint(b.left, b.bottom)) << "under the button";
+    EXPECT_TRUE(button.IsPressed());
+
+    // A person picks "Many".
+    const int h = box.GetItemHeight(0);
+    VLClickForTest(box.m_hWnd, 5, 2 * h + h / 2);
+    VLPumpMessages();
+    EXPECT_EQ(f.GetOpenContainer(), m_many);
+    EXPECT_EQ(f.GetFirstVisible(), 0);
+    EXPECT_FALSE(button.IsPressed());
+    EXPECT_EQ(list.m_hWnd, nullptr);
+    // The list's late cancel is harmless.
+    f.SendMessage(WM_COMMAND, MAKEWPARAM(17, 3), 0);
+    EXPECT_EQ(f.GetOpenContainer(), m_many);
+
+    // Opened again and left: the button comes back up, the category stays.
+    button.Press(); // a press is the button's command
+    ASSERT_TRUE(::IsWindow(list.m_hWnd));
+    EXPECT_EQ(list.GetList().GetCurSel(), 2);
+    // A click on the strip's frame, outside the list.
+    VLClickForTest(f.m_hWnd, 2, 2);
+    VLPumpMessages();
+    EXPECT_EQ(list.m_hWnd, nullptr);
+    EXPECT_FALSE(button.IsPressed());
+    EXPECT_EQ(f.GetOpenContainer(), m_many);
+}
+
+TEST_F(FilmstripCommandTest, KeysMoveBetweenCategoriesAndBins) {
+    SFilmstripWnd& f = Make();
+    f.ShowBins(nullptr, -1);
+    SCategory* trips = m_link->Category(0);
+    SCategory* family = m_link->Category(1);
+    auto bin = [&](int i) { return static_cast<SCategory*>(m_many->GetChild(i)); };
+    // Opening and turning may move the selection onto a shown bin; not checked there.
+    SCategory* const any = reinterpret_cast<SCategory*>(1);
+    struct Step {
+        int vk;
+        bool shift, control;
+        SCategory* open;
+        int first;
+        SCategory* selected;
+    };
+    const Step steps[] = {
+        {VK_TAB, true, false, nullptr, -1, nullptr}, // nothing before no category
+        {VK_TAB, false, false, trips, 0, any},        // none open: the first
+        {VK_TAB, true, false, trips, 0, any},         // none before the first
+        {VK_TAB, false, false, family, 0, any},
+        {VK_TAB, false, false, m_many, 0, any},
+        {VK_TAB, false, false, m_many, 0, any}, // none after the last
+        {VK_HOME, false, false, m_many, 0, bin(0)},
+        {VK_LEFT, false, false, m_many, 0, bin(0)}, // the first has none before it
+        {VK_RIGHT, false, false, m_many, 0, bin(1)},
+        {VK_DOWN, false, false, m_many, 0, bin(2)},
+        {VK_UP, false, false, m_many, 0, bin(1)},
+        {VK_PRIOR, false, false, m_many, 3, any}, // Page Up turns towards the end
+        {VK_NEXT, false, false, m_many, 0, any},
+        {VK_END, false, false, m_many, 17, bin(19)},
+        {VK_RIGHT, false, false, m_many, 17, bin(19)}, // the last has none after it
+        {VK_HOME, false, true, trips, 0, m_link->Bin(0, 0)},
+        {VK_END, false, true, m_many, 17, bin(19)},
+    };
+    int n = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << "step " << n++);
+        Key(f, s.vk, s.shift, s.control);
+        EXPECT_EQ(f.GetOpenContainer(), s.open);
+        EXPECT_EQ(f.GetFirstVisible(), s.first);
+        if (s.selected != any) {
+            EXPECT_EQ(f.GetSelectedBin(), s.selected);
+        }
+    }
+    // An object's bin counts as the selected bin.
+    f.Select(static_cast<SCategory*>(m_many->GetChild(5))->GetChild(0));
+    Key(f, VK_RIGHT);
+    EXPECT_EQ(f.GetSelectedBin(), bin(6));
+}
+
+TEST_F(FilmstripCommandTest, NoCategoryDisablesTheListButtonAndTabDoesNothing) {
+    while (m_link->Root().GetChildCount() > 0)
+        m_link->Root().RemoveChild(0);
+    SFilmstripWnd& f = Make();
+    f.Reset();
+    f.UpdateControls();
+    EXPECT_FALSE(f.GetBarButton(3)->IsWindowEnabled());
+    Key(f, VK_TAB);
+    Key(f, VK_HOME, false, true);
+    EXPECT_EQ(f.GetOpenContainer(), nullptr);
+    EXPECT_EQ(f.GetSelectedBin(), nullptr);
+}
+
+TEST_F(FilmstripCommandTest, TheBarMenuGoesToTheMainWindowWithTheTipsAsleep) {
+    SFilmstripWnd& f = Make();
+    // Before the first separator: the recording script counts separators as steps of the arrow key.
+    m_main->m_nMenuPick = 32795;
+    Weird(f, 4).Press(); // a press is the button's command
+    ASSERT_EQ(m_main->m_menus.size(), 1u);
+    std::vector<UINT> ids;
+    for (const auto& item : m_main->m_menus[0].items) ids.push_back(item.first);
+    EXPECT_EQ(ids, (std::vector<UINT>{32818, 32795, 57607, 0, 32821, 32792, 32793, 32794, 32822, 32820, 0, 32829,
+                                      32830}));
+    const CRect b = WindowRect(*f.GetBarButton(4));
+    EXPECT_EQ(m_main->m_menus[0].at, CPoint(b.left, b.bottom));
+    EXPECT_FALSE(Weird(f, 4).IsPressed());
+    EXPECT_EQ(::GetFocus(), f.m_hWnd);
+    // The strip's simulated click at its (1, 1) waits in the queue and is taken without harm.
+    CPoint screen(1, 1);
+    f.GetStrip().ClientToScreen(&screen);
+    const LPARAM onScreen = MAKELPARAM(WORD(screen.x), WORD(screen.y));
+    using M = MessagesMainWnd::Message;
+    std::vector<M> click;
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (m.hwnd == f.GetStrip().m_hWnd) click.push_back({m.message, m.wParam, m.lParam});
+        DispatchMessage(&m);
+    }
+    const std::vector<M> expected = {
+        {WM_MOUSEACTIVATE, WPARAM(reinterpret_cast<intptr_t>(f.m_hWnd)), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)},
+        {WM_NCLBUTTONDOWN, HTCLIENT, onScreen},
+        {WM_LBUTTONDOWN, 0, MAKELPARAM(1, 1)},
+        {WM_NCLBUTTONUP, HTCLIENT, onScreen},
+        {WM_LBUTTONUP, 0, MAKELPARAM(1, 1)},
+    };
+    EXPECT_EQ(click, expected);
+    EXPECT_TRUE(::IsWindow(f.GetStrip().m_hWnd));
+    // The chosen command is posted to the main window, as a tracked menu does.
+    EXPECT_EQ(m_main->m_commands, (std::vector<UINT>{32795}));
+}
+
+TEST_F(FilmstripCommandTest, HelpNamesThePartUnderThePointer) {
+    SFilmstripWnd& f = Make();
+    std::vector<std::pair<HWND, DWORD_PTR>> children;
+    for (HWND c = ::GetWindow(f.m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+        children.push_back({c, 0x20000 + DWORD_PTR(::GetDlgCtrlID(c))});
+    // The tool-tip window (id 0) is no part of the strip's face.
+    std::erase_if(children, [](auto& c) { return ::GetDlgCtrlID(c.first) == 0; });
+    ASSERT_EQ(children.size(), 1u + 6u + 8u);
+    for (auto& [child, context] : children) {
+        const CRect r = WindowRect(*CWnd::FromHandle(child));
+        SCOPED_TRACE(testing::Message() << "id " << ::GetDlgCtrlID(child));
+        VLClearWinHelpCalls();
+        VLSetCursorPosForTest(r.CenterPoint().x, r.CenterPoint().y);
+        f.PostMessage(WM_COMMANDHELP, 0, 0);
+        VLPumpMessages();
+        ASSERT_EQ(VLWinHelpCalls().size(), 1u);
+        EXPECT_EQ(VLWinHelpCalls()[0].data, uintptr_t(context));
+        EXPECT_EQ(VLWinHelpCalls()[0].command, unsigned(HELP_CONTEXT));
+    }
+    // The frame around the parts, and a context given with the request.
+    const CRect w = WindowRect(f);
+    VLClearWinHelpCalls();
+    VLSetCursorPosForTest(w.left + 1, w.top + 1);
+    f.PostMessage(WM_COMMANDHELP, 0, 0);
+    VLPumpMessages();
+    EXPECT_EQ(f.SendMessage(WM_COMMANDHELP, 0, 0x1234), LRESULT(TRUE));
+    ASSERT_EQ(VLWinHelpCalls().size(), 2u);
+    EXPECT_EQ(VLWinHelpCalls()[0].data, uintptr_t(0x20080));
+    EXPECT_EQ(VLWinHelpCalls()[1].data, uintptr_t(0x1234));
+}
+
+TEST_F(FilmstripCommandTest, UpdatesAndUnknownCommandsGoOnToTheMainWindow) {
+    m_main.reset();
+    auto main = std::make_unique<UpdatingMainWnd>();
+    SFilmstripWnd f;
+    ASSERT_TRUE(f.CreateStrip(WS_VISIBLE, CRect(), main.get(), m_link.get(), 64, 64, TRUE));
+    CCmdUI ui;
+    ui.m_nID = 57636;
+    ui.DoUpdate(&f, TRUE);
+    EXPECT_EQ(main->asked, 1);
+    f.DestroyWindow();
+}
+
+// A source that answers the album's own formats, and one with a file.
+TEST_F(FilmstripCommandTest, DragsNeedAnOpenCategoryAndAFailedDropIsReported) {
+    SFilmstripWnd& f = Make();
+    COleDataSource files;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 8);
+    std::memset(GlobalLock(block), 0, 8);
+    GlobalUnlock(block);
+    files.CacheGlobalData(CF_HDROP, block);
+    COleDataSource album;
+    HGLOBAL one = GlobalAlloc(GMEM_MOVEABLE, 8);
+    std::memset(GlobalLock(one), 0, 8);
+    GlobalUnlock(one);
+    album.CacheGlobalData(CLIPFORMAT(AlbumSingleObjectFormat()), one);
+
+    // A point on the frame, outside the strip.
+    const POINT frame{2, 2};
+    f.ShowBins(nullptr, -1);
+    VLDragStepForTest(f.m_hWnd, VLDragStep::enter, &files, frame);
+    EXPECT_EQ(VLDragStepForTest(f.m_hWnd, VLDragStep::over, &files, frame), DROPEFFECT_NONE);
+    VLDragStepForTest(f.m_hWnd, VLDragStep::leave, &files, frame);
+
+    f.OpenContainer(m_many);
+    struct Case {
+        COleDataSource* source;
+        DWORD keys;
+        DROPEFFECT effect;
+    };
+    const Case cases[] = {
+        {&files, MK_LBUTTON_STATE, DROPEFFECT_COPY},
+        {&album, MK_LBUTTON_STATE, DROPEFFECT_MOVE},
+        {&album, MK_LBUTTON_STATE | MK_CONTROL_STATE, DROPEFFECT_COPY},
+        {&album, MK_LBUTTON_STATE | MK_CONTROL_STATE | MK_SHIFT_STATE, DROPEFFECT_COPY},
+    };
+    for (const Case& c : cases) {
+        VLDragStepForTest(f.m_hWnd, VLDragStep::enter, c.source, frame, c.keys);
+        EXPECT_EQ(VLDragStepForTest(f.m_hWnd, VLDragStep::over, c.source, frame, c.keys), c.effect);
+        VLDragStepForTest(f.m_hWnd, VLDragStep::leave, c.source, frame, c.keys);
+    }
+}
+
+
+// The view's paste as the strip's drops reach it: adds a bin, adds nothing, gives up part-way or fails.
+class DropLink : public TestOwnerLink {
+public:
+    enum Answer { adds, nothing, partly, fails } answer = adds;
+    int calls = 0;
+    SThing* PasteIntoCategory(SCategory* target, COleDataObject*, BOOL* completed, int index) override {
+        ++calls;
+        *completed = TRUE;
+        if (answer == fails) AfxThrowMemoryException();
+        if (answer == nothing) return nullptr;
+        if (answer == partly) *completed = FALSE;
+        SCategory* bin = NewCategory("Dropped");
+        target->AddChild(bin, index);
+        return bin;
+    }
+};
+
+int AnswerOk(const char*, const char*, UINT, void*) {
+    return IDOK;
+}
+
+TEST_F(FilmstripCommandTest, ADropAnswersWhatThePasteDid) {
+    auto link = std::make_unique<DropLink>();
+    DropLink* drops = link.get();
+    m_link = std::move(link);
+    SFilmstripWnd& f = Make();
+    SCategory* trips = m_link->Category(0);
+    f.OpenContainer(trips);
+    VLSetMessageBoxAnswerer(&AnswerOk);
+    VLClearMessageBoxes();
+    COleDataSource album;
+    HGLOBAL one = GlobalAlloc(GMEM_MOVEABLE, 8);
+    std::memset(GlobalLock(one), 0, 8);
+    GlobalUnlock(one);
+    album.CacheGlobalData(CLIPFORMAT(AlbumSingleObjectFormat()), one);
+    const POINT frame{2, 2};
+    struct Case {
+        DropLink::Answer answer;
+        DROPEFFECT effect;
+        int bins;
+        size_t boxes;
+    };
+    const int before = trips->GetChildCount();
+    const Case cases[] = {
+        {DropLink::fails, DROPEFFECT_NONE, before, 1}, // reported, and the moved object stays at its source
+        {DropLink::nothing, DROPEFFECT_NONE, before, 1},
+        {DropLink::partly, DROPEFFECT_NONE, before + 1, 1},
+        {DropLink::adds, DROPEFFECT_MOVE, before + 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "answer " << int(c.answer));
+        drops->answer = c.answer;
+        VLDragStepForTest(f.m_hWnd, VLDragStep::enter, &album, frame);
+        ASSERT_EQ(VLDragStepForTest(f.m_hWnd, VLDragStep::over, &album, frame), DROPEFFECT_MOVE);
+        EXPECT_EQ(VLDragStepForTest(f.m_hWnd, VLDragStep::drop, &album, frame), c.effect);
+        EXPECT_EQ(trips->GetChildCount(), c.bins);
+        EXPECT_EQ(VLMessageBoxes().size(), c.boxes);
+        EXPECT_EQ(VLWaitCursorDepth(), 0);
+    }
+    EXPECT_EQ(drops->calls, 4);
+    VLSetMessageBoxAnswerer(nullptr);
+}
+
+
+// Only what is relayed reaches the tips: the program's queue (as the application's pre-translation passes it)
+// and the strip's own non-client moves.
+TEST_F(FilmstripCommandTest, TheShowButtonsTipComesAfterTheDelayThroughRelayedMoves) {
+    SFilmstripWnd& f = Make();
+    CToolTipCtrl& tips = f.GetToolTips();
+    ASSERT_TRUE(::IsWindow(tips.m_hWnd));
+    CWnd* show = f.GetBarButton(5);
+    auto relayQueue = [&] {
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            f.RelayToolTipEvent(&m);
+            DispatchMessage(&m);
+        }
+    };
+    VLMouseMoveForTest(show->m_hWnd, 5, 5);
+    relayQueue();
+    PumpTimers(499);
+    EXPECT_FALSE(tips.IsWindowVisible()) << "not before the delay";
+    PumpTimers(1);
+    ASSERT_TRUE(tips.IsWindowVisible());
+    CString text;
+    tips.GetText(text, show);
+    EXPECT_EQ(std::string(text), Str(1098));
+    tips.Pop();
+    PumpTimers(6000);
+    EXPECT_FALSE(tips.IsWindowVisible());
+
+    // Without relaying, a move shows nothing.
+    VLMouseMoveForTest(f.GetBarButton(6)->m_hWnd, 5, 5);
+    VLPumpMessages();
+    PumpTimers(1000);
+    EXPECT_FALSE(tips.IsWindowVisible());
+
+    // A non-client move over the bar's rectangle for the show button (tool 5 of the strip window).
+    const CRect b = WindowRect(*show);
+    f.SendMessage(WM_NCMOUSEMOVE, HTCAPTION, MAKELPARAM(WORD(b.left + 3), WORD(b.top + 3)));
+    PumpTimers(500);
+    EXPECT_TRUE(tips.IsWindowVisible());
+}
+
+// A right click on the frame opens the strip's menu at the pointer; over a part it does not.
+TEST_F(FilmstripCommandTest, RightClicksOnTheFrameOpenTheMenu) {
+    SFilmstripWnd& f = Make();
+    const CRect w = WindowRect(f);
+    f.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(2, 2));
+    ASSERT_EQ(m_main->m_menus.size(), 1u);
+    EXPECT_EQ(m_main->m_menus[0].items.front().first, 32782u);
+    const CRect strip = ChildRect(f, &f.GetStrip());
+    f.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(WORD(strip.left + 5), WORD(strip.top + 5)));
+    EXPECT_EQ(m_main->m_menus.size(), 1u) << "the strip's own menu is the strip's business";
+    f.SendMessage(WM_NCRBUTTONDOWN, HTCAPTION, MAKELPARAM(WORD(w.left + 1), WORD(w.top + 1)));
+    EXPECT_EQ(m_main->m_menus.size(), 2u);
+    f.SendMessage(WM_NCRBUTTONDOWN, HTCAPTION, MAKELPARAM(WORD(w.left + strip.left + 5), WORD(w.top + strip.top + 5)));
+    EXPECT_EQ(m_main->m_menus.size(), 2u);
+}
+
+
+// Under Xvfb with xcb, with the real pointer (xdotool): the category list opens from its button and a line
+// chosen in it opens that category; the show button's tip comes up; the strip turns a page and changes its
+// orientation. Screenshots go to VL_LOOK_DIR when it is set.
+TEST_F(FilmstripCommandTest, ByHandOnADisplay) {
+    const char* qpa = std::getenv("QT_QPA_PLATFORM");
+    if (!qpa || std::string(qpa) != "xcb") GTEST_SKIP() << "runs under Xvfb with xcb";
+    const char* look = std::getenv("VL_LOOK_DIR");
+    g_settings.m_nHFilmStripX = 120;
+    g_settings.m_nHFilmStripY = 90;
+    g_settings.m_nHFilmStripTiles = 4;
+    SFilmstripWnd& f = Make();
+    f.OpenContainer(m_link->Category(0));
+    // The application's loop: every message passes the tips first.
+    auto settle = [&](int rounds) {
+        for (int i = 0; i < rounds; ++i) {
+            MSG m;
+            while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+                f.RelayToolTipEvent(&m);
+                DispatchMessage(&m);
+            }
+            usleep(20000);
+        }
+    };
+    auto run = [](const std::string& cmd) { return std::system(cmd.c_str()); };
+    auto clickAt = [&](CPoint p) {
+        run("xdotool mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 1");
+        settle(25);
+    };
+    auto shot = [&](const char* name) {
+        if (look) run(std::string("import -window root ") + look + "/" + name);
+    };
+    settle(25);
+
+    clickAt(WindowRect(*f.GetBarButton(3)).CenterPoint());
+    SPopupListWnd& list = f.GetCategoryList();
+    ASSERT_TRUE(::IsWindow(list.m_hWnd)) << "the list opened from its button";
+    settle(10);
+    shot("filmstrip_category_list.png");
+    const CRect lines = WindowRect(list);
+    const int h = list.GetList().GetItemHeight(0);
+    clickAt(CPoint(lines.left + 10, lines.top + 1 + 2 * h + h / 2));
+    EXPECT_EQ(f.GetOpenContainer(), m_many) << "the third line, Many";
+    EXPECT_FALSE(::IsWindow(list.m_hWnd));
+    EXPECT_FALSE(dynamic_cast<SWeirdButton*>(f.GetBarButton(3))->IsPressed());
+
+    const CPoint show = WindowRect(*f.GetBarButton(5)).CenterPoint();
+    run("xdotool mousemove " + std::to_string(show.x) + " " + std::to_string(show.y));
+    settle(10);
+    PumpTimers(500);
+    settle(5);
+    EXPECT_TRUE(f.GetToolTips().IsWindowVisible()) << "the show button's tip";
+    shot("filmstrip_tool_tip.png");
+
+    const int first = f.GetFirstVisible();
+    clickAt(WindowRect(f.GetScrollButton(4)).CenterPoint());
+    EXPECT_GT(f.GetFirstVisible(), first) << "a page further";
+
+    const BOOL horizontal = f.IsHorizontal();
+    clickAt(WindowRect(*f.GetBarButton(6)).CenterPoint());
+    EXPECT_NE(f.IsHorizontal(), horizontal);
+    settle(10);
+    shot("filmstrip_turned.png");
+}
+
+
+// While the bar's menu is up, a pointer resting on a button shows no tip.
+struct SleepingTips {
+    SFilmstripWnd* strip;
+    bool shownDuringMenu = true;
+    static void Script(HWND hMenuWnd, HMENU, void* context) {
+        auto* self = static_cast<SleepingTips*>(context);
+        CWnd* show = self->strip->GetBarButton(5);
+        MSG m{show->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5), GetTickCount(), POINT{}};
+        self->strip->RelayToolTipEvent(&m);
+        PumpTimers(600);
+        self->shownDuringMenu = self->strip->GetToolTips().IsWindowVisible();
+        VLPressKeyForTest(hMenuWnd, VK_ESCAPE);
+    }
+};
+
+TEST_F(FilmstripCommandTest, TipsSleepWhileTheBarMenuIsUp) {
+    SFilmstripWnd& f = Make();
+    SleepingTips probe{&f};
+    VLSetMenuScript(&SleepingTips::Script, &probe);
+    Bar(f, 8);
+    EXPECT_FALSE(probe.shownDuringMenu);
+    // Awake again afterwards (on another button: the pointer did not leave the first).
+    VLPumpMessages();
+    CWnd* turn = f.GetBarButton(6);
+    MSG m{turn->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(6, 6), GetTickCount(), POINT{}};
+    f.RelayToolTipEvent(&m);
+    PumpTimers(600);
+    EXPECT_TRUE(f.GetToolTips().IsWindowVisible());
 }
 
 } // namespace

@@ -245,6 +245,7 @@ bool VLWidget::CaptionDrag(QMouseEvent* e, UINT msg, POINT pt) {
 void VLWidget::Mouse(QMouseEvent* e, UINT msg) {
     VLWindow* w = VLFindWindow(m_hwnd, false);
     if (!w) return;
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) VLNoteActivatingPress(m_hwnd);
     // A press on a title-bar box is the box's command, as the window's WM_SYSCOMMAND.
     if (msg == WM_LBUTTONDOWN && e->button() == Qt::LeftButton)
         for (const CaptionBox& box : CaptionBoxes(*w))

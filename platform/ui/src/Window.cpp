@@ -10,6 +10,7 @@
 #include <deque>
 #include <strings.h>
 
+#include "ui/ActivationMessages.h"
 #include "ControlClasses.h"
 #include "MenuInternal.h"
 #include "VLWidget.h"
@@ -455,6 +456,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, i
     if (!VLFindWindow(h, false)) return nullptr;
     SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cx, cy));
     if (style & WS_VISIBLE) ShowWindow(h, SW_SHOW);
+    if ((style & WS_VISIBLE) && (style & WS_POPUP) && !(style & WS_CHILD) && (exStyle & WS_EX_TOPMOST))
+        VLNoteActivePopup(h);
     return h;
 }
 
@@ -1487,4 +1490,50 @@ void VLResetWindowsForTests() {
 
 void VLEnsureWidgetApplication() {
     EnsureApplication();
+}
+
+namespace {
+// The top-most pop-up made visible last; a press in another top-level window deactivates it.
+HWND g_activePopup = nullptr;
+} // namespace
+
+void VLNoteActivePopup(HWND hWnd) {
+    g_activePopup = hWnd;
+}
+
+void VLNoteActivatingPress(HWND pressed) {
+    const HWND popup = g_activePopup;
+    if (!popup) return;
+    if (!IsWindow(popup)) {
+        g_activePopup = nullptr;
+        return;
+    }
+    HWND top = pressed;
+    while (top && (GetWindowLong(top, GWL_STYLE) & WS_CHILD) && GetParent(top))
+        top = GetParent(top);
+    if (top == popup) return;
+    g_activePopup = nullptr;
+    // Ahead of the press, as the window system deactivates before the click arrives.
+    VLQueueInput(MSG{popup, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), LPARAM(reinterpret_cast<intptr_t>(top)),
+                     GetTickCount(), POINT{}});
+}
+
+HWND ChildWindowFromPoint(HWND hWndParent, POINT pt) {
+    if (!IsWindow(hWndParent)) return nullptr;
+    RECT client{};
+    GetClientRect(hWndParent, &client);
+    if (pt.x < client.left || pt.y < client.top || pt.x >= client.right || pt.y >= client.bottom) return nullptr;
+    POINT screen = pt;
+    ClientToScreen(hWndParent, &screen);
+    // Hidden and disabled children count, as the first in z-order that holds the point.
+    for (HWND c = GetWindow(hWndParent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        RECT r{};
+        GetWindowRect(c, &r);
+        if (screen.x >= r.left && screen.y >= r.top && screen.x < r.right && screen.y < r.bottom) return c;
+    }
+    return hWndParent;
+}
+
+const MSG* VLGetCurrentMessage() {
+    return &S().current;
 }

@@ -58,6 +58,10 @@ void VLPaintWindowBars(const VLWindow& w, HDC dc, POINT origin);
 void VLSyncChildWidgets(HWND parent);
 // Queues an input message (from Qt events).
 void VLQueueInput(const MSG& msg);
+// A visible top-most pop-up was made; a press in another top-level window queues its WM_ACTIVATE
+// (WA_INACTIVE) ahead of the press.
+void VLNoteActivePopup(HWND hWnd);
+void VLNoteActivatingPress(HWND pressed);
 void VLNoteKey(int vk, bool down);
 void VLNoteCursor(int x, int y);
 

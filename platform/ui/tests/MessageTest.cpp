@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "gdi/Gdi.h"
 #include "gdi/SystemMetrics.h"
 #include "testing/PlatformTestEnv.h"
+#include "ui/ActivationMessages.h"
 #include "ui/TopLevelWindows.h"
 #include "ui/UiTestHooks.h"
 #include "ui/WinUser.h"
@@ -35,6 +37,15 @@ LRESULT CALLBACK LogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_USER + 4:
         // Re-entrant send.
         return wp == 0 ? 1 : wp + SendMessage(h, WM_USER + 4, wp - 1, 0);
+    case WM_USER + 6: {
+        const MSG* m = VLGetCurrentMessage();
+        g_log.push_back("current " + std::to_string(m->message - WM_USER) + " at " + std::to_string(m->pt.x) + "," +
+                        std::to_string(m->pt.y));
+        return 0;
+    }
+    case WM_ACTIVATE:
+        g_log.push_back(LOWORD(wp) == WA_INACTIVE ? "inactive" : "active");
+        return 0;
     case WM_USER + 5:
         DestroyWindow(h);
         g_log.push_back(IsWindow(h) ? "alive" : "gone");
@@ -328,3 +339,48 @@ TEST_F(MessageTest, ClientRectanglesUseTheFixedNonClientMetrics) {
 }
 
 } // namespace
+
+TEST_F(MessageTest, TheChildUnderAPointAndTheMessageBeingHandledAreFound) {
+    HWND parent = Make();
+    MoveWindow(parent, 40, 30, 200, 100, FALSE);
+    HWND a = CreateWindowEx(0, "VLLog", "a", WS_CHILD | WS_VISIBLE, 10, 10, 30, 20, parent, HMENU(1), nullptr, nullptr);
+    // Hidden and disabled children count too.
+    HWND b = CreateWindowEx(0, "VLLog", "b", WS_CHILD | WS_DISABLED, 60, 10, 30, 20, parent, HMENU(2), nullptr,
+                            nullptr);
+    struct Case {
+        POINT at;
+        HWND expected;
+    };
+    const Case cases[] = {{{10, 10}, a}, {{39, 29}, a}, {{40, 10}, parent}, {{75, 20}, b}, {{0, 0}, parent},
+                          {{-1, 5}, nullptr}, {{200, 5}, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << ", " << c.at.y);
+        EXPECT_EQ(ChildWindowFromPoint(parent, c.at), c.expected);
+    }
+    EXPECT_EQ(ChildWindowFromPoint(nullptr, POINT{1, 1}), nullptr);
+
+    VLSetCursorPosForTest(123, 45);
+    PostMessage(parent, WM_USER + 6, 0, 0);
+    VLPumpMessages();
+    EXPECT_NE(std::find(g_log.begin(), g_log.end(), "current 6 at 123,45"), g_log.end());
+}
+
+// A top-most pop-up (a drop-down list) hears that it lost activation when the user presses elsewhere.
+TEST_F(MessageTest, APressElsewhereDeactivatesTheTopMostPopUp) {
+    HWND other = Make();
+    HWND popup = CreateWindowEx(WS_EX_TOPMOST, "VLLog", "", WS_POPUP | WS_VISIBLE, 300, 300, 40, 40, other, nullptr,
+                                nullptr, nullptr);
+    ASSERT_NE(popup, nullptr);
+    HWND child = CreateWindowEx(0, "VLLog", "c", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, popup, nullptr, nullptr, nullptr);
+    g_log.clear();
+    VLClickForTest(child, 5, 5);
+    VLClickForTest(popup, 30, 30);
+    VLPumpMessages();
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "inactive"), 0) << "presses inside the pop-up";
+    VLClickForTest(other, 5, 5);
+    VLPumpMessages();
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "inactive"), 1);
+    VLClickForTest(other, 6, 6);
+    VLPumpMessages();
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "inactive"), 1) << "once";
+}

@@ -5,6 +5,7 @@
 
 #include "windows/SInterfaceWnd.h"
 #include "windows/SOwnerNotify.h"
+#include "windows/SPopupListWnd.h"
 #include "windows/SSegmentWnd.h"
 #include "windows/SWeirdButton.h"
 
@@ -81,6 +82,14 @@ public:
     // Bar position 1-9; null when that button was not made.
     CWnd* GetBarButton(int position) const { return m_pBar[position - 1]; }
     CToolTipCtrl& GetToolTips() { return m_toolTips; }
+    SPopupListWnd& GetCategoryList() { return m_categoryList; }
+
+    DROPEFFECT OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+    DROPEFFECT OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+    void OnDragLeave() override;
+    BOOL OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point) override;
+    // What the strip does not handle goes on to the main window.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     // The texture the strip was given, chosen once for the program by the display's colours.
     static UINT GetTextureId();
     static void ForgetProgramResourcesForTest();
@@ -90,6 +99,14 @@ protected:
     void CreateBar();
     void AddToolTips();
     void Scroll(int command);
+    void OpenCategoryList();
+    void OnCategoryChosen();
+    CWnd* BarButtonOf(int command) const;
+    void ReleaseBarButton(int command);
+    void ShowBarMenu();
+    void BarCommand(int command, LPARAM lParam);
+    void OnKey(UINT vk);
+    LRESULT OnCommandHelp(LPARAM lParam);
     // The window size for k tiles, each side limited to the screen, snapped to whole tiles.
     CSize LimitedFittingSize(int k);
     CSize ScreenSize() const;
@@ -112,6 +129,7 @@ protected:
     SSegmentWnd m_strip;
     SWeirdButton m_scroll[6];
     CWnd* m_pBar[9] = {};
+    SPopupListWnd m_categoryList;
     CToolTipCtrl m_toolTips;
     // The selected object's bin, compared when a bin is removed: the object cannot be read then.
     SCategory* m_pSelectedObjectBin = nullptr;

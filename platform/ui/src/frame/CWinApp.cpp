@@ -1,4 +1,5 @@
 #include "ui/CWinApp.h"
+#include "ui/ActivationMessages.h"
 
 #include <QCoreApplication>
 
@@ -193,6 +194,9 @@ void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
 }
 
 void CWinApp::OnHelp() {
+    // The window the user works in names its own help context; its parents are asked in turn.
+    for (HWND h = ::GetFocus(); h; h = ::GetParent(h))
+        if (::SendMessage(h, WM_COMMANDHELP, 0, 0)) return;
     WinHelp(0, HELP_CONTEXT);
 }
 

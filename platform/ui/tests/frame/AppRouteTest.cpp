@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ui/ActivationMessages.h"
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -46,6 +48,7 @@ ON_COMMAND_EX_RANGE(ID_APP_ONLY, ID_FRAME_ONLY, OnVisit)
 ON_COMMAND(ID_APP_ONLY, OnAppOnly)
 ON_COMMAND(ID_UI_APP, OnAppOnly)
 ON_COMMAND(ID_HELP_INDEX, CWinApp::OnHelpIndex)
+ON_COMMAND(ID_HELP, CWinApp::OnHelp)
 END_MESSAGE_MAP()
 
 class CRouteDoc : public CDocument {
@@ -329,3 +332,44 @@ TEST_F(AppRoute, RecentFileCommandsOpenFromTheList) {
 }
 
 } // namespace
+
+// A window that answers the help request with its own context.
+class CHelpfulWnd : public CWnd {
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_COMMANDHELP) {
+            asked.push_back(lParam);
+            if (answers) AfxGetApp()->WinHelp(0x20010, HELP_CONTEXT);
+            return answers;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+
+public:
+    std::vector<LPARAM> asked;
+    BOOL answers = TRUE;
+};
+
+TEST_F(AppRoute, TheHelpCommandAsksTheFocusedWindowForItsContext) {
+    CRouteApp app;
+    CFrameWnd* f = new CRouteFrame;
+    ASSERT_TRUE(f->Create(nullptr, "Help"));
+    app.m_pMainWnd = f;
+    CHelpfulWnd w;
+    ASSERT_TRUE(w.CreateEx(0, AfxRegisterWndClass(0), "w", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr));
+    w.SetFocus();
+    VLClearWinHelpCalls();
+    f->SendMessage(WM_COMMAND, ID_HELP);
+    EXPECT_EQ(w.asked, (std::vector<LPARAM>{0}));
+    ASSERT_EQ(VLWinHelpCalls().size(), 1u);
+    EXPECT_EQ(VLWinHelpCalls()[0].data, uintptr_t(0x20010));
+    // Nobody answers: the general help.
+    w.answers = FALSE;
+    VLClearWinHelpCalls();
+    f->SendMessage(WM_COMMAND, ID_HELP);
+    ASSERT_EQ(VLWinHelpCalls().size(), 1u);
+    EXPECT_EQ(VLWinHelpCalls()[0].data, uintptr_t(0));
+    EXPECT_EQ(VLWinHelpCalls()[0].command, unsigned(HELP_CONTEXT));
+    w.DestroyWindow();
+    f->DestroyWindow();
+}
