@@ -879,6 +879,8 @@ void SFilmstripWnd::BarCommand(int command, LPARAM lParam) {
         ::SendMessage(mainWnd, WM_COMMAND, 57636, 0);
         break;
     case 13:
+        // The main view's Return Picture hands the selection to the waiting program before the album closes.
+        ::SendMessage(mainWnd, WM_COMMAND, 32827, 0);
         ::PostMessage(mainWnd, WM_CLOSE, 0, 0);
         break;
     case 14:

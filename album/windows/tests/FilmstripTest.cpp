@@ -690,12 +690,12 @@ TEST_F(FilmstripCommandTest, BarCommandsReachTheMainWindow) {
         EXPECT_EQ(m_messages->got[0], c.expected);
         EXPECT_EQ(::GetFocus(), f.m_hWnd);
     }
-    // The return button's close waits in the queue.
+    // The return button hands the picture back at once; its close waits in the queue.
     m_messages->got.clear();
     Bar(f, 13);
-    EXPECT_TRUE(m_messages->got.empty());
+    EXPECT_EQ(m_messages->got, (std::vector<M>{{WM_COMMAND, 32827, 0}}));
     VLPumpMessages();
-    EXPECT_EQ(m_messages->got, (std::vector<M>{{WM_CLOSE, 0, 0}}));
+    EXPECT_EQ(m_messages->got, (std::vector<M>{{WM_COMMAND, 32827, 0}, {WM_CLOSE, 0, 0}}));
 
     const BOOL was = f.IsHorizontal();
     Bar(f, 10);
