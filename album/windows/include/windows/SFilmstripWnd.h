@@ -81,6 +81,8 @@ public:
     SWeirdButton& GetScrollButton(int id) { return m_scroll[id - 1]; }
     // Bar position 1-9; null when that button was not made.
     CWnd* GetBarButton(int position) const { return m_pBar[position - 1]; }
+    // The return-picture button; null when the album was not started by another program.
+    CWnd* GetReturnButton() const { return m_pBar[8]; }
     CToolTipCtrl& GetToolTips() { return m_toolTips; }
     SPopupListWnd& GetCategoryList() { return m_categoryList; }
 
