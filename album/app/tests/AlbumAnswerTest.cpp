@@ -142,6 +142,14 @@ TEST_F(AlbumAnswer, TheRecordNamesTheObjectSoThatItCanBeSelectedAgain) {
     EXPECT_NE(picture->GetNumber(), 1) << "the fixture must tell the object's number from the first";
 }
 
+TEST_F(AlbumAnswer, TheCommandTheFilmStripsReturnButtonSendsTheMainWindowAnswersTheCaller) {
+    view->GetInterfaceWnd()->Select(picture);
+    frame->SendMessage(WM_COMMAND, 32827, 0);
+    Pump();
+    EXPECT_EQ(g_answers, std::vector<WPARAM>{1});
+    EXPECT_TRUE(doc->m_bAnswered);
+}
+
 TEST_F(AlbumAnswer, APathTooLongForTheRecordIsHandedOverEmpty) {
     std::string dir = Scratch("long");
     while (VLNativeToDos(dir).GetLength() < 290)
