@@ -130,6 +130,7 @@ IMPLEMENT_DYNAMIC(StandinBinderWnd, SBinderWnd)
 
 BEGIN_MESSAGE_MAP(StandinBinderWnd, SBinderWnd)
 ON_WM_PAINT()
+ON_WM_SIZE()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
@@ -152,6 +153,10 @@ void StandinBinderWnd::SetPosition(const RECT* rect, BOOL bRepaint) {
                                  .str());
     m_bSizeHandled = FALSE;
     MoveWindow(rect, bRepaint);
+}
+
+void StandinBinderWnd::OnSize(UINT, int, int) {
+    Invalidate();
 }
 
 void StandinBinderWnd::SelectFirst() {

@@ -62,6 +62,8 @@ public:
 
 protected:
     void OnPaint();
+    // Only repaints: the real binder's layout places pages and tabs this stand-in does not have.
+    void OnSize(UINT nType, int cx, int cy);
     void OnLButtonDown(UINT nFlags, CPoint point);
     void OnLButtonDblClk(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
