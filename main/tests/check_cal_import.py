@@ -71,7 +71,7 @@ write_cal(os.path.join(session.home, "wrong.cal"), {"title": "Wrong", "magic": 0
 p, main = session.start()
 try:
     # The calendar's first week before the import.
-    week = (main[0] + 12, main[1] + 222, main[0] + 582, main[1] + 350)
+    week = (main[0] + 12, main[1] + 194, main[0] + 582, main[1] + 322)
     empty_week = grab_screen("cal-before.png").crop(week).convert("RGB")
     before = session.windows()
     session.file_dialog(main, 27, "C:\\dosdates.cal")              # File, Open
@@ -115,12 +115,12 @@ try:
     time.sleep(2)
     listed = grab_screen("cal-imported-list.png")
     # The list's third row holds the every-2nd-Tuesday record; the fourth is empty.
-    third = listed.crop((main[0] + 50, main[1] + 200, main[0] + 300, main[1] + 216))
-    fourth = listed.crop((main[0] + 50, main[1] + 218, main[0] + 300, main[1] + 234))
+    third = listed.crop((main[0] + 50, main[1] + 172, main[0] + 300, main[1] + 188))
+    fourth = listed.crop((main[0] + 50, main[1] + 190, main[0] + 300, main[1] + 206))
     if session.shots:
         third.save(os.path.join(session.shots, "cal-imported-third-row.png"))
     assert ink(third) > 20 and ink(fourth) == 0, f"not three events listed: {ink(third)}, {ink(fourth)}"
-    session.click(main[0] + 200, main[1] + 112)                    # the calendar's caption, behind the list
+    session.click(main[0] + 200, main[1] + 84)                     # the calendar's caption, behind the list
     shown = grab_screen("cal-imported-on-calendar.png").crop(week).convert("RGB")
     assert shown.tobytes() != empty_week.tobytes(), "the first week shows no event"
 
