@@ -22,7 +22,7 @@ const std::string& BookPath() {
         SOrrDoc doc;
         IStorage* root = nullptr;
         StgCreateDocfile(p.c_str(), 0x1012, 0, &root);
-        doc.m_lpRootStg = root;
+        doc.m_lpRootStg = root; // the document lets it go when it is destroyed
         doc.m_bSameAsLoad = FALSE;
         for (int c = 0; c < 100; ++c) {
             auto* category = new SCategory;
@@ -38,7 +38,6 @@ const std::string& BookPath() {
         }
         doc.SaveToStorage();
         doc.DeleteContents();
-        root->Release();
         return p;
     }();
     return path;
@@ -57,7 +56,6 @@ void BM_OpenBook(benchmark::State& state) {
         bytes = VLStgBytesRead();
         benchmark::DoNotOptimize(doc.GetBookRoot().GetChildCount());
         doc.DeleteContents();
-        root->Release();
     }
     state.counters["bytes_read"] = double(bytes);
 }
@@ -86,7 +84,6 @@ void BM_SaveAfterAdding50(benchmark::State& state) {
         doc.SaveToStorage();
         state.PauseTiming();
         doc.DeleteContents();
-        root->Release();
         std::remove(copy.c_str());
         state.ResumeTiming();
     }
