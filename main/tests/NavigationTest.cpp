@@ -256,7 +256,8 @@ TEST_F(Navigation, NextOverflowVisitsTheOverflowingDaysInTurnAndIsGreyedWithoutT
     draw();
     ASSERT_GE(m_view->CalendarOverflowCellCount(), 2);
     EXPECT_TRUE(Ui(ID_NEXT_OVERFLOW).enabled);
-    for (int expected : {5, 20}) {
+    // The cell listing what did not fit overflows too but has no day: after the 20th it is the 5th again.
+    for (int expected : {5, 20, 5}) {
         Command(ID_NEXT_OVERFLOW);
         draw();
         EXPECT_EQ(m_view->GetKeyDate().GetDay(), expected);

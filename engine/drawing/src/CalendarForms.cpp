@@ -171,8 +171,26 @@ POSITION CCalendar::LocatePrevOverflowCell(POSITION pos) const {
 
 namespace {
 
+// A cell without a day of its own (the cell that lists what other days could not hold) can overflow too,
+// but its date cannot become the key date: the moves pass over it.
+BOOL HasDay(CCalendar& c, POSITION p) {
+    return c.Cells().GetCellAt(p)->Date().IsValidDate();
+}
+
+POSITION NextWithDay(CCalendar& c, POSITION p) {
+    while (p && !HasDay(c, p))
+        p = c.LocateNextOverflowCell(p);
+    return p;
+}
+
+POSITION PrevWithDay(CCalendar& c, POSITION p) {
+    while (p && !HasDay(c, p))
+        p = c.LocatePrevOverflowCell(p);
+    return p;
+}
+
 BOOL MoveTo(CCalendar& c, POSITION found) {
-    if (!found || found == c.GetKeyDateCell()) return FALSE;
+    if (!found || found == c.GetKeyDateCell() || !HasDay(c, found)) return FALSE;
     VLDate date = c.Cells().GetCellAt(found)->Date();
     c.NewCalendarDate(0, date);
     return TRUE;
@@ -181,25 +199,25 @@ BOOL MoveTo(CCalendar& c, POSITION found) {
 } // namespace
 
 BOOL CCalendar::MoveToNextOverflowCell() {
-    POSITION found = m_KeyDateCellPos ? LocateNextOverflowCell(m_KeyDateCellPos) : nullptr;
-    if (!found) found = LocateNextOverflowCell(nullptr);
+    POSITION found = m_KeyDateCellPos ? NextWithDay(*this, LocateNextOverflowCell(m_KeyDateCellPos)) : nullptr;
+    if (!found) found = NextWithDay(*this, LocateNextOverflowCell(nullptr));
     return MoveTo(*this, found);
 }
 
 BOOL CCalendar::MoveToPrevOverflowCell() {
-    POSITION found = LocatePrevOverflowCell(m_KeyDateCellPos);
+    POSITION found = PrevWithDay(*this, LocatePrevOverflowCell(m_KeyDateCellPos));
     if (!found) return MoveToLastOverflowCell();
     return MoveTo(*this, found);
 }
 
 BOOL CCalendar::MoveToFirstOverflowCell() {
-    return MoveTo(*this, LocateNextOverflowCell(nullptr));
+    return MoveTo(*this, NextWithDay(*this, LocateNextOverflowCell(nullptr)));
 }
 
 BOOL CCalendar::MoveToLastOverflowCell() {
     POSITION last = nullptr;
     for (POSITION p = LocateNextOverflowCell(nullptr); p; p = LocateNextOverflowCell(p))
-        last = p;
+        if (HasDay(*this, p)) last = p;
     return MoveTo(*this, last);
 }
 
