@@ -12,6 +12,7 @@ import time
 
 sys.path.insert(0, sys.argv[4])
 from program_session import Session  # noqa: E402
+from album_frame import start, shot  # noqa: E402
 import olefile  # noqa: E402
 from PIL import Image, ImageGrab  # noqa: E402
 
@@ -26,21 +27,6 @@ def write_bmp(path, seed):
     small.resize((640, 480), Image.NEAREST).save(path, "BMP")
 
 
-def start(s, *args):
-    p = subprocess.Popen([s.velmain, *args], env=s.env, cwd=s.root, stdout=subprocess.DEVNULL,
-                         stderr=subprocess.DEVNULL)
-    end = time.time() + 60
-    while True:
-        assert p.poll() is None, "pictavia ended during start-up"
-        shown = s.windows()
-        if len(shown) == 1 and any(g[2] > 400 for g in shown.values()):
-            break
-        assert time.time() < end, f"the frame did not come up alone: {shown}"
-        time.sleep(0.5)
-    time.sleep(1.5)
-    return p, next(iter(s.windows().items()))
-
-
 def by_name(s, name):
     out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=s.env,
                          capture_output=True, text=True).stdout.split()
@@ -50,14 +36,6 @@ def by_name(s, name):
 def geometry(s, wid):
     v = dict(line.split("=") for line in s.xdo("getwindowgeometry", "--shell", wid).split())
     return int(v["X"]), int(v["Y"]), int(v["WIDTH"]), int(v["HEIGHT"])
-
-
-def shot(s, box, name):
-    x, y, cx, cy = box
-    im = ImageGrab.grab(xdisplay=s.env["DISPLAY"]).crop((x, y, x + cx, y + cy))
-    os.makedirs(s.shots, exist_ok=True)
-    im.save(os.path.join(s.shots, name))
-    return im.convert("RGB")
 
 
 def main():

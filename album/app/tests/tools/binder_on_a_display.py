@@ -12,24 +12,9 @@ import time
 
 sys.path.insert(0, sys.argv[4])
 from program_session import Session  # noqa: E402
+from album_frame import start  # noqa: E402
 
 FACE = (192, 192, 192)
-
-
-def start(s, *args):
-    p = subprocess.Popen([s.velmain, *args], env=s.env, cwd=s.root, stdout=subprocess.DEVNULL,
-                         stderr=subprocess.DEVNULL)
-    end = time.time() + 60
-    while True:
-        assert p.poll() is None, "pictavia ended during start-up"
-        shown = s.windows()
-        big = [g for g in shown.values() if g[2] > 400]
-        if len(shown) == 1 and big:
-            break
-        assert time.time() < end, f"the frame did not come up alone: {shown}"
-        time.sleep(0.5)
-    time.sleep(1.5)
-    return p, next(iter(s.windows().values()))
 
 
 def changed(a, b, box):
@@ -66,7 +51,7 @@ def main():
                           text=True, timeout=60)
     assert made.returncode == 0, made.stderr
     album = os.path.join(s.home, "many.tav")
-    p, frame = start(s, album)
+    p, (_, frame) = start(s, album)
     fx, fy = frame[0], frame[1]
 
     top = s.grab(frame, "1-album-level.png")

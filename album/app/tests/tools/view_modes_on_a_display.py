@@ -11,6 +11,7 @@ import time
 
 sys.path.insert(0, sys.argv[4])
 from program_session import Session  # noqa: E402
+from album_frame import start  # noqa: E402
 
 GREY, FACE, WHITE = (128, 128, 128), (192, 192, 192), (255, 255, 255)
 
@@ -37,22 +38,6 @@ def binder_in_view(im, y):
         if faces:
             return a[0], faces[0][0], faces[-1][1], b[1]
     return None
-
-
-def start(s, *args):
-    p = subprocess.Popen([s.velmain, *args], env=s.env, cwd=s.root, stdout=subprocess.DEVNULL,
-                         stderr=subprocess.DEVNULL)
-    end = time.time() + 60
-    while True:
-        assert p.poll() is None, "pictavia ended during start-up"
-        shown = s.windows()
-        big = [g for g in shown.values() if g[2] > 400]
-        if len(shown) == 1 and big:
-            break
-        assert time.time() < end, f"the frame did not come up alone: {shown}"
-        time.sleep(0.5)
-    time.sleep(1.5)
-    return p, next(iter(s.windows().items()))
 
 
 def main():
