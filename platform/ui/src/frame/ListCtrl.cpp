@@ -99,6 +99,42 @@ int ColumnsWidth(const ListState& s) {
     return width;
 }
 
+// Where a scroll-bar message moves the position of one bar: lines, pages, the thumb, either end. FALSE for
+// codes that do not move it.
+BOOL ScrollTarget(HWND h, int bar, WPARAM w, int line, int page, int end, int& pos) {
+    switch (LOWORD(w)) {
+    case SB_LINEUP:
+        pos -= line;
+        return TRUE;
+    case SB_LINEDOWN:
+        pos += line;
+        return TRUE;
+    case SB_PAGEUP:
+        pos -= page;
+        return TRUE;
+    case SB_PAGEDOWN:
+        pos += page;
+        return TRUE;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        // The message's 16 bits cannot hold a long list's row; the bar's own track position can.
+        SCROLLINFO si{};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_TRACKPOS;
+        pos = ::GetScrollInfo(h, bar, &si) ? si.nTrackPos : int(HIWORD(w));
+        return TRUE;
+    }
+    case SB_TOP:
+        pos = 0;
+        return TRUE;
+    case SB_BOTTOM:
+        pos = end;
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
 // The divider right of a column under a point of the heading band, in client coordinates, or -1.
 int DividerAt(const ListState& s, int x) {
     int right = -s.left;
@@ -538,39 +574,8 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         s.items.reserve(size_t(w));
         return TRUE;
     case WM_VSCROLL: {
-        const int page = RowsPerPage(h, s);
         int top = s.top;
-        switch (LOWORD(w)) {
-        case SB_LINEUP:
-            --top;
-            break;
-        case SB_LINEDOWN:
-            ++top;
-            break;
-        case SB_PAGEUP:
-            top -= page;
-            break;
-        case SB_PAGEDOWN:
-            top += page;
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-            // The message's 16 bits cannot hold a long list's row; the bar's own track position can.
-            SCROLLINFO si{};
-            si.cbSize = sizeof si;
-            si.fMask = SIF_TRACKPOS;
-            top = ::GetScrollInfo(h, SB_VERT, &si) ? si.nTrackPos : int(HIWORD(w));
-            break;
-        }
-        case SB_TOP:
-            top = 0;
-            break;
-        case SB_BOTTOM:
-            top = int(s.items.size());
-            break;
-        default:
-            return 0;
-        }
+        if (!ScrollTarget(h, SB_VERT, w, 1, RowsPerPage(h, s), int(s.items.size()), top)) return 0;
         ScrollTo(h, s, top);
         return 0;
     }
@@ -581,36 +586,7 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         CRect rc;
         ::GetClientRect(h, &rc);
         int left = s.left;
-        switch (LOWORD(w)) {
-        case SB_LINELEFT:
-            left -= kLineStep;
-            break;
-        case SB_LINERIGHT:
-            left += kLineStep;
-            break;
-        case SB_PAGELEFT:
-            left -= rc.Width();
-            break;
-        case SB_PAGERIGHT:
-            left += rc.Width();
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-            SCROLLINFO si{};
-            si.cbSize = sizeof si;
-            si.fMask = SIF_TRACKPOS;
-            left = ::GetScrollInfo(h, SB_HORZ, &si) ? si.nTrackPos : int(HIWORD(w));
-            break;
-        }
-        case SB_LEFT:
-            left = 0;
-            break;
-        case SB_RIGHT:
-            left = ColumnsWidth(s);
-            break;
-        default:
-            return 0;
-        }
+        if (!ScrollTarget(h, SB_HORZ, w, kLineStep, rc.Width(), ColumnsWidth(s), left)) return 0;
         ScrollLeftTo(h, s, left);
         return 0;
     }
