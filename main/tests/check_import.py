@@ -62,8 +62,11 @@ p, main = session.start()
 try:
     before = session.windows()
     session.file_dialog(main, 27, "C:\\club.txt")                 # File, Open
-    _, dlg = session.new_window(before)
+    dlg_id, dlg = session.new_window(before)
     session.grab(dlg, "import-dialog-opened.png")
+    # Its caption is its name on the display too, as the frame's is.
+    assert dlg_id in shown_named("Import fields"), "the import dialog has no name on the display"
+    assert session.windows().keys() - {dlg_id} <= set(shown_named("club.txt|Calendr")), "the frame has no name"
     pick(header(dlg, 0), 0)                                         # Event Description
     pick(header(dlg, 1), 1, 0)                                      # Start Date, mm/dd/yy
     pick(header(dlg, 2), 4)                                         # Priority

@@ -325,6 +325,12 @@ void SyncWidget(VLWindow* w) {
     w->widget->setVisible(w->style & WS_VISIBLE);
 }
 
+// A top-level window's text is also its name on the display, which window managers, task bars and
+// accessibility tools show.
+void SyncTitle(VLWindow* w) {
+    if (w->widget && !w->parent) w->widget->setWindowTitle(QString::fromStdString(VLAnsiToUtf8(w->text)));
+}
+
 } // namespace
 
 VLWindow* VLFindWindow(HWND hWnd, bool noteStale) {
@@ -444,6 +450,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, i
     // A tool window (drop-down lists, tips) floats above the others without a frame or the focus.
     if (!w->parent && (exStyle & 0x00000080)) w->widget->setWindowFlags(Qt::ToolTip);
     SyncWidget(w);
+    SyncTitle(w);
 
     if (s.createHook) s.createHook(w->hwnd);
     CREATESTRUCT cs{param, inst, menu, parent, cy, cx, y, x, LONG(style), name, className, exStyle};
@@ -506,6 +513,7 @@ LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
         return TRUE;
     case WM_SETTEXT:
         w->text = lp ? reinterpret_cast<LPCSTR>(lp) : "";
+        SyncTitle(w);
         if (w->widget) w->widget->update();
         return TRUE;
     case WM_GETTEXT: {
