@@ -4,6 +4,10 @@
 // SC_SIZE, and the layer then follows the mouse until the button comes up: WM_ENTERSIZEMOVE, then for each
 // move WM_MOVING or WM_SIZING (with the proposed screen rectangle, which the window may change) and the
 // WM_MOVE / WM_SIZE of the new place, and WM_EXITSIZEMOVE at the end. Esc puts the window back.
+// The proposed rectangle is always the one the drag began with, moved by the mouse; a dragged edge stops one
+// pixel short of the opposite edge, and any other limit is the window's own. The default hit test answers
+// HTCLIENT, HTNOWHERE outside the window, and HTBORDER for the frame, caption and bars the layer draws
+// itself, so only a window that names its caption or an edge gets the non-client mouse messages.
 
 #include "ui/WinUser.h"
 
