@@ -2,6 +2,7 @@
 
 #include "windows/SSharedBitmaps.h"
 #include "windows/STileWnd.h"
+#include "windows/SBitmapCtrl.h"
 
 #include "model/SAppValues.h"
 #include "model/SDib.h"
@@ -49,57 +50,6 @@ struct BarButton {
 constexpr BarButton kBar[9] = {{15, 197, 0, false}, {14, 196, 0, false}, {7, 177, 192, true},
                                {8, 178, 0, true},   {9, 179, 194, false}, {10, 181, 0, false},
                                {11, 180, 0, false}, {12, 182, 193, false}, {13, 183, 225, false}};
-
-// An owner-drawn push button with a bitmap on a grey face; disabled it shows its alternate bitmap.
-class SBarBitmapButton : public CButton {
-public:
-    void LoadBitmaps(LPCSTR normal, LPCSTR alternate) {
-        Load(m_normal, normal);
-        if (alternate) Load(m_alternate, alternate);
-    }
-    void DrawItem(LPDRAWITEMSTRUCT lpDIS) override {
-        CDC* dc = CDC::FromHandle(lpDIS->hDC);
-        CRect rc;
-        GetClientRect(&rc);
-        const int w = rc.Width(), h = rc.Height();
-        const bool pressed = (lpDIS->itemState & ODS_SELECTED) != 0;
-        const bool disabled = (lpDIS->itemState & ODS_DISABLED) != 0;
-        CBitmap* shown = disabled && m_alternate.m_hObject ? &m_alternate : &m_normal;
-        Fill(dc, 0, 0, w, h, RGB(0xC0, 0xC0, 0xC0));
-        BITMAP bm{};
-        if (shown->m_hObject && shown->GetBitmap(&bm)) {
-            CDC mem;
-            if (mem.CreateCompatibleDC(dc)) {
-                CBitmap* old = mem.SelectObject(shown);
-                const int d = pressed ? 1 : 0;
-                dc->BitBlt((w - bm.bmWidth) / 2 + d, (h - bm.bmHeight) / 2 + d, bm.bmWidth, bm.bmHeight, &mem, 0, 0,
-                           SRCCOPY);
-                mem.SelectObject(old);
-            }
-        }
-        const COLORREF light = pressed ? RGB(0x80, 0x80, 0x80) : RGB(0xFF, 0xFF, 0xFF);
-        const COLORREF dark = pressed ? RGB(0xFF, 0xFF, 0xFF) : RGB(0x80, 0x80, 0x80);
-        Fill(dc, 0, 0, w, 1, light);
-        Fill(dc, 0, 0, 1, h, light);
-        Fill(dc, 0, h - 1, w, h, dark);
-        Fill(dc, w - 1, 0, w, h, dark);
-    }
-
-private:
-    static void Load(CBitmap& bitmap, LPCSTR name) {
-        HBITMAP h = LoadBitmap(nullptr, name);
-        if (!h) AfxThrowResourceException();
-        bitmap.DeleteObject();
-        bitmap.Attach(h);
-    }
-    static void Fill(CDC* dc, int l, int t, int r, int b, COLORREF colour) {
-        const COLORREF old = dc->SetBkColor(colour);
-        const CRect rect(l, t, r, b);
-        dc->ExtTextOut(0, 0, ETO_OPAQUE, &rect, "", 0, nullptr);
-        dc->SetBkColor(old);
-    }
-    CBitmap m_normal, m_alternate;
-};
 
 // What every film strip of the run shares.
 struct ProgramResources {
@@ -373,7 +323,7 @@ void SFilmstripWnd::CreateBar() {
                 AfxThrowMemoryException();
             button->LoadBitmaps(b.normal, 0, b.disabled);
         } else {
-            auto* button = new SBarBitmapButton;
+            auto* button = new SBitmapCtrl;
             m_pBar[i] = button;
             if (!button->Create(nullptr, s, CRect(0, 0, 1, 1), this, b.command)) AfxThrowMemoryException();
             button->LoadBitmaps(MAKEINTRESOURCE(b.normal), b.disabled ? MAKEINTRESOURCE(b.disabled) : nullptr);
