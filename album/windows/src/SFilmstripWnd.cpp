@@ -1,5 +1,6 @@
 #include "windows/SFilmstripWnd.h"
 
+#include "windows/AlbumWindows.h"
 #include "windows/SSharedBitmaps.h"
 #include "windows/STileWnd.h"
 #include "windows/SBitmapCtrl.h"
@@ -190,7 +191,10 @@ void SFilmstripWnd::CreateProgramResources() {
             CDC mem;
             mem.CreateCompatibleDC(&display);
             CBitmap* old = mem.SelectObject(bitmap.get());
+            CPalette* oldPalette = g_pPalette ? mem.SelectPalette(g_pPalette, FALSE) : nullptr;
+            if (g_pPalette) mem.RealizePalette();
             dib.Draw(&mem, 0, 0, w, h, 0, 0, w, h, SRCCOPY);
+            if (oldPalette) mem.SelectPalette(oldPalette, FALSE);
             mem.SelectObject(old);
             r.renderedTexture = std::move(bitmap);
             r.texture = r.renderedTexture.get();
@@ -626,7 +630,17 @@ void SFilmstripWnd::SetTileSize(int cx, int cy, int showIndicators) {
 }
 
 void SFilmstripWnd::OnPaletteChanged() {
-    if (!m_strip.m_hWnd) return;
+    if (!m_strip.m_hWnd || !g_pPalette) return;
+    if (HDC hdc = ::GetDC(m_hWnd)) {
+        CDC* dc = CDC::FromHandle(hdc);
+        CPalette* old = dc->SelectPalette(g_pPalette, FALSE);
+        dc->RealizePalette();
+        if (old) {
+            dc->SelectPalette(old, TRUE);
+            dc->RealizePalette();
+        }
+        ::ReleaseDC(m_hWnd, hdc);
+    }
     Invalidate(FALSE);
     m_strip.OnPaletteChanged();
 }
@@ -761,8 +775,15 @@ void SFilmstripWnd::Paint(CDC& dc) {
     GetClientRect(&rc);
     const int w = rc.Width(), h = rc.Height();
     ProgramResources& r = Program();
+    CPalette* oldPalette = g_pPalette ? dc.SelectPalette(g_pPalette, FALSE) : nullptr;
+    if (g_pPalette) dc.RealizePalette();
     CDC mem;
-    if (!mem.CreateCompatibleDC(&dc)) return;
+    if (!mem.CreateCompatibleDC(&dc)) {
+        if (oldPalette) dc.SelectPalette(oldPalette, FALSE);
+        return;
+    }
+    CPalette* oldMemPalette = g_pPalette ? mem.SelectPalette(g_pPalette, FALSE) : nullptr;
+    if (g_pPalette) mem.RealizePalette();
     if (r.texture && r.textureSize.cx > 0 && r.textureSize.cy > 0) {
         CBitmap* old = mem.SelectObject(r.texture);
         for (int y = 0; y < h; y += r.textureSize.cy)
@@ -770,6 +791,8 @@ void SFilmstripWnd::Paint(CDC& dc) {
                 dc.BitBlt(x, y, r.textureSize.cx, r.textureSize.cy, &mem, 0, 0, SRCCOPY);
         mem.SelectObject(old);
     }
+    if (oldMemPalette) mem.SelectPalette(oldMemPalette, FALSE);
+    if (oldPalette) dc.SelectPalette(oldPalette, FALSE);
     const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0), grey = RGB(128, 128, 128);
     Fill(&dc, 0, 0, w, 1, white);
     Fill(&dc, 0, 0, 1, h, white);
