@@ -14,8 +14,8 @@
 constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3, WM_NCRBUTTONUP = 0x00A5, WM_NCRBUTTONDBLCLK = 0x00A6,
                WM_MOVING = 0x0216, WM_ENTERSIZEMOVE = 0x0231, WM_EXITSIZEMOVE = 0x0232;
 constexpr LRESULT HTTOPLEFT = 13, HTTOPRIGHT = 14, HTBOTTOMLEFT = 16, HTBOTTOMRIGHT = 17, HTBORDER = 18;
-// The low four bits name how: HTCAPTION for a move with the mouse, a WMSZ_ edge for a size.
-constexpr WPARAM SC_SIZE = 0xF000, SC_MOVE = 0xF010;
+// With SC_MOVE and SC_SIZE the low four bits name how: HTCAPTION for a move with the mouse, a WMSZ_ edge
+// for a size.
 
 // The window the mouse moves or sizes now, or null.
 HWND VLSizingOrMovingWindow();
