@@ -1,9 +1,11 @@
 // pictavia_filmstrip: the album's film strip on a display over a small book, made as the main view makes it
 // in film-strip mode (its settings for tile size and indicators, the view as owner link, the album's frame
 // hidden behind it), for a person to try or a script to drive.
-//   pictavia_filmstrip [h|v]
+//   pictavia_filmstrip [h|v] [palette]
 // The strip's place, orientation and tile count come from the profile; h or v sets the orientation first.
-// Once the strip shows, "strip <x> <y> <cx> <cy>" and "shown" are printed. SIGTERM ends the run: the last
+// With "palette" the display counts as a 256-colour one, so the program makes its palette as at its start and
+// the strip draws its texture through it.
+// Once the strip shows, "strip <x> <y> <cx> <cy>", "texture <bitmap id>" and "shown" are printed. SIGTERM ends the run: the last
 // place is printed the same way and the settings go back to the profile, as at the program's end.
 
 #include "app/SOrrApp.h"
@@ -17,6 +19,7 @@
 #include "model/SSettings.h"
 
 #include "gdi/CDC.h"
+#include "gdi/GdiTestHooks.h"
 #include "modules/Modules.h"
 #include "resources/Resources.h"
 #include "ui/CFrameWnd.h"
@@ -66,7 +69,15 @@ int main(int argc, char** argv) {
     if (!AfxOleInit()) return 6;
     g_settings.Load(&app, FALSE);
     BuildKindLists();
-    if (argc > 1) g_settings.m_nHorizontal = std::string(argv[1]) == "h";
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "h" || a == "v") g_settings.m_nHorizontal = a == "h";
+        if (a == "palette") {
+            VLSetPaletteDisplay(TRUE);
+            app.MakePalette();
+            if (!g_pPalette) return 7;
+        }
+    }
 
     // A book: the category Travel with six bins of one picture each.
     SOrrDoc doc;
@@ -100,7 +111,7 @@ int main(int argc, char** argv) {
     // The loop looks at the end request at least this often.
     frame->SetTimer(1, 100, nullptr);
     SayPlace(strip, "strip");
-    std::printf("shown\n");
+    std::printf("texture %u\nshown\n", SFilmstripWnd::GetTextureId());
     std::fflush(stdout);
     MSG msg;
     while (!g_end && ::GetMessage(&msg, nullptr, 0, 0) > 0) {

@@ -1,8 +1,11 @@
 """Starts pictavia_filmstrip on the X display of xvfb-run and works the film strip with xdotool's real mouse as
 a person would: dragged by a sprocket band, stretched by one end to more tiles and shrunk by the other, then
 ended and started again, when it must stand where it was left with as many tiles. Both orientations, each in
-a profile of its own. Screenshots are taken with Pillow from the X server, not by the program, and kept.
-Usage: filmstrip_on_a_display.py <pictavia_filmstrip> <folder for the shots>"""
+a profile of its own. Screenshots are taken with Pillow from the X server, not by the program, and kept; the
+texture the X server shows is compared with the committed bitmap read by Pillow: 161 on this true-colour
+display, 160 when the program runs as on a 256-colour display with its palette (the program names the one it
+chose: the two committed textures happen to have the same pixels).
+Usage: filmstrip_on_a_display.py <pictavia_filmstrip> <folder for the shots> <folder of the bitmaps>"""
 import os
 import signal
 import subprocess
@@ -10,9 +13,9 @@ import sys
 import tempfile
 import time
 
-from PIL import ImageGrab
+from PIL import Image, ImageGrab
 
-tool, out = (os.path.abspath(a) for a in sys.argv[1:3])
+tool, out, bitmaps = (os.path.abspath(a) for a in sys.argv[1:4])
 os.makedirs(out, exist_ok=True)
 env = dict(os.environ, QT_QPA_PLATFORM="xcb", TZ="UTC")
 
@@ -48,11 +51,13 @@ class Run:
         self.p = subprocess.Popen([tool, *args], stdout=subprocess.PIPE, text=True, cwd=root,
                                   env=dict(env, NORVANE_ROOT=root, HOME=home,
                                            XDG_DATA_DIRS=os.path.join(root, "none")))
-        self.place = None
+        self.place = self.texture = None
         for line in self.p.stdout:
             words = line.split()
             if words[0] == "strip":
                 self.place = tuple(int(v) for v in words[1:5])
+            elif words[0] == "texture":
+                self.texture = int(words[1])
             elif words[0] == "shown":
                 break
         assert self.place, "the strip did not show"
@@ -86,12 +91,25 @@ def textured(im, box, horizontal):
     return dark > margin.width * margin.height * 3 // 4
 
 
+def texture_is(im, box, horizontal, bitmap):
+    """The margin at the strip's first end, inside the raised frame, is the bitmap tiled from the window's
+    top-left corner, pixel for pixel."""
+    tex = Image.open(os.path.join(bitmaps, bitmap)).convert("RGB")
+    x, y, cx, cy = box
+    area = (3, 20, 7, cy - 20) if horizontal else (20, 3, cx - 20, 7)
+    wrong = [(px, py) for px in range(area[0], area[2]) for py in range(area[1], area[3])
+             if im.getpixel((x + px, y + py)) != tex.getpixel((px % tex.width, py % tex.height))]
+    return not wrong
+
+
 def horizontal():
     root = tempfile.mkdtemp(prefix="pictavia-strip-h-")
     run = Run(root, "h")
     x, y, cx, cy = run.place
     assert run.shown() == run.place, (run.shown(), run.place)
-    assert textured(shot("h-first.png"), run.place, True)
+    first = shot("h-first.png")
+    assert textured(first, run.place, True)
+    assert run.texture == 161 and texture_is(first, run.place, True, "bmp161.bmp"), run.texture
     # By the upper sprocket band, half way along.
     drag(x + cx // 2, y + 4, x + cx // 2 + 200, y + 4 + 150)
     x, y = x + 200, y + 150
@@ -128,7 +146,9 @@ def vertical():
     drag(x + cx // 2, y + cy - 2, x + cx // 2, y + cy - 2 + 130)
     final = run.shown()
     assert final[0:3] == (x, y, cx) and final[3] > cy, final
-    assert textured(shot("v-sized.png"), final, False)
+    sized = shot("v-sized.png")
+    assert textured(sized, final, False)
+    assert texture_is(sized, final, False, "bmp161.bmp")
     assert run.end() == final
     again = Run(root)
     assert again.place == final and again.shown() == final, (again.place, final)
@@ -136,6 +156,19 @@ def vertical():
     again.end()
 
 
+def palette():
+    """On a 256-colour display the texture is bitmap 160, drawn once through the program palette."""
+    for orientation, name in (("h", "h-palette.png"), ("v", "v-palette.png")):
+        root = tempfile.mkdtemp(prefix="pictavia-strip-p-")
+        run = Run(root, orientation, "palette")
+        assert run.shown() == run.place, (run.shown(), run.place)
+        im = shot(name)
+        assert run.texture == 160, run.texture
+        assert texture_is(im, run.place, orientation == "h", "bmp160.bmp"), name
+        run.end()
+
+
 horizontal()
 vertical()
+palette()
 print("the film strip went where the mouse took it and came back there; shots in", out)
