@@ -45,7 +45,6 @@
 
 #include <sys/random.h>
 
-CPalette* g_pPalette = nullptr;
 WORD g_cfSingleObject = 0;
 WORD g_cfMultiObject = 0;
 

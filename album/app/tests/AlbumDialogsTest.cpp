@@ -3,11 +3,12 @@
 // progress of long work.
 
 #include "app/AlbumDialogs.h"
-#include "app/SBitmapCtrl.h"
 #include "app/SCategoryNameDialog.h"
 #include "app/SOrrApp.h"
 #include "app/SOrrView.h"
 #include "app/SProgressDialog.h"
+
+#include "windows/SBitmapCtrl.h"
 
 #include "BookFixtures.h"
 

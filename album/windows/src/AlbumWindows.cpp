@@ -11,6 +11,8 @@
 #include "ui/CWnd.h"
 #include "ui/WinClipboard.h"
 
+CPalette* g_pPalette = nullptr;
+
 BOOL CreateAlbumFont(CFont& font) {
     CDC display;
     if (!display.CreateDC("DISPLAY", nullptr, nullptr, nullptr)) return FALSE;

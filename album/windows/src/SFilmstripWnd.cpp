@@ -3,6 +3,7 @@
 #include "windows/AlbumWindows.h"
 #include "windows/SSharedBitmaps.h"
 #include "windows/STileWnd.h"
+#include "windows/SBitmapCtrl.h"
 
 #include "model/SAppValues.h"
 #include "model/ResMessage.h"
@@ -55,57 +56,6 @@ struct BarButton {
 constexpr BarButton kBar[9] = {{15, 197, 0, false}, {14, 196, 0, false}, {7, 177, 192, true},
                                {8, 178, 0, true},   {9, 179, 194, false}, {10, 181, 0, false},
                                {11, 180, 0, false}, {12, 182, 193, false}, {13, 183, 225, false}};
-
-// An owner-drawn push button with a bitmap on a grey face; disabled it shows its alternate bitmap.
-class SBarBitmapButton : public CButton {
-public:
-    void LoadBitmaps(LPCSTR normal, LPCSTR alternate) {
-        Load(m_normal, normal);
-        if (alternate) Load(m_alternate, alternate);
-    }
-    void DrawItem(LPDRAWITEMSTRUCT lpDIS) override {
-        CDC* dc = CDC::FromHandle(lpDIS->hDC);
-        CRect rc;
-        GetClientRect(&rc);
-        const int w = rc.Width(), h = rc.Height();
-        const bool pressed = (lpDIS->itemState & ODS_SELECTED) != 0;
-        const bool disabled = (lpDIS->itemState & ODS_DISABLED) != 0;
-        CBitmap* shown = disabled && m_alternate.m_hObject ? &m_alternate : &m_normal;
-        Fill(dc, 0, 0, w, h, RGB(0xC0, 0xC0, 0xC0));
-        BITMAP bm{};
-        if (shown->m_hObject && shown->GetBitmap(&bm)) {
-            CDC mem;
-            if (mem.CreateCompatibleDC(dc)) {
-                CBitmap* old = mem.SelectObject(shown);
-                const int d = pressed ? 1 : 0;
-                dc->BitBlt((w - bm.bmWidth) / 2 + d, (h - bm.bmHeight) / 2 + d, bm.bmWidth, bm.bmHeight, &mem, 0, 0,
-                           SRCCOPY);
-                mem.SelectObject(old);
-            }
-        }
-        const COLORREF light = pressed ? RGB(0x80, 0x80, 0x80) : RGB(0xFF, 0xFF, 0xFF);
-        const COLORREF dark = pressed ? RGB(0xFF, 0xFF, 0xFF) : RGB(0x80, 0x80, 0x80);
-        Fill(dc, 0, 0, w, 1, light);
-        Fill(dc, 0, 0, 1, h, light);
-        Fill(dc, 0, h - 1, w, h, dark);
-        Fill(dc, w - 1, 0, w, h, dark);
-    }
-
-private:
-    static void Load(CBitmap& bitmap, LPCSTR name) {
-        HBITMAP h = LoadBitmap(nullptr, name);
-        if (!h) AfxThrowResourceException();
-        bitmap.DeleteObject();
-        bitmap.Attach(h);
-    }
-    static void Fill(CDC* dc, int l, int t, int r, int b, COLORREF colour) {
-        const COLORREF old = dc->SetBkColor(colour);
-        const CRect rect(l, t, r, b);
-        dc->ExtTextOut(0, 0, ETO_OPAQUE, &rect, "", 0, nullptr);
-        dc->SetBkColor(old);
-    }
-    CBitmap m_normal, m_alternate;
-};
 
 // What every film strip of the run shares.
 struct ProgramResources {
@@ -246,7 +196,10 @@ void SFilmstripWnd::CreateProgramResources() {
             CDC mem;
             mem.CreateCompatibleDC(&display);
             CBitmap* old = mem.SelectObject(bitmap.get());
+            CPalette* oldPalette = g_pPalette ? mem.SelectPalette(g_pPalette, FALSE) : nullptr;
+            if (g_pPalette) mem.RealizePalette();
             dib.Draw(&mem, 0, 0, w, h, 0, 0, w, h, SRCCOPY);
+            if (oldPalette) mem.SelectPalette(oldPalette, FALSE);
             mem.SelectObject(old);
             r.renderedTexture = std::move(bitmap);
             r.texture = r.renderedTexture.get();
@@ -379,7 +332,7 @@ void SFilmstripWnd::CreateBar() {
                 AfxThrowMemoryException();
             button->LoadBitmaps(b.normal, 0, b.disabled);
         } else {
-            auto* button = new SBarBitmapButton;
+            auto* button = new SBitmapCtrl;
             m_pBar[i] = button;
             if (!button->Create(nullptr, s, CRect(0, 0, 1, 1), this, b.command)) AfxThrowMemoryException();
             button->LoadBitmaps(MAKEINTRESOURCE(b.normal), b.disabled ? MAKEINTRESOURCE(b.disabled) : nullptr);
@@ -682,7 +635,17 @@ void SFilmstripWnd::SetTileSize(int cx, int cy, int showIndicators) {
 }
 
 void SFilmstripWnd::OnPaletteChanged() {
-    if (!m_strip.m_hWnd) return;
+    if (!m_strip.m_hWnd || !g_pPalette) return;
+    if (HDC hdc = ::GetDC(m_hWnd)) {
+        CDC* dc = CDC::FromHandle(hdc);
+        CPalette* old = dc->SelectPalette(g_pPalette, FALSE);
+        dc->RealizePalette();
+        if (old) {
+            dc->SelectPalette(old, TRUE);
+            dc->RealizePalette();
+        }
+        ::ReleaseDC(m_hWnd, hdc);
+    }
     Invalidate(FALSE);
     m_strip.OnPaletteChanged();
 }
@@ -1086,8 +1049,15 @@ void SFilmstripWnd::Paint(CDC& dc) {
     GetClientRect(&rc);
     const int w = rc.Width(), h = rc.Height();
     ProgramResources& r = Program();
+    CPalette* oldPalette = g_pPalette ? dc.SelectPalette(g_pPalette, FALSE) : nullptr;
+    if (g_pPalette) dc.RealizePalette();
     CDC mem;
-    if (!mem.CreateCompatibleDC(&dc)) return;
+    if (!mem.CreateCompatibleDC(&dc)) {
+        if (oldPalette) dc.SelectPalette(oldPalette, FALSE);
+        return;
+    }
+    CPalette* oldMemPalette = g_pPalette ? mem.SelectPalette(g_pPalette, FALSE) : nullptr;
+    if (g_pPalette) mem.RealizePalette();
     if (r.texture && r.textureSize.cx > 0 && r.textureSize.cy > 0) {
         CBitmap* old = mem.SelectObject(r.texture);
         for (int y = 0; y < h; y += r.textureSize.cy)
@@ -1095,6 +1065,8 @@ void SFilmstripWnd::Paint(CDC& dc) {
                 dc.BitBlt(x, y, r.textureSize.cx, r.textureSize.cy, &mem, 0, 0, SRCCOPY);
         mem.SelectObject(old);
     }
+    if (oldMemPalette) mem.SelectPalette(oldMemPalette, FALSE);
+    if (oldPalette) dc.SelectPalette(oldPalette, FALSE);
     const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0), grey = RGB(128, 128, 128);
     Fill(&dc, 0, 0, w, 1, white);
     Fill(&dc, 0, 0, 1, h, white);

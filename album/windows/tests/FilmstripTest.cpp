@@ -464,6 +464,45 @@ TEST_F(FilmstripTest, PositionsOffTheScreenComeBack) {
     VLSetScreenSize(1024, 768);
 }
 
+TEST_F(FilmstripTest, TheStripFollowsTheDisplaySettings) {
+    g_settings.m_nHFilmStripTiles = 4;
+    SFilmstripWnd& f = Make();
+    f.OpenContainer(m_many);
+    f.MoveWindow(900, 700, 472, 130);
+    struct Case {
+        int cx, cy, bits;
+        CRect window; // where the strip is afterwards
+    };
+    const Case cases[] = {
+        {800, 600, 8, {800 - 472, 600 - 130, 800, 600}}, // moved back onto the smaller screen
+        {400, 300, 4, {12, 170, 400, 300}},              // four tiles no longer fit: three
+        {1024, 768, 24, {12, 170, 400, 300}},            // a larger screen leaves it as it is
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bits);
+        VLChangeDisplayForTest(c.cx, c.cy, c.bits);
+        EXPECT_EQ(WindowRect(f), c.window);
+        EXPECT_EQ(g_settings.m_nHFilmStripX, c.window.left);
+        EXPECT_EQ(g_settings.m_nHFilmStripTiles, f.GetStrip().TilesPerPage());
+    }
+    EXPECT_EQ(f.GetStrip().TilesPerPage(), 3);
+}
+
+TEST_F(FilmstripTest, APartThatCannotBeMadeLeavesNoWindow) {
+    // Made once, so the class, texture and holes exist; then the bar's bitmaps cannot be found.
+    Make();
+    m_strip.reset();
+    const int windows = VLWindowCount();
+    AfxSetResourceHandle(AfxGetInstanceHandle());
+    SFilmstripWnd f;
+    EXPECT_FALSE(f.CreateStrip(WS_VISIBLE, CRect(), m_main.get(), m_link.get(), 64, 64, TRUE));
+    AfxSetResourceHandle(m_kesres);
+    EXPECT_EQ(f.m_hWnd, nullptr);
+    EXPECT_EQ(VLWindowCount(), windows);
+    for (int i = 1; i <= 9; ++i)
+        EXPECT_EQ(f.GetBarButton(i), nullptr) << i;
+}
+
 TEST_F(FilmstripTest, TinyTilesFromTheSettingsDoNotCrash) {
     for (BOOL horizontal : {TRUE, FALSE})
         for (BOOL indicators : {TRUE, FALSE}) {

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <cmath>
 #include <vector>
 
 #include "MenuInternal.h"
@@ -14,6 +15,7 @@
 #include "gdi/Surface.h"
 #include "gdi/SystemMetrics.h"
 #include "ui/ListControls.h"
+#include "ui/SizeMove.h"
 
 namespace {
 
@@ -267,6 +269,10 @@ void VLWidget::Mouse(QMouseEvent* e, UINT msg) {
     }
     POINT screen = pt;
     ClientToScreen(m_hwnd, &screen);
+    // While the layer moves the window, the display's own cursor point is the one to follow: a point
+    // relative to the window may still be relative to where it was.
+    if (VLSizingOrMovingWindow())
+        screen = POINT{LONG(std::lround(e->globalPosition().x())), LONG(std::lround(e->globalPosition().y()))};
     VLNoteCursor(screen.x, screen.y);
     Qt::MouseButtons bs = e->buttons();
     WPARAM mk = (bs & Qt::LeftButton ? MK_LBUTTON : 0) | (bs & Qt::RightButton ? MK_RBUTTON : 0) |
@@ -294,6 +300,7 @@ void VLWidget::Mouse(QMouseEvent* e, UINT msg) {
     }
     MSG m{target, msg, mk, MAKELPARAM(WORD(pt.x), WORD(pt.y)), GetTickCount(), POINT{}};
     GetCursorPos(&m.pt);
+    if (!GetCapture()) m = VLNonClientForm(m, m.pt);
     VLQueueInput(m);
 }
 

@@ -25,6 +25,7 @@
 #include "ui/Foreground.h"
 #include "ui/ListControls.h"
 #include "ui/Placement.h"
+#include "ui/SizeMove.h"
 #include "ui/SystemMenu.h"
 #include "ui/TopLevelWindows.h"
 #include "ui/UiTestHooks.h"
@@ -73,6 +74,14 @@ struct State {
     bool started = false;
     MSG current{};
     VLCreateHook createHook = nullptr;
+    // The window the mouse moves or sizes: how (0 = move, else the WMSZ_ edge), the cursor and the window's
+    // screen rectangle when it began, and the last cursor point followed.
+    struct SizeMove {
+        HWND hwnd = nullptr;
+        UINT edge = 0;
+        POINT from{}, last{};
+        RECT start{};
+    } sizeMove;
 };
 
 State& S() {
@@ -245,10 +254,120 @@ void Fill(LPMSG m, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     *m = MSG{h, msg, wp, lp, VLGetClock().TickCount(), S().cursor};
 }
 
+// Messages of the non-client mouse that other code names elsewhere.
+constexpr UINT kNcLButtonDown = 0x00A1, kNcLButtonUp = 0x00A2;
+
+bool IsMouseOrKey(UINT msg) {
+    return (msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONUP) || (msg >= WM_NCMOUSEMOVE && msg <= 0x00A9) ||
+           (msg >= WM_KEYDOWN && msg <= WM_SYSCHAR);
+}
+
+void EndSizeMove() {
+    State& s = S();
+    HWND h = s.sizeMove.hwnd;
+    s.sizeMove = State::SizeMove{};
+    if (!IsWindow(h)) return;
+    if (s.capture == h) ReleaseCapture();
+    SendMessage(h, WM_EXITSIZEMOVE, 0, 0);
+}
+
+// Places the window for the cursor at pt: the start rectangle moved, or its dragged edges moved, as the
+// window's WM_MOVING or WM_SIZING leaves it.
+void SizeMoveTo(POINT pt) {
+    State::SizeMove& sm = S().sizeMove;
+    if (pt.x == sm.last.x && pt.y == sm.last.y) return;
+    sm.last = pt;
+    const HWND h = sm.hwnd;
+    const int dx = pt.x - sm.from.x, dy = pt.y - sm.from.y;
+    RECT rc = sm.start;
+    if (sm.edge == 0) {
+        OffsetRect(&rc, dx, dy);
+        SendMessage(h, WM_MOVING, 0, LPARAM(reinterpret_cast<intptr_t>(&rc)));
+    } else {
+        const UINT e = sm.edge;
+        // The dragged edge stops one pixel short of the opposite one.
+        if (e == WMSZ_LEFT || e == WMSZ_TOPLEFT || e == WMSZ_BOTTOMLEFT)
+            rc.left = std::min<LONG>(rc.left + dx, rc.right - 1);
+        if (e == WMSZ_RIGHT || e == WMSZ_TOPRIGHT || e == WMSZ_BOTTOMRIGHT)
+            rc.right = std::max<LONG>(rc.right + dx, rc.left + 1);
+        if (e == WMSZ_TOP || e == WMSZ_TOPLEFT || e == WMSZ_TOPRIGHT)
+            rc.top = std::min<LONG>(rc.top + dy, rc.bottom - 1);
+        if (e == WMSZ_BOTTOM || e == WMSZ_BOTTOMLEFT || e == WMSZ_BOTTOMRIGHT)
+            rc.bottom = std::max<LONG>(rc.bottom + dy, rc.top + 1);
+        SendMessage(h, WM_SIZING, WPARAM(e), LPARAM(reinterpret_cast<intptr_t>(&rc)));
+    }
+    VLWindow* w = VLFindWindow(h, false);
+    if (!w || S().sizeMove.hwnd != h) return;
+    POINT at{rc.left, rc.top};
+    if (w->parent) ScreenToClient(w->parent, &at);
+    SetWindowPos(h, nullptr, at.x, at.y, rc.right - rc.left, rc.bottom - rc.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | (sm.edge == 0 ? SWP_NOSIZE : 0));
+}
+
+// While the mouse moves or sizes a window, the queued mouse and keys are the loop's own: moves place the
+// window, the button's release ends it, Esc puts the window back. Nothing else sees them.
+void FollowSizeMove() {
+    State& s = S();
+    while (s.sizeMove.hwnd) {
+        if (!IsWindow(s.sizeMove.hwnd) || s.capture != s.sizeMove.hwnd) {
+            EndSizeMove();
+            return;
+        }
+        auto it = std::find_if(s.input.begin(), s.input.end(),
+                               [](const MSG& m) { return IsMouseOrKey(m.message); });
+        if (it == s.input.end()) return;
+        const MSG m = *it;
+        s.input.erase(it);
+        switch (m.message) {
+        case WM_MOUSEMOVE:
+        case WM_NCMOUSEMOVE:
+            SizeMoveTo(m.pt);
+            break;
+        case WM_LBUTTONUP:
+        case kNcLButtonUp:
+            SizeMoveTo(m.pt);
+            if (s.sizeMove.hwnd) EndSizeMove();
+            break;
+        case WM_KEYDOWN:
+            if (m.wParam == VK_ESCAPE) {
+                const State::SizeMove sm = s.sizeMove;
+                if (VLWindow* w = VLFindWindow(sm.hwnd, false)) {
+                    POINT at{sm.start.left, sm.start.top};
+                    if (w->parent) ScreenToClient(w->parent, &at);
+                    SetWindowPos(sm.hwnd, nullptr, at.x, at.y, sm.start.right - sm.start.left,
+                                 sm.start.bottom - sm.start.top, SWP_NOZORDER | SWP_NOACTIVATE);
+                }
+                if (s.sizeMove.hwnd) EndSizeMove();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// Begins following the mouse for WM_SYSCOMMAND SC_MOVE or SC_SIZE given with the mouse.
+void BeginSizeMove(HWND h, WPARAM cmd, LPARAM lp) {
+    State& s = S();
+    const UINT how = UINT(cmd & 0xF);
+    if (s.sizeMove.hwnd || how == 0) return;
+    const bool move = (cmd & 0xFFF0) == SC_MOVE;
+    if (!move && how > WMSZ_BOTTOMRIGHT) return;
+    State::SizeMove sm;
+    sm.hwnd = h;
+    sm.edge = move ? 0 : how;
+    sm.from = sm.last = lp ? POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)} : s.cursor;
+    GetWindowRect(h, &sm.start);
+    s.sizeMove = sm;
+    SetCapture(h);
+    SendMessage(h, WM_ENTERSIZEMOVE, 0, 0);
+}
+
 // The next message by Win32's priority: posted, input, quit, paint, timer.
 bool Next(LPMSG m, HWND h, UINT lo, UINT hi, UINT remove, bool timers) {
     State& s = S();
     if (Take(s.posted, m, h, lo, hi, remove)) return true;
+    FollowSizeMove();
     // Keys go to the window that has the focus when they are taken, and the key state follows the
     // messages taken, so GetKeyState tells what was held when the key came.
     for (MSG& k : s.input)
@@ -366,6 +485,48 @@ void VLSyncChildWidgets(HWND parent) {
 
 void VLSetCreateHook(VLCreateHook hook) {
     S().createHook = hook;
+}
+
+MSG VLNonClientForm(const MSG& msg, POINT screen) {
+    UINT nc = 0;
+    switch (msg.message) {
+    case WM_MOUSEMOVE:
+        nc = WM_NCMOUSEMOVE;
+        break;
+    case WM_LBUTTONDOWN:
+        nc = kNcLButtonDown;
+        break;
+    case WM_LBUTTONUP:
+        nc = kNcLButtonUp;
+        break;
+    case WM_LBUTTONDBLCLK:
+        nc = WM_NCLBUTTONDBLCLK;
+        break;
+    case WM_RBUTTONDOWN:
+        nc = WM_NCRBUTTONDOWN;
+        break;
+    case WM_RBUTTONUP:
+        nc = WM_NCRBUTTONUP;
+        break;
+    case WM_RBUTTONDBLCLK:
+        nc = WM_NCRBUTTONDBLCLK;
+        break;
+    default:
+        return msg;
+    }
+    if (!IsWindow(msg.hwnd)) return msg;
+    const LPARAM at = MAKELPARAM(WORD(screen.x), WORD(screen.y));
+    const LRESULT hit = SendMessage(msg.hwnd, WM_NCHITTEST, 0, at);
+    if (hit != HTCAPTION && (hit < HTLEFT || hit > HTBOTTOMRIGHT)) return msg;
+    MSG m = msg;
+    m.message = nc;
+    m.wParam = WPARAM(hit);
+    m.lParam = at;
+    return m;
+}
+
+HWND VLSizingOrMovingWindow() {
+    return S().sizeMove.hwnd;
 }
 
 void VLQueueInput(const MSG& msg) {
@@ -577,9 +738,31 @@ LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
         case SC_KEYMENU:
             if (lp == ' ') VLShowSystemMenu(hWnd);
             break;
+        case SC_MOVE:
+        case SC_SIZE:
+            BeginSizeMove(hWnd, wp, lp);
+            break;
         default:
             break;
         }
+        return 0;
+    case WM_NCHITTEST: {
+        // The layer keeps a window's frame, bars and menu bar to itself: they are all "border" here.
+        RECT rc;
+        GetWindowRect(hWnd, &rc);
+        const POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        if (!PtInRect(&rc, p)) return HTNOWHERE;
+        RECT client;
+        GetClientRect(hWnd, &client);
+        POINT c = p;
+        ScreenToClient(hWnd, &c);
+        return PtInRect(&client, c) ? HTCLIENT : HTBORDER;
+    }
+    case kNcLButtonDown:
+        if (wp == WPARAM(HTCAPTION))
+            SendMessage(hWnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lp);
+        else if (wp >= WPARAM(HTLEFT) && wp <= WPARAM(HTBOTTOMRIGHT))
+            SendMessage(hWnd, WM_SYSCOMMAND, SC_SIZE | (wp - HTLEFT + WMSZ_LEFT), lp);
         return 0;
     case WM_MOUSEWHEEL: {
         // A window with a vertical bar scrolls three lines a notch; others leave the wheel to their parent.
@@ -1488,6 +1671,7 @@ void VLResetWindowsForTests() {
     s.failTimers = 0;
     s.quit = false;
     s.focus = s.capture = nullptr;
+    s.sizeMove = State::SizeMove{};
     s.cursor = POINT{};
     std::fill(std::begin(s.keys), std::end(s.keys), BYTE(0));
     s.beeps.clear();

@@ -56,6 +56,9 @@ bool VLWindowBarMouse(HWND hWnd, UINT msg, POINT ptWindow);
 void VLPaintWindowBars(const VLWindow& w, HDC dc, POINT origin);
 // Places the children's widgets again after the parent's non-client area changed (a menu bar came or went).
 void VLSyncChildWidgets(HWND parent);
+// A mouse message without capture in the form the window's WM_NCHITTEST asks for at the screen point: its
+// non-client twin (hit code, screen point) for the caption and the edges, else unchanged.
+MSG VLNonClientForm(const MSG& msg, POINT screen);
 // Queues an input message (from Qt events).
 void VLQueueInput(const MSG& msg);
 // A visible top-most pop-up was made; a press in another top-level window queues its WM_ACTIVATE

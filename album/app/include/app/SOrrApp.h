@@ -80,7 +80,8 @@ public:
 // without one pair of surrounding quotes, made absolute against the start folder and given as a DOS path.
 std::string AlbumPathFromArguments(const std::vector<std::string>& args);
 
-// The program palette, null unless the display needs one.
+// The program palette, null unless the display needs one. It is defined with the album windows, which draw
+// through it.
 extern CPalette* g_pPalette;
 // The album's clipboard formats, 0 until registered.
 extern WORD g_cfSingleObject;

@@ -6,11 +6,12 @@
 // <cy>"), then "shown"; at the end the result ("end <code>") and what the dialog changed.
 
 #include "app/AlbumDialogs.h"
-#include "app/SBitmapCtrl.h"
 #include "app/SCategoryNameDialog.h"
 #include "app/SOrrApp.h"
 #include "app/SOrrView.h"
 #include "app/SProgressDialog.h"
+
+#include "windows/SBitmapCtrl.h"
 
 #include "model/FileKinds.h"
 #include "model/MissingFileDialogs.h"

@@ -7,6 +7,7 @@
 
 class CCmdTarget;
 class CFont;
+class CPalette;
 class COleDataObject;
 class CWnd;
 class SOwnerLink;
@@ -14,6 +15,10 @@ class SOwnerLink;
 constexpr COLORREF kAlbumFaceColor = 0xC0C0C0;      // faces and pages
 constexpr COLORREF kAlbumShadowColor = 0x808080;    // selection and shadow
 constexpr COLORREF kAlbumHighlightColor = 0xE0E0E0; // inner highlight
+
+// The program palette: made by the application at start on a display that needs one, else null. The album
+// windows select and realise it before they draw pictures.
+extern CPalette* g_pPalette;
 
 // "MS Sans Serif" at 8 points, as the screen measures it.
 BOOL CreateAlbumFont(CFont& font);

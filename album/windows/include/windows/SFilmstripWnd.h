@@ -95,6 +95,8 @@ public:
     // The texture the strip was given, chosen once for the program by the display's colours.
     static UINT GetTextureId();
     static void ForgetProgramResourcesForTest();
+    // The strip's face on a DC, as WM_PAINT draws it.
+    void Paint(CDC& dc);
 
 protected:
     void CreateProgramResources();
@@ -117,7 +119,6 @@ protected:
     int& SavedTiles();
 
     void OnPaint();
-    void Paint(CDC& dc);
     void OnSize(UINT nType, int cx, int cy);
     void OnMove(int x, int y);
     void OnDestroy();

@@ -95,3 +95,7 @@ HWND VLMenuWindowForTest(HMENU hMenu);
 BOOL VLPickFileForTest(HWND hDlg, const char* name, BOOL open);
 // The window as the screen shows it now (frame and caption included), as PNG; FALSE without a screen.
 BOOL VLGrabWindowFromScreen(HWND hWnd, const char* nativePath);
+// The display changes as a person's display settings change it: the screen size and colour depth (8 the
+// palette display, 4 sixteen colours, anything else true colour) take the new values, then every top-level
+// window gets WM_DISPLAYCHANGE (wParam the depth, lParam the width and height).
+void VLChangeDisplayForTest(int cx, int cy, int bitsPerPixel);

@@ -1,4 +1,4 @@
-#include "app/SBitmapCtrl.h"
+#include "windows/SBitmapCtrl.h"
 
 #include "base/Exceptions.h"
 #include "gdi/CDC.h"
