@@ -290,11 +290,10 @@ BOOL CCalFileDoc::OnSaveDocument(LPCSTR lpszPathName) {
         if (FAILED(hr))
             hr = m_lpRootStorage->CreateStream(kSettings, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_WRITE, 0,
                                                0, &stream);
-        if (SUCCEEDED(hr)) {
+        // Committed with the rest below: a commit of its own would put a file on the disk that holds the
+        // new settings without the new contents, or, over another file, without any contents at all.
+        if (SUCCEEDED(hr))
             ThroughArchive(stream, CArchive::store, this, [&](CArchive& ar) { SerializeWindowState(ar); });
-            hr = m_lpRootStorage->Commit(STGC_ONLYIFCURRENT);
-            if (FAILED(hr)) AfxThrowOleException(hr);
-        }
 
         stream = nullptr;
         hr = m_lpRootStorage->CreateStream(kContents, STGM_CREATE | kStreamReadWrite, 0, 0, &stream);

@@ -776,7 +776,9 @@ int ForwardInWalk(CEventList& list, WORD& cursor) {
     }
     ++c.listOccurrence;
     if (c.listOccurrence % kBlock == 0) Checkpoint(cursor);
-    // A checkpoint's copy has no streams yet; it learns its own on its next step.
+    // A checkpoint's copy has no streams yet (a new one not even an entry); it learns its own on its next
+    // step.
+    if (cursor >= StreamTable().size()) return 1;
     CursorStreams& now = StreamTable()[cursor];
     if (now.list == &list && now.generation == g_generation) {
         now.before = from;

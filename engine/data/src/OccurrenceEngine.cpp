@@ -41,6 +41,11 @@ bool FromEndDate(const VLEventRule& r, const Ymd& target, Ymd& t) {
 DWORD HebrewStep(DWORD a, const VLEvent* e, bool forward) {
     if (a < e->firstDay) return 0;
     const VLEventRule& r = e->rule;
+    // Anniversaries count from a day of the calendar. A damaged rule's start may be none (the null date
+    // lies in the year 65535), and a day past the year 65535 reads as a date of the year 0, which no
+    // year test of the walk can see as past the end: the walk would start over from it for ever.
+    if (!Exists(FromDate(r.startDate))) return 0;
+    static const DWORD lastDay = Num(Ymd{3000, 12, 31});
     const DWORD s = r.startDate.JulianDate();
     const int kind = VLDate::HebrewAnniversaryType(s, e->strategy == kHebrewBirthday);
     // An interval under a year would give the start again and never end a walk: at least one year.
@@ -51,7 +56,7 @@ DWORD HebrewStep(DWORD a, const VLEvent* e, bool forward) {
         DWORD n = VLDate::HebrewAnniversary(s, years, kind);
         while (n <= a && years < 3000)
             n = VLDate::HebrewAnniversary(s, ++years, kind);
-        return n > a ? n : 0;
+        return n > a && n <= lastDay ? n : 0;
     }
     int years = elapsed - yearsStep;
     if (years < 0) return 0;

@@ -281,4 +281,29 @@ TEST_F(OccurrenceCursors, ThreeThousandSinglesAnsweredFromTheEndCursorAndMetOnce
     EXPECT_EQ(freeCursors(), freeCursorsBefore + int(marks.size()));
 }
 
+// A forward walk that passes a block no cursor marks yet leaves a new cursor there and walks on from it
+// (a cursor the walk's tables have not met before).
+TEST_F(OccurrenceCursors, AForwardWalkIntoAnUnmarkedBlockLeavesACursorThereAndWalksOn) {
+    const WORD l = NewList();
+    const DWORD first = Day("20000101");
+    VLEventRule r = Daily("20000101", Ymd(first + 4999).c_str());
+    ASSERT_GT(L(l).AddEvent(r, "daily", 1), 0);
+    CEventList& list = L(l);
+    ASSERT_EQ(list.GetOccurrenceCount(), 5000);
+    const WORD base = BaseCursor(list);
+    ASSERT_EQ(At(At(base).next).blockMark, 4096);
+    WORD c = base;
+    int steps = 1;
+    while (StepForward(list, c)) {
+        ++steps;
+        ASSERT_EQ(At(c).date, first + DWORD(steps - 1));
+        ASSERT_EQ(At(c).listOccurrence, steps);
+    }
+    EXPECT_EQ(steps, 5000);
+    std::set<WORD> marks;
+    for (WORD i = base; i; i = At(i).next)
+        EXPECT_TRUE(marks.insert(At(i).blockMark).second) << At(i).blockMark;
+    EXPECT_EQ(marks, (std::set<WORD>{0, 2048, 4096}));
+}
+
 } // namespace

@@ -142,6 +142,12 @@ TEST_F(CFileTest, CausesOfRealFailures) {
 TEST_F(CFileTest, TooManyOpenFiles) {
     WriteNativeFile(N("file.txt"), "1");
     ChildProcess child([] {
+        // UBSan checks a thrown file exception's type through a pipe of its own the first time it meets
+        // it, which it cannot open once every descriptor is taken: it meets it here first.
+        try {
+            CFile missing("C:\\missing.txt", CFile::modeRead);
+        } catch (const CFileException&) {
+        }
         rlimit lim{16, 16};
         if (::setrlimit(RLIMIT_NOFILE, &lim) != 0) return false;
         std::vector<std::unique_ptr<CFile>> files;

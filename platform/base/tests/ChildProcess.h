@@ -18,6 +18,10 @@ public:
             }
             ::_exit(0);
         }
+        // Our copies of the child's ends closed, a child that dies before answering reads as a failure
+        // instead of leaving the test waiting for ever.
+        CloseEnd(m_ready[1]);
+        CloseEnd(m_go[0]);
         char r = 0;
         m_ok = m_pid > 0 && ::read(m_ready[0], &r, 1) == 1 && r == 'Y';
     }
@@ -31,11 +35,15 @@ public:
         int status = 0;
         ::waitpid(m_pid, &status, 0);
         m_pid = -1;
-        for (int fd : {m_ready[0], m_ready[1], m_go[0], m_go[1]})
-            ::close(fd);
+        for (int* fd : {&m_ready[0], &m_ready[1], &m_go[0], &m_go[1]})
+            CloseEnd(*fd);
     }
 
 private:
+    static void CloseEnd(int& fd) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
     pid_t m_pid = -1;
     bool m_ok = false;
     int m_ready[2] = {-1, -1};
