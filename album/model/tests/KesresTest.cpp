@@ -1,11 +1,12 @@
 // The album's resource library: its strings, the two save-first questions and the message boxes as a
-// person sees them.
+// person sees them, each text in full.
 
 #include "AlbumTestEnv.h"
 
 #include "model/AddPrompts.h"
 #include "model/ResMessage.h"
 
+#include "gdi/Gdi.h"
 #include "ui/Controls.h"
 
 #include <filesystem>
@@ -16,7 +17,25 @@ struct Seen {
     int press = 0;
     std::string png, look;
     std::vector<std::string> buttons;
+    std::vector<std::string> cut; // texts that need more lines than their static shows
 };
+
+// Measured in the static's own DC, with the font it draws with, at its width.
+void NoteCutTexts(HWND hDlg, Seen* seen) {
+    for (HWND c = GetWindow(hDlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char cls[16] = {}, text[256] = {};
+        GetClassName(c, cls, sizeof cls);
+        if (std::string(cls) != "Static") continue;
+        GetWindowText(c, text, sizeof text);
+        RECT shown{}, need{};
+        GetClientRect(c, &shown);
+        need.right = shown.right;
+        HDC dc = GetDC(c);
+        DrawText(dc, text, -1, &need, DT_CALCRECT | DT_WORDBREAK);
+        ReleaseDC(c, dc);
+        if (need.bottom > shown.bottom) seen->cut.push_back(text);
+    }
+}
 
 void AnswerDialog(HWND hDlg, void* context) {
     auto* seen = static_cast<Seen*>(context);
@@ -26,6 +45,7 @@ void AnswerDialog(HWND hDlg, void* context) {
             GetWindowText(b, text, sizeof text);
             seen->buttons.push_back(std::to_string(id) + ":" + text);
         }
+    NoteCutTexts(hDlg, seen);
     if (!seen->png.empty()) VLSaveWindowAsPng(hDlg, seen->png.c_str());
     SendMessage(GetDlgItem(hDlg, seen->press), BM_CLICK, 0, 0);
 }
@@ -76,6 +96,7 @@ TEST_F(AlbumTestEnv, SaveFirstQuestionsAnswerByButton) {
         EXPECT_EQ(result, c.result) << c.id << " " << c.press;
         EXPECT_EQ(seen.buttons, (std::vector<std::string>{"2:Cancel", "1033:Save &As...", "1034:&Save"}))
             << c.id;
+        EXPECT_EQ(seen.cut, std::vector<std::string>{}) << c.id;
         if (!seen.png.empty()) {
             const std::string bytes = ReadNativeFile(seen.png);
             EXPECT_EQ(bytes.substr(1, 3), "PNG");
@@ -106,6 +127,7 @@ TEST_F(AlbumTestEnv, MessageBoxesAsShown) {
                                   : ResMessageBoxFormat(UINT(1007), SResString("C:\\PICTURES\\SUNSET.BMP"));
         EXPECT_EQ(result, c.press) << c.name;
         EXPECT_EQ(seen.buttons, c.buttons) << c.name;
+        EXPECT_EQ(seen.cut, std::vector<std::string>{}) << c.name;
         KeepForLooking(seen.png, std::string("kesres-box-") + c.name + ".png");
     }
 }

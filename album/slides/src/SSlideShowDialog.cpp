@@ -8,6 +8,7 @@
 #include "base/Handle.h"
 #include "gdi/CDC.h"
 #include "gdi/SystemMetrics.h"
+#include "ui/Dialogs.h"
 
 #include <algorithm>
 
@@ -169,6 +170,17 @@ void SSlideShowDialog::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
         return;
     }
     DefWindowProc(WM_CHAR, nChar, MAKELPARAM(nRepCnt, nFlags));
+}
+
+LRESULT SSlideShowDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    // Enter's own handling restarts the slide's time; turned into IDOK by the dialog manager it would not.
+    if (message == WM_GETDLGCODE) {
+        const auto* m = reinterpret_cast<const MSG*>(lParam);
+        if (m && ((m->message == WM_KEYDOWN && m->wParam == VK_RETURN) ||
+                  (m->message == WM_CHAR && m->wParam == 13)))
+            return DLGC_WANTMESSAGE;
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
 }
 
 BOOL SSlideShowDialog::OnEraseBkgnd(CDC* pDC) {

@@ -7,7 +7,9 @@
 
 #include "base/Handle.h"
 #include "gdi/SystemMetrics.h"
+#include "ui/Dialogs.h"
 #include "ui/UiTestHooks.h"
+#include "ui/WinUser.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +128,17 @@ protected:
     void Type(int vk, const char* text) {
         VLPressKeyForTest(show->m_hWnd, vk, 0, text);
         PumpTimers(0);
+    }
+    // A key as the modal loop hands it on: the dialog manager sees it first.
+    void TypeIntoTheLoop(int vk, const char* text) {
+        VLPressKeyForTest(show->m_hWnd, vk, 0, text);
+        MSG m;
+        while (!show->IsClosing() && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (!IsDialogMessage(show->m_hWnd, &m)) {
+                TranslateMessage(&m);
+                DispatchMessage(&m);
+            }
+        }
     }
 
     std::vector<std::string> Texts() const {
@@ -325,6 +338,25 @@ TEST_F(SlideShow, EnterCutsTheSlideShort) {
               IDOK);
     // Enter starts the next slide's full time afresh.
     EXPECT_EQ(ShownAt(), (std::vector<DWORD>{0, 1000, 4000}));
+}
+
+TEST_F(SlideShow, EnterThroughTheDialogManagerAlsoStartsTheFullTime) {
+    SCategory* trips =
+        AddCategory("Trips", {{"Alps", {"A.BMP"}}, {"Coast", {"C.BMP"}}, {"Hills", {"D.BMP"}}});
+    show->m_bWait = FALSE;
+    show->m_nSeconds = 3;
+    EXPECT_EQ(Run({trips},
+                  [&] {
+                      Pump(1000);
+                      TypeIntoTheLoop(VK_RETURN, "\r");
+                      Pump(3000);
+                      TypeIntoTheLoop(VK_ESCAPE, "\x1b");
+                  }),
+              IDCANCEL);
+    // Coast gets its 3 s from the Enter, not what was left of the timer Alps started; Escape still ends
+    // the show.
+    EXPECT_EQ(ShownAt(), (std::vector<DWORD>{0, 1000, 4000}));
+    EXPECT_EQ(g_calls.back().text, "SetSlideMode(0)");
 }
 
 TEST_F(SlideShow, RepeatStartsAgainFromTheFirstCategory) {

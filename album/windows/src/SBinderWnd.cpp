@@ -269,6 +269,9 @@ void SBinderWnd::Layout(BOOL full) {
         m_rightLabel.MoveWindow(wS + wL + gw, buttonsY, labelWidth, L);
         m_rightLabel.SetWindowText(right);
     }
+    // Painted now, as the pages are: a drag held over a page button turns them with no message loop running.
+    for (CStatic* label : {&m_leftLabel, &m_rightLabel})
+        if (label->m_hWnd) label->UpdateWindow();
     if (m_pOpenContainer) m_pOpenContainer->ReleaseDisplayCount(1);
     Invalidate(TRUE);
 }

@@ -8,6 +8,7 @@
 #include "windows/STileWnd.h"
 
 #include "base/Exceptions.h"
+#include "gdi/Gdi.h"
 #include "gdi/SystemMetrics.h"
 #include "ui/COleDataSource.h"
 #include "ui/ControlTestHooks.h"
@@ -17,6 +18,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -304,6 +306,47 @@ TEST_F(BinderTest, DropsGoToThePageOnTheirSideAndNeverLieAboutFailure) {
     VLDragStepForTest(forward.m_hWnd, VLDragStep::leave, &files, POINT{});
     for (int t = 0; t < 8; ++t) PumpTimers(100);
     EXPECT_EQ(m_binder->GetSpread(), 2) << "leaving stops the repeat";
+}
+
+// A window's pixels as they stand, without letting it paint first.
+std::vector<COLORREF> PixelsNow(CWnd& w) {
+    RECT rc{};
+    w.GetClientRect(&rc);
+    std::vector<COLORREF> pixels;
+    HDC dc = ::GetDC(w.m_hWnd);
+    for (int y = 0; y < rc.bottom; ++y)
+        for (int x = 0; x < rc.right; ++x)
+            pixels.push_back(::GetPixel(dc, x, y));
+    ::ReleaseDC(w.m_hWnd, dc);
+    return pixels;
+}
+
+TEST_F(BinderTest, ThePageLabelsFollowADragThatTurnsThePages) {
+    for (int i = 20; i < 40; ++i) m_twenty->AddChild(NewCategory("more"), -1);
+    Make();
+    m_binder->OpenContainer(m_twenty);
+    m_binder->NextSpread();
+    PumpTimers(0);
+    ASSERT_EQ(Text(m_binder->GetLabel(1)), "4 of 5");
+    COleDataSource files;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 8);
+    std::memset(GlobalLock(block), 0, 8);
+    GlobalUnlock(block);
+    files.CacheGlobalData(CF_HDROP, block);
+    // A drag from a tile runs no message loop of the program: the labels must show the turn at once.
+    SWeirdButton& forward = m_binder->GetButton(1);
+    VLDragStepForTest(forward.m_hWnd, VLDragStep::enter, &files, POINT{4, 4});
+    VLDragStepForTest(forward.m_hWnd, VLDragStep::over, &files, POINT{4, 4});
+    ASSERT_EQ(m_binder->GetSpread(), 2);
+    EXPECT_EQ(Text(m_binder->GetLabel(0)), "5 of 5");
+    EXPECT_EQ(Text(m_binder->GetLabel(1)), "");
+    for (int i : {0, 1}) {
+        CStatic& label = m_binder->GetLabel(i);
+        const std::vector<COLORREF> shown = PixelsNow(label);
+        label.UpdateWindow();
+        EXPECT_EQ(shown, PixelsNow(label)) << "label " << i << " still shows the spread before";
+    }
+    VLDragStepForTest(forward.m_hWnd, VLDragStep::leave, &files, POINT{});
 }
 
 TEST_F(BinderTest, TheRingsAndEdgesAreDrawnFromTheBitmaps) {

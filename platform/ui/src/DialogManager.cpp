@@ -310,7 +310,8 @@ bool VLDialogManagerMessage(HWND dlg, UINT msg, WPARAM wp, LPARAM lp, LRESULT* r
 BOOL IsDialogMessage(HWND dlg, LPMSG m) {
     if (!m || !VLIsDialog(dlg) || (m->hwnd != dlg && !IsChild(dlg, m->hwnd))) return FALSE;
     HWND focus = m->hwnd;
-    LRESULT code = focus != dlg ? DlgCode(focus, m) : 0;
+    // A dialog that holds the focus itself is asked too: one without controls may want its keys.
+    LRESULT code = DlgCode(focus, m);
     bool alt = GetKeyState(VK_MENU) < 0;
     if (m->message == WM_KEYDOWN) {
         if (code & DLGC_WANTALLKEYS) return FALSE;

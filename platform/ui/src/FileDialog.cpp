@@ -355,20 +355,21 @@ struct VLFileDialogState {
         std::string title = o.lpstrTitle ? o.lpstrTitle : dlg->m_bOpenFileDialog ? "Open" : "Save As";
         VLTemplateWriter w(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, title, 0, 0, 280,
                            166);
-        w.Item(SS_LEFT, 7, 6, 40, 8, WORD(VL_FD_FOLDERLABEL), VL_ATOM_STATIC, "Look &in:");
+        // Statics draw in their own font, larger than the dialog font: room for each label in full.
+        w.Item(SS_LEFT, 7, 5, 40, 10, WORD(VL_FD_FOLDERLABEL), VL_ATOM_STATIC, "Look &in:");
         w.Item(CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP, 50, 4, 165, 100, WORD(VL_FD_FOLDER),
                VL_ATOM_COMBOBOX, "");
         w.Item(BS_PUSHBUTTON | WS_TABSTOP, 220, 4, 50, 13, WORD(VL_FD_UP), VL_ATOM_BUTTON, "&Up");
         w.Item(WS_TABSTOP | WS_BORDER, 7, 22, 263, 88, WORD(VL_FD_VIEW), 0, "", kFileViewClass);
-        w.Item(SS_LEFT, 7, 118, 50, 8, WORD(VL_FD_NAMELABEL), VL_ATOM_STATIC, "File &name:");
-        w.Item(ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER, 60, 116, 155, 12, WORD(VL_FD_NAME), VL_ATOM_EDIT, "");
-        w.Item(SS_LEFT, 7, 134, 50, 8, WORD(VL_FD_TYPELABEL), VL_ATOM_STATIC, "Files of &type:");
-        w.Item(CBS_DROPDOWNLIST | WS_TABSTOP, 60, 132, 155, 80, WORD(VL_FD_TYPE), VL_ATOM_COMBOBOX, "");
+        w.Item(SS_LEFT, 7, 117, 72, 10, WORD(VL_FD_NAMELABEL), VL_ATOM_STATIC, "File &name:");
+        w.Item(ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER, 82, 116, 133, 12, WORD(VL_FD_NAME), VL_ATOM_EDIT, "");
+        w.Item(SS_LEFT, 7, 133, 72, 10, WORD(VL_FD_TYPELABEL), VL_ATOM_STATIC, "Files of &type:");
+        w.Item(CBS_DROPDOWNLIST | WS_TABSTOP, 82, 132, 133, 80, WORD(VL_FD_TYPE), VL_ATOM_COMBOBOX, "");
         w.Item(BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 220, 115, 50, 14, IDOK, VL_ATOM_BUTTON,
                dlg->m_bOpenFileDialog ? "&Open" : "&Save");
         w.Item(BS_PUSHBUTTON | WS_TABSTOP, 220, 132, 50, 14, IDCANCEL, VL_ATOM_BUTTON, "Cancel");
         if (!(o.Flags & OFN_HIDEREADONLY))
-            w.Item(BS_AUTOCHECKBOX | WS_TABSTOP, 60, 149, 100, 10, WORD(VL_FD_READONLY), VL_ATOM_BUTTON,
+            w.Item(BS_AUTOCHECKBOX | WS_TABSTOP, 82, 149, 100, 10, WORD(VL_FD_READONLY), VL_ATOM_BUTTON,
                    "Open as &read-only");
         if (o.Flags & OFN_SHOWHELP)
             w.Item(BS_PUSHBUTTON | WS_TABSTOP, 220, 149, 50, 14, WORD(VL_FD_HELP), VL_ATOM_BUTTON, "&Help");

@@ -155,28 +155,14 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     bool hasCancel = std::any_of(set.begin(), set.end(), [](const Button& b) { return b.id == IDCANCEL; });
     BoxState st{type, hasCancel ? IDCANCEL : set.size() == 1 ? IDOK : 0, RECT{}};
 
-    // Measure the text in the dialog's font, at most 400 pixels wide.
-    LOGFONT lf{};
-    lf.lfHeight = -MulDiv(8, 96, 72);
-    lf.lfWeight = 400;
-    std::copy_n("MS Sans Serif", 14, lf.lfFaceName);
-    HFONT font = CreateFontIndirect(&lf);
+    // Measure the text, at most 400 pixels wide, in the font the box's static draws it with: the static
+    // keeps its DC's own font, not the dialog's, so a measure in the dialog font comes out short.
     HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
     RECT tr{0, 0, 400, 0};
     DrawText(dc, t.empty() ? " " : t.c_str(), -1, &tr, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     SelectObject(dc, old);
     DeleteDC(dc);
-    DeleteObject(font);
-
-    // The face may be stood in for by a wider one on the screen: room for 7 pixels a character.
-    size_t longest = 0;
-    for (size_t at = 0, n; at <= t.size(); at = n + 1) {
-        n = t.find('\n', at);
-        if (n == std::string::npos) n = t.size();
-        longest = std::max(longest, n - at);
-    }
-    tr.right = std::max<LONG>(tr.right, LONG(std::min<size_t>(longest * 7, 400)));
     bool icon = (type & MB_ICONMASK) != 0;
     int textX = icon ? 54 : 12, textW = std::max<int>(tr.right + 8, 40), textH = std::max<int>(tr.bottom, 13);
     int bodyH = std::max(textH, icon ? 32 : 0);

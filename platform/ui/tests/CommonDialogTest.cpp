@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "base/System.h"
+#include "gdi/Gdi.h"
 #include "testing/PlatformTestEnv.h"
 #include "ui/CColorDialog.h"
 #include "ui/CFileDialog.h"
@@ -175,6 +178,40 @@ TEST_F(CommonDialogTest, TypesFoldersAndTheClassHooks) {
     EXPECT_EQ(std::string(d.GetFileTitle()), "c");
     EXPECT_EQ(d.m_ofn.nFilterIndex, 2u);
     EXPECT_EQ(d.m_ofn.nFileOffset, 12);
+}
+
+// Each label's text on one line, measured in the label's own DC, and whether the label ends before the
+// field it names.
+void MeasureLabels(HWND dlg, void*) {
+    const std::pair<int, int> pairs[] = {
+        {VL_FD_FOLDERLABEL, VL_FD_FOLDER}, {VL_FD_NAMELABEL, VL_FD_NAME}, {VL_FD_TYPELABEL, VL_FD_TYPE}};
+    for (auto [id, field] : pairs) {
+        HWND label = Item(dlg, id);
+        RECT at{}, fieldAt{};
+        GetWindowRect(label, &at);
+        GetWindowRect(Item(dlg, field), &fieldAt);
+        char text[64] = "";
+        GetWindowText(label, text, sizeof text);
+        RECT shown{}, need{};
+        GetClientRect(label, &shown);
+        HDC dc = GetDC(label);
+        DrawText(dc, text, -1, &need, DT_CALCRECT | DT_SINGLELINE);
+        ReleaseDC(label, dc);
+        g_log.push_back(std::string(text) +
+                        (need.right <= shown.right && need.bottom <= shown.bottom ? " fits" : " is cut") +
+                        (at.right <= fieldAt.left ? ", clear" : ", overlaps"));
+    }
+    if (const char* dir = std::getenv("VL_PNG_DIR"))
+        VLSaveWindowAsPng(dlg, (std::string(dir) + "/file-dialog.png").c_str());
+    VLClickButtonForTest(Item(dlg, IDCANCEL));
+}
+
+TEST_F(CommonDialogTest, TheLabelsShowInFull) {
+    VLSetModalScript(VL_IDD_FILEDIALOG, &MeasureLabels);
+    CFileDialog d(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, "Pictures (*.bmp)\n*.bmp\n\n");
+    EXPECT_EQ(d.DoModal(), IDCANCEL);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"Look &in: fits, clear", "File &name: fits, clear",
+                                               "Files of &type: fits, clear"}));
 }
 
 std::string FolderList(HWND dlg) {

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "gdi/Gdi.h"
+#include "gdi/GdiTestHooks.h"
+#include "gdi/SystemMetrics.h"
 #include "testing/PlatformTestEnv.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
@@ -43,6 +47,47 @@ void LookAndLeave(HWND dlg, void* png) {
         g_seen.png = ReadFile(path);
     }
     PostMessage(dlg, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessage(dlg, WM_KEYDOWN, VK_RETURN, 0);
+}
+
+// The glyphs of the deterministic font are solid boxes a pixel apart: each box the static shows in full is
+// counted, so a line that is cut or left out of sight counts short.
+struct Glyphs {
+    int whole = 0, cut = 0;
+};
+Glyphs g_glyphs;
+
+void CountGlyphsAndLeave(HWND dlg, void*) {
+    g_glyphs = Glyphs{};
+    HWND text = nullptr;
+    for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char cls[16];
+        GetClassName(c, cls, sizeof cls);
+        if (std::string(cls) == "Static") text = c;
+    }
+    if (text) {
+        UpdateWindow(text);
+        RECT rc;
+        GetClientRect(text, &rc);
+        HDC dc = GetDC(text);
+        const COLORREF ink = GetSysColor(COLOR_WINDOWTEXT);
+        auto on = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < rc.right && y < rc.bottom && GetPixel(dc, x, y) == ink;
+        };
+        std::vector<int> heights;
+        for (int y = 0; y < rc.bottom; ++y)
+            for (int x = 0; x < rc.right; ++x)
+                if (on(x, y) && !on(x - 1, y) && !on(x, y - 1)) {
+                    int h = 0;
+                    while (on(x, y + h))
+                        ++h;
+                    heights.push_back(h);
+                }
+        ReleaseDC(text, dc);
+        const int full = heights.empty() ? 0 : *std::max_element(heights.begin(), heights.end());
+        for (int h : heights)
+            ++(h == full ? g_glyphs.whole : g_glyphs.cut);
+    }
     PostMessage(dlg, WM_KEYDOWN, VK_RETURN, 0);
 }
 
@@ -96,6 +141,25 @@ TEST_F(MessageBoxTest, EachBoxIsRecordedAndBeepsWithItsIcon) {
     AfxMessageBox("Done", MB_ICONASTERISK);
     EXPECT_EQ(VLMessageBoxes().back().caption, "Calendar");
     VLSetAppCaption(nullptr);
+}
+
+TEST_F(MessageBoxTest, EveryLineOfALongTextIsShown) {
+    VLSetDeterministicFont(TRUE);
+    VLSetMessageBoxAnswerer(nullptr);
+    VLSetModalScriptByCaption("Long", &CountGlyphsAndLeave);
+    const std::string sentence = "The album could not be saved because the disc is full. ";
+    std::string text;
+    for (int i = 0; i < 6; ++i)
+        text += sentence;
+    text += "\nFree some room on the disc, or save the album somewhere else, and try again.";
+    const int glyphs = int(std::count_if(text.begin(), text.end(), [](char c) { return c > ' '; }));
+    for (UINT type : {UINT(MB_OK), UINT(MB_YESNO | MB_ICONEXCLAMATION)}) {
+        SCOPED_TRACE(type);
+        MessageBox(nullptr, text.c_str(), "Long", type);
+        EXPECT_EQ(g_glyphs.whole, glyphs);
+        EXPECT_EQ(g_glyphs.cut, 0);
+    }
+    VLSetDeterministicFont(FALSE);
 }
 
 // The answerer may decline (0): the box then shows and a caption script answers it.

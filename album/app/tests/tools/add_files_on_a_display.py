@@ -78,7 +78,7 @@ def main():
     s.click(dx + 368, dy + 218)
     ask_id, (ax, ay, aw, ah) = s.new_window(before)
     shot(s, (ax, ay, aw, ah), "02-save-first.png")
-    s.click(ax + 178, ay + 118)
+    s.click(ax + 178, ay + ah - 28)  # Save, in the row of buttons along the bottom
 
     # The progress dialog while the files go in.
     seen, frames = False, []

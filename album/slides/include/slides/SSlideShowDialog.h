@@ -56,6 +56,8 @@ protected:
     // Runs a call of the image server; FALSE (the show then ends) when it failed.
     BOOL Guard(const std::function<void()>& call);
 
+    // Asks the dialog manager for Enter, which then reaches OnChar rather than coming as a bare IDOK.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnTimer(UINT_PTR nIDEvent);
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     BOOL OnEraseBkgnd(CDC* pDC);
