@@ -312,6 +312,8 @@ int main(int argc, char** argv) {
             app.OnIdle(0);
         }
         BOOL ok = VLSaveWindowAsPng(app.m_pMainWnd->m_hWnd, g_screenshot);
+        // The frame goes as it would on Exit, taking its client, bars and children with it.
+        app.m_pMainWnd->DestroyWindow();
         return ok ? 0 : 2;
     }
     return app.Run();
