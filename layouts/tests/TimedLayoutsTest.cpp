@@ -15,6 +15,7 @@
 #include "data/VLEvent.h"
 #include "data/VLEventRule.h"
 #include "drawing/LayoutLibraryEntry.h"
+#include "drawing/VLBanner.h"
 #include "services/CVelmainApp.h"
 
 #include "gdi/CDC.h"
@@ -76,16 +77,35 @@ protected:
     }
     // A one-day event on 11 February 2026 (a Wednesday) in its own colour.
     VLEvent& Add(short start, short end, COLORREF color = 0, int day = 11) {
+        CEventList& list = *GetEventList(m_list);
+        return *list.EventAt(WORD(AddKey(start, end, color, day)));
+    }
+    // The same, answering the event's key (list << 16 | slot).
+    DWORD AddKey(short start, short end, COLORREF color = 0, int day = 11) {
         VLEventRule rule;
         SetDefaultEventRule(&rule);
         rule.startDate = rule.untilDate = VLDate(BYTE(day), 2, 2026);
         rule.startTime = start;
         rule.endTime = end;
         CEventList& list = *GetEventList(m_list);
-        VLEvent& e = *list.EventAt(list.AddEvent(rule, CString("Event"), CString(""), TRUE));
+        const WORD index = list.AddEvent(rule, CString("Event"), CString(""), TRUE);
+        VLEvent& e = *list.EventAt(index);
         e.styleOverride.colorSet = TRUE;
         e.styleOverride.textColor = color;
-        return e;
+        return DWORD(m_list) << 16 | index;
+    }
+    // A banner of the event in the grid row, from the first cell to the last, as the occurrence pass keeps
+    // them: one run of the banner list per row.
+    static void AddBanner(CCalendar& c, WORD row, CCalendarCell& first, CCalendarCell& last, DWORD event) {
+        auto* b = new VLBanner;
+        b->SetEvent(event);
+        b->SetCellFirst(first.GetPosition());
+        b->SetCellLast(last.GetPosition());
+        b->SetLen(short(last.GetCol() - first.GetCol() + 1));
+        const POSITION pos = c.Banners().AddTail(b);
+        b->SetPosition(pos);
+        if (!c.GetFirstBannerInRow(row)) c.SetFirstBannerInRow(row, pos);
+        ++c.BannersInRow(row);
     }
     void Bind(CCalendar& c, WORD type, const VLDate& date = VLDate(11, 2, 2026)) {
         c.SetupLayoutLibraryLinks(type);
@@ -258,6 +278,105 @@ TEST_F(TimedLayouts, BarLengths) {
         EXPECT_EQ(b[0].Height(), noon.Height() / 2);
         c.FreeCalendarDataStructures();
     }
+}
+
+// The banners of an hour row draw bars in the strips of the columns they span, once each, and count in
+// those slots: an event with an end and no start runs from the top of the shown hours to its end.
+TEST_F(TimedLayouts, BannersOfARowDrawBarsAndShareSlots) {
+    Layout(5).timeIncrement = 1;
+    const COLORREF red = RGB(200, 0, 0), blue = RGB(0, 0, 200), green = RGB(0, 150, 0),
+                   grey = RGB(90, 90, 90), pink = RGB(230, 120, 160), brown = RGB(120, 70, 20);
+    AddKey(480, 500, blue); // Wednesday 8:00-8:20
+    // The banners' events lie outside the week, so that only the banners show them.
+    const DWORD early = AddKey(VLTime::NO_TIME, 420, green, 20);        // ends before the shown hours
+    const DWORD toHalfPastNine = AddKey(VLTime::NO_TIME, 570, red, 20); // no start, ends at 9:30
+    const DWORD untimed = AddKey(VLTime::NO_TIME, VLTime::NO_TIME, grey, 20);
+    const DWORD hidden = AddKey(VLTime::NO_TIME, 600, pink, 20);
+    GetEventList(m_list)->EventAt(WORD(hidden))->bannerData.hidden = TRUE;
+    const DWORD tenToEleven = AddKey(600, 660, brown, 20);
+    CCalendar c;
+    Bind(c, 5);
+    // Row 0 (8:00): Tuesday to Thursday; the others over the whole week. Row 2 (10:00): Monday, Tuesday.
+    AddBanner(c, 0, *SlotCell(c, 9, 480), *SlotCell(c, 15, 480), early);
+    AddBanner(c, 0, *SlotCell(c, 10, 480), *SlotCell(c, 12, 480), toHalfPastNine);
+    AddBanner(c, 0, *SlotCell(c, 9, 480), *SlotCell(c, 15, 480), untimed);
+    AddBanner(c, 0, *SlotCell(c, 9, 480), *SlotCell(c, 15, 480), hidden);
+    AddBanner(c, 2, *SlotCell(c, 9, 600), *SlotCell(c, 10, 600), tenToEleven);
+    Recorder r;
+    Draw(c, r.dc);
+    const int bar = timed::WeekTimeBarWidth(850);
+    auto stripOf = [&](int day, int time) {
+        const CRect cell = SlotCell(c, day, time)->CellRect();
+        return CRect(cell.left - bar, cell.top, cell.left, cell.bottom);
+    };
+    const auto reds = Fills(r, red, BS_SOLID);
+    ASSERT_EQ(reds.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        const CRect s = stripOf(10 + k, 480);
+        EXPECT_EQ(reds[size_t(k)], CRect(s.left, s.top, s.right, s.top + LONG(s.Height() * 90.0 / 30)));
+    }
+    const auto browns = Fills(r, brown, BS_SOLID);
+    ASSERT_EQ(browns.size(), 2u);
+    for (int k = 0; k < 2; ++k) {
+        const CRect s = stripOf(9 + k, 600);
+        EXPECT_EQ(browns[size_t(k)], CRect(s.left, s.top, s.right, s.top + LONG(s.Height() * 60.0 / 30)));
+    }
+    for (COLORREF none : {green, grey, pink})
+        EXPECT_TRUE(Fills(r, none, BS_SOLID).empty() && Fills(r, none, BS_HATCHED).empty()) << none;
+    // Wednesday 8:00 holds the timed event and the banner; the banner that ends before the hours adds
+    // no colour of its own.
+    const CRect s = stripOf(11, 480);
+    const LONG mid = s.left + s.Width() / 2, bottom = s.top + LONG(s.Height() * 20.0 / 30);
+    const auto left = Fills(r, blue, BS_HATCHED, HS_BDIAGONAL),
+               right = Fills(r, red, BS_HATCHED, HS_BDIAGONAL);
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_EQ(right.size(), 1u);
+    EXPECT_EQ(left[0], CRect(s.left, s.top, mid, bottom));
+    EXPECT_EQ(right[0], CRect(mid, s.top, s.right, bottom));
+    if (const char* dir = std::getenv("VL_LOOK_DIR")) {
+        // The page on a raster, to be looked at.
+        HDC screen = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+        HDC mem = CreateCompatibleDC(screen);
+        HBITMAP bm = CreateCompatibleBitmap(screen, 850, 1100);
+        DeleteDC(screen);
+        HGDIOBJ old = SelectObject(mem, bm);
+        CDC page;
+        page.Attach(mem);
+        page.PatBlt(0, 0, 850, 1100, WHITENESS);
+        Draw(c, page);
+        VLSaveDCAsPng(mem, (std::string(dir) + "/week_banner_bars.png").c_str());
+        page.Detach();
+        SelectObject(mem, old);
+        DeleteObject(bm);
+        DeleteDC(mem);
+    }
+    c.FreeCalendarDataStructures();
+}
+
+// Overlapping bars of one colour in a strip are drawn as one; a bar of another colour drawn between them
+// keeps them apart, so that it stays under the later one.
+TEST_F(TimedLayouts, OverlappingBarsOfOneColourAreJoined) {
+    Layout(5).timeIncrement = 1;
+    const COLORREF red = RGB(200, 0, 0), blue = RGB(0, 0, 200), green = RGB(0, 150, 0);
+    Add(540, 580, red); // 9:00-9:40, 9:05-9:15, 9:10-10:00
+    Add(545, 555, blue);
+    Add(550, 600, red);
+    Add(660, 700, green); // 11:00-11:40, 11:10-12:00
+    Add(670, 720, green);
+    CCalendar c;
+    Bind(c, 5);
+    Recorder r;
+    Draw(c, r.dc);
+    EXPECT_EQ(Fills(r, red, BS_SOLID).size(), 2u);
+    EXPECT_EQ(Fills(r, blue, BS_SOLID).size(), 1u);
+    const auto greens = Fills(r, green, BS_SOLID);
+    ASSERT_EQ(greens.size(), 1u);
+    const CRect cell = SlotCell(c, 11, 660)->CellRect();
+    const double h = cell.Height();
+    const LONG second = cell.top + LONG(h * 10 / 30);
+    EXPECT_EQ(greens[0], CRect(cell.left - timed::WeekTimeBarWidth(850), cell.top, cell.left,
+                               std::max(cell.top + LONG(h * 40 / 30), second + LONG(h * 50 / 30))));
+    c.FreeCalendarDataStructures();
 }
 
 TEST_F(TimedLayouts, TwentyFourHourClockHasNoAmPmText) {

@@ -333,6 +333,13 @@ BOOL BarSpan(CCalendar& c, VLEvent& event, int cellTime, int& start, int& end) {
     return cellTime <= start && start < cellTime + SL;
 }
 
+BOOL HasBar(CCalendar& c, VLEvent& event) {
+    int start = 0, end = 0;
+    if (!EventSpan(c, event, start, end)) return FALSE;
+    const VLLayout* l = c.GetLayout();
+    return end > std::max(start, (l ? l->dayStartHour : 0) * 60);
+}
+
 CRect BarRect(const CRect& strip, int cellTime, int slotMinutes, int start, int end) {
     const double h = strip.Height();
     const LONG top = strip.top + LONG(h * (start - cellTime) / slotMinutes);
@@ -340,8 +347,17 @@ CRect BarRect(const CRect& strip, int cellTime, int slotMinutes, int start, int 
     return CRect(strip.left, top, strip.right, bottom);
 }
 
-void FillBar(CCalendar& c, CDC* dc, CRect bar, COLORREF color) {
-    if (bar.IsRectEmpty() || !c.IsVisible(dc, bar)) return;
+namespace {
+
+struct PendingBar {
+    CRect rect;
+    COLORREF color = 0;
+    bool set = false;
+};
+PendingBar g_bar;
+
+void DrawBar(CCalendar& c, CDC* dc, CRect bar, COLORREF color) {
+    if (!c.IsVisible(dc, bar)) return;
     CBrush* brush = GetShadeBrush(1, color);
     CPen pen(PS_SOLID, 0, color);
     CBrush* oldBrush = dc->SelectObject(brush);
@@ -349,6 +365,37 @@ void FillBar(CCalendar& c, CDC* dc, CRect bar, COLORREF color) {
     DrawCalendarRect(c, dc, &bar);
     dc->SelectObject(oldBrush);
     dc->SelectObject(oldPen);
+}
+
+} // namespace
+
+void FillBar(CCalendar& c, CDC* dc, CRect bar, COLORREF color) {
+    if (bar.IsRectEmpty()) return;
+    // Only overlapping bars are joined: touching ones may be a pixel apart once mapped to the device.
+    CRect& p = g_bar.rect;
+    if (g_bar.set && g_bar.color == color && p.left == bar.left && p.right == bar.right &&
+        bar.top <= p.bottom && p.top <= bar.bottom) {
+        p.top = std::min(p.top, bar.top);
+        p.bottom = std::max(p.bottom, bar.bottom);
+        return;
+    }
+    FlushBars(c, dc);
+    g_bar.rect = bar;
+    g_bar.color = color;
+    g_bar.set = true;
+}
+
+void FlushBars(CCalendar& c, CDC* dc) {
+    if (!g_bar.set) return;
+    g_bar.set = false;
+    DrawBar(c, dc, g_bar.rect, g_bar.color);
+}
+
+void FlushBarsUnder(CCalendar& c, CDC* dc, const CRect& area) {
+    const CRect& p = g_bar.rect;
+    if (g_bar.set && p.left <= area.right && area.left <= p.right && p.top <= area.bottom &&
+        area.top <= p.bottom)
+        FlushBars(c, dc);
 }
 
 void DrawSharedSlot(CCalendar& c, CDC* dc, const SlotRecord& s, int slotMinutes) {

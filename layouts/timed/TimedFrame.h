@@ -103,8 +103,15 @@ void MarkSlotUsage(CCalendar& c, VLEvent& event, COLORREF color, int cellTime, i
 
 // The event's bar within the shown hours: start and end minutes, FALSE when it has none in this slot.
 BOOL BarSpan(CCalendar& c, VLEvent& event, int cellTime, int& start, int& end);
-// Fills the bar rectangle in the colour, with the kit's solid shade brush and an outline.
+// Whether the event has a bar anywhere in the shown hours (a start, an end or both, not ending before them).
+BOOL HasBar(CCalendar& c, VLEvent& event);
+// Fills the bar rectangle in the colour, with the kit's solid shade brush and an outline. A bar that
+// overlaps the last one in the same strip and colour is joined to it, as the two cover the same pixels;
+// FlushBars draws what is joined, and must run before anything else is drawn over the strips.
 void FillBar(CCalendar& c, CDC* dc, CRect bar, COLORREF color);
+void FlushBars(CCalendar& c, CDC* dc);
+// Draws what is joined when it reaches into the area, which is about to be drawn on.
+void FlushBarsUnder(CCalendar& c, CDC* dc, const CRect& area);
 // The bar of a drawn occurrence in the strip of its slot; returns the bar (empty when none).
 CRect BarRect(const CRect& strip, int cellTime, int slotMinutes, int start, int end);
 

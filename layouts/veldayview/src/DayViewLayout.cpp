@@ -102,7 +102,7 @@ void BuildCalendarCellTable(CCalendar& c) {
         if (g_rowOfHour[h] == timed::kNotShown) continue;
         for (int i = 0; i < slots; ++i)
             if (!timed::NewCell(c, F, short(g_rowOfHour[h]), short(g_columnOfHour[h]), day,
-                         short(h * 60 + i * minutes)))
+                                short(h * 60 + i * minutes)))
                 return layout::ClearCells(c);
     }
     if (l->overflowSize) {
@@ -438,6 +438,8 @@ void Paint(CCalendar& c, CDC* dc) {
     for (POSITION pos = c.Cells().GetHeadPosition(); pos;) {
         CCalendarCell* cell = c.Cells().GetNextCell(pos);
         if (cell->IsAnOverflowCell()) continue;
+        timed::FlushBarsUnder(c, dc, cell->CellRect());
+        if (untimed) timed::FlushBarsUnder(c, dc, untimed->CellRect());
         cell->DisplayCellOccurrences(c, dc, untimed);
         const int h = HourOf(*cell);
         const int i = SlotOf(*cell, inc);
@@ -451,8 +453,16 @@ void Paint(CCalendar& c, CDC* dc) {
             DrawBar(c, dc, timed::BarRect(g_hours[h].slots[i].strip, t, minutes, start, end),
                     timed::Shown(c, dc, timed::EventColor(*e)), h);
         }
-        if (cell->GetDisplay() && cell->IsOverflow()) cell->DisplayOverflowSymbol(c, dc, FALSE);
+        if (cell->GetDisplay() && cell->IsOverflow()) {
+            // The symbol: at most 20 units left of the cell's right edge, and as much above a low cell.
+            CRect symbol = cell->CellRect();
+            symbol.left = std::max(symbol.left, symbol.right - 20);
+            symbol.top -= 20;
+            timed::FlushBarsUnder(c, dc, symbol);
+            cell->DisplayOverflowSymbol(c, dc, FALSE);
+        }
     }
+    timed::FlushBars(c, dc);
     for (int h = 0; h <= 24; ++h)
         if (g_rowOfHour[h] != timed::kNotShown)
             for (int i = 0; i < slots; ++i)

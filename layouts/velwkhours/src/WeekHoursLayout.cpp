@@ -109,6 +109,17 @@ CCalendarCell* UntimedCellOfColumn(CCalendar& c, int column) {
     return nullptr;
 }
 
+// Calls f(banner, first column, last column) for each banner of the grid row whose event draws.
+template <class F> void ForEachBannerOfRow(CCalendar& c, int row, F f) {
+    if (row < 0 || row >= CCalendar::kRows) return;
+    const WORD count = c.BannersInRow(WORD(row));
+    POSITION pos = c.GetFirstBannerInRow(WORD(row));
+    for (WORD n = 0; pos && n < count; ++n) {
+        VLBanner* b = c.Banners().GetNextBanner(pos);
+        if (VLEvent* e = timed::DrawnEvent(*b)) f(*e, b->GetFirstCol(c), b->GetLastCol(c));
+    }
+}
+
 int FirstPageColumns(WORD weekendStyle, int d) {
     switch (weekendStyle) {
     case 1:
@@ -236,7 +247,7 @@ void BuildCalendarCellTableImpl(CCalendar& c) {
             if (g_rowOfHour[h] == timed::kNotShown) continue;
             for (int i = 0; i < slots; ++i)
                 if (!timed::NewCell(c, formOf(col), short(g_rowOfHour[h]), col, days[k],
-                             short(h * 60 + i * minutes)))
+                                    short(h * 60 + i * minutes)))
                     return fail();
         }
     }
@@ -464,13 +475,19 @@ void Recompute(CCalendar& c, CDC* dc) {
         const int h = HourOf(*cell);
         const int i = SlotOf(*cell, inc);
         SlotWalk walk{&g_grid[col], slots};
+        auto mark = [&](VLEvent& e) {
+            timed::MarkSlotUsage(c, e, timed::EventColor(e), cell->Date().GetTime(), h, i,
+                                 g_grid[col].hours[h].slots[i], &NextSlotOfColumn, &walk);
+        };
         POSITION op = cell->GetFirstCellOccur();
         for (short n = 0; op && n < cell->GetCellOccurCount(); ++n) {
             CCellOccurrence* o = c.CellOccurrences().GetNextOccurrence(op);
-            if (VLEvent* e = timed::DrawnEvent(*o))
-                timed::MarkSlotUsage(c, *e, timed::EventColor(*e), cell->Date().GetTime(), h, i,
-                                     g_grid[col].hours[h].slots[i], &NextSlotOfColumn, &walk);
+            if (VLEvent* e = timed::DrawnEvent(*o)) mark(*e);
         }
+        // The row's banners count in the slot cells of the columns they span.
+        ForEachBannerOfRow(c, cell->GetRow(), [&](VLEvent& e, int first, int last) {
+            if (first <= col && col <= last && timed::HasBar(c, e)) mark(e);
+        });
     }
 }
 
@@ -489,6 +506,38 @@ void DrawBars(CCalendar& c, CDC* dc, CCalendarCell& cell, WORD inc) {
         timed::FillBar(c, dc, timed::BarRect(strip, t, timed::SlotMinutes(inc), start, end),
                        timed::Shown(c, dc, timed::EventColor(*e)));
     }
+}
+
+// Bars of the row's banners in the slot strips of the columns each one spans on this form.
+void DrawBannerBars(CCalendar& c, CDC* dc, int row, WORD inc) {
+    const int h = row >= 0 && row < kHours ? g_hourOfRow[row] : timed::kNotShown;
+    if (h >= 24) return;
+    const int slots = timed::SlotsPerHour(inc);
+    const int minutes = timed::SlotMinutes(inc);
+    const short form = c.GetFormIndex();
+    ForEachBannerOfRow(c, row, [&](VLEvent& e, int first, int last) {
+        const COLORREF color = timed::Shown(c, dc, timed::EventColor(e));
+        for (int col = std::max(first, 0); col <= last && col < g_dayColumns; ++col) {
+            const timed::HourEntry& entry = g_grid[col].hours[h];
+            if (entry.form != form) continue;
+            for (int i = 0; i < slots; ++i) {
+                const int t = h * 60 + i * minutes;
+                int start = 0, end = 0;
+                if (timed::BarSpan(c, e, t, start, end))
+                    timed::FillBar(c, dc, timed::BarRect(entry.slots[i].strip, t, minutes, start, end),
+                                   color);
+            }
+        }
+    });
+}
+
+// Where a cell's overflow symbol is drawn: at most 20 units left of its right edge, and as much above the
+// top of a low cell.
+CRect OverflowSymbolArea(const CCalendarCell& cell) {
+    CRect r = cell.CellRect();
+    r.left = std::max(r.left, r.right - 20);
+    r.top -= 20;
+    return r;
 }
 
 void Paint(CCalendar& c, CDC* dc) {
@@ -626,15 +675,28 @@ void Paint(CCalendar& c, CDC* dc) {
     }
     if (l->overflowSize && c.GetFirstOverflowCell())
         VLBanner::CalculateHorzBanners(c, dc, c.GetFirstOverflowCell(), c.GetLastOverflowCell());
-    // 9. Slot cells' occurrences and their bars.
+    // 9. Slot cells' occurrences and their bars, and once per grid row the bars of its banners (the
+    // cells come column by column, so a row comes round again in every column).
+    BYTE bannersDrawn[kHours + 1] = {};
     for (POSITION pos = c.Cells().GetHeadPosition(); pos;) {
         CCalendarCell* cell = c.Cells().GetNextCell(pos);
         if (!IsSlotCell(c, *cell) || cell->GetForm() != form) continue;
         CCalendarCell* untimed = l->overflowSize ? UntimedCellOfColumn(c, cell->GetCol()) : nullptr;
+        timed::FlushBarsUnder(c, dc, cell->CellRect());
+        if (untimed) timed::FlushBarsUnder(c, dc, untimed->CellRect());
         cell->DisplayCellOccurrences(c, dc, untimed);
         DrawBars(c, dc, *cell, inc);
-        if (cell->GetDisplay() && cell->IsOverflow()) cell->DisplayOverflowSymbol(c, dc, FALSE);
+        const int row = cell->GetRow();
+        if (row >= 0 && row <= kHours && !bannersDrawn[row] && c.BannersInRow(WORD(row))) {
+            bannersDrawn[row] = 1;
+            DrawBannerBars(c, dc, row, inc);
+        }
+        if (cell->GetDisplay() && cell->IsOverflow()) {
+            timed::FlushBarsUnder(c, dc, OverflowSymbolArea(*cell));
+            cell->DisplayOverflowSymbol(c, dc, FALSE);
+        }
     }
+    timed::FlushBars(c, dc);
     // 10. Shared slots.
     const int minutes = timed::SlotMinutes(inc);
     for (int col = 0; col < g_dayColumns; ++col) {
