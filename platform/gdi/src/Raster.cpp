@@ -81,7 +81,8 @@ std::vector<Span> PathSpans(const QPainterPath& p, const QRect& limit) {
 
 void RasterDevice::PaintRun(int y, int x0, int x1, const Fill& f, int rop2) {
     if (rop2 == R2_NOP) return;
-    QRgb* row = reinterpret_cast<QRgb*>(m_target->scanLine(y)) + x0;
+    // The image is detached once per call that paints (Bits), not once per row.
+    QRgb* row = reinterpret_cast<QRgb*>(m_bits + y * m_bpl) + x0;
     int n = x1 - x0;
     if (f.kind == Fill::Solid) {
         QRgb c = f.color;
@@ -107,6 +108,7 @@ void RasterDevice::PaintRun(int y, int x0, int x1, const Fill& f, int rop2) {
 void RasterDevice::PaintSpans(const std::vector<Span>& spans, int dx, int dy, const Fill& f, int rop2,
                               const QRegion* clip) {
     if (!m_target || spans.empty() || f.IsNull()) return;
+    Bits();
     const int W = m_target->width(), H = m_target->height();
     if (!clip) {
         for (const Span& s : spans) {
@@ -133,9 +135,34 @@ void RasterDevice::FillRegion(const QRegion& r, const Fill& f, int rop2, const Q
     if (!m_target || f.IsNull()) return;
     QRegion area = r & Bounds();
     if (clip) area &= *clip;
+    Bits();
     for (const QRect& q : area)
         for (int y = q.top(); y <= q.bottom(); ++y)
             PaintRun(y, q.left(), q.right() + 1, f, rop2);
+}
+
+// Each pixel of the rectangles is painted once, as FillRegion paints their union: they do not overlap, nor
+// do the clip's rectangles.
+void RasterDevice::FillRects(const QRect* rects, int n, const Fill& f, int rop2, const QRegion* clip) {
+    if (!m_target || f.IsNull()) return;
+    Bits();
+    const QRect bounds = Bounds();
+    auto paint = [&](const QRect& q) {
+        for (int y = q.top(); y <= q.bottom(); ++y)
+            PaintRun(y, q.left(), q.right() + 1, f, rop2);
+    };
+    if (clip) m_clipRects.assign(clip->begin(), clip->end());
+    for (int i = 0; i < n; ++i) {
+        if (rects[i].isEmpty()) continue;
+        const QRect q = rects[i] & bounds;
+        if (q.isEmpty()) continue;
+        if (!clip) {
+            paint(q);
+            continue;
+        }
+        for (const QRect& c : m_clipRects)
+            if (const QRect part = q & c; !part.isEmpty()) paint(part);
+    }
 }
 
 void RasterDevice::FillPath(const QPainterPath& p, const Fill& f, int rop2, const QRegion* clip) {
@@ -249,9 +276,19 @@ void RasterDevice::Blit(const QRect& dst, const QImage& src, const QRect& srcRec
         *out = stretchMode == HALFTONE ? qRgb(int(r / n), int(g / n), int(b / n)) : (acc | 0xFF000000u);
         return true;
     };
+    // Rops whose pixels hold one colour need no per-pixel source or pattern: whole runs are filled.
+    QRgb constant = 0;
+    const bool isConstant = code == 0x00 || code == 0xFF || (code == 0xF0 && pat.kind == Fill::Solid);
+    if (isConstant) constant = code == 0x00 ? 0xFF000000u : code == 0xFF ? 0xFFFFFFFFu : pat.color;
+    uchar* const bits = m_target->bits();
+    const qsizetype bpl = m_target->bytesPerLine();
     for (const QRect& q : area) {
         for (int y = q.top(); y <= q.bottom(); ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(m_target->scanLine(y));
+            QRgb* line = reinterpret_cast<QRgb*>(bits + y * bpl);
+            if (isConstant) {
+                std::fill(line + q.left(), line + q.right() + 1, constant);
+                continue;
+            }
             int j = y - dst.top();
             for (int x = q.left(); x <= q.right(); ++x) {
                 int i = x - dst.left();

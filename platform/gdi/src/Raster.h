@@ -23,6 +23,7 @@ public:
 
     QRect Bounds() const override { return m_target ? m_target->rect() : QRect(); }
     void FillRegion(const QRegion& r, const Fill& f, int rop2, const QRegion* clip) override;
+    void FillRects(const QRect* rects, int n, const Fill& f, int rop2, const QRegion* clip) override;
     void FillPath(const QPainterPath& p, const Fill& f, int rop2, const QRegion* clip) override;
     void Hairline(const std::vector<QPoint>& pts, bool closed, bool lastPoint, UINT style, const Fill& f,
                   const Fill& gap, int rop2, const QRegion* clip) override;
@@ -37,7 +38,13 @@ public:
 
 private:
     void PaintRun(int y, int x0, int x1, const Fill& f, int rop2);
+    void Bits() {
+        m_bits = m_target->bits();
+        m_bpl = m_target->bytesPerLine();
+    }
     QImage* m_target = nullptr;
+    uchar* m_bits = nullptr;
+    qsizetype m_bpl = 0;
     QImage m_owned;
     std::shared_ptr<void> m_keep;
     std::vector<QRect> m_clipRects;
