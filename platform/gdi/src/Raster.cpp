@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace vlgdi {
@@ -165,9 +166,61 @@ void RasterDevice::FillRects(const QRect* rects, int n, const Fill& f, int rop2,
     }
 }
 
+namespace {
+
+// A path of straight lines between whole pixels, as its fill rule, element count and points relative to
+// the corner of its box; empty for other paths.
+std::vector<int> StraightKey(const QPainterPath& p, QPoint* corner) {
+    std::vector<int> key;
+    const int n = p.elementCount();
+    if (n == 0 || n > 64) return key;
+    key.reserve(size_t(2 + 3 * n));
+    key.push_back(int(p.fillRule()));
+    key.push_back(n);
+    int x0 = INT_MAX, y0 = INT_MAX;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element& e = p.elementAt(i);
+        if (e.type != QPainterPath::MoveToElement && e.type != QPainterPath::LineToElement) return {};
+        if (e.x != std::floor(e.x) || e.y != std::floor(e.y) || std::abs(e.x) > 1e6 || std::abs(e.y) > 1e6)
+            return {};
+        x0 = std::min(x0, int(e.x)), y0 = std::min(y0, int(e.y));
+    }
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element& e = p.elementAt(i);
+        key.push_back(int(e.type));
+        key.push_back(int(e.x) - x0);
+        key.push_back(int(e.y) - y0);
+    }
+    *corner = QPoint(x0, y0);
+    return key;
+}
+
+} // namespace
+
 void RasterDevice::FillPath(const QPainterPath& p, const Fill& f, int rop2, const QRegion* clip) {
     if (!m_target || f.IsNull()) return;
-    PaintSpans(PathSpans(p, Bounds()), 0, 0, f, rop2, clip);
+    // Filled polygons (the overflow marks) repeat with only their place changed; moved by whole pixels,
+    // a path inside the image covers the same pixels moved, so its spans are kept relative to its corner.
+    QPoint corner;
+    std::vector<int> key = StraightKey(p, &corner);
+    const QRect bounds = Bounds();
+    if (!key.empty()) {
+        const QRectF b = p.boundingRect();
+        const QRect box(QPoint(int(std::floor(b.left())) - 1, int(std::floor(b.top())) - 1),
+                        QPoint(int(std::ceil(b.right())) + 1, int(std::ceil(b.bottom())) + 1));
+        if (bounds.contains(box)) {
+            auto it = m_pathSpans.find(key);
+            if (it == m_pathSpans.end()) {
+                if (m_pathSpans.size() >= 256) m_pathSpans.clear();
+                std::vector<Span> spans = PathSpans(p.translated(-corner.x(), -corner.y()),
+                                                    bounds.translated(-corner.x(), -corner.y()));
+                it = m_pathSpans.emplace(std::move(key), std::move(spans)).first;
+            }
+            PaintSpans(it->second, corner.x(), corner.y(), f, rop2, clip);
+            return;
+        }
+    }
+    PaintSpans(PathSpans(p, bounds), 0, 0, f, rop2, clip);
 }
 
 void RasterDevice::Hairline(const std::vector<QPoint>& pts, bool closed, bool lastPoint, UINT style,

@@ -4,6 +4,7 @@
 #include "Device.h"
 #include "Fonts.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,7 @@ private:
     QImage m_owned;
     std::shared_ptr<void> m_keep;
     std::vector<QRect> m_clipRects;
+    std::map<std::vector<int>, std::vector<Span>> m_pathSpans; // straight paths' spans by shape
 };
 
 // The spans of a path filled with pixel-centre sampling (the path's fill rule applies).

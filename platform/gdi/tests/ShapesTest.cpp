@@ -4,6 +4,8 @@
 #include "gdi/CDC.h"
 #include "testing/PlatformTestEnv.h"
 
+#include <vector>
+
 class Shapes : public PlatformTestEnv {};
 
 TEST_F(Shapes, RectangleFrameFillAndFillRect) {
@@ -275,6 +277,51 @@ TEST_F(Shapes, PolygonFillsInsideAndOutlinesThroughTheVertices) {
     EXPECT_EQ(c.Row(2, kBlack, 0, 12), "..#########.");
     EXPECT_EQ(c.Row(5, RGB(128, 128, 128), 0, 12), "...#######..");
     EXPECT_EQ(c.At(10, 5), kBlack);
+}
+
+// A filled polygon drawn again elsewhere on the same DC covers the pixels a first drawing there covers.
+TEST_F(Shapes, PolygonsMovedCoverWhatTheyCoverDrawnFirst) {
+    struct Shape {
+        const char* what;
+        int mode;
+        std::vector<POINT> pts;
+        std::vector<INT> counts;
+    };
+    const Shape shapes[] = {
+        {"triangle", ALTERNATE, {{0, 0}, {9, 4}, {1, 11}}, {3}},
+        {"arrow", ALTERNATE, {{0, 3}, {6, 3}, {6, 0}, {11, 5}, {6, 10}, {6, 7}, {0, 7}}, {7}},
+        {"star odd-even", ALTERNATE, {{6, 0}, {9, 12}, {0, 4}, {12, 4}, {3, 12}}, {5}},
+        {"star winding", WINDING, {{6, 0}, {9, 12}, {0, 4}, {12, 4}, {3, 12}}, {5}},
+        {"two boxes",
+         ALTERNATE,
+         {{0, 0}, {8, 0}, {8, 8}, {0, 8}, {4, 4}, {12, 4}, {12, 12}, {4, 12}},
+         {4, 4}},
+    };
+    const POINT offsets[] = {{2, 2}, {17, 5}, {9, 19}, {-4, 8}, {24, 26}, {2, 2}};
+    auto draw = [](HDC dc, const Shape& s, POINT at) {
+        std::vector<POINT> pts = s.pts;
+        for (POINT& p : pts)
+            p.x += at.x, p.y += at.y;
+        SetPolyFillMode(dc, s.mode);
+        PolyPolygon(dc, pts.data(), s.counts.data(), int(s.counts.size()));
+    };
+    Canvas reused(32, 32); // one DC for all: shapes that differ only in their fill rule meet
+    SelectObject(reused.dc, GetStockObject(NULL_PEN));
+    SelectObject(reused.dc, GetStockObject(BLACK_BRUSH));
+    for (const Shape& s : shapes) {
+        for (const POINT& at : offsets) {
+            reused.Clear(kWhite);
+            draw(reused.dc, s, at);
+            Canvas fresh(32, 32);
+            SelectObject(fresh.dc, GetStockObject(NULL_PEN));
+            SelectObject(fresh.dc, GetStockObject(BLACK_BRUSH));
+            draw(fresh.dc, s, at);
+            EXPECT_GT(fresh.Count(kBlack), 0) << s.what;
+            for (int y = 0; y < 32; ++y)
+                ASSERT_EQ(reused.Row(y, kBlack), fresh.Row(y, kBlack))
+                    << s.what << " at " << at.x << "," << at.y << " row " << y;
+        }
+    }
 }
 
 TEST_F(Shapes, ClippingLimitsDrawing) {
