@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -56,9 +57,25 @@ struct StepMemo {
     DWORD next = kUnknown;
     DWORD prev = kUnknown;
 };
+// What an event's text key was made from: a key depends on the first letter and the text only, so a key
+// whose sources are unchanged is kept when the ranks are made again.
+struct KeySource {
+    bool known = false;
+    char letter = 0;
+    std::string text;
+    bool Same(const VLEvent& e) const {
+        return known && letter == e.firstLetter && std::strcmp(text.c_str(), LPCSTR(e.text)) == 0;
+    }
+    void Set(const VLEvent& e) {
+        known = true;
+        letter = e.firstLetter;
+        text = LPCSTR(e.text);
+    }
+};
 struct Ranks {
     // Texts' order keys, made on first use; each stays where it is while the ranks do.
     std::vector<std::unique_ptr<std::string>> textKey;
+    std::vector<KeySource> keySource;
     std::vector<WalkEvent> events;
     std::vector<StepMemo> memo;
     BOOL flags[3] = {};
@@ -90,35 +107,56 @@ void MakeRanks(CEventList& list, Ranks& r, const BOOL flags[3], WORD lastYear) {
     for (int k = 0; k < 3; ++k)
         r.flags[k] = flags[k];
     r.lastYear = lastYear;
+    const size_t size = size_t(list.Events().GetSize());
+    // The event records are read in slot order, where the processor overlaps the reads; following the date
+    // chains through the records would wait for one record after another.
+    std::vector<WORD> link(size);
+    for (size_t i = 0; i < size; ++i)
+        link[i] = list.EventAt(WORD(i))->nextByDate;
     std::vector<WORD> events;
-    for (WORD i = list.FirstSingle(); i; i = list.EventAt(i)->nextByDate)
+    for (WORD i = list.FirstSingle(); i && i < size; i = link[i])
         events.push_back(i);
     const size_t singles = events.size();
-    for (WORD i = list.FirstMultiple(); i; i = list.EventAt(i)->nextByDate)
+    for (WORD i = list.FirstMultiple(); i && i < size; i = link[i])
         events.push_back(i);
-    const size_t size = size_t(list.Events().GetSize());
+    enum : BYTE { kOff, kSingle, kMultiple };
+    std::vector<BYTE> chain(size, kOff);
+    for (size_t n = 0; n < events.size(); ++n)
+        chain[events[n]] = n < singles ? kSingle : kMultiple;
+    std::vector<std::unique_ptr<std::string>> made = std::move(r.textKey);
     r.textKey.clear();
     r.textKey.resize(size);
+    r.keySource.resize(size);
     r.events.assign(size, WalkEvent{});
-    DWORD slots = 0;
-    for (size_t n = 0; n < events.size(); ++n) {
-        const WORD i = events[n];
-        const VLEvent& e = *list.EventAt(i);
-        r.textKey[i] = std::make_unique<std::string>(TextKeyOf(e));
+    for (size_t i = 0; i < size; ++i) {
+        if (chain[i] == kOff) continue;
+        const VLEvent& e = *list.EventAt(WORD(i));
+        if (i < made.size() && made[i] && r.keySource[i].Same(e)) {
+            r.textKey[i] = std::move(made[i]);
+        } else {
+            r.textKey[i] = std::make_unique<std::string>(TextKeyOf(e));
+            r.keySource[i].Set(e);
+        }
         WalkEvent& w = r.events[i];
         w.fields = {e.rule.startTime, e.rule.endTime, e.rule.priority, e.listIndex, e.eventIndex};
         w.textKey = r.textKey[i].get();
-        if (n >= singles && Memoised(e)) {
-            // Occurrence numbers 1 to the count; the slots either side keep a stray number harmless.
-            w.memoBase = slots;
-            w.memoLength = DWORD(e.occurrenceCount) + 2;
-            slots += w.memoLength;
-        }
+        // Occurrence numbers 1 to the count; the slots either side keep a stray number harmless.
+        if (chain[i] == kMultiple && Memoised(e)) w.memoLength = DWORD(e.occurrenceCount) + 2;
+    }
+    // The kept steps lie in the order of the multiples chain.
+    DWORD slots = 0;
+    for (size_t n = singles; n < events.size(); ++n) {
+        WalkEvent& w = r.events[events[n]];
+        if (!w.memoLength) continue;
+        w.memoBase = slots;
+        slots += w.memoLength;
     }
     r.memo.assign(slots, StepMemo{});
+    // The copied fields answer as the records would, without visiting them again.
+    const WalkEvent* walk = r.events.data();
     std::sort(events.begin(), events.end(), [&](WORD x, WORD y) {
-        return x != y && KeyedOrderFirst(list.EventAt(x), *r.textKey[x], list.EventAt(y), *r.textKey[y],
-                                         r.flags[0], r.flags[1], r.flags[2]);
+        return x != y && FieldsOrderFirst(walk[x].fields, *walk[x].textKey, walk[y].fields, *walk[y].textKey,
+                                          r.flags[0], r.flags[1], r.flags[2]);
     });
     for (size_t n = 0; n < events.size(); ++n)
         r.events[events[n]].rank = WORD(n + 1);
@@ -846,7 +884,11 @@ const std::string& TextOrderKey(CEventList& list, WORD event) {
     }
     Ranks& r = *lastRanks;
     if (event >= r.textKey.size()) r.textKey.resize(size_t(event) + 1);
-    if (!r.textKey[event]) r.textKey[event] = std::make_unique<std::string>(TextKeyOf(*list.EventAt(event)));
+    if (event >= r.keySource.size()) r.keySource.resize(size_t(event) + 1);
+    if (!r.textKey[event]) {
+        r.textKey[event] = std::make_unique<std::string>(TextKeyOf(*list.EventAt(event)));
+        r.keySource[event].Set(*list.EventAt(event));
+    }
     return *r.textKey[event];
 }
 

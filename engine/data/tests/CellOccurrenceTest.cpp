@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <strings.h>
 
 namespace {
 
@@ -470,6 +472,35 @@ TEST_F(CellOccurrences, SlotCellsAskedRowByRowMatchFreshWalks) {
     const std::vector<Records> now = build(false);
     EXPECT_NE(now, want);
     EXPECT_EQ(now, build(true));
+}
+
+// Order keys of texts are kept from one ranking of a list to the next: an event whose text changes must
+// move to its new place, also when it keeps its place in the list.
+TEST_F(CellOccurrences, AnEventWithANewTextTakesItsNewPlace) {
+    UseLayout(2);
+    const WORD l = NewList();
+    const char* d = "20240311";
+    const WORD renamed = Add(l, "bravo", d, d);
+    Add(l, "charlie", d, d);
+    Add(l, "alpha", d, d);
+    const auto fetch = [&] {
+        calendar->RemoveAllOccurrences();
+        CCalendarCell& cell = Cell(d);
+        FetchCellOccurrences(cell, *calendar, 0);
+        return TextsOf(cell);
+    };
+    // Equal time and priority: the later text comes first.
+    EXPECT_EQ(fetch(), (Texts{"charlie", "bravo", "alpha"}));
+    for (const char* text : {"delta", "Bravo", "aardvark"}) {
+        VLEventRule r = L(l).EventAt(renamed)->rule;
+        ASSERT_EQ(L(l).ModifyEvent(L(l).EventAt(renamed), r, CString(text)), 1);
+        ASSERT_STREQ(L(l).EventAt(renamed)->text, text);
+        Texts want = {"alpha", "charlie", text};
+        std::sort(want.begin(), want.end(), [](const std::string& x, const std::string& y) {
+            return strcasecmp(x.c_str(), y.c_str()) > 0;
+        });
+        EXPECT_EQ(fetch(), want) << text;
+    }
 }
 
 } // namespace
