@@ -78,6 +78,8 @@ struct Ranks {
     std::vector<KeySource> keySource;
     std::vector<WalkEvent> events;
     std::vector<StepMemo> memo;
+    // The events of the chains in their order when the ranks were made.
+    std::vector<WORD> order;
     BOOL flags[3] = {};
     // The rules of open events end at the settings' last year.
     WORD lastYear = 0;
@@ -101,6 +103,41 @@ std::string TextKeyOf(const VLEvent& e) {
 
 bool Memoised(const VLEvent& e) {
     return !e.addedDates && !(e.rule.weekendMode >= 1 && e.rule.weekendMode <= 3);
+}
+
+// The event order as a comparison of its whole tuple: below 0 when x comes first, 0 only when every part
+// is equal.
+int OrderOf(const WalkEvent& x, const WalkEvent& y, const BOOL flags[3]) {
+    const EventOrderFields &a = x.fields, &b = y.fields;
+    if (const int r = OrderBeforeTexts(a.startTime, a.endTime, a.priority, b.startTime, b.endTime, b.priority,
+                                       flags[0], flags[1], flags[2]))
+        return r == 1 ? -1 : 1;
+    if (const int t = x.textKey->compare(*y.textKey)) return t > 0 ? -1 : 1;
+    if (a.listIndex != b.listIndex) return a.listIndex < b.listIndex ? -1 : 1;
+    return a.eventIndex < b.eventIndex ? -1 : a.eventIndex > b.eventIndex ? 1 : 0;
+}
+
+// Whether the order the ranks were last made in is still the sorted order of the events: the same events,
+// each strictly before the next. The order is then the only one a sort can give, since no two are equal;
+// most remakings follow a change of one event or none, and checking costs one comparison an event.
+bool OrderStands(const std::vector<WORD>& order, const std::vector<WORD>& events, const WalkEvent* walk,
+                 const BOOL flags[3]) {
+    if (order.size() != events.size() || events.empty()) return false;
+    WORD top = 0;
+    for (WORD e : events)
+        top = std::max(top, e);
+    std::vector<BYTE> seen(size_t(top) + 1, 0);
+    for (WORD e : events) {
+        if (seen[e]) return false;
+        seen[e] = 1;
+    }
+    for (WORD e : order) {
+        if (e > top || seen[e] != 1) return false;
+        seen[e] = 2;
+    }
+    for (size_t n = 1; n < order.size(); ++n)
+        if (OrderOf(walk[order[n - 1]], walk[order[n]], flags) >= 0) return false;
+    return true;
 }
 
 void MakeRanks(CEventList& list, Ranks& r, const BOOL flags[3], WORD lastYear) {
@@ -154,10 +191,15 @@ void MakeRanks(CEventList& list, Ranks& r, const BOOL flags[3], WORD lastYear) {
     r.memo.assign(slots, StepMemo{});
     // The copied fields answer as the records would, without visiting them again.
     const WalkEvent* walk = r.events.data();
-    std::sort(events.begin(), events.end(), [&](WORD x, WORD y) {
-        return x != y && FieldsOrderFirst(walk[x].fields, *walk[x].textKey, walk[y].fields, *walk[y].textKey,
-                                          r.flags[0], r.flags[1], r.flags[2]);
-    });
+    if (OrderStands(r.order, events, walk, r.flags)) {
+        events = r.order;
+    } else {
+        std::sort(events.begin(), events.end(), [&](WORD x, WORD y) {
+            return x != y && FieldsOrderFirst(walk[x].fields, *walk[x].textKey, walk[y].fields,
+                                              *walk[y].textKey, r.flags[0], r.flags[1], r.flags[2]);
+        });
+    }
+    r.order = events;
     for (size_t n = 0; n < events.size(); ++n)
         r.events[events[n]].rank = WORD(n + 1);
     static unsigned generations = 0;
