@@ -387,33 +387,56 @@ void Refresh(WORD item, bool removed) {
 // Where the stream chosen last sits in the arrays.
 size_t g_chosenAt = 0;
 
+// The first entry with the best key: four running bests over interleaved entries, so that each comparison
+// need not wait for the one before it, then the best of the four, the earlier entry on a tie.
+template <class Better> inline size_t FirstBest(const uint64_t* key, size_t n, uint64_t none, Better better) {
+    uint64_t b0 = none, b1 = none, b2 = none, b3 = none;
+    size_t a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+    size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const uint64_t k0 = key[k], k1 = key[k + 1], k2 = key[k + 2], k3 = key[k + 3];
+        const bool c0 = better(k0, b0), c1 = better(k1, b1), c2 = better(k2, b2), c3 = better(k3, b3);
+        b0 = c0 ? k0 : b0;
+        a0 = c0 ? k : a0;
+        b1 = c1 ? k1 : b1;
+        a1 = c1 ? k + 1 : a1;
+        b2 = c2 ? k2 : b2;
+        a2 = c2 ? k + 2 : a2;
+        b3 = c3 ? k3 : b3;
+        a3 = c3 ? k + 3 : a3;
+    }
+    for (; k < n; ++k) {
+        const bool c = better(key[k], b0);
+        b0 = c ? key[k] : b0;
+        a0 = c ? k : a0;
+    }
+    const auto pick = [&](uint64_t& b, size_t& a, uint64_t ob, size_t oa) {
+        if (better(ob, b) || (ob == b && oa < a)) {
+            b = ob;
+            a = oa;
+        }
+    };
+    pick(b0, a0, b1, a1);
+    pick(b0, a0, b2, a2);
+    pick(b0, a0, b3, a3);
+    return b0 == none ? 0 : a0;
+}
+
 // The first stream with the smallest forward key (the largest backward key); 0 when none has one.
 WORD SelectForward() {
     const uint64_t* key = g_streams->forward.data();
     const size_t n = g_streams->size();
-    uint64_t best = kNoForward;
-    size_t at = 0;
-    for (size_t k = 0; k < n; ++k) {
-        const bool less = key[k] < best;
-        best = less ? key[k] : best;
-        at = less ? k : at;
-    }
+    const size_t at = FirstBest(key, n, kNoForward, [](uint64_t x, uint64_t y) { return x < y; });
     g_chosenAt = at;
-    return best == kNoForward ? WORD(0) : g_streams->item[at];
+    return at < n && key[at] != kNoForward ? g_streams->item[at] : WORD(0);
 }
 
 WORD SelectBackward() {
     const uint64_t* key = g_streams->backward.data();
     const size_t n = g_streams->size();
-    uint64_t best = kNoBackward;
-    size_t at = 0;
-    for (size_t k = 0; k < n; ++k) {
-        const bool more = key[k] > best;
-        best = more ? key[k] : best;
-        at = more ? k : at;
-    }
+    const size_t at = FirstBest(key, n, kNoBackward, [](uint64_t x, uint64_t y) { return x > y; });
     g_chosenAt = at;
-    return best == kNoBackward ? WORD(0) : g_streams->item[at];
+    return at < n && key[at] != kNoBackward ? g_streams->item[at] : WORD(0);
 }
 
 // MemoOf for the stream just chosen, from the arrays when they hold its event.
