@@ -80,6 +80,8 @@ struct Ranks {
     std::vector<StepMemo> memo;
     // The events of the chains in their order when the ranks were made.
     std::vector<WORD> order;
+    // Whether each event of the order was found strictly before the next.
+    bool orderChecked = false;
     BOOL flags[3] = {};
     // The rules of open events end at the settings' last year.
     WORD lastYear = 0;
@@ -120,8 +122,11 @@ int OrderOf(const WalkEvent& x, const WalkEvent& y, const BOOL flags[3]) {
 // Whether the order the ranks were last made in is still the sorted order of the events: the same events,
 // each strictly before the next. The order is then the only one a sort can give, since no two are equal;
 // most remakings follow a change of one event or none, and checking costs one comparison an event.
+// A pair found in order last time needs no new comparison when neither event's fields or key changed and
+// the flags did not: a kept key is the same object, and no new key can take an old one's place while the
+// ranks are made, since the old keys live until then.
 bool OrderStands(const std::vector<WORD>& order, const std::vector<WORD>& events, const WalkEvent* walk,
-                 const BOOL flags[3]) {
+                 const BOOL flags[3], const std::vector<WalkEvent>& before, bool checked) {
     if (order.size() != events.size() || events.empty()) return false;
     WORD top = 0;
     for (WORD e : events)
@@ -135,12 +140,23 @@ bool OrderStands(const std::vector<WORD>& order, const std::vector<WORD>& events
         if (e > top || seen[e] != 1) return false;
         seen[e] = 2;
     }
-    for (size_t n = 1; n < order.size(); ++n)
-        if (OrderOf(walk[order[n - 1]], walk[order[n]], flags) >= 0) return false;
+    const auto same = [&](WORD e) {
+        if (e >= before.size()) return false;
+        const EventOrderFields &a = walk[e].fields, &b = before[e].fields;
+        return walk[e].textKey == before[e].textKey && a.startTime == b.startTime && a.endTime == b.endTime &&
+               a.priority == b.priority && a.listIndex == b.listIndex && a.eventIndex == b.eventIndex;
+    };
+    bool previous = checked && same(order[0]);
+    for (size_t n = 1; n < order.size(); ++n) {
+        const bool now = checked && same(order[n]);
+        if (!(previous && now) && OrderOf(walk[order[n - 1]], walk[order[n]], flags) >= 0) return false;
+        previous = now;
+    }
     return true;
 }
 
 void MakeRanks(CEventList& list, Ranks& r, const BOOL flags[3], WORD lastYear) {
+    const bool sameFlags = flags[0] == r.flags[0] && flags[1] == r.flags[1] && flags[2] == r.flags[2];
     for (int k = 0; k < 3; ++k)
         r.flags[k] = flags[k];
     r.lastYear = lastYear;
@@ -164,6 +180,7 @@ void MakeRanks(CEventList& list, Ranks& r, const BOOL flags[3], WORD lastYear) {
     r.textKey.clear();
     r.textKey.resize(size);
     r.keySource.resize(size);
+    const std::vector<WalkEvent> before = std::move(r.events);
     r.events.assign(size, WalkEvent{});
     for (size_t i = 0; i < size; ++i) {
         if (chain[i] == kOff) continue;
@@ -191,7 +208,8 @@ void MakeRanks(CEventList& list, Ranks& r, const BOOL flags[3], WORD lastYear) {
     r.memo.assign(slots, StepMemo{});
     // The copied fields answer as the records would, without visiting them again.
     const WalkEvent* walk = r.events.data();
-    if (OrderStands(r.order, events, walk, r.flags)) {
+    r.orderChecked = OrderStands(r.order, events, walk, r.flags, before, r.orderChecked && sameFlags);
+    if (r.orderChecked) {
         events = r.order;
     } else {
         std::sort(events.begin(), events.end(), [&](WORD x, WORD y) {
