@@ -208,6 +208,35 @@ bool StampLists(CEventListArray& table, WORD first, std::vector<ListStamp>& out)
     return true;
 }
 
+// Every occurrence of a day in every list, in walk order, kept for the cells that ask for the same day
+// again with another slot: a week's slot cells and untimed passes each take their share of one day, and
+// each would otherwise walk the whole day from its start. Stamped as the passes are.
+struct DayKey {
+    DWORD day = 0;
+    BOOL flags[3] = {};
+    WORD lastYear = 0;
+    bool operator==(const DayKey&) const = default;
+};
+
+struct KeptDay {
+    DayKey key;
+    std::vector<ListStamp> lists;
+    std::vector<Candidate> occurrences;
+    bool valid = false;
+};
+
+constexpr size_t kKeptDays = 16;
+
+struct KeptDays {
+    std::array<KeptDay, kKeptDays> kept;
+    size_t next = 0;
+};
+
+KeptDays& Days() {
+    static KeptDays k;
+    return k;
+}
+
 } // namespace
 
 void FetchCellOccurrences(CCalendarCell& cell, CCalendar& calendar, int minutes) {
@@ -228,6 +257,10 @@ void FetchCellOccurrences(CCalendarCell& cell, CCalendar& calendar, int minutes)
     std::vector<ListStamp> stamps;
     std::vector<Placed> placed;
     KeptPasses& kept = Kept();
+    KeptDays& days = Days();
+    std::vector<Candidate> wholeDay;
+    // A whole-day cell asks for its day once; only slots and untimed passes share one.
+    const bool byDay = minutes != 0;
     const int passes = minutes == -1 ? 3 : 1;
     bool firstMade = false;
     for (int pass = minutes == -1 ? 1 : 0; pass < passes; ++pass) {
@@ -252,24 +285,50 @@ void FetchCellOccurrences(CCalendarCell& cell, CCalendar& calendar, int minutes)
         if (!known) {
             // Every candidate of every list, so that which ones fit does not depend on the lists' order.
             candidates.clear();
-            int guard = 0;
-            for (WORD l = *firstList; l && guard < table->GetSize(); l = table->At(l).GetNext(), ++guard) {
-                CEventList& list = table->At(l);
-                if (!list.GetOccurrenceCount()) continue;
-                // Cells of consecutive days find the cursor already on the day: no steps back and forth.
-                WORD c = NearestCursor(list, 0, day);
-                const ListWalk walk = BeginListWalk(list);
-                if (OnFirstFromInWalk(list, c, day)) {
-                    if (CursorInWalk(c).date != day) continue;
-                } else if (!JumpToDayInWalk(list, c, day)) {
-                    continue;
+            const KeptDay* keptDay = nullptr;
+            const DayKey dayKey{day, {key.flags[0], key.flags[1], key.flags[2]}, key.lastYear};
+            if (byDay && StampLists(*table, *firstList, stamps))
+                for (const KeptDay& k : days.kept)
+                    if (k.valid && k.key == dayKey && k.lists == stamps) {
+                        keptDay = &k;
+                        break;
+                    }
+            if (keptDay) {
+                for (const Candidate& o : keptDay->occurrences)
+                    if (Admits(slot, pass, *o.fields)) candidates.push_back(o);
+            } else {
+                std::vector<Candidate>* all = nullptr;
+                if (byDay) {
+                    wholeDay.clear();
+                    all = &wholeDay;
                 }
-                for (const strCursor* at = &CursorInWalk(c); at->date == day; at = &CursorInWalk(c)) {
-                    const WalkEvent& e = walk.events[at->event];
-                    if (Admits(slot, pass, e.fields))
-                        candidates.push_back(
-                            {DWORD(l) << 16 | at->event, at->eventOccurrence, &e.fields, e.textKey});
-                    if (!ForwardInWalk(list, c)) break;
+                int guard = 0;
+                for (WORD l = *firstList; l && guard < table->GetSize(); l = table->At(l).GetNext(), ++guard) {
+                    CEventList& list = table->At(l);
+                    if (!list.GetOccurrenceCount()) continue;
+                    // Cells of consecutive days find the cursor already on the day: no steps back and forth.
+                    WORD c = NearestCursor(list, 0, day);
+                    const ListWalk walk = BeginListWalk(list);
+                    if (OnFirstFromInWalk(list, c, day)) {
+                        if (CursorInWalk(c).date != day) continue;
+                    } else if (!JumpToDayInWalk(list, c, day)) {
+                        continue;
+                    }
+                    for (const strCursor* at = &CursorInWalk(c); at->date == day; at = &CursorInWalk(c)) {
+                        const WalkEvent& e = walk.events[at->event];
+                        const Candidate o{DWORD(l) << 16 | at->event, at->eventOccurrence, &e.fields, e.textKey};
+                        if (all) all->push_back(o);
+                        if (Admits(slot, pass, e.fields)) candidates.push_back(o);
+                        if (!ForwardInWalk(list, c)) break;
+                    }
+                }
+                if (all && StampLists(*table, *firstList, stamps)) {
+                    KeptDay& k = days.kept[days.next];
+                    days.next = (days.next + 1) % kKeptDays;
+                    k.key = dayKey;
+                    k.lists = stamps;
+                    k.occurrences = *all;
+                    k.valid = true;
                 }
             }
             // The event order, with the texts compared by their keys rather than one collation per

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -56,11 +57,31 @@ struct StepMemo {
     DWORD next = kUnknown;
     DWORD prev = kUnknown;
 };
+// What an event's text key was made from: a key depends on the first letter and the text only, so a key
+// whose sources are unchanged is kept when the ranks are made again.
+struct KeySource {
+    bool known = false;
+    char letter = 0;
+    std::string text;
+    bool Same(const VLEvent& e) const {
+        return known && letter == e.firstLetter && std::strcmp(text.c_str(), LPCSTR(e.text)) == 0;
+    }
+    void Set(const VLEvent& e) {
+        known = true;
+        letter = e.firstLetter;
+        text = LPCSTR(e.text);
+    }
+};
 struct Ranks {
     // Texts' order keys, made on first use; each stays where it is while the ranks do.
     std::vector<std::unique_ptr<std::string>> textKey;
+    std::vector<KeySource> keySource;
     std::vector<WalkEvent> events;
     std::vector<StepMemo> memo;
+    // The events of the chains in their order when the ranks were made.
+    std::vector<WORD> order;
+    // Whether each event of the order was found strictly before the next.
+    bool orderChecked = false;
     BOOL flags[3] = {};
     // The rules of open events end at the settings' last year.
     WORD lastYear = 0;
@@ -86,40 +107,117 @@ bool Memoised(const VLEvent& e) {
     return !e.addedDates && !(e.rule.weekendMode >= 1 && e.rule.weekendMode <= 3);
 }
 
+// The event order as a comparison of its whole tuple: below 0 when x comes first, 0 only when every part
+// is equal.
+int OrderOf(const WalkEvent& x, const WalkEvent& y, const BOOL flags[3]) {
+    const EventOrderFields &a = x.fields, &b = y.fields;
+    if (const int r = OrderBeforeTexts(a.startTime, a.endTime, a.priority, b.startTime, b.endTime, b.priority,
+                                       flags[0], flags[1], flags[2]))
+        return r == 1 ? -1 : 1;
+    if (const int t = x.textKey->compare(*y.textKey)) return t > 0 ? -1 : 1;
+    if (a.listIndex != b.listIndex) return a.listIndex < b.listIndex ? -1 : 1;
+    return a.eventIndex < b.eventIndex ? -1 : a.eventIndex > b.eventIndex ? 1 : 0;
+}
+
+// Whether the order the ranks were last made in is still the sorted order of the events: the same events,
+// each strictly before the next. The order is then the only one a sort can give, since no two are equal;
+// most remakings follow a change of one event or none, and checking costs one comparison an event.
+// A pair found in order last time needs no new comparison when neither event's fields or key changed and
+// the flags did not: a kept key is the same object, and no new key can take an old one's place while the
+// ranks are made, since the old keys live until then.
+bool OrderStands(const std::vector<WORD>& order, const std::vector<WORD>& events, const WalkEvent* walk,
+                 const BOOL flags[3], const std::vector<WalkEvent>& before, bool checked) {
+    if (order.size() != events.size() || events.empty()) return false;
+    WORD top = 0;
+    for (WORD e : events)
+        top = std::max(top, e);
+    std::vector<BYTE> seen(size_t(top) + 1, 0);
+    for (WORD e : events) {
+        if (seen[e]) return false;
+        seen[e] = 1;
+    }
+    for (WORD e : order) {
+        if (e > top || seen[e] != 1) return false;
+        seen[e] = 2;
+    }
+    const auto same = [&](WORD e) {
+        if (e >= before.size()) return false;
+        const EventOrderFields &a = walk[e].fields, &b = before[e].fields;
+        return walk[e].textKey == before[e].textKey && a.startTime == b.startTime && a.endTime == b.endTime &&
+               a.priority == b.priority && a.listIndex == b.listIndex && a.eventIndex == b.eventIndex;
+    };
+    bool previous = checked && same(order[0]);
+    for (size_t n = 1; n < order.size(); ++n) {
+        const bool now = checked && same(order[n]);
+        if (!(previous && now) && OrderOf(walk[order[n - 1]], walk[order[n]], flags) >= 0) return false;
+        previous = now;
+    }
+    return true;
+}
+
 void MakeRanks(CEventList& list, Ranks& r, const BOOL flags[3], WORD lastYear) {
+    const bool sameFlags = flags[0] == r.flags[0] && flags[1] == r.flags[1] && flags[2] == r.flags[2];
     for (int k = 0; k < 3; ++k)
         r.flags[k] = flags[k];
     r.lastYear = lastYear;
+    const size_t size = size_t(list.Events().GetSize());
+    // The event records are read in slot order, where the processor overlaps the reads; following the date
+    // chains through the records would wait for one record after another.
+    std::vector<WORD> link(size);
+    for (size_t i = 0; i < size; ++i)
+        link[i] = list.EventAt(WORD(i))->nextByDate;
     std::vector<WORD> events;
-    for (WORD i = list.FirstSingle(); i; i = list.EventAt(i)->nextByDate)
+    for (WORD i = list.FirstSingle(); i && i < size; i = link[i])
         events.push_back(i);
     const size_t singles = events.size();
-    for (WORD i = list.FirstMultiple(); i; i = list.EventAt(i)->nextByDate)
+    for (WORD i = list.FirstMultiple(); i && i < size; i = link[i])
         events.push_back(i);
-    const size_t size = size_t(list.Events().GetSize());
+    enum : BYTE { kOff, kSingle, kMultiple };
+    std::vector<BYTE> chain(size, kOff);
+    for (size_t n = 0; n < events.size(); ++n)
+        chain[events[n]] = n < singles ? kSingle : kMultiple;
+    std::vector<std::unique_ptr<std::string>> made = std::move(r.textKey);
     r.textKey.clear();
     r.textKey.resize(size);
+    r.keySource.resize(size);
+    const std::vector<WalkEvent> before = std::move(r.events);
     r.events.assign(size, WalkEvent{});
-    DWORD slots = 0;
-    for (size_t n = 0; n < events.size(); ++n) {
-        const WORD i = events[n];
-        const VLEvent& e = *list.EventAt(i);
-        r.textKey[i] = std::make_unique<std::string>(TextKeyOf(e));
+    for (size_t i = 0; i < size; ++i) {
+        if (chain[i] == kOff) continue;
+        const VLEvent& e = *list.EventAt(WORD(i));
+        if (i < made.size() && made[i] && r.keySource[i].Same(e)) {
+            r.textKey[i] = std::move(made[i]);
+        } else {
+            r.textKey[i] = std::make_unique<std::string>(TextKeyOf(e));
+            r.keySource[i].Set(e);
+        }
         WalkEvent& w = r.events[i];
         w.fields = {e.rule.startTime, e.rule.endTime, e.rule.priority, e.listIndex, e.eventIndex};
         w.textKey = r.textKey[i].get();
-        if (n >= singles && Memoised(e)) {
-            // Occurrence numbers 1 to the count; the slots either side keep a stray number harmless.
-            w.memoBase = slots;
-            w.memoLength = DWORD(e.occurrenceCount) + 2;
-            slots += w.memoLength;
-        }
+        // Occurrence numbers 1 to the count; the slots either side keep a stray number harmless.
+        if (chain[i] == kMultiple && Memoised(e)) w.memoLength = DWORD(e.occurrenceCount) + 2;
+    }
+    // The kept steps lie in the order of the multiples chain.
+    DWORD slots = 0;
+    for (size_t n = singles; n < events.size(); ++n) {
+        WalkEvent& w = r.events[events[n]];
+        if (!w.memoLength) continue;
+        w.memoBase = slots;
+        slots += w.memoLength;
     }
     r.memo.assign(slots, StepMemo{});
-    std::sort(events.begin(), events.end(), [&](WORD x, WORD y) {
-        return x != y && KeyedOrderFirst(list.EventAt(x), *r.textKey[x], list.EventAt(y), *r.textKey[y],
-                                         r.flags[0], r.flags[1], r.flags[2]);
-    });
+    // The copied fields answer as the records would, without visiting them again.
+    const WalkEvent* walk = r.events.data();
+    r.orderChecked = OrderStands(r.order, events, walk, r.flags, before, r.orderChecked && sameFlags);
+    if (r.orderChecked) {
+        events = r.order;
+    } else {
+        std::sort(events.begin(), events.end(), [&](WORD x, WORD y) {
+            return x != y && FieldsOrderFirst(walk[x].fields, *walk[x].textKey, walk[y].fields,
+                                              *walk[y].textKey, r.flags[0], r.flags[1], r.flags[2]);
+        });
+    }
+    r.order = events;
     for (size_t n = 0; n < events.size(); ++n)
         r.events[events[n]].rank = WORD(n + 1);
     static unsigned generations = 0;
@@ -307,33 +405,56 @@ void Refresh(WORD item, bool removed) {
 // Where the stream chosen last sits in the arrays.
 size_t g_chosenAt = 0;
 
+// The first entry with the best key: four running bests over interleaved entries, so that each comparison
+// need not wait for the one before it, then the best of the four, the earlier entry on a tie.
+template <class Better> inline size_t FirstBest(const uint64_t* key, size_t n, uint64_t none, Better better) {
+    uint64_t b0 = none, b1 = none, b2 = none, b3 = none;
+    size_t a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+    size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const uint64_t k0 = key[k], k1 = key[k + 1], k2 = key[k + 2], k3 = key[k + 3];
+        const bool c0 = better(k0, b0), c1 = better(k1, b1), c2 = better(k2, b2), c3 = better(k3, b3);
+        b0 = c0 ? k0 : b0;
+        a0 = c0 ? k : a0;
+        b1 = c1 ? k1 : b1;
+        a1 = c1 ? k + 1 : a1;
+        b2 = c2 ? k2 : b2;
+        a2 = c2 ? k + 2 : a2;
+        b3 = c3 ? k3 : b3;
+        a3 = c3 ? k + 3 : a3;
+    }
+    for (; k < n; ++k) {
+        const bool c = better(key[k], b0);
+        b0 = c ? key[k] : b0;
+        a0 = c ? k : a0;
+    }
+    const auto pick = [&](uint64_t& b, size_t& a, uint64_t ob, size_t oa) {
+        if (better(ob, b) || (ob == b && oa < a)) {
+            b = ob;
+            a = oa;
+        }
+    };
+    pick(b0, a0, b1, a1);
+    pick(b0, a0, b2, a2);
+    pick(b0, a0, b3, a3);
+    return b0 == none ? 0 : a0;
+}
+
 // The first stream with the smallest forward key (the largest backward key); 0 when none has one.
 WORD SelectForward() {
     const uint64_t* key = g_streams->forward.data();
     const size_t n = g_streams->size();
-    uint64_t best = kNoForward;
-    size_t at = 0;
-    for (size_t k = 0; k < n; ++k) {
-        const bool less = key[k] < best;
-        best = less ? key[k] : best;
-        at = less ? k : at;
-    }
+    const size_t at = FirstBest(key, n, kNoForward, [](uint64_t x, uint64_t y) { return x < y; });
     g_chosenAt = at;
-    return best == kNoForward ? WORD(0) : g_streams->item[at];
+    return at < n && key[at] != kNoForward ? g_streams->item[at] : WORD(0);
 }
 
 WORD SelectBackward() {
     const uint64_t* key = g_streams->backward.data();
     const size_t n = g_streams->size();
-    uint64_t best = kNoBackward;
-    size_t at = 0;
-    for (size_t k = 0; k < n; ++k) {
-        const bool more = key[k] > best;
-        best = more ? key[k] : best;
-        at = more ? k : at;
-    }
+    const size_t at = FirstBest(key, n, kNoBackward, [](uint64_t x, uint64_t y) { return x > y; });
     g_chosenAt = at;
-    return best == kNoBackward ? WORD(0) : g_streams->item[at];
+    return at < n && key[at] != kNoBackward ? g_streams->item[at] : WORD(0);
 }
 
 // MemoOf for the stream just chosen, from the arrays when they hold its event.
@@ -848,7 +969,11 @@ const std::string& TextOrderKey(CEventList& list, WORD event) {
     }
     Ranks& r = *lastRanks;
     if (event >= r.textKey.size()) r.textKey.resize(size_t(event) + 1);
-    if (!r.textKey[event]) r.textKey[event] = std::make_unique<std::string>(TextKeyOf(*list.EventAt(event)));
+    if (event >= r.keySource.size()) r.keySource.resize(size_t(event) + 1);
+    if (!r.textKey[event]) {
+        r.textKey[event] = std::make_unique<std::string>(TextKeyOf(*list.EventAt(event)));
+        r.keySource[event].Set(*list.EventAt(event));
+    }
     return *r.textKey[event];
 }
 

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <strings.h>
 
 namespace {
 
@@ -411,6 +413,94 @@ TEST_F(CellOccurrences, DaysAskedAgainAfterAChangeReadTheListsAsTheyAreNow) {
         EXPECT_EQ(build(page, false), build(page, true));
     }
     EngineLinks().orderFlags = nullptr;
+}
+
+// A week's slot cells ask for each day many times, in rows across the days; each must place what a walk of
+// the lists as they are now places, also after a change that keeps the number of events.
+TEST_F(CellOccurrences, SlotCellsAskedRowByRowMatchFreshWalks) {
+    UseLayout(5, 8, 11);
+    using Records = std::vector<std::pair<DWORD, WORD>>;
+    const WORD first = NewList(), second = NewList();
+    const WORD moved = Add(first, "moved", "20240311", "20240315", 9 * 60, 9 * 60 + 40);
+    Add(first, "early", "20240311", "20240315", 7 * 60, 8 * 60 + 20);
+    Add(first, "evening", "20240312", "20240314", 19 * 60);
+    Add(first, "untimed", "20240311", "20240313");
+    Add(second, "ten past", "20240311", "20240315", 8 * 60 + 10, 9 * 60, 1);
+    Add(second, "half past", "20240313", "20240315", 10 * 60 + 30);
+    for (int i = 0; i < 40; ++i) {
+        const VLDate d(Day("20240311") + DWORD(i % 5));
+        const std::string ymd = std::to_string(d.GetYear() * 10000 + d.GetMonth() * 100 + d.GetDay());
+        Add(i % 2 ? first : second, i % 3 ? "call" : "visit", ymd.c_str(), ymd.c_str(), short(8 * 60 + i * 7),
+            short(8 * 60 + i * 7 + 25), BYTE(i % 3));
+    }
+    // Row by row as the week schedule asks: the untimed row, then each 30-minute slot across the days.
+    const auto build = [&](bool fresh) {
+        calendar->RemoveAllOccurrences();
+        std::vector<Records> out;
+        for (int row = -1; row < 8; ++row)
+            for (DWORD day = Day("20240311"); day < Day("20240316"); ++day) {
+                if (fresh) {
+                    L(first).FreeCursors();
+                    L(second).FreeCursors();
+                }
+                auto* cell = new CCalendarCell;
+                cell->Date() = VLDate(day);
+                cell->Date().SetTime(row < 0 ? VLTime::NO_TIME : short(8 * 60 + row * 30));
+                cell->SetPosition(calendar->Cells().AddTail(cell));
+                FetchCellOccurrences(*cell, *calendar, row < 0 ? -1 : 30);
+                Records& records = out.emplace_back();
+                POSITION pos = cell->GetFirstCellOccur();
+                for (short n = cell->GetCellOccurCount(); pos && n; --n) {
+                    const CCellOccurrence* o = calendar->CellOccurrences().GetNextOccurrence(pos);
+                    records.emplace_back(o->GetEvent(), o->GetOccurNum());
+                }
+            }
+        return out;
+    };
+    const std::vector<Records> want = build(true);
+    size_t placed = 0;
+    for (const Records& r : want)
+        placed += r.size();
+    ASSERT_GT(placed, 60u);
+    EXPECT_EQ(build(false), want);
+    EXPECT_EQ(build(false), want);
+
+    VLEventRule r = L(first).EventAt(moved)->rule;
+    r.startTime = 10 * 60;
+    r.endTime = 10 * 60 + 40;
+    ASSERT_EQ(L(first).ModifyEvent(L(first).EventAt(moved), r), 1);
+    const std::vector<Records> now = build(false);
+    EXPECT_NE(now, want);
+    EXPECT_EQ(now, build(true));
+}
+
+// Order keys of texts are kept from one ranking of a list to the next: an event whose text changes must
+// move to its new place, also when it keeps its place in the list.
+TEST_F(CellOccurrences, AnEventWithANewTextTakesItsNewPlace) {
+    UseLayout(2);
+    const WORD l = NewList();
+    const char* d = "20240311";
+    const WORD renamed = Add(l, "bravo", d, d);
+    Add(l, "charlie", d, d);
+    Add(l, "alpha", d, d);
+    const auto fetch = [&] {
+        calendar->RemoveAllOccurrences();
+        CCalendarCell& cell = Cell(d);
+        FetchCellOccurrences(cell, *calendar, 0);
+        return TextsOf(cell);
+    };
+    // Equal time and priority: the later text comes first.
+    EXPECT_EQ(fetch(), (Texts{"charlie", "bravo", "alpha"}));
+    for (const char* text : {"delta", "Bravo", "aardvark"}) {
+        VLEventRule r = L(l).EventAt(renamed)->rule;
+        ASSERT_EQ(L(l).ModifyEvent(L(l).EventAt(renamed), r, CString(text)), 1);
+        ASSERT_STREQ(L(l).EventAt(renamed)->text, text);
+        Texts want = {"alpha", "charlie", text};
+        std::sort(want.begin(), want.end(), [](const std::string& x, const std::string& y) {
+            return strcasecmp(x.c_str(), y.c_str()) > 0;
+        });
+        EXPECT_EQ(fetch(), want) << text;
+    }
 }
 
 } // namespace

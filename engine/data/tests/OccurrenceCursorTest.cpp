@@ -224,6 +224,88 @@ TEST_F(OccurrenceCursors, RandomListsAgreeWithDateutilInEveryWalkAndQuery) {
     }
 }
 
+// The ranks are made again after every change from what the last ranks kept (text keys, the order and which
+// of its neighbours were found in order) and from the slots read in their own order: after edits that free,
+// reuse and reorder slots and change texts, times and priorities, a walk must still give each event's own
+// dates in the order the event comparison gives. Each round also remakes the ranks of an unchanged list,
+// then changes one event alone, so that a remaking starts from an order found to stand.
+TEST_F(OccurrenceCursors, EditedListsWalkInTheOrderOfEachEventsOwnDates) {
+    std::mt19937 rng(20261218);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    std::string input;
+    const WORD l = RandomList(rng, 20, 120, input);
+    CEventList& list = L(l);
+    std::set<WORD> live(indexes.begin(), indexes.end());
+    const char* texts[] = {"a", "b", "B", "ab", "c", "co-op", "coop", "\xe9t\xe9"};
+    const DWORD base = Day("19990101");
+    const auto anyLive = [&] {
+        auto at = live.begin();
+        std::advance(at, pick(int(live.size())));
+        return at;
+    };
+    const auto edit = [&](int kind, std::set<WORD>::iterator at) {
+        VLEvent* ev = list.EventAt(*at);
+        VLEventRule r = ev->rule;
+        switch (kind) {
+        case 0:
+            ASSERT_EQ(list.RemoveEvent(ev), 1);
+            live.erase(at);
+            break;
+        case 1:
+            ASSERT_EQ(list.ModifyEvent(ev, r, CString(texts[pick(8)])), 1);
+            break;
+        case 2:
+            r.priority = BYTE(pick(3));
+            r.startTime = pick(2) ? short(60 * (8 + pick(3))) : VLTime::NO_TIME;
+            ASSERT_EQ(list.ModifyEvent(ev, r), 1);
+            break;
+        default: {
+            SetDefaultEventRule(&r);
+            const DWORD start = base + DWORD(pick(700));
+            r.startDate.SetDate(start);
+            r.untilDate.SetDate(start + DWORD(pick(3) ? 0 : 10 + pick(60)));
+            const WORD added = list.AddEvent(r, texts[pick(8)], 1);
+            ASSERT_GT(added, 0);
+            ASSERT_NE(added, 0xFFFF);
+            live.insert(added);
+        }
+        }
+    };
+    const auto walkMatches = [&] {
+        std::vector<Expected> want;
+        for (WORD e : live) {
+            VLEvent* ev = list.EventAt(e);
+            DWORD d = ev->firstDay;
+            for (WORD n = 1; n <= ev->occurrenceCount && d; ++n, d = FetchNextEventOccurrence(d, ev))
+                want.push_back({d, e, n});
+        }
+        std::stable_sort(want.begin(), want.end(), [&](const Expected& x, const Expected& y) {
+            if (x.date != y.date) return x.date < y.date;
+            return x.event != y.event && EventOrder(list.EventAt(x.event), list.EventAt(y.event)) == 1;
+        });
+        ASSERT_EQ(list.GetOccurrenceCount(), want.size());
+        WORD c = NearestCursor(list, 1, 0);
+        ASSERT_NE(c, 0);
+        if (At(c).listOccurrence == 0) {
+            ASSERT_EQ(StepForward(list, c), 1);
+        }
+        for (size_t n = 0; n < want.size(); ++n) {
+            ASSERT_EQ(Describe(At(c)), Describe(want[n])) << "at " << n + 1;
+            ASSERT_EQ(StepForward(list, c), n + 1 < want.size() ? 1 : 0);
+        }
+    };
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        for (int k = 0; k < 8 && !live.empty(); ++k)
+            edit(pick(4), anyLive());
+        walkMatches();
+        list.FreeCursors();
+        walkMatches();
+        edit(1 + round % 2, anyLive());
+        walkMatches();
+    }
+}
+
 TEST_F(OccurrenceCursors, ThreeThousandSinglesAnsweredFromTheEndCursorAndMetOnceGoingBack) {
     const WORD l = NewList();
     const DWORD first = Day("20000101");

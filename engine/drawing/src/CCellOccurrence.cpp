@@ -2,11 +2,33 @@
 
 IMPLEMENT_DYNAMIC(CCellOccurrence, CCalendarObj)
 
-CCellOccurrence::CCellOccurrence() = default;
+namespace {
+unsigned s_overflowMarks = 0;
+} // namespace
+
+unsigned CCellOccurrence::OverflowMarks() {
+    return s_overflowMarks;
+}
+
+void CCellOccurrence::SetInOverflowCell(BOOL b) {
+    if (b == m_bInOverflowCell) return;
+    m_bInOverflowCell = b;
+    ++s_overflowMarks;
+}
+
+CCellOccurrence::CCellOccurrence() {
+    ++s_overflowMarks;
+}
 
 CCellOccurrence::CCellOccurrence(const CCellOccurrence& other)
     : CCalendarObj(other), m_Event(other.m_Event), m_Position(other.m_Position), m_OccurNum(other.m_OccurNum),
-      m_bEventDeleted(other.m_bEventDeleted), m_bInOverflowCell(other.m_bInOverflowCell) {}
+      m_bEventDeleted(other.m_bEventDeleted), m_bInOverflowCell(other.m_bInOverflowCell) {
+    ++s_overflowMarks;
+}
+
+CCellOccurrence::~CCellOccurrence() {
+    ++s_overflowMarks;
+}
 
 CCellOccurrence& CCellOccurrence::operator=(const CCellOccurrence& other) {
     SetEqual(other);
@@ -16,7 +38,7 @@ CCellOccurrence& CCellOccurrence::operator=(const CCellOccurrence& other) {
 void CCellOccurrence::Reset() {
     m_OccurNum = 0;
     m_bEventDeleted = FALSE;
-    m_bInOverflowCell = FALSE;
+    SetInOverflowCell(FALSE);
 }
 
 void CCellOccurrence::SetEqual(const CCellOccurrence& other) {
@@ -26,7 +48,7 @@ void CCellOccurrence::SetEqual(const CCellOccurrence& other) {
     m_Position = other.m_Position;
     m_OccurNum = other.m_OccurNum;
     m_bEventDeleted = other.m_bEventDeleted;
-    m_bInOverflowCell = other.m_bInOverflowCell;
+    SetInOverflowCell(other.m_bInOverflowCell);
 }
 
 void CCellOccurrences::DeleteAll() {

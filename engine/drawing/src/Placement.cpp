@@ -41,11 +41,17 @@ BOOL SameValidDay(const CCalendarCell& a, const CCalendarCell& b) {
     return !b.IsAnOverflowCell() && a.IsDateEqualCellDate(b.Date());
 }
 
+BOOL CountsDaysOnly(const CCalendar& calendar) {
+    return calendar.GetLayoutType() == 5 || calendar.GetLayoutType() == 9;
+}
+
 // The occurrences placed in the overflow cell, in page order; the timed layouts count only the cells of
 // the reference cell's day.
-std::vector<POSITION> OverflowOrder(CCalendar& calendar, const CCalendarCell* reference) {
+std::vector<POSITION> WalkOverflowOrder(CCalendar& calendar, const CCalendarCell* reference) {
     std::vector<POSITION> out;
-    const BOOL timed = calendar.GetLayoutType() == 5 || calendar.GetLayoutType() == 9;
+    const BOOL timed = CountsDaysOnly(calendar);
+    // An overflow cell's date equals no cell's date, so such a reference counts no cell.
+    if (timed && reference && reference->IsAnOverflowCell()) return out;
     VLCells& cells = calendar.Cells();
     for (POSITION c = cells.GetHeadPosition(); c;) {
         const CCalendarCell* cell = cells.GetNextCell(c);
@@ -58,6 +64,55 @@ std::vector<POSITION> OverflowOrder(CCalendar& calendar, const CCalendarCell* re
         }
     }
     return out;
+}
+
+// Placing one cell asks for the overflow order again and again, and each answer walks every occurrence
+// of the page. While a cell is placed its page's cells and occurrence records stay where they are; only
+// the overflow-cell marks change. So the order is kept for the placement in progress and made again
+// whenever any mark has changed (or any occurrence was made or ended) since. The timed layouts' order
+// also reads the dates of the cells, which a placement moves, so it is always walked.
+struct KeptOverflowOrder {
+    int depth = 0;
+    unsigned placement = 0;
+    unsigned madeIn = 0;
+    const CCalendar* calendar = nullptr;
+    unsigned marks = 0;
+    int cells = 0;
+    int occurrences = 0;
+    std::vector<POSITION> order;
+};
+
+KeptOverflowOrder& KeptOrder() {
+    static KeptOverflowOrder kept;
+    return kept;
+}
+
+class PlacementInProgress {
+public:
+    PlacementInProgress() {
+        KeptOverflowOrder& k = KeptOrder();
+        if (k.depth++ == 0) ++k.placement;
+    }
+    ~PlacementInProgress() { --KeptOrder().depth; }
+    PlacementInProgress(const PlacementInProgress&) = delete;
+    PlacementInProgress& operator=(const PlacementInProgress&) = delete;
+};
+
+std::vector<POSITION> OverflowOrder(CCalendar& calendar, const CCalendarCell* reference) {
+    KeptOverflowOrder& k = KeptOrder();
+    if (k.depth == 0 || CountsDaysOnly(calendar)) return WalkOverflowOrder(calendar, reference);
+    const unsigned marks = CCellOccurrence::OverflowMarks();
+    const int cells = calendar.Cells().GetCount(), occurrences = calendar.CellOccurrences().GetCount();
+    if (k.madeIn != k.placement || k.calendar != &calendar || k.marks != marks || k.cells != cells ||
+        k.occurrences != occurrences) {
+        k.order = WalkOverflowOrder(calendar, reference);
+        k.madeIn = k.placement;
+        k.calendar = &calendar;
+        k.marks = marks;
+        k.cells = cells;
+        k.occurrences = occurrences;
+    }
+    return k.order;
 }
 
 std::vector<POSITION> RunOf(CCalendar& calendar, const CCalendarCell& cell) {
@@ -498,6 +553,7 @@ BOOL CCalendarCell::OverflowOccurence(CCalendar& calendar, POSITION position, PO
 }
 
 void CCalendarCell::CalculateCellRects(CCalendar& calendar, CDC* dc, CCalendarCell* overflowCell) {
+    const PlacementInProgress placing;
     ++calendar.Measurement(kMeasureCellPlacements);
     if (m_NumberOfCols >= 2) {
         CalculateCellRects_MultiColumn(calendar, dc, overflowCell);

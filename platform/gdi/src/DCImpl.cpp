@@ -324,12 +324,16 @@ Fill DCImpl::BrushFill(HBRUSH h) const {
         QRgb fg = Paint(b->color), bg = Paint(s.bk);
         bool opaque = s.bkMode == OPAQUE;
         if (!opaque) f.mask = QImage(8, 8, QImage::Format_Grayscale8);
-        for (int y = 0; y < 8; ++y)
+        for (int y = 0; y < 8; ++y) {
+            // Written through the rows: setPixel checks each pixel.
+            QRgb* row = reinterpret_cast<QRgb*>(f.tile.scanLine(y));
+            uchar* mrow = opaque ? nullptr : f.mask.scanLine(y);
             for (int x = 0; x < 8; ++x) {
                 bool on = HatchBit(b->hatch, x, y);
-                f.tile.setPixel(x, y, on ? fg : bg);
-                if (!opaque) f.mask.scanLine(y)[x] = on ? 255 : 0;
+                row[x] = (on ? fg : bg) | 0xFF000000u; // as setPixel stores RGB32
+                if (mrow) mrow[x] = on ? 255 : 0;
             }
+        }
         return f;
     }
     case BS_PATTERN:

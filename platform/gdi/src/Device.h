@@ -48,6 +48,13 @@ public:
     // FALSE while a printer has no page open.
     virtual bool Active() const { return true; }
     virtual void FillRegion(const QRegion& r, const Fill& f, int rop2, const QRegion* clip) = 0;
+    // The same for n rectangles that do not overlap (empty ones allowed).
+    virtual void FillRects(const QRect* rects, int n, const Fill& f, int rop2, const QRegion* clip) {
+        QRegion r;
+        for (int i = 0; i < n; ++i)
+            r |= rects[i];
+        FillRegion(r, f, rop2, clip);
+    }
     virtual void FillPath(const QPainterPath& p, const Fill& f, int rop2, const QRegion* clip) = 0;
     // One-pixel lines through pixel centres; each segment leaves out its end point unless lastPoint.
     // Styled lines paint the pattern's gaps with gap when it is not null.

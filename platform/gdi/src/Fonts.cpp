@@ -364,7 +364,34 @@ QRawFont PrintableFont(const RealFont& f) {
     return out;
 }
 
-const RealFont& RealizeFont(const LOGFONT& lf, int devHeight, int devWidth) {
+namespace {
+
+// What the cache key of RealizeFont is made from, compared as it stands (the face with its case): equal
+// inputs give the same key, so a font found here is the one the keyed cache holds.
+struct FontInputs {
+    bool box;
+    int devHeight, devWidth;
+    LONG weight;
+    bool italic, underline, strikeOut;
+    BYTE charSet, pitchAndFamily;
+    char face[LF_FACESIZE];
+
+    FontInputs(const LOGFONT& lf, int h, int w)
+        : box(g_box), devHeight(h), devWidth(w), weight(lf.lfWeight), italic(lf.lfItalic != 0),
+          underline(lf.lfUnderline != 0), strikeOut(lf.lfStrikeOut != 0), charSet(lf.lfCharSet),
+          pitchAndFamily(lf.lfPitchAndFamily), face{} {
+        memcpy(face, lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+    }
+    bool operator==(const FontInputs& o) const {
+        return box == o.box && devHeight == o.devHeight && devWidth == o.devWidth && weight == o.weight &&
+               italic == o.italic && underline == o.underline && strikeOut == o.strikeOut &&
+               charSet == o.charSet && pitchAndFamily == o.pitchAndFamily &&
+               memcmp(face, o.face, sizeof face) == 0;
+    }
+};
+
+// The font of lf at a device size, built once per key.
+const RealFont& RealizeFontKeyed(const LOGFONT& lf, int devHeight, int devWidth) {
     static auto& cache = *new std::map<std::string, std::unique_ptr<RealFont>>;
     std::string key = FaceOf(lf);
     for (char& c : key)
@@ -378,6 +405,29 @@ const RealFont& RealizeFont(const LOGFONT& lf, int devHeight, int devWidth) {
     if (it != cache.end()) return *it->second;
     std::unique_ptr<RealFont> f = g_box ? MakeBox(lf, devHeight) : MakeReal(lf, devHeight, devWidth);
     return *cache.emplace(key, std::move(f)).first->second;
+}
+
+} // namespace
+
+const RealFont& RealizeFont(const LOGFONT& lf, int devHeight, int devWidth) {
+    // Drawing asks for the same few fonts again and again: the last ones answered skip building the key.
+    constexpr int kRecent = 8;
+    struct Recent {
+        FontInputs in;
+        const RealFont* font;
+    };
+    static auto& recent = *new std::vector<Recent>;
+    static int next = 0;
+    const FontInputs in(lf, devHeight, devWidth);
+    for (const Recent& r : recent)
+        if (r.in == in) return *r.font;
+    const RealFont& f = RealizeFontKeyed(lf, devHeight, devWidth);
+    if (int(recent.size()) < kRecent)
+        recent.push_back({in, &f});
+    else
+        recent[size_t(next)] = {in, &f};
+    next = (next + 1) % kRecent;
+    return f;
 }
 
 const std::vector<FaceInfo>& OfferedFaces() {

@@ -30,22 +30,43 @@ DWORD AddHandle(std::unique_ptr<GdiThing> thing) {
     return h;
 }
 
+namespace {
+
+// Drawing looks the same few handles up again and again; numbers are never reused, so a slot stays right
+// until its handle is removed.
+struct Recent {
+    DWORD h = 0;
+    GdiThing* thing = nullptr;
+};
+Recent g_recent[64];
+
+GdiThing* Lookup(DWORD h) {
+    Recent& r = g_recent[h & 63];
+    if (r.h == h && h) return r.thing;
+    auto it = T().things.find(h);
+    if (it == T().things.end()) return nullptr;
+    r = {h, it->second.get()};
+    return r.thing;
+}
+
+} // namespace
+
 GdiThing* FindHandle(DWORD h, DWORD type) {
     if (h == 0) return nullptr;
-    auto it = T().things.find(h);
-    if (it == T().things.end() || (type && it->second->type != type)) {
+    GdiThing* t = Lookup(h);
+    if (!t || (type && t->type != type)) {
         NoteStale();
         return nullptr;
     }
-    return it->second.get();
+    return t;
 }
 
 GdiThing* FindHandleQuiet(DWORD h) {
-    auto it = T().things.find(h);
-    return it == T().things.end() ? nullptr : it->second.get();
+    return Lookup(h);
 }
 
 void RemoveHandle(DWORD h) {
+    if (g_recent[h & 63].h == h) g_recent[h & 63] = {};
     auto it = T().things.find(h);
     if (it == T().things.end()) return;
     // Destroying may release further handles; take the entry out first.

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace vlgdi {
@@ -81,7 +82,8 @@ std::vector<Span> PathSpans(const QPainterPath& p, const QRect& limit) {
 
 void RasterDevice::PaintRun(int y, int x0, int x1, const Fill& f, int rop2) {
     if (rop2 == R2_NOP) return;
-    QRgb* row = reinterpret_cast<QRgb*>(m_target->scanLine(y)) + x0;
+    // The image is detached once per call that paints (Bits), not once per row.
+    QRgb* row = reinterpret_cast<QRgb*>(m_bits + y * m_bpl) + x0;
     int n = x1 - x0;
     if (f.kind == Fill::Solid) {
         QRgb c = f.color;
@@ -107,6 +109,7 @@ void RasterDevice::PaintRun(int y, int x0, int x1, const Fill& f, int rop2) {
 void RasterDevice::PaintSpans(const std::vector<Span>& spans, int dx, int dy, const Fill& f, int rop2,
                               const QRegion* clip) {
     if (!m_target || spans.empty() || f.IsNull()) return;
+    Bits();
     const int W = m_target->width(), H = m_target->height();
     if (!clip) {
         for (const Span& s : spans) {
@@ -133,14 +136,91 @@ void RasterDevice::FillRegion(const QRegion& r, const Fill& f, int rop2, const Q
     if (!m_target || f.IsNull()) return;
     QRegion area = r & Bounds();
     if (clip) area &= *clip;
+    Bits();
     for (const QRect& q : area)
         for (int y = q.top(); y <= q.bottom(); ++y)
             PaintRun(y, q.left(), q.right() + 1, f, rop2);
 }
 
+// Each pixel of the rectangles is painted once, as FillRegion paints their union: they do not overlap, nor
+// do the clip's rectangles.
+void RasterDevice::FillRects(const QRect* rects, int n, const Fill& f, int rop2, const QRegion* clip) {
+    if (!m_target || f.IsNull()) return;
+    Bits();
+    const QRect bounds = Bounds();
+    auto paint = [&](const QRect& q) {
+        for (int y = q.top(); y <= q.bottom(); ++y)
+            PaintRun(y, q.left(), q.right() + 1, f, rop2);
+    };
+    if (clip) m_clipRects.assign(clip->begin(), clip->end());
+    for (int i = 0; i < n; ++i) {
+        if (rects[i].isEmpty()) continue;
+        const QRect q = rects[i] & bounds;
+        if (q.isEmpty()) continue;
+        if (!clip) {
+            paint(q);
+            continue;
+        }
+        for (const QRect& c : m_clipRects)
+            if (const QRect part = q & c; !part.isEmpty()) paint(part);
+    }
+}
+
+namespace {
+
+// A path of straight lines between whole pixels, as its fill rule, element count and points relative to
+// the corner of its box; empty for other paths.
+std::vector<int> StraightKey(const QPainterPath& p, QPoint* corner) {
+    std::vector<int> key;
+    const int n = p.elementCount();
+    if (n == 0 || n > 64) return key;
+    key.reserve(size_t(2 + 3 * n));
+    key.push_back(int(p.fillRule()));
+    key.push_back(n);
+    int x0 = INT_MAX, y0 = INT_MAX;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element& e = p.elementAt(i);
+        if (e.type != QPainterPath::MoveToElement && e.type != QPainterPath::LineToElement) return {};
+        if (e.x != std::floor(e.x) || e.y != std::floor(e.y) || std::abs(e.x) > 1e6 || std::abs(e.y) > 1e6)
+            return {};
+        x0 = std::min(x0, int(e.x)), y0 = std::min(y0, int(e.y));
+    }
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element& e = p.elementAt(i);
+        key.push_back(int(e.type));
+        key.push_back(int(e.x) - x0);
+        key.push_back(int(e.y) - y0);
+    }
+    *corner = QPoint(x0, y0);
+    return key;
+}
+
+} // namespace
+
 void RasterDevice::FillPath(const QPainterPath& p, const Fill& f, int rop2, const QRegion* clip) {
     if (!m_target || f.IsNull()) return;
-    PaintSpans(PathSpans(p, Bounds()), 0, 0, f, rop2, clip);
+    // Filled polygons (the overflow marks) repeat with only their place changed; moved by whole pixels,
+    // a path inside the image covers the same pixels moved, so its spans are kept relative to its corner.
+    QPoint corner;
+    std::vector<int> key = StraightKey(p, &corner);
+    const QRect bounds = Bounds();
+    if (!key.empty()) {
+        const QRectF b = p.boundingRect();
+        const QRect box(QPoint(int(std::floor(b.left())) - 1, int(std::floor(b.top())) - 1),
+                        QPoint(int(std::ceil(b.right())) + 1, int(std::ceil(b.bottom())) + 1));
+        if (bounds.contains(box)) {
+            auto it = m_pathSpans.find(key);
+            if (it == m_pathSpans.end()) {
+                if (m_pathSpans.size() >= 256) m_pathSpans.clear();
+                std::vector<Span> spans = PathSpans(p.translated(-corner.x(), -corner.y()),
+                                                    bounds.translated(-corner.x(), -corner.y()));
+                it = m_pathSpans.emplace(std::move(key), std::move(spans)).first;
+            }
+            PaintSpans(it->second, corner.x(), corner.y(), f, rop2, clip);
+            return;
+        }
+    }
+    PaintSpans(PathSpans(p, bounds), 0, 0, f, rop2, clip);
 }
 
 void RasterDevice::Hairline(const std::vector<QPoint>& pts, bool closed, bool lastPoint, UINT style,
@@ -249,9 +329,19 @@ void RasterDevice::Blit(const QRect& dst, const QImage& src, const QRect& srcRec
         *out = stretchMode == HALFTONE ? qRgb(int(r / n), int(g / n), int(b / n)) : (acc | 0xFF000000u);
         return true;
     };
+    // Rops whose pixels hold one colour need no per-pixel source or pattern: whole runs are filled.
+    QRgb constant = 0;
+    const bool isConstant = code == 0x00 || code == 0xFF || (code == 0xF0 && pat.kind == Fill::Solid);
+    if (isConstant) constant = code == 0x00 ? 0xFF000000u : code == 0xFF ? 0xFFFFFFFFu : pat.color;
+    uchar* const bits = m_target->bits();
+    const qsizetype bpl = m_target->bytesPerLine();
     for (const QRect& q : area) {
         for (int y = q.top(); y <= q.bottom(); ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(m_target->scanLine(y));
+            QRgb* line = reinterpret_cast<QRgb*>(bits + y * bpl);
+            if (isConstant) {
+                std::fill(line + q.left(), line + q.right() + 1, constant);
+                continue;
+            }
             int j = y - dst.top();
             for (int x = q.left(); x <= q.right(); ++x) {
                 int i = x - dst.left();

@@ -4,6 +4,7 @@
 #include "Device.h"
 #include "Fonts.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,7 @@ public:
 
     QRect Bounds() const override { return m_target ? m_target->rect() : QRect(); }
     void FillRegion(const QRegion& r, const Fill& f, int rop2, const QRegion* clip) override;
+    void FillRects(const QRect* rects, int n, const Fill& f, int rop2, const QRegion* clip) override;
     void FillPath(const QPainterPath& p, const Fill& f, int rop2, const QRegion* clip) override;
     void Hairline(const std::vector<QPoint>& pts, bool closed, bool lastPoint, UINT style, const Fill& f,
                   const Fill& gap, int rop2, const QRegion* clip) override;
@@ -37,10 +39,17 @@ public:
 
 private:
     void PaintRun(int y, int x0, int x1, const Fill& f, int rop2);
+    void Bits() {
+        m_bits = m_target->bits();
+        m_bpl = m_target->bytesPerLine();
+    }
     QImage* m_target = nullptr;
+    uchar* m_bits = nullptr;
+    qsizetype m_bpl = 0;
     QImage m_owned;
     std::shared_ptr<void> m_keep;
     std::vector<QRect> m_clipRects;
+    std::map<std::vector<int>, std::vector<Span>> m_pathSpans; // straight paths' spans by shape
 };
 
 // The spans of a path filled with pixel-centre sampling (the path's fill rule applies).

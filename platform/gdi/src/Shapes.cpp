@@ -10,6 +10,7 @@
 
 #include <QPainterPathStroker>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 
@@ -207,6 +208,10 @@ HBRUSH BrushArg(HBRUSH hbr) {
 BOOL FillDevRects(DCImpl* dc, const std::vector<QRect>& rects, HBRUSH hbr, DWORD rop) {
     if (!dc->CanDraw()) return FALSE;
     Fill f = rop == DSTINVERT ? Fill::Color(0xFFFFFFFFu) : dc->BrushFill(hbr);
+    if (rects.size() == 1) {
+        dc->dev->FillRects(rects.data(), 1, f, rop == DSTINVERT ? R2_XORPEN : R2_COPYPEN, dc->Clip());
+        return TRUE;
+    }
     QRegion r;
     for (const QRect& q : rects)
         r |= q;
@@ -369,23 +374,53 @@ BOOL Rectangle(HDC hdc, int l, int t, int r, int b) {
     if (box.width() <= 0 || box.height() <= 0) return TRUE;
     DevPen pen = dc->CurPen();
     int L = box.left(), T = box.top(), R = box.left() + box.width(), B = box.top() + box.height();
-    QRegion frame;
+    // The frame as four bands w wide that do not overlap: top and bottom across, the sides between them.
+    QRect frame[4];
+    bool framed = false, narrow = false; // narrow: a side band wider than the box, drawn the general way
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0, w = 0; // outer edges of the frame
     if (!pen.null && !pen.styled) {
-        int w = pen.width;
-        int x0, x1, y0, y1; // outer edges of the frame; its bands are w wide
+        w = pen.width;
         if (pen.inside)
             x0 = L, y0 = T, x1 = R, y1 = B;
         else
             x0 = L - w / 2, y0 = T - w / 2, x1 = (R - 1) - (w - 1) / 2 + w, y1 = (B - 1) - (w - 1) / 2 + w;
-        frame = QRegion(x0, y0, x1 - x0, w) | QRegion(x0, y1 - w, x1 - x0, w) | QRegion(x0, y0, w, y1 - y0) |
-                QRegion(x1 - w, y0, w, y1 - y0);
+        if (w > 0 && x1 - x0 < w) narrow = true;
+        if (w > 0 && y1 - y0 < w) narrow = true;
+        if (w > 0 && x1 > x0 && y1 > y0 && !narrow) {
+            framed = true;
+            const int topEnd = std::min(y0 + w, y1), bottomStart = std::max(y1 - w, topEnd);
+            const int leftEnd = std::min(x0 + w, x1), rightStart = std::max(x1 - w, leftEnd);
+            frame[0] = QRect(QPoint(x0, y0), QPoint(x1 - 1, topEnd - 1));
+            frame[1] = QRect(QPoint(x0, bottomStart), QPoint(x1 - 1, y1 - 1));
+            frame[2] = QRect(QPoint(x0, topEnd), QPoint(leftEnd - 1, bottomStart - 1));
+            frame[3] = QRect(QPoint(rightStart, topEnd), QPoint(x1 - 1, bottomStart - 1));
+        }
     }
-    // The interior is one pixel smaller than FillRect's: [l, r - 1) x [t, b - 1).
+    // The interior is one pixel smaller than FillRect's: [l, r - 1) x [t, b - 1); the frame lies around it,
+    // so what it leaves of the interior is the part inside the frame's hole.
     Fill brush = dc->CurBrushFill();
-    if (!brush.IsNull() && R - 1 > L && B - 1 > T)
-        dc->dev->FillRegion(QRegion(L, T, R - 1 - L, B - 1 - T) - frame, brush, dc->s.rop2, dc->Clip());
-    if (!frame.isEmpty())
-        dc->dev->FillRegion(frame, pen.fill, dc->s.rop2, dc->Clip());
+    if (narrow) {
+        const QRegion ring = QRegion(x0, y0, x1 - x0, w) | QRegion(x0, y1 - w, x1 - x0, w) |
+                             QRegion(x0, y0, w, y1 - y0) | QRegion(x1 - w, y0, w, y1 - y0);
+        if (!brush.IsNull() && R - 1 > L && B - 1 > T)
+            dc->dev->FillRegion(QRegion(L, T, R - 1 - L, B - 1 - T) - ring, brush, dc->s.rop2, dc->Clip());
+        if (!ring.isEmpty()) {
+            dc->dev->FillRegion(ring, pen.fill, dc->s.rop2, dc->Clip());
+            return TRUE;
+        }
+    } else if (!brush.IsNull() && R - 1 > L && B - 1 > T) {
+        // Without a frame the whole interior; with one, the part in the frame's hole.
+        int l = L, t = T, r = R - 1, b = B - 1;
+        if (framed)
+            l = std::max(l, x0 + w), t = std::max(t, y0 + w), r = std::min(r, x1 - w),
+            b = std::min(b, y1 - w);
+        if (r > l && b > t) {
+            const QRect inner(l, t, r - l, b - t);
+            dc->dev->FillRects(&inner, 1, brush, dc->s.rop2, dc->Clip());
+        }
+    }
+    if (framed)
+        dc->dev->FillRects(frame, 4, pen.fill, dc->s.rop2, dc->Clip());
     else if (!pen.null)
         dc->dev->Hairline({QPoint(L, T), QPoint(R - 1, T), QPoint(R - 1, B - 1), QPoint(L, B - 1)}, true,
                           false, pen.kind, pen.fill, pen.gap, dc->s.rop2, dc->Clip());

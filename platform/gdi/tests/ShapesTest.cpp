@@ -4,6 +4,8 @@
 #include "gdi/CDC.h"
 #include "testing/PlatformTestEnv.h"
 
+#include <vector>
+
 class Shapes : public PlatformTestEnv {};
 
 TEST_F(Shapes, RectangleFrameFillAndFillRect) {
@@ -32,6 +34,61 @@ TEST_F(Shapes, RectangleFrameFillAndFillRect) {
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 30; ++x)
             EXPECT_EQ(c.At(x, y) == kBlack, x >= 10 && x < 20 && y >= 10 && y < 20) << x << "," << y;
+}
+
+// The frame of a wide pen is painted as bands that must not overlap: drawn in XOR through a clip of two
+// rectangles, every pixel must be painted exactly once and as the frame rule says, also for boxes narrower
+// than the pen.
+TEST_F(Shapes, WideFramesPaintEachPixelOnce) {
+    struct Case {
+        int style, width, l, t, r, b;
+    };
+    const Case cases[] = {
+        {PS_SOLID, 1, 5, 5, 25, 20},       {PS_SOLID, 2, 5, 5, 25, 20},
+        {PS_SOLID, 3, 6, 4, 24, 22},       {PS_SOLID, 4, 8, 8, 11, 10},
+        {PS_SOLID, 5, 10, 10, 12, 26},     {PS_SOLID, 6, 10, 10, 11, 11},
+        {PS_INSIDEFRAME, 3, 5, 5, 25, 20}, {PS_INSIDEFRAME, 4, 8, 8, 14, 14},
+        {PS_INSIDEFRAME, 5, 8, 8, 11, 20}, {PS_INSIDEFRAME, 6, 8, 8, 12, 11},
+        {PS_INSIDEFRAME, 2, 8, 8, 9, 9},
+    };
+    for (const Case& k : cases) {
+        Canvas c(34, 34);
+        HPEN pen = CreatePen(k.style, k.width, kRed);
+        HBRUSH brush = CreateSolidBrush(kBlue);
+        HGDIOBJ oldPen = SelectObject(c.dc, pen), oldBrush = SelectObject(c.dc, brush);
+        HRGN clip = CreateRectRgn(0, 0, 16, 34), right = CreateRectRgn(17, 3, 34, 30);
+        CombineRgn(clip, clip, right, RGN_OR);
+        SelectClipRgn(c.dc, clip);
+        SetROP2(c.dc, R2_XORPEN);
+        ASSERT_TRUE(Rectangle(c.dc, k.l, k.t, k.r, k.b));
+        SelectClipRgn(c.dc, nullptr);
+        // The rule: bands w wide from the frame's outer edges; the interior [l, r - 1) x [t, b - 1) outside
+        // them.
+        const int w = k.width, L = k.l, T = k.t, R = k.r, B = k.b;
+        int x0 = L, y0 = T, x1 = R, y1 = B;
+        if (k.style != PS_INSIDEFRAME)
+            x0 = L - w / 2, y0 = T - w / 2, x1 = (R - 1) - (w - 1) / 2 + w, y1 = (B - 1) - (w - 1) / 2 + w;
+        for (int y = 0; y < 34; ++y)
+            for (int x = 0; x < 34; ++x) {
+                const bool clipped = x < 16 || (x >= 17 && y >= 3 && y < 30);
+                const bool across = x >= x0 && x < x1 && ((y >= y0 && y < y0 + w) || (y >= y1 - w && y < y1));
+                const bool side = y >= y0 && y < y1 && ((x >= x0 && x < x0 + w) || (x >= x1 - w && x < x1));
+                const bool frame = across || side;
+                const bool inner = !frame && x >= L && x < R - 1 && y >= T && y < B - 1;
+                // XOR on white: red gives cyan, blue gives yellow; twice gives white again.
+                COLORREF want = kWhite;
+                if (clipped && frame) want = RGB(0, 255, 255);
+                if (clipped && inner) want = RGB(255, 255, 0);
+                ASSERT_EQ(c.At(x, y), want) << "style " << k.style << " width " << w << " box " << L << ","
+                                            << T << "-" << R << "," << B << " at " << x << "," << y;
+            }
+        SelectObject(c.dc, oldPen);
+        SelectObject(c.dc, oldBrush);
+        DeleteObject(pen);
+        DeleteObject(brush);
+        DeleteObject(clip);
+        DeleteObject(right);
+    }
 }
 
 TEST_F(Shapes, PenWidthsFollowTheMapping) {
@@ -220,6 +277,51 @@ TEST_F(Shapes, PolygonFillsInsideAndOutlinesThroughTheVertices) {
     EXPECT_EQ(c.Row(2, kBlack, 0, 12), "..#########.");
     EXPECT_EQ(c.Row(5, RGB(128, 128, 128), 0, 12), "...#######..");
     EXPECT_EQ(c.At(10, 5), kBlack);
+}
+
+// A filled polygon drawn again elsewhere on the same DC covers the pixels a first drawing there covers.
+TEST_F(Shapes, PolygonsMovedCoverWhatTheyCoverDrawnFirst) {
+    struct Shape {
+        const char* what;
+        int mode;
+        std::vector<POINT> pts;
+        std::vector<INT> counts;
+    };
+    const Shape shapes[] = {
+        {"triangle", ALTERNATE, {{0, 0}, {9, 4}, {1, 11}}, {3}},
+        {"arrow", ALTERNATE, {{0, 3}, {6, 3}, {6, 0}, {11, 5}, {6, 10}, {6, 7}, {0, 7}}, {7}},
+        {"star odd-even", ALTERNATE, {{6, 0}, {9, 12}, {0, 4}, {12, 4}, {3, 12}}, {5}},
+        {"star winding", WINDING, {{6, 0}, {9, 12}, {0, 4}, {12, 4}, {3, 12}}, {5}},
+        {"two boxes",
+         ALTERNATE,
+         {{0, 0}, {8, 0}, {8, 8}, {0, 8}, {4, 4}, {12, 4}, {12, 12}, {4, 12}},
+         {4, 4}},
+    };
+    const POINT offsets[] = {{2, 2}, {17, 5}, {9, 19}, {-4, 8}, {24, 26}, {2, 2}};
+    auto draw = [](HDC dc, const Shape& s, POINT at) {
+        std::vector<POINT> pts = s.pts;
+        for (POINT& p : pts)
+            p.x += at.x, p.y += at.y;
+        SetPolyFillMode(dc, s.mode);
+        PolyPolygon(dc, pts.data(), s.counts.data(), int(s.counts.size()));
+    };
+    Canvas reused(32, 32); // one DC for all: shapes that differ only in their fill rule meet
+    SelectObject(reused.dc, GetStockObject(NULL_PEN));
+    SelectObject(reused.dc, GetStockObject(BLACK_BRUSH));
+    for (const Shape& s : shapes) {
+        for (const POINT& at : offsets) {
+            reused.Clear(kWhite);
+            draw(reused.dc, s, at);
+            Canvas fresh(32, 32);
+            SelectObject(fresh.dc, GetStockObject(NULL_PEN));
+            SelectObject(fresh.dc, GetStockObject(BLACK_BRUSH));
+            draw(fresh.dc, s, at);
+            EXPECT_GT(fresh.Count(kBlack), 0) << s.what;
+            for (int y = 0; y < 32; ++y)
+                ASSERT_EQ(reused.Row(y, kBlack), fresh.Row(y, kBlack))
+                    << s.what << " at " << at.x << "," << at.y << " row " << y;
+        }
+    }
 }
 
 TEST_F(Shapes, ClippingLimitsDrawing) {

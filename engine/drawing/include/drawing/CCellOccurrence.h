@@ -13,7 +13,7 @@ public:
     CCellOccurrence();
     CCellOccurrence(const CCellOccurrence& other);
     CCellOccurrence& operator=(const CCellOccurrence& other);
-    ~CCellOccurrence() override = default;
+    ~CCellOccurrence() override;
 
     void Serialize(CArchive&) override {}
 
@@ -32,7 +32,10 @@ public:
     BOOL IsEventDeleted() const { return m_bEventDeleted; }
     void SetEventDeleted(BOOL b) { m_bEventDeleted = b; }
     BOOL IsInOverflowCell() const { return m_bInOverflowCell; }
-    void SetInOverflowCell(BOOL b) { m_bInOverflowCell = b; }
+    void SetInOverflowCell(BOOL b);
+    // Counts every change of any occurrence's overflow-cell mark and every occurrence made or ended, so that
+    // what was worked out from the marks can tell it is still current.
+    static unsigned OverflowMarks();
 
     // The event in the open event-list table, null when its list is not open.
     VLEvent* GetEventPtr() const;
