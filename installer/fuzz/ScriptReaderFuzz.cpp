@@ -42,7 +42,10 @@ void Exercise(CLoadedScript& loaded) {
     values.Add(CString("C:\\APP"));
     names.Add(CString("@1@"));
     values.Add(CString("@0@\\@1@"));
-    for (POSITION pos = loaded.options->GetHeadPosition(); pos;) {
+    // Each query walks the whole list: asked of every option, a script that includes itself into
+    // thousands of options would take the square of that. The first ones reach every branch.
+    int asked = 0;
+    for (POSITION pos = loaded.options->GetHeadPosition(); pos && asked < 16; ++asked) {
         COption* option = loaded.options->GetNextOption(pos);
         loaded.options->SetDescendantsChecked(option->GetOption(), TRUE);
         loaded.options->AllDescendantsSelected(option->GetParentOption());

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 struct Opt {
@@ -222,6 +224,34 @@ TEST(OptionList, CircularParentsEndTheWalk) {
     list.SetDescendantsChecked("7", TRUE);
     EXPECT_TRUE(list.AllDescendantsSelected("7"));
     EXPECT_EQ(list.GetSpaceWithDescendants("7"), 2u * 200u * 100000u);
+}
+
+// A script that includes itself gives the same tree many times over: every copy of a descendant is
+// marked, none of the root or of another tree.
+TEST(OptionList, ATreeGivenManyTimesMarksEveryCopyOfItsDescendants) {
+    COptionList list;
+    constexpr int kCopies = 50;
+    for (int i = 0; i < kCopies; ++i)
+        Load(list, {{"1", "0", "100000"},
+                    {"2", "1", "200000"},
+                    {"3", "2", "300000"},
+                    {"4", "1", "400000"},
+                    {"5", "9", "500000"}});
+    list.FindParents();
+    for (const char* n : {"1", "2"})
+        EXPECT_TRUE(Find(list, n)->m_hasChildren) << n;
+    for (const char* n : {"3", "4", "5"})
+        EXPECT_FALSE(Find(list, n)->m_hasChildren) << n;
+    list.MarkDescendants("1", TRUE);
+    std::map<std::string, int> marked;
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+        const COption* o = list.GetNextOption(pos);
+        if (o->m_mark) ++marked[o->GetOption().str()];
+    }
+    EXPECT_EQ(marked, (std::map<std::string, int>{{"2", kCopies}, {"3", kCopies}, {"4", kCopies}}));
+    list.SetDescendantsChecked("1", TRUE);
+    // Each copy of 1 counts as the option itself, with every copy of 2, 3 and 4.
+    EXPECT_EQ(list.GetSpaceWithDescendants("1"), kCopies * (100000u + 200000u + 300000u + 400000u));
 }
 
 } // namespace

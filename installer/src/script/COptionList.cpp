@@ -2,7 +2,16 @@
 
 #include "installer/CInstallProfile.h"
 
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+namespace {
+std::string_view View(const CString& s) {
+    return {s.c_str(), size_t(s.GetLength())};
+}
+} // namespace
 
 COptionList::COptionList(const COptionList& other) : CObList(), m_total(other.m_total) {
     for (POSITION pos = other.GetHeadPosition(); pos;)
@@ -43,15 +52,13 @@ void COptionList::Add(std::unique_ptr<COption> option) {
 }
 
 void COptionList::FindParents() {
+    // One pass for the parents named, one for the options: a script's options may run to thousands.
+    std::unordered_set<std::string_view> parents;
+    for (POSITION pos = GetHeadPosition(); pos;)
+        parents.insert(View(GetNextOption(pos)->ParentRef()));
     for (POSITION pos = GetHeadPosition(); pos;) {
         COption* option = GetNextOption(pos);
-        if (option->m_hasChildren) continue;
-        for (POSITION child = GetHeadPosition(); child;) {
-            if (GetNextOption(child)->ParentRef() == option->OptionRef()) {
-                option->m_hasChildren = TRUE;
-                break;
-            }
-        }
+        if (parents.count(View(option->OptionRef()))) option->m_hasChildren = TRUE;
     }
 }
 
@@ -72,14 +79,24 @@ void COptionList::MarkDescendants(const CString& option, BOOL clearFirst) {
     // A marked option's descendants are marked already, so each option has its children looked for
     // once: the walk ends after as many levels as there are options, even where the parent links
     // run in a circle.
+    // The children of each parent are found once, so a call takes time in step with the options and not
+    // with their square (the option pages ask this of every row they show).
+    std::unordered_map<std::string_view, std::vector<COption*>> children;
+    for (POSITION pos = GetHeadPosition(); pos;) {
+        COption* child = GetNextOption(pos);
+        children[View(child->ParentRef())].push_back(child);
+    }
     std::vector<const COption*> pending;
+    // A number given to several options has its children marked once, by the first of them.
     auto markChildrenOf = [&](const CString& parent) {
-        for (POSITION pos = GetHeadPosition(); pos;) {
-            COption* child = GetNextOption(pos);
-            if (child->m_mark || child->ParentRef() != parent) continue;
+        const auto at = children.find(View(parent));
+        if (at == children.end()) return;
+        for (COption* child : at->second) {
+            if (child->m_mark) continue;
             child->m_mark = TRUE;
             pending.push_back(child);
         }
+        children.erase(at);
     };
     markChildrenOf(option);
     while (!pending.empty()) {

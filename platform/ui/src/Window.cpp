@@ -425,7 +425,10 @@ void Kill(VLWindow* w) {
 }
 
 void SendDestroy(VLWindow* w) {
+    const HWND h = w->hwnd;
     Call(w->proc, w, WM_DESTROY, 0, 0);
+    // A handler that destroyed its own window has taken the children with it, and the window may be gone.
+    if (!(w = VLFindWindow(h, false))) return;
     std::vector<HWND> kids = w->children;
     for (HWND k : kids)
         if (VLWindow* c = VLFindWindow(k, false)) SendDestroy(c);

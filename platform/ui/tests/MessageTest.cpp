@@ -236,6 +236,40 @@ TEST_F(MessageTest, AWindowDestroyedInItsOwnHandlerFinishesTheHandler) {
     EXPECT_EQ(VLWindowCount(), 0);
 }
 
+// A child that destroys itself when told its parent goes (as a property page may) is gone with its own
+// children, and the parent's destruction goes on past it without reading its freed record.
+LRESULT CALLBACK SelfDestroyingProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    static bool inside = false;
+    if (msg == WM_DESTROY && !inside) {
+        inside = true;
+        DestroyWindow(h);
+        inside = false;
+        g_log.push_back(IsWindow(h) ? "alive" : "gone");
+        return 0;
+    }
+    return DefWindowProc(h, msg, wp, lp);
+}
+
+TEST_F(MessageTest, AChildThatDestroysItselfAsItsParentGoesLeavesNothing) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &SelfDestroyingProc;
+    wc.lpszClassName = "VLSelfDestroying";
+    RegisterClass(&wc);
+    HWND parent = Make();
+    HWND page = CreateWindowEx(0, "VLSelfDestroying", "", WS_CHILD, 0, 0, 5, 5, parent, nullptr, nullptr, nullptr);
+    ASSERT_NE(page, nullptr);
+    HWND inner = CreateWindowEx(0, "VLLog", "", WS_CHILD, 0, 0, 5, 5, page, nullptr, nullptr, nullptr);
+    HWND sibling = CreateWindowEx(0, "VLLog", "", WS_CHILD, 0, 0, 5, 5, parent, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(inner && sibling);
+    g_log.clear();
+    EXPECT_TRUE(DestroyWindow(parent));
+    for (HWND h : {parent, page, inner, sibling})
+        EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "gone"), 1);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "ncdestroy"), 3);
+    EXPECT_EQ(VLWindowCount(), 0);
+}
+
 TEST_F(MessageTest, RegisteredMessagesOneValuePerNameWithoutCase) {
     UINT a = RegisterWindowMessage("VLCalChanged");
     EXPECT_GE(a, 0xC000u);
