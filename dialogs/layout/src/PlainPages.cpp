@@ -48,6 +48,7 @@ BOOL CLytPropEventDlg::OnInitDialog() {
     m_percent.SubclassDlgItem(IDC_PERCENT, this);
     m_eventColumns.SubclassDlgItem(IDC_EVENT_COLUMNS, this);
     m_eventColumns.SetRange(0, 6, IDC_EVENT_COLUMNS_SPIN);
+    m_category.SubclassDlgItem(IDC_CATEGORY, this);
     UpdateFromLayout();
     return TRUE;
 }
@@ -57,7 +58,7 @@ void CLytPropEventDlg::UpdateFromLayout() {
     if (!L) return;
     m_percent.SetRange(0, 100, IDC_PERCENT_SPIN);
     ::EnableWindow(::GetDlgItem(m_hWnd, int(IDC_PERCENT)), L->scaleEvents);
-    CComboBox* combo = static_cast<CComboBox*>(GetDlgItem(int(IDC_CATEGORY)));
+    CComboBox* combo = m_category.m_hWnd ? &m_category : nullptr;
     CVelmainApp* app = GetVelmainApp();
     if (combo && app) {
         combo->ResetContent();

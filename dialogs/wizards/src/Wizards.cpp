@@ -96,8 +96,14 @@ protected:
         ::MessageBox(m_hWnd, Text(message), Text(IDS_CAPTION), MB_OK | MB_ICONEXCLAMATION);
         if (CWnd* w = GetDlgItem(field)) GotoDlgCtrl(w);
     }
+    // The category list as a combo box of its own: the window object GetDlgItem answers is a plain one.
+    CComboBox* CategoryBox(int comboId) {
+        if (!m_categoryBox.m_hWnd && ::GetDlgItem(m_hWnd, comboId))
+            m_categoryBox.SubclassDlgItem(UINT(comboId), this);
+        return m_categoryBox.m_hWnd ? &m_categoryBox : nullptr;
+    }
     void FillCategories(int comboId) {
-        CComboBox* combo = static_cast<CComboBox*>(GetDlgItem(comboId));
+        CComboBox* combo = CategoryBox(comboId);
         CVelmainApp* app = GetVelmainApp();
         if (!combo || !app) return;
         CEventList* list = app->GetCurrentEventListPtr();
@@ -115,7 +121,7 @@ protected:
         if (combo->GetCurSel() < 0 && combo->GetCount() > 0) combo->SetCurSel(0);
     }
     POSITION ChosenCategory(int comboId) {
-        CComboBox* combo = static_cast<CComboBox*>(GetDlgItem(comboId));
+        CComboBox* combo = CategoryBox(comboId);
         const int item = combo ? combo->GetCurSel() : -1;
         if (item < 0) return nullptr;
         const size_t index = size_t(combo->GetItemData(item));
@@ -129,6 +135,7 @@ protected:
         return text;
     }
     std::vector<POSITION> m_categories;
+    CComboBox m_categoryBox;
 };
 
 // The list the events go into; a message when there is none.

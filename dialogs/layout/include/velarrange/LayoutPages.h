@@ -118,6 +118,7 @@ protected:
 
 private:
     VLSpinEditCtrl m_percent, m_eventColumns;
+    CComboBox m_category;
 };
 
 class CLytPropOverflowDlg : public CLayoutPropertyPage {
