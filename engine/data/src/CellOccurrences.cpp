@@ -175,22 +175,39 @@ struct PassKey {
     bool operator==(const PassKey&) const = default;
 };
 
-struct KeptPass {
-    PassKey key;
-    std::vector<ListStamp> lists;
-    std::vector<Placed> placed;
-    bool valid = false;
+// The last N answers, each kept with its key and the stamps of the lists it was made from, and given out
+// again only while both are the same; the oldest makes room first.
+template <class Key, class Value, size_t N>
+class StampedAnswers {
+public:
+    const Value* Find(const Key& key, const std::vector<ListStamp>& lists) const {
+        for (const Entry& e : m_kept)
+            if (e.valid && e.key == key && e.lists == lists) return &e.value;
+        return nullptr;
+    }
+    void Keep(const Key& key, const std::vector<ListStamp>& lists, const Value& value) {
+        Entry& e = m_kept[m_next];
+        m_next = (m_next + 1) % N;
+        e.key = key;
+        e.lists = lists;
+        e.value = value;
+        e.valid = true;
+    }
+
+private:
+    struct Entry {
+        Key key;
+        std::vector<ListStamp> lists;
+        Value value;
+        bool valid = false;
+    };
+    std::array<Entry, N> m_kept;
+    size_t m_next = 0;
 };
 
-constexpr size_t kKeptPasses = 64;
-
-struct KeptPasses {
-    std::array<KeptPass, kKeptPasses> kept;
-    size_t next = 0;
-};
-
-KeptPasses& Kept() {
-    static KeptPasses k;
+// The placed candidates of the last passes.
+StampedAnswers<PassKey, std::vector<Placed>, 64>& Kept() {
+    static StampedAnswers<PassKey, std::vector<Placed>, 64> k;
     return k;
 }
 
@@ -218,22 +235,8 @@ struct DayKey {
     bool operator==(const DayKey&) const = default;
 };
 
-struct KeptDay {
-    DayKey key;
-    std::vector<ListStamp> lists;
-    std::vector<Candidate> occurrences;
-    bool valid = false;
-};
-
-constexpr size_t kKeptDays = 16;
-
-struct KeptDays {
-    std::array<KeptDay, kKeptDays> kept;
-    size_t next = 0;
-};
-
-KeptDays& Days() {
-    static KeptDays k;
+StampedAnswers<DayKey, std::vector<Candidate>, 16>& Days() {
+    static StampedAnswers<DayKey, std::vector<Candidate>, 16> k;
     return k;
 }
 
@@ -256,8 +259,8 @@ void FetchCellOccurrences(CCalendarCell& cell, CCalendar& calendar, int minutes)
     std::vector<Candidate> candidates;
     std::vector<ListStamp> stamps;
     std::vector<Placed> placed;
-    KeptPasses& kept = Kept();
-    KeptDays& days = Days();
+    auto& kept = Kept();
+    auto& days = Days();
     std::vector<Candidate> wholeDay;
     // A whole-day cell asks for its day once; only slots and untimed passes share one.
     const bool byDay = minutes != 0;
@@ -275,26 +278,19 @@ void FetchCellOccurrences(CCalendarCell& cell, CCalendar& calendar, int minutes)
         key.lastYear = EngineLastYear();
         bool known = false;
         if (StampLists(*table, *firstList, stamps)) {
-            for (const KeptPass& k : kept.kept)
-                if (k.valid && k.key == key && k.lists == stamps) {
-                    placed = k.placed;
-                    known = true;
-                    break;
-                }
+            if (const std::vector<Placed>* k = kept.Find(key, stamps)) {
+                placed = *k;
+                known = true;
+            }
         }
         if (!known) {
             // Every candidate of every list, so that which ones fit does not depend on the lists' order.
             candidates.clear();
-            const KeptDay* keptDay = nullptr;
+            const std::vector<Candidate>* keptDay = nullptr;
             const DayKey dayKey{day, {key.flags[0], key.flags[1], key.flags[2]}, key.lastYear};
-            if (byDay && StampLists(*table, *firstList, stamps))
-                for (const KeptDay& k : days.kept)
-                    if (k.valid && k.key == dayKey && k.lists == stamps) {
-                        keptDay = &k;
-                        break;
-                    }
+            if (byDay && StampLists(*table, *firstList, stamps)) keptDay = days.Find(dayKey, stamps);
             if (keptDay) {
-                for (const Candidate& o : keptDay->occurrences)
+                for (const Candidate& o : *keptDay)
                     if (Admits(slot, pass, *o.fields)) candidates.push_back(o);
             } else {
                 std::vector<Candidate>* all = nullptr;
@@ -322,14 +318,7 @@ void FetchCellOccurrences(CCalendarCell& cell, CCalendar& calendar, int minutes)
                         if (!ForwardInWalk(list, c)) break;
                     }
                 }
-                if (all && StampLists(*table, *firstList, stamps)) {
-                    KeptDay& k = days.kept[days.next];
-                    days.next = (days.next + 1) % kKeptDays;
-                    k.key = dayKey;
-                    k.lists = stamps;
-                    k.occurrences = *all;
-                    k.valid = true;
-                }
+                if (all && StampLists(*table, *firstList, stamps)) days.Keep(dayKey, stamps, *all);
             }
             // The event order, with the texts compared by their keys rather than one collation per
             // comparison.
@@ -345,14 +334,7 @@ void FetchCellOccurrences(CCalendarCell& cell, CCalendar& calendar, int minutes)
             for (size_t i = 0; i < placeable; ++i)
                 placed.push_back({candidates[i].event, candidates[i].eventOccurrence});
             // Stamped after the walks, which made the ranks of lists that had no cursors.
-            if (StampLists(*table, *firstList, stamps)) {
-                KeptPass& k = kept.kept[kept.next];
-                kept.next = (kept.next + 1) % kKeptPasses;
-                k.key = key;
-                k.lists = stamps;
-                k.placed = placed;
-                k.valid = true;
-            }
+            if (StampLists(*table, *firstList, stamps)) kept.Keep(key, stamps, placed);
         }
         // The event records the banner check reads, asked for all at once rather than one miss at a time.
         for (const Placed& c : placed)
