@@ -1,5 +1,6 @@
 // Runs a fuzz target's entry point over files, as CI does without libFuzzer. Each argument is a file or a
-// folder of files; an input that takes more than a second counts as a hang.
+// folder of files; an input that takes more than five seconds counts as a hang. A second was too tight:
+// a legitimately big input under the sanitizers takes about one on a loaded two-core machine.
 
 #include <algorithm>
 #include <chrono>
@@ -35,8 +36,8 @@ int main(int argc, char** argv) {
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         std::printf("%-40s %8.1f ms\n", p.filename().c_str(), ms);
-        if (ms > 1000) ++slow;
+        if (ms > 5000) ++slow;
     }
-    std::printf("%zu inputs, %d over a second\n", inputs.size(), slow);
+    std::printf("%zu inputs, %d over five seconds\n", inputs.size(), slow);
     return inputs.empty() || slow ? 1 : 0;
 }
