@@ -68,6 +68,8 @@ BOOL VLDecodePictureFile(LPCSTR lpszDosPath, std::vector<BYTE>& dib, int fitWidt
     if (image.isNull()) return FALSE;
     QList<QRgb> table = bits <= 8 ? image.colorTable() : QList<QRgb>();
     if (bits <= 8 && table.isEmpty()) return FALSE;
+    // A file can claim more colours than its depth can index; a DIB's table may not.
+    if (bits <= 8 && table.size() > (1 << bits)) table.resize(1 << bits);
 
     const DWORD width = DWORD(image.width()), height = DWORD(image.height());
     const DWORD stride = (width * bits + 31) / 32 * 4;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <numeric>
 
 namespace vlgdi {
 namespace {
@@ -240,10 +241,22 @@ void RasterDevice::Hairline(const std::vector<QPoint>& pts, bool closed, bool la
             left = pat[seg];
         }
     };
+    // Pixels off the target are passed over, but they still move the dash pattern on.
+    auto skip = [&](int64_t count) {
+        if (pat.empty() || count <= 0) return;
+        count %= std::accumulate(pat.begin(), pat.end(), int64_t(0));
+        while (count >= left) {
+            count -= left;
+            seg = (seg + 1) % pat.size();
+            left = pat[seg];
+        }
+        left -= int(count);
+    };
+    const QRect box = m_target->rect();
     size_t n = pts.size();
     size_t segments = closed ? n : n - 1;
     for (size_t i = 0; i < segments; ++i)
-        LinePixels(pts[i], pts[(i + 1) % n], plot);
+        LinePixelsIn(pts[i], pts[(i + 1) % n], box, plot, skip);
     if (n == 1 || (lastPoint && !closed)) plot(pts.back().x(), pts.back().y());
     PaintSpans(on, 0, 0, f, rop2, clip);
     if (!gap.IsNull()) PaintSpans(off, 0, 0, gap, rop2, clip);

@@ -1,9 +1,12 @@
 // DIBs at 1:1 against Pillow's decoding, and bad DIBs failing without drawing.
 
+#include "base/DosPath.h"
 #include "gdi/Dib.h"
+#include "gdi/PictureFile.h"
 #include "Canvas.h"
 #include "testing/PlatformTestEnv.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -178,4 +181,43 @@ TEST_F(Dibs, SetDIBitsToDeviceInBandsAndThroughAMetafile) {
             EXPECT_EQ(played.At(x, y), whole.At(x, y)) << x << "," << y;
         }
     EXPECT_EQ(whole.At(0, 3), RGB(200, 0, 0)); // the first file row is the bottom one
+}
+
+// A one-bit BMP file that claims seven colours decodes to a DIB whose table its depth can index (a
+// table of seven on one bit is a DIB every reader refuses).
+TEST_F(Dibs, AFileClaimingMoreColoursThanItsDepthDecodesToASoundDib) {
+    std::vector<BYTE> f(14 + 40 + 7 * 4 + 8, 0);
+    auto le32 = [&](size_t at, DWORD v) {
+        for (int i = 0; i < 4; ++i)
+            f[at + size_t(i)] = BYTE(v >> (8 * i));
+    };
+    f[0] = 'B', f[1] = 'M';
+    le32(2, DWORD(f.size()));
+    le32(10, 14 + 40 + 7 * 4);
+    le32(14, 40), le32(18, 2), le32(22, 2);
+    f[26] = 1, f[28] = 1; // one plane, one bit
+    le32(46, 7);          // colours used
+    for (int i = 0; i < 7; ++i)
+        le32(54 + size_t(i) * 4, i == 0 ? 0x000000 : 0xFF0000u >> (i % 3 * 8));
+    f[14 + 40 + 28] = 0x40; // bottom row: black, red
+    f[14 + 40 + 32] = 0x80; // top row: red, black
+    const std::string path = (std::filesystem::temp_directory_path() / "vl-seven-colours.bmp").string();
+    FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(out);
+    std::fwrite(f.data(), 1, f.size(), out);
+    std::fclose(out);
+    std::vector<BYTE> dib;
+    ASSERT_TRUE(VLDecodePictureFile(VLNativeToDos(path), dib));
+    std::filesystem::remove(path);
+    VLDibLayout lay;
+    ASSERT_TRUE(VLParsePackedDib(dib.data(), DWORD(dib.size()), &lay));
+    EXPECT_EQ(lay.bitCount, 1);
+    EXPECT_LE(lay.colorCount, 2u);
+    Canvas c(2, 2);
+    const auto* bmi = reinterpret_cast<const BITMAPINFO*>(dib.data());
+    SetDIBitsToDevice(c.dc, 0, 0, 2, 2, 0, 0, 0, 2, dib.data() + lay.bitsOffset, bmi, DIB_RGB_COLORS);
+    EXPECT_EQ(c.At(0, 1), kBlack);
+    EXPECT_EQ(c.At(1, 0), kBlack);
+    EXPECT_EQ(c.At(0, 0), c.At(1, 1));
+    EXPECT_NE(c.At(0, 0), kBlack);
 }

@@ -4,6 +4,8 @@
 #include "gdi/CDC.h"
 #include "testing/PlatformTestEnv.h"
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 class Shapes : public PlatformTestEnv {};
@@ -146,6 +148,71 @@ TEST_F(Shapes, DashAndDotAtOnePixel) {
     SelectObject(c.dc, GetStockObject(BLACK_PEN));
     DeleteObject(dash);
     DeleteObject(dot);
+}
+
+// Lines that start or end far off the bitmap: the pixels on it and the dash pattern's phase are those of
+// walking the whole line pixel by pixel (done here the plain way), and a line billions of pixels long is
+// drawn without walking them.
+TEST_F(Shapes, LinesFromFarOffTheBitmapKeepTheirPixelsAndDashes) {
+    struct Case {
+        const char* what;
+        int style;
+        std::vector<POINT> pts;
+    };
+    const int M = 3'000'000;
+    const Case cases[] = {
+        {"shallow, solid, across", PS_SOLID, {{-M, 3}, {M, 37}}},
+        {"shallow, dashed, across", PS_DASH, {{-M, 37}, {M + 17, 1}}},
+        {"steep, dash-dot, across", PS_DASHDOT, {{5, M}, {31, -M - 3}}},
+        {"diagonal into the bitmap", PS_DOT, {{-M, -M + 7}, {20, 27}}},
+        {"off, then on: the phase carries over", PS_DASHDOTDOT, {{-M, -9}, {M, -5}, {3, 20}, {38, 21}}},
+        {"ends just outside each edge", PS_DASH, {{-1, 0}, {40, 39}, {0, 40}, {39, -1}}},
+        {"never on the bitmap", PS_DASH, {{-M, -1}, {M, -2}}},
+    };
+    const std::vector<int> patterns[] = {{}, {18, 6}, {3, 3}, {9, 6, 3, 6}, {9, 3, 3, 3, 3, 3}};
+    for (const Case& k : cases) {
+        Canvas c(40, 40);
+        HPEN pen = CreatePen(k.style, 1, kBlack);
+        HGDIOBJ old = SelectObject(c.dc, pen);
+        SetBkMode(c.dc, TRANSPARENT);
+        ASSERT_TRUE(Polyline(c.dc, k.pts.data(), int(k.pts.size())));
+        std::vector<std::string> want(40, std::string(40, '.'));
+        const std::vector<int>& pat = patterns[k.style];
+        size_t seg = 0;
+        int left = pat.empty() ? 0 : pat[0];
+        for (size_t i = 0; i + 1 < k.pts.size(); ++i) {
+            long long x = k.pts[i].x, y = k.pts[i].y, x1 = k.pts[i + 1].x, y1 = k.pts[i + 1].y;
+            long long dx = std::llabs(x1 - x), dy = -std::llabs(y1 - y), err = dx + dy;
+            int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
+            while (x != x1 || y != y1) {
+                bool on = pat.empty() || seg % 2 == 0;
+                if (on && x >= 0 && x < 40 && y >= 0 && y < 40) want[size_t(y)][size_t(x)] = '#';
+                if (!pat.empty() && --left == 0) seg = (seg + 1) % pat.size(), left = pat[seg];
+                long long e2 = 2 * err;
+                if (e2 >= dy) err += dy, x += sx;
+                if (e2 <= dx) err += dx, y += sy;
+            }
+        }
+        for (int y = 0; y < 40; ++y)
+            EXPECT_EQ(c.Row(y, kBlack), want[size_t(y)]) << k.what << ", row " << y;
+        SelectObject(c.dc, old);
+        DeleteObject(pen);
+    }
+
+    // Four billion pixels long: on the bitmap, the dashes are where the line's start puts them.
+    Canvas c(48, 4);
+    HPEN dash = CreatePen(PS_DASH, 1, kBlack);
+    HGDIOBJ old = SelectObject(c.dc, dash);
+    SetBkMode(c.dc, TRANSPARENT);
+    const long long x0 = -2'000'000'005LL;
+    POINT line[] = {{int(x0), 2}, {2'000'000'000, 2}};
+    ASSERT_TRUE(Polyline(c.dc, line, 2));
+    std::string want;
+    for (long long x = 0; x < 48; ++x)
+        want += (x - x0) % 24 < 18 ? '#' : '.';
+    EXPECT_EQ(c.Row(2, kBlack), want);
+    SelectObject(c.dc, old);
+    DeleteObject(dash);
 }
 
 // The width is read in the mapping in force when drawing, not when the pen was selected.
