@@ -1,11 +1,11 @@
 // Runs a fuzz target's entry point over files, as CI does without libFuzzer. Each argument is a file or a
-// folder of files; an input that takes more than five seconds counts as a hang. A second was too tight:
-// a legitimately big input under the sanitizers takes about one on a loaded two-core machine.
+// folder of files; an input that takes more than five seconds of processor time counts as a hang. The
+// processor's time, not the clock's: on a loaded machine the clock says more about the other programs.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,9 +32,9 @@ int main(int argc, char** argv) {
     for (const auto& p : inputs) {
         std::ifstream f(p, std::ios::binary);
         std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-        auto t0 = std::chrono::steady_clock::now();
+        std::clock_t t0 = std::clock();
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        double ms = 1000.0 * double(std::clock() - t0) / CLOCKS_PER_SEC;
         std::printf("%-40s %8.1f ms\n", p.filename().c_str(), ms);
         if (ms > 5000) ++slow;
     }

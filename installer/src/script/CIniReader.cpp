@@ -123,6 +123,10 @@ CIniState* CIniReader::Dispatch(CIniState& state) {
 }
 
 void CIniReader::AddError(const CString& message) {
+    // A damaged script that includes itself can give errors by the hundred thousand: past the array's
+    // own steps (at most 1,024 at a time, each a copy of the whole list) it grows by its own size.
+    const int n = int(m_errors.GetSize());
+    if (n >= 1024) m_errors.SetSize(n, n);
     m_errors.Add(message.GetLength() > kMaxMessage ? message.Left(kMaxMessage) : message);
 }
 
