@@ -11,6 +11,7 @@ BYTE* DefaultBlockAllocator(UINT size) {
     return new (std::nothrow) BYTE[size];
 }
 CLzhHuffman::BlockAllocator g_blockAllocator = DefaultBlockAllocator;
+bool g_plainBitReader = false;
 
 [[noreturn]] void CorruptTable() {
     ThrowMultiFileException(CMultiFileException::corruptTable);
@@ -21,6 +22,10 @@ constexpr uint16_t kEmpty = 0xFFFF;
 
 void CLzhHuffman::SetBlockAllocator(BlockAllocator allocator) {
     g_blockAllocator = allocator ? allocator : DefaultBlockAllocator;
+}
+
+void CLzhHuffman::SetPlainBitReader(bool plain) {
+    g_plainBitReader = plain;
 }
 
 // ---- decoding
@@ -95,7 +100,7 @@ template <int C> inline void CopyInChunks(BYTE* dst, const BYTE* src, int len) {
     if (k < len) CopyChunk<C>(dst + len - C, src + len - C);
 }
 
-inline void CopyMatch(BYTE* dst, const BYTE* src, int len) {
+[[gnu::always_inline]] inline void CopyMatch(BYTE* dst, const BYTE* src, int len) {
     const size_t gap = size_t(dst > src ? dst - src : src - dst);
     if (gap >= 16 || gap == 0) {
         if (len >= 16)
@@ -124,6 +129,11 @@ inline void CopyMatch(BYTE* dst, const BYTE* src, int len) {
 } // namespace
 
 UINT CLzhHuffman::DecodeSymbols(BYTE* window, UINT r, UINT n, UINT& from, int& len) {
+    return g_plainBitReader ? DecodeRun<false>(window, r, n, from, len)
+                            : DecodeRun<true>(window, r, n, from, len);
+}
+
+template <bool InlineTopUp> UINT CLzhHuffman::DecodeRun(BYTE* window, UINT r, UINT n, UINT& from, int& len) {
     // The bit reader's state lives in locals for the whole run, so that the window's byte stores
     // do not force it back to memory; it goes back to the members around every call that uses them.
     uint64_t acc = m_acc;
@@ -156,7 +166,7 @@ UINT CLzhHuffman::DecodeSymbols(BYTE* window, UINT r, UINT n, UINT& from, int& l
         acc <<= k;
         bits -= k;
         if (bits >= 32) return;
-        if (inEnd - inPos >= 8) {
+        if (InlineTopUp && inEnd - inPos >= 8) {
             // Bits past the ones counted are the stream's next bits, which a later top-up ORs in again.
             uint64_t w;
             std::memcpy(&w, in + inPos, 8);

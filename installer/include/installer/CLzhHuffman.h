@@ -45,6 +45,8 @@ public:
     // Lets a test make the block buffer's allocation fail; returns null for a failed attempt.
     using BlockAllocator = BYTE* (*)(UINT size);
     static void SetBlockAllocator(BlockAllocator allocator);
+    // Lets a test send every top-up of the decoder's bit reader through Refill, to compare the two.
+    static void SetPlainBitReader(bool plain);
 
 private:
     // Bit input, most significant bit first; zero bits once the packed data is used up.
@@ -63,6 +65,7 @@ private:
     void Refill();
     BYTE NextByte();
     LONGLONG UsedBits() const { return 8 * m_bytesPulled - m_accBits; }
+    template <bool InlineTopUp> UINT DecodeRun(BYTE* window, UINT r, UINT n, UINT& from, int& len);
     void StartBlock();
     void ReadPtLen(int nn, int nbit, int iSpecial);
     void ReadCLen();
