@@ -107,33 +107,11 @@ UINT CLzhCodec::DecodePiece(UINT n) {
     }
     for (;;) {
         if (m_aborted) return r;
-        int c = huf.DecodeC();
-        if (c < 256) {
-            window[r] = BYTE(c);
-            if (++r == n) return r;
-            continue;
-        }
-        int len = c - (256 - THRESHOLD);
-        UINT from = (r - UINT(huf.DecodeP()) - 1) & kMask;
-        // Fast path: neither end wraps and the piece has room for the whole copy.
-        if (from + UINT(len) <= UINT(DICSIZ) && r + UINT(len) < n) {
-            BYTE* dst = window + r;
-            const BYTE* src = window + from;
-            int k = 0;
-            // Eight bytes at a time where no chunk reads what the same chunk writes; a closer overlap
-            // repeats a short pattern and goes byte by byte.
-            if (from > r || r - from >= 8) {
-                for (; k + 8 <= len; k += 8) {
-                    uint64_t w;
-                    std::memcpy(&w, src + k, 8);
-                    std::memcpy(dst + k, &w, 8);
-                }
-            }
-            for (; k < len; ++k)
-                dst[k] = src[k];
-            r += UINT(len);
-            continue;
-        }
+        UINT from = 0;
+        int len = 0;
+        r = huf.DecodeSymbols(window, r, n, from, len);
+        if (len == 0) return r;
+        // A match that wraps round the window or runs past the piece, byte by byte.
         m_copyPos = from;
         m_copyCount = len;
         while (m_copyCount > 0) {

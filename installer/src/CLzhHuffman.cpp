@@ -11,6 +11,7 @@ BYTE* DefaultBlockAllocator(UINT size) {
     return new (std::nothrow) BYTE[size];
 }
 CLzhHuffman::BlockAllocator g_blockAllocator = DefaultBlockAllocator;
+bool g_plainBitReader = false;
 
 [[noreturn]] void CorruptTable() {
     ThrowMultiFileException(CMultiFileException::corruptTable);
@@ -21,6 +22,10 @@ constexpr uint16_t kEmpty = 0xFFFF;
 
 void CLzhHuffman::SetBlockAllocator(BlockAllocator allocator) {
     g_blockAllocator = allocator ? allocator : DefaultBlockAllocator;
+}
+
+void CLzhHuffman::SetPlainBitReader(bool plain) {
+    g_plainBitReader = plain;
 }
 
 // ---- decoding
@@ -77,6 +82,170 @@ void CLzhHuffman::Refill() {
     }
 }
 
+namespace {
+template <int N> inline void CopyChunk(BYTE* dst, const BYTE* src) {
+    BYTE t[N];
+    std::memcpy(t, src, N);
+    std::memcpy(dst, t, N);
+}
+
+// Copies len bytes (3 or more) as a byte-by-byte forward copy would, in chunks of C bytes. Needs the
+// source and destination at least C bytes apart (or equal): a chunk then never reads a byte that an
+// earlier chunk has not finished, and the last chunk, which overlaps the one before it, writes the same
+// bytes again.
+template <int C> inline void CopyInChunks(BYTE* dst, const BYTE* src, int len) {
+    int k = 0;
+    for (; k + C <= len; k += C)
+        CopyChunk<C>(dst + k, src + k);
+    if (k < len) CopyChunk<C>(dst + len - C, src + len - C);
+}
+
+[[gnu::always_inline]] inline void CopyMatch(BYTE* dst, const BYTE* src, int len) {
+    const size_t gap = size_t(dst > src ? dst - src : src - dst);
+    if (gap >= 16 || gap == 0) {
+        if (len >= 16)
+            CopyInChunks<16>(dst, src, len);
+        else if (len >= 8)
+            CopyInChunks<8>(dst, src, len);
+        else if (len >= 4)
+            CopyInChunks<4>(dst, src, len);
+        else
+            CopyInChunks<1>(dst, src, len);
+    } else if (gap >= 8) {
+        if (len >= 8)
+            CopyInChunks<8>(dst, src, len);
+        else if (len >= 4)
+            CopyInChunks<4>(dst, src, len);
+        else
+            CopyInChunks<1>(dst, src, len);
+    } else if (src + 1 == dst) {
+        std::memset(dst, *src, size_t(len));
+    } else {
+        // A short repeating pattern, or a source just ahead of the destination.
+        for (int k = 0; k < len; ++k)
+            dst[k] = src[k];
+    }
+}
+} // namespace
+
+UINT CLzhHuffman::DecodeSymbols(BYTE* window, UINT r, UINT n, UINT& from, int& len) {
+    return g_plainBitReader ? DecodeRun<false>(window, r, n, from, len)
+                            : DecodeRun<true>(window, r, n, from, len);
+}
+
+template <bool InlineTopUp> UINT CLzhHuffman::DecodeRun(BYTE* window, UINT r, UINT n, UINT& from, int& len) {
+    // The bit reader's state lives in locals for the whole run, so that the window's byte stores
+    // do not force it back to memory; it goes back to the members around every call that uses them.
+    uint64_t acc = m_acc;
+    int bits = m_accBits;
+    UINT inPos = m_inPos;
+    UINT inEnd = m_inEnd;
+    LONGLONG pulled = m_bytesPulled;
+    LONG blockLeft = m_blockRemaining;
+    const BYTE* const in = m_in;
+    bool stop = m_codec.IsAborted();
+    auto save = [&] {
+        m_acc = acc;
+        m_accBits = bits;
+        m_inPos = inPos;
+        m_bytesPulled = pulled;
+        m_blockRemaining = blockLeft;
+    };
+    auto load = [&] {
+        acc = m_acc;
+        bits = m_accBits;
+        inPos = m_inPos;
+        inEnd = m_inEnd;
+        pulled = m_bytesPulled;
+        blockLeft = m_blockRemaining;
+        // Only a read of the source can run the hook that aborts.
+        stop = m_codec.IsAborted();
+    };
+    // As Consume: the same top-ups at the same points, so the same bytes are pulled.
+    auto consume = [&](int k) {
+        acc <<= k;
+        bits -= k;
+        if (bits >= 32) return;
+        if (InlineTopUp && inEnd - inPos >= 8) {
+            // Bits past the ones counted are the stream's next bits, which a later top-up ORs in again.
+            uint64_t w;
+            std::memcpy(&w, in + inPos, 8);
+            acc |= __builtin_bswap64(w) >> bits;
+            const int take = (64 - bits) >> 3;
+            bits += 8 * take;
+            inPos += UINT(take);
+            pulled += take;
+            return;
+        }
+        save();
+        Refill();
+        load();
+    };
+
+    len = 0;
+    while (!stop) {
+        if (blockLeft == 0) {
+            save();
+            StartBlock();
+            load();
+        }
+        --blockLeft;
+        int c;
+        const uint16_t fast = m_cFast[acc >> 52];
+        if (fast != kLongCode) {
+            c = fast & 0x1FF;
+            consume(fast >> 9);
+        } else {
+            const uint32_t peek = uint32_t(acc >> 48);
+            c = m_cTable[peek >> 4];
+            uint32_t mask = 1u << 3;
+            do {
+                c = (peek & mask) ? m_right[c] : m_left[c];
+                mask >>= 1;
+            } while (c >= NC);
+            consume(m_cLen[c]);
+        }
+        if (c < 256) {
+            window[r] = BYTE(c);
+            if (++r == n) break;
+            continue;
+        }
+        const int matchLen = c - (256 - THRESHOLD);
+        int j;
+        const uint16_t pfast = m_pFast[acc >> 56];
+        if (pfast != kLongCode) {
+            j = pfast & 0x1FF;
+            consume(pfast >> 9);
+        } else {
+            const uint32_t peek = uint32_t(acc >> 48);
+            j = m_ptTable[peek >> 8];
+            uint32_t mask = 1u << 7;
+            do {
+                j = (peek & mask) ? m_right[j] : m_left[j];
+                mask >>= 1;
+            } while (j >= NP);
+            consume(m_ptLen[j]);
+        }
+        if (j > 1) {
+            const uint32_t extra = uint32_t(acc >> (65 - j));
+            consume(j - 1);
+            j = (1 << (j - 1)) + int(extra);
+        }
+        const UINT start = (r - UINT(j) - 1) & UINT(DICSIZ - 1);
+        // Neither end wraps and the piece has room for the whole copy.
+        if (start + UINT(matchLen) <= UINT(DICSIZ) && r + UINT(matchLen) < n) {
+            CopyMatch(window + r, window + start, matchLen);
+            r += UINT(matchLen);
+            continue;
+        }
+        from = start;
+        len = matchLen;
+        break;
+    }
+    save();
+    return r;
+}
+
 void CLzhHuffman::StartBlock() {
     m_blockRemaining = LONG(GetBits(16));
     // A count of 0 wraps round to a full 16-bit block, as an unsigned down-counter would.
@@ -84,6 +253,7 @@ void CLzhHuffman::StartBlock() {
     ReadPtLen(NT, TBIT, 3);
     ReadCLen();
     ReadPtLen(NP, PBIT, -1);
+    MakeFastTables();
 }
 
 void CLzhHuffman::ReadPtLen(int nn, int nbit, int iSpecial) {
@@ -129,7 +299,6 @@ void CLzhHuffman::ReadCLen() {
         if (c >= NC) CorruptTable();
         std::memset(m_cLen, 0, sizeof m_cLen);
         std::fill(std::begin(m_cTable), std::end(m_cTable), uint16_t(c));
-        MakeFastTable();
         return;
     }
     if (n > NC) CorruptTable();
@@ -157,13 +326,16 @@ void CLzhHuffman::ReadCLen() {
     while (i < NC)
         m_cLen[i++] = 0;
     MakeTable(NC, m_cLen, 12, m_cTable);
-    MakeFastTable();
 }
 
-void CLzhHuffman::MakeFastTable() {
+void CLzhHuffman::MakeFastTables() {
     for (int i = 0; i < 4096; ++i) {
         const uint16_t j = m_cTable[i];
-        m_cFast[i] = j < NC ? (uint32_t(m_cLen[j]) << 16) | j : kLongCode;
+        m_cFast[i] = j < NC ? uint16_t(m_cLen[j] << 9 | j) : kLongCode;
+    }
+    for (int i = 0; i < 256; ++i) {
+        const uint16_t j = m_ptTable[i];
+        m_pFast[i] = j < NP ? uint16_t(m_ptLen[j] << 9 | j) : kLongCode;
     }
 }
 

@@ -190,6 +190,41 @@ TEST(CLzhCodec, TheBlockBufferShrinksByTenthsUntilItCanBeHad) {
     CLzhHuffman::SetBlockAllocator(nullptr);
 }
 
+TEST(CLzhCodec, TheInlineBitReaderPullsAndRefusesAsRefillDoes) {
+    // A member told to stop at every length, its source cut where the second 4096-byte read starts or
+    // one byte short of its end: whether the cut is reached, and so refused, depends on exactly how far
+    // the reader has pulled ahead. Both top-ups must give the same bytes and the same verdict.
+    const std::string text = MakeText(12000, 5) + MakeRandom(3000, 5);
+    const std::string body = EncodeLzh(text);
+    ASSERT_GT(body.size(), 4200u);
+    auto run = [&](size_t unpacked, size_t cut) {
+        CMemMultiFile src(body.substr(0, cut)), dst;
+        CLzhCodec codec;
+        LONG cause = 0;
+        try {
+            codec.Decode(&src, &dst, DWORD(body.size()), DWORD(unpacked));
+        } catch (const CMultiFileException& e) {
+            cause = e.m_cause;
+        }
+        return std::to_string(codec.HasOverrun()) + " " + std::to_string(cause) + " " +
+               std::to_string(dst.Data().size()) + " " + std::to_string(dst.Crc().Value());
+    };
+    int refused[2] = {};
+    for (size_t cut : {size_t(4096), body.size() - 1}) {
+        for (size_t unpacked = 1; unpacked <= text.size(); ++unpacked) {
+            CLzhHuffman::SetPlainBitReader(true);
+            const std::string plain = run(unpacked, cut);
+            CLzhHuffman::SetPlainBitReader(false);
+            const std::string fast = run(unpacked, cut);
+            ASSERT_EQ(fast, plain) << "cut " << cut << ", " << unpacked << " bytes";
+            ++refused[fast[0] == '1'];
+        }
+    }
+    // Both verdicts occur at both cuts.
+    EXPECT_GT(refused[0], 1000);
+    EXPECT_GT(refused[1], 1000);
+}
+
 TEST(CStoredCodec, CopiesAndFailsOnAShortSource) {
     CMemMultiFile src(MakeRandom(40000)), dst;
     CStoredCodec codec;

@@ -11,7 +11,7 @@ TEST(CMultiFileCrc, AbcGivesTheShiftSixValue) {
     EXPECT_EQ(crc.Value(), 0x3E105F31u);
 }
 
-TEST(CMultiFileCrc, EightBytesAtATimeMatchesTheByteRule) {
+TEST(CMultiFileCrc, SixteenBytesAtATimeMatchesTheByteRule) {
     // The rule itself, one byte at a time, against the table-driven update at every length and start.
     std::array<DWORD, 256> table{};
     for (DWORD i = 0; i < 256; ++i) {

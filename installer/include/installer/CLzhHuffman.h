@@ -30,40 +30,10 @@ public:
 
     // Decoding.
     void StartDecoding(LONGLONG packedSize);
-    int DecodeC() {
-        if (m_blockRemaining == 0) StartBlock();
-        --m_blockRemaining;
-        uint32_t peek = Peek16();
-        const uint32_t fast = m_cFast[peek >> 4];
-        if (fast != kLongCode) {
-            Consume(int(fast >> 16));
-            return int(fast & 0xFFFF);
-        }
-        int j = m_cTable[peek >> 4];
-        if (j >= NC) {
-            uint32_t mask = 1u << 3;
-            do {
-                j = (peek & mask) ? m_right[j] : m_left[j];
-                mask >>= 1;
-            } while (j >= NC);
-        }
-        Consume(m_cLen[j]);
-        return j;
-    }
-    int DecodeP() {
-        uint32_t peek = Peek16();
-        int j = m_ptTable[peek >> 8];
-        if (j >= NP) {
-            uint32_t mask = 1u << 7;
-            do {
-                j = (peek & mask) ? m_right[j] : m_left[j];
-                mask >>= 1;
-            } while (j >= NP);
-        }
-        Consume(m_ptLen[j]);
-        if (j > 1) j = (1 << (j - 1)) + int(GetBits(j - 1));
-        return j;
-    }
+    // Decodes symbols into the window from position r until it reaches n, stopping after a symbol
+    // once the codec is aborted. A match that would run past n or past the window's end is not
+    // copied: its start and length come back in from and len (len is 0 otherwise).
+    UINT DecodeSymbols(BYTE* window, UINT r, UINT n, UINT& from, int& len);
     // The data ended before the packed size, or more bits were used than it holds.
     BOOL HasOverrun() const { return m_shortRead || UsedBits() > 8 * m_packedSize; }
 
@@ -75,6 +45,8 @@ public:
     // Lets a test make the block buffer's allocation fail; returns null for a failed attempt.
     using BlockAllocator = BYTE* (*)(UINT size);
     static void SetBlockAllocator(BlockAllocator allocator);
+    // Lets a test send every top-up of the decoder's bit reader through Refill, to compare the two.
+    static void SetPlainBitReader(bool plain);
 
 private:
     // Bit input, most significant bit first; zero bits once the packed data is used up.
@@ -93,6 +65,7 @@ private:
     void Refill();
     BYTE NextByte();
     LONGLONG UsedBits() const { return 8 * m_bytesPulled - m_accBits; }
+    template <bool InlineTopUp> UINT DecodeRun(BYTE* window, UINT r, UINT n, UINT& from, int& len);
     void StartBlock();
     void ReadPtLen(int nn, int nbit, int iSpecial);
     void ReadCLen();
@@ -118,12 +91,13 @@ private:
     uint16_t m_cCode[NC] = {};
     uint16_t m_ptCode[NPT] = {};
     uint16_t m_cTable[4096] = {};
-    // m_cTable with each symbol's code length beside it (length << 16 | symbol), one load per symbol;
-    // kLongCode where the code is longer than the table's 12 bits and goes on in the trees.
-    static constexpr uint32_t kLongCode = 0xFFFFFFFFu;
-    uint32_t m_cFast[4096] = {};
-    void MakeFastTable();
     uint16_t m_ptTable[256] = {};
+    // The block's tables with each symbol's code length beside it (length << 9 | symbol), one load
+    // per symbol; kLongCode where the code is longer than the table's bits and goes on in the trees.
+    static constexpr uint16_t kLongCode = 0xFFFF;
+    uint16_t m_cFast[4096] = {};
+    uint16_t m_pFast[256] = {};
+    void MakeFastTables();
     uint16_t m_cFreq[2 * NC - 1] = {};
     uint16_t m_pFreq[2 * NP - 1] = {};
     uint16_t m_tFreq[2 * NT - 1] = {};
