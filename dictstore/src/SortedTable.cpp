@@ -617,6 +617,19 @@ bool TableIndexed(STTable* t) {
     return IndexOf(t) != nullptr;
 }
 
+void TablePrefetch(STTable* t, const uint32_t* keys, int n) {
+    TableIndex* x = IndexOf(t);
+    if (!x) return;
+    for (int i = 0; i < n; ++i)
+        __builtin_prefetch(&x->slots[IndexHash(keys[i], x->bits)]);
+    for (int i = 0; i < n; ++i) {
+        const IndexSlot* slot = IndexFind(x, keys[i]);
+        const uint8_t* block =
+            slot ? PeekBlock(t->control, BM_KEY(t->objectId, RefBlock(slot->leaf))) : nullptr;
+        if (block) __builtin_prefetch(block + RefOffset(slot->leaf) + kNodeHead + slot->place * kRecordSize);
+    }
+}
+
 int TableRecordsFrom(STTable* t, uint32_t key, uint8_t* out, int most, int* count) {
     TableIndex* x = IndexOf(t);
     if (!x) return -1;

@@ -16,6 +16,9 @@ void TableValueChanged(STTable* t, uint32_t key, const uint8_t* value);
 void TableReleaseSlots(STTable* t);
 // Whether finds are answered from the index kept beside the tree.
 bool TableIndexed(STTable* t);
+// With the index: asks the processor to fetch the keys' index slots and their places in their leaves,
+// ahead of changes that will need them. Changes nothing.
+void TablePrefetch(STTable* t, const uint32_t* keys, int n);
 // With the index: copies up to most records (key and value) from the key on, as far as its leaf goes.
 // 0 with *count set, 1 when the key is absent, -1 when there is no index or the leaf cannot be had.
 int TableRecordsFrom(STTable* t, uint32_t key, uint8_t* out, int most, int* count);

@@ -217,7 +217,18 @@ bool DeleteRecord(SCStore* s, STTable* table, int32_t handle) {
     std::memset(p + fill - size, 0, size);
     fill -= size;
     MarkDirty(s->control, kDataSlot);
-    for (uint32_t o = off; o < fill; o += kRecordHead + RecLength(p + o)) {
+    // The tokens of the records that moved, so their entries can be fetched a stretch ahead.
+    uint32_t tokens[kBlockRoom / kRecordHead];
+    uint32_t moved = 0;
+    for (uint32_t o = off; o < fill; o += kRecordHead + RecLength(p + o))
+        tokens[moved++] = RecToken(p + o);
+    constexpr uint32_t kAhead = 16;
+    TablePrefetch(table, tokens, int(moved < kAhead ? moved : kAhead));
+    uint32_t k = 0;
+    for (uint32_t o = off; o < fill; o += kRecordHead + RecLength(p + o), ++k) {
+        if (k % kAhead == 0 && k + kAhead < moved)
+            TablePrefetch(table, tokens + k + kAhead,
+                          int(moved - k - kAhead < kAhead ? moved - k - kAhead : kAhead));
         uint8_t* value = nullptr;
         uint32_t token = RecToken(p + o);
         if (TableFindPtr(table, token, &value) != 0) {
