@@ -128,8 +128,9 @@ Built& Dictionary(int64_t buffers) {
 }
 
 // Each repetition builds afresh; the newest dictionary is the one the lookups and queries use. With
-// plain:1 every probe reads its candidate's entry and record in turn, as lookups did before they read
-// runs along the table and remembered fingerprints: the same dictionary, built the older way.
+// plain:1 the library takes its plain paths: every probe reads its candidate's entry and record in turn,
+// every find descends the token table, every record's block is found by reading the directory up to
+// the fit. The same dictionary, built the older way.
 void Registration(benchmark::State& state) {
     for (auto _ : state) {
         pvTestPlainProbes(int(state.range(1)));

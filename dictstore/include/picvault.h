@@ -153,6 +153,7 @@ typedef struct STTable {
     STWriteFn write4096;
     uint16_t scratchId;
     int32_t damaged; /* an insert failed part-way: every later call is refused until STuninit */
+    void* index;     /* the library's own: each key's value and leaf, to be reached without a descent */
 } STTable;
 
 PV_EXPORT int STinit(STTable* table, BMControl* control);
@@ -197,6 +198,7 @@ typedef int (*SCWriteFn)(int handle, const void* buffer, uint32_t size);
 typedef int64_t (*SCSeekFn)(int handle, int64_t offset, int whence);
 
 #define SC_DIRECTORY_BLOCKS 49 /* 1360 entries each cover the 65535 possible data blocks */
+#define SC_FIT_GROUPS 22 /* runs of 64 entries in a directory block */
 
 /* The string store. A store from SCWinSetup is released with BMreleaseID of its two ids and zqMemFree. */
 typedef struct SCStore {
@@ -213,6 +215,8 @@ typedef struct SCStore {
     SCSeekFn seek;
     /* For each directory block, no data block it describes has more free bytes than this. */
     uint16_t maxFree[SC_DIRECTORY_BLOCKS];
+    /* The library's own: the same bound for each run of 64 entries of a directory block. */
+    uint16_t groupFree[SC_DIRECTORY_BLOCKS * SC_FIT_GROUPS];
 } SCStore;
 
 typedef struct SDDictionary {

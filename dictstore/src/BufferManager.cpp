@@ -312,6 +312,11 @@ bool IsDroppable(BMControl* c, uint32_t key) {
     return e && e->block.inMemory && (c->buffers[e->block.buffer].flags & BM_ABANDONABLE);
 }
 
+const uint8_t* PeekBlock(BMControl* c, uint32_t key) {
+    IndexEntry* e = IsCallbackKey(key) ? nullptr : Index(c).Find(key);
+    return e && e->block.inMemory ? c->buffers[e->block.buffer].memory : nullptr;
+}
+
 int PinSame(BMControl* c, uint16_t slot, uint16_t other) {
     if (c->slots[other].buffer == BM_NONE) {
         Release(c, slot);

@@ -24,6 +24,9 @@ inline BMState* State(BMControl* c) {
 int Pin(BMControl* c, uint16_t slot, uint32_t key, bool* resident = nullptr);
 // In memory, unpinned or not, and free to be dropped.
 bool IsDroppable(BMControl* c, uint32_t key);
+// Where a block in memory lies, pinned or not, else null; nothing changes. For prefetch hints only: the
+// memory may be given to another block by the next pin.
+const uint8_t* PeekBlock(BMControl* c, uint32_t key);
 int PinSame(BMControl* c, uint16_t slot, uint16_t other);
 void Release(BMControl* c, uint16_t slot);
 int MarkDirty(BMControl* c, uint16_t slot);

@@ -11,6 +11,8 @@
 namespace pv {
 namespace {
 
+bool g_plainProbes = false; // tests: the plain paths
+
 constexpr uint32_t kMaxString = 0xFFFF;
 
 struct Buffer {
@@ -22,26 +24,37 @@ struct Buffer {
     uint8_t* p;
 };
 
-void Hash(const uint8_t* bytes, uint32_t n, bool backwards, int shift, uint32_t* out) {
-    uint16_t h = 0, l = 0;
-    uint16_t mask = uint16_t((1u << shift) - 1);
-    for (uint32_t k = 0; k < n; ++k) {
-        int c = int8_t(bytes[backwards ? n - 1 - k : k]);
-        uint16_t t = h & mask, u = l & mask;
-        h = uint16_t((h << shift) + u);
-        l = uint16_t((l << shift) + t + c);
-    }
-    uint32_t v = ((uint32_t(h) << 16) | l) & 0xFFFFFFu;
-    *out = v ? v : 1;
+// One step of a candidate's hash: two 16-bit halves, each shifted in with the other's spilled bits.
+template <int kShift> inline void HashStep(uint16_t& h, uint16_t& l, int c) {
+    constexpr uint16_t kMask = uint16_t((1u << kShift) - 1);
+    uint16_t t = h & kMask, u = l & kMask;
+    h = uint16_t((h << kShift) + u);
+    l = uint16_t((l << kShift) + t + c);
 }
 
-// The four candidates over the rstring's memory form: tag and length (little-endian) and the bytes.
+uint32_t HashValue(uint16_t h, uint16_t l) {
+    uint32_t v = ((uint32_t(h) << 16) | l) & 0xFFFFFFu;
+    return v ? v : 1;
+}
+
+// The four candidates over the rstring's memory form: tag and length (little-endian) and the bytes,
+// hashed forwards and backwards with shifts of 5 and 6. The four run in one pass, independent of
+// each other.
 void Candidates(const rstring* r, uint32_t out[4]) {
+    const uint8_t* bytes = r;
     uint32_t n = 4u + RSTRING_LENGTH(r);
-    Hash(r, n, false, 5, &out[0]);
-    Hash(r, n, true, 5, &out[1]);
-    Hash(r, n, false, 6, &out[2]);
-    Hash(r, n, true, 6, &out[3]);
+    uint16_t h0 = 0, l0 = 0, h1 = 0, l1 = 0, h2 = 0, l2 = 0, h3 = 0, l3 = 0;
+    for (uint32_t k = 0; k < n; ++k) {
+        int f = int8_t(bytes[k]), b = int8_t(bytes[n - 1 - k]);
+        HashStep<5>(h0, l0, f);
+        HashStep<5>(h1, l1, b);
+        HashStep<6>(h2, l2, f);
+        HashStep<6>(h3, l3, b);
+    }
+    out[0] = HashValue(h0, l0);
+    out[1] = HashValue(h1, l1);
+    out[2] = HashValue(h2, l2);
+    out[3] = HashValue(h3, l3);
 }
 
 int Order(uint16_t tagA, uint16_t lenA, const uint8_t* a, uint16_t tagB, uint16_t lenB, const uint8_t* b) {
@@ -51,8 +64,6 @@ int Order(uint16_t tagA, uint16_t lenA, const uint8_t* a, uint16_t tagB, uint16_
         if (a[i] != b[i]) return int8_t(a[i]) < int8_t(b[i]) ? -1 : 1;
     return lenA == lenB ? 0 : (lenA < lenB ? -1 : 1);
 }
-
-bool g_plainProbes = false; // tests: every candidate read from its entry and its record
 
 bool RunsAlongLeaves() {
     return !g_plainProbes;
@@ -170,6 +181,24 @@ int VisitRun(const uint8_t* records, int count, void* data) {
     return 0;
 }
 
+// Hands the run's records to VisitRun: short stretches of a leaf found through the table's index, or
+// the table walked from the run's start. False when a leaf could not be had.
+bool ReadRun(SDDictionary* d, ProbeRun* run) {
+    if (!TableIndexed(&d->table)) return TableWalk(&d->table, run->cand, VisitRun, run);
+    constexpr int kStretch = 32;
+    uint8_t records[kStretch * (4 + ST_VALUE_SIZE)];
+    for (;;) {
+        int count = 0;
+        int rc = TableRecordsFrom(&d->table, run->cand, records, kStretch, &count);
+        if (rc < 0) return false;
+        if (rc == 1) {
+            run->outcome = 0; // absent: the run ends here
+            return true;
+        }
+        if (VisitRun(records, count, run) != 0) return true;
+    }
+}
+
 bool WriteRecord(SDDictionary* d, uint32_t block, uint32_t offset, uint32_t token, uint16_t tag,
                  const uint8_t* bytes, uint16_t n) {
     uint8_t* p = SlotAddress(d->store.control, kDataSlot) + offset;
@@ -278,6 +307,10 @@ void SetResult(SDResult* r, int32_t error) {
 
 } // namespace
 
+bool PlainPaths() {
+    return g_plainProbes;
+}
+
 bool Fail(SDDictionary* d) {
     d->damaged = 1;
     return false;
@@ -351,7 +384,7 @@ int Lookup(SDDictionary* d, uint32_t kind, const rstring* r, bool enter, uint32_
         cand = SD_TOKEN(kind, v ? v : 1);
         if (depth >= 4 && RunsAlongLeaves()) {
             ProbeRun run{d, r, print, cand, depth, 2};
-            if (!TableWalk(&d->table, cand, VisitRun, &run) && run.outcome == 2) {
+            if (!ReadRun(d, &run) && run.outcome == 2) {
                 // A leaf could not be had: the loop reads the run itself, from its start.
                 run.cand = cand;
                 run.depth = depth;

@@ -190,6 +190,8 @@ bool Load(SDDictionary* d) {
         std::memset(dir, 0, kBlockHead);
         MarkDirty(s->control, kDirectorySlot);
         s->maxFree[b] = uint16_t(most);
+        for (uint32_t g = 0; g < SC_FIT_GROUPS; ++g)
+            s->groupFree[b * SC_FIT_GROUPS + g] = BM_BLOCK_SIZE;
     }
     s->blockCount = uint16_t(n);
     int32_t err = 1;

@@ -152,11 +152,14 @@ int AppendToList(SDDictionary* d, SCStore* s, uint32_t list, uint32_t token) {
     uint16_t count = Load16(last + kListCount), room = uint16_t(count + Load16(last + kListFree));
     if (count > 0 && Load32(last + kListHead + 4 * (count - 1)) == token) return 1;
     if (total == 0xFFFF) return -1; // the total is 16-bit
+    // The first record is read again unless it was the one written in place, still pinned.
+    bool again = true;
     if (count < room) {
         Store32(last + kListHead + 4 * count, token);
         Store16(last + kListCount, uint16_t(count + 1));
         Store16(last + kListFree, uint16_t(room - count - 1));
         if (!BlockChanged(s, HandleBlock(lastHandle), kDataSlot)) return -1;
+        again = lastToken != list;
     } else if (room < kLargestListRoom) {
         // Moved to a record five entries larger.
         uint16_t bigger =
@@ -189,8 +192,7 @@ int AppendToList(SDDictionary* d, SCStore* s, uint32_t list, uint32_t token) {
         if (!BlockChanged(s, HandleBlock(lastHandle), kDataSlot)) return -1;
         lastToken = next;
     }
-    first = ListRecord(d, s, list, &firstHandle);
-    if (!first) return -1;
+    if (again && !(first = ListRecord(d, s, list, &firstHandle))) return -1;
     Store16(first + kListTotal, uint16_t(total + 1));
     Store32(first + kListLast, lastToken);
     return BlockChanged(s, HandleBlock(firstHandle), kDataSlot) ? 0 : -1;

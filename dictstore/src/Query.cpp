@@ -149,7 +149,7 @@ bool IndexWords(SDDictionary* d, uint16_t tag, const uint8_t* text, uint32_t n, 
 }
 
 struct StringBuffer {
-    StringBuffer() : p(static_cast<uint8_t*>(zqMemAlloc(0xFFFF, nullptr))) {}
+    explicit StringBuffer(uint16_t size = 0xFFFF) : p(static_cast<uint8_t*>(zqMemAlloc(size, nullptr))) {}
     ~StringBuffer() { zqMemFree(p, nullptr); }
     StringBuffer(const StringBuffer&) = delete;
     StringBuffer& operator=(const StringBuffer&) = delete;
@@ -398,11 +398,14 @@ int SDregisterString(SDDictionary* d, const rstring* r, uint32_t item) {
     bool has = false;
     if (ok) ok = HasEntry(d, list, &has);
     if (ok && !has) {
-        // The first registration with the item indexes the words of its own string.
-        StringBuffer buf;
+        // The first registration with the item indexes the words of its own string. Its buffer is as
+        // long as the string: one for any string would be cleared for every item.
+        Entry now;
+        ok = GetEntry(d, itemString, &now) == 0;
+        StringBuffer buf(now.length);
         uint16_t tag = 0, len = 0;
-        ok = buf.p && ReadString(d, itemString, &tag, &len, buf.p) && IndexWords(d, tag, buf.p, len, list) &&
-             CreateList(d, &d->store, list);
+        ok = ok && buf.p && ReadString(d, itemString, &tag, &len, buf.p) &&
+             IndexWords(d, tag, buf.p, len, list) && CreateList(d, &d->store, list);
     }
     if (ok) ok = Append(d, list, token);
     ReleaseStoreSlots(&d->store);

@@ -4,6 +4,7 @@
 #include "Node.h"
 #include "SortedTableOps.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -18,6 +19,8 @@ constexpr uint16_t kParentSlot = 19;
 constexpr uint32_t kMaxBlocks = 32768; // block 32768 would read as a leaf in an internal reference
 constexpr uint32_t kMaxLoadRecords = kMaxBlocks * kLargeCapacity;
 constexpr int32_t kNoRef = -1;
+// More than an insert's path can take: two blocks for each internal level and three for the leaf.
+constexpr uint32_t kMostPathBlocks = 64;
 
 int KindOf(bool leaf, bool large) {
     return (leaf ? ST_SMALL_LEAF : ST_SMALL_INTERNAL) + (large ? 1 : 0);
@@ -27,6 +30,118 @@ bool KindIsLeaf(int kind) {
 }
 bool KindIsLarge(int kind) {
     return (kind & 1) != 0;
+}
+
+// Beside the tree, every record's key, value and leaf in a hash table: a find needs no descent and a
+// change of a value goes straight to its leaf. It is kept in step on every path that writes a record or
+// moves it to another leaf; when it cannot grow it is dropped, and the tree alone answers.
+struct IndexSlot {
+    uint32_t key;
+    int32_t leaf;   // the leaf holding the key
+    uint16_t place; // where in the leaf the key was last seen
+    uint16_t used;
+    uint8_t value[ST_VALUE_SIZE];
+};
+
+struct TableIndex {
+    IndexSlot* slots;
+    uint32_t mask;
+    uint32_t bits; // the table has 2^bits slots
+    uint32_t count;
+};
+
+constexpr uint32_t kFirstIndexBits = 10;
+
+TableIndex* IndexOf(STTable* t) {
+    return PlainPaths() ? nullptr : static_cast<TableIndex*>(t->index);
+}
+
+uint32_t IndexHash(uint32_t key, uint32_t bits) {
+    return (key * 0x9E3779B1u) >> (32 - bits);
+}
+
+IndexSlot* IndexFind(TableIndex* x, uint32_t key) {
+    for (uint32_t i = IndexHash(key, x->bits);; i = (i + 1) & x->mask) {
+        IndexSlot& slot = x->slots[i];
+        if (!slot.used) return nullptr;
+        if (slot.key == key) return &slot;
+    }
+}
+
+void DropIndex(STTable* t) {
+    if (auto* x = static_cast<TableIndex*>(t->index)) {
+        std::free(x->slots);
+        std::free(x);
+    }
+    t->index = nullptr;
+}
+
+// An empty index (a new one when there is none); none when memory runs out.
+void ClearIndex(STTable* t) {
+    auto* x = static_cast<TableIndex*>(t->index);
+    if (!x) {
+        x = static_cast<TableIndex*>(std::calloc(1, sizeof(TableIndex)));
+        if (!x) return;
+        t->index = x;
+    }
+    std::free(x->slots);
+    x->slots = static_cast<IndexSlot*>(std::calloc(size_t(1) << kFirstIndexBits, sizeof(IndexSlot)));
+    x->bits = kFirstIndexBits;
+    x->mask = (1u << kFirstIndexBits) - 1;
+    x->count = 0;
+    if (!x->slots) DropIndex(t);
+}
+
+bool GrowIndex(TableIndex* x) {
+    if (x->bits >= 30) return false;
+    uint32_t size = (x->mask + 1) * 2;
+    auto* slots = static_cast<IndexSlot*>(std::calloc(size, sizeof(IndexSlot)));
+    if (!slots) return false;
+    for (uint32_t i = 0; i <= x->mask; ++i) {
+        const IndexSlot& from = x->slots[i];
+        if (!from.used) continue;
+        uint32_t j = IndexHash(from.key, x->bits + 1);
+        while (slots[j].used)
+            j = (j + 1) & (size - 1);
+        slots[j] = from;
+    }
+    std::free(x->slots);
+    x->slots = slots;
+    x->mask = size - 1;
+    ++x->bits;
+    return true;
+}
+
+// Where the key now lies, with its value when one is given.
+void IndexPut(STTable* t, uint32_t key, int32_t leaf, int place, const uint8_t* value) {
+    auto* x = static_cast<TableIndex*>(t->index);
+    if (!x) return;
+    IndexSlot* slot = IndexFind(x, key);
+    if (!slot) {
+        if ((x->count + 1) * 4 > (x->mask + 1) * 3 && !GrowIndex(x)) {
+            DropIndex(t);
+            return;
+        }
+        uint32_t i = IndexHash(key, x->bits);
+        while (x->slots[i].used)
+            i = (i + 1) & x->mask;
+        slot = &x->slots[i];
+        slot->key = key;
+        slot->used = 1;
+        ++x->count;
+    }
+    slot->leaf = leaf;
+    slot->place = uint16_t(place);
+    if (value) std::memcpy(slot->value, value, ST_VALUE_SIZE);
+}
+
+void IndexValue(STTable* t, uint32_t key, const uint8_t* value) {
+    auto* x = static_cast<TableIndex*>(t->index);
+    if (!x) return;
+    if (IndexSlot* slot = IndexFind(x, key))
+        std::memcpy(slot->value, value, ST_VALUE_SIZE);
+    else
+        DropIndex(t); // a record the index does not know: it is not trusted again
 }
 
 uint8_t* PinNode(STTable* t, uint16_t slot, int32_t ref) {
@@ -92,6 +207,9 @@ bool Fill(STTable* t, int32_t ref, const uint8_t* entries, int count) {
     n.SetCount(uint16_t(count));
     MarkDirty(t->control, kWorkSlot);
     Release(t->control, kWorkSlot);
+    if (RefIsLeaf(ref))
+        for (int i = 0; i < count; ++i)
+            IndexPut(t, Load32(entries + i * kRecordSize), ref, i, nullptr);
     return true;
 }
 
@@ -220,6 +338,7 @@ bool Descend(STTable* t, uint32_t key, const uint8_t* value) {
             Store32(n.Entry(i), key);
             std::memcpy(n.Entry(i) + 4, value, ST_VALUE_SIZE);
             MarkDirty(c, kLeafSlot);
+            IndexPut(t, key, cur, i, value);
             return true;
         }
         if (i >= count) return false;
@@ -263,6 +382,7 @@ template <class V> bool Walk(STTable* t, V visit, uint32_t from = 0) {
 }
 
 bool InitFresh(STTable* t, BMControl* control) {
+    DropIndex(t);
     t->control = control;
     t->objectId = GetID(control);
     t->blockCount = 0;
@@ -291,6 +411,8 @@ bool InitFresh(STTable* t, BMControl* control) {
     ReleaseWork(t);
     t->root = root;
     t->recordCount = 1;
+    ClearIndex(t);
+    IndexPut(t, ST_END_KEY, root, 0, leaf.Entry(0) + 4);
     return true;
 }
 
@@ -336,6 +458,7 @@ bool Load(STTable* t) {
     if (count == 0 || count > kMaxLoadRecords) return false;
     if (!FreeNode(t, t->root, ST_SMALL_LEAF)) return false;
     t->root = kNoRef;
+    ClearIndex(t);
     t->scratchId = GetID(c);
     if (t->scratchId == 0 || Pin(c, kScratchSlot, BM_KEY(t->scratchId, 0)) != 0) return false;
     uint8_t* scratch = SlotAddress(c, kScratchSlot);
@@ -372,6 +495,7 @@ bool Load(STTable* t) {
             }
             Node leaf(leafPtr, true);
             std::memcpy(leaf.Entry(leafCount), rec, kRecordSize);
+            IndexPut(t, key, leafRef, leafCount, rec + 4);
             leaf.SetCount(uint16_t(++leafCount));
             MarkDirty(c, kLeafSlot);
         }
@@ -460,6 +584,21 @@ bool Store(STTable* t) {
 } // namespace
 
 int TableFindPtr(STTable* t, uint32_t key, uint8_t** value) {
+    if (TableIndex* x = IndexOf(t)) {
+        IndexSlot* slot = IndexFind(x, key);
+        if (!slot) return 1;
+        uint8_t* p = PinNode(t, kLeafSlot, slot->leaf);
+        if (!p) return -1;
+        Node leaf(p, true);
+        int place = slot->place;
+        if (place >= leaf.Count() || leaf.Key(place) != key) place = leaf.LowerBound(key);
+        if (Present(leaf, place, key)) {
+            slot->place = uint16_t(place);
+            *value = leaf.Entry(place) + 4;
+            return 0;
+        }
+        DropIndex(t); // out of step: the tree answers from now on
+    }
     Node leaf(nullptr, true);
     int place = 0;
     if (Locate(t, key, &leaf, &place) != 0) return -1;
@@ -471,6 +610,47 @@ int TableFindPtr(STTable* t, uint32_t key, uint8_t** value) {
 void TableValueChanged(STTable* t, uint32_t key, const uint8_t* value) {
     MarkDirty(t->control, kLeafSlot);
     if (t->cacheKey == key) SetCache(t, key, value);
+    IndexValue(t, key, value);
+}
+
+bool TableIndexed(STTable* t) {
+    return IndexOf(t) != nullptr;
+}
+
+void TablePrefetch(STTable* t, const uint32_t* keys, int n) {
+    TableIndex* x = IndexOf(t);
+    if (!x) return;
+    for (int i = 0; i < n; ++i)
+        __builtin_prefetch(&x->slots[IndexHash(keys[i], x->bits)]);
+    for (int i = 0; i < n; ++i) {
+        const IndexSlot* slot = IndexFind(x, keys[i]);
+        const uint8_t* block =
+            slot ? PeekBlock(t->control, BM_KEY(t->objectId, RefBlock(slot->leaf))) : nullptr;
+        if (block) __builtin_prefetch(block + RefOffset(slot->leaf) + kNodeHead + slot->place * kRecordSize);
+    }
+}
+
+int TableRecordsFrom(STTable* t, uint32_t key, uint8_t* out, int most, int* count) {
+    TableIndex* x = IndexOf(t);
+    if (!x) return -1;
+    IndexSlot* slot = IndexFind(x, key);
+    if (!slot) return 1;
+    uint8_t* p = PinNode(t, kLeafSlot, slot->leaf);
+    if (!p) return -1;
+    Node leaf(p, true);
+    int place = slot->place;
+    if (place >= leaf.Count() || leaf.Key(place) != key) place = leaf.LowerBound(key);
+    if (!Present(leaf, place, key)) {
+        ReleaseWork(t);
+        DropIndex(t); // out of step: the tree answers from now on
+        return -1;
+    }
+    slot->place = uint16_t(place);
+    int n = leaf.Count() - place < most ? leaf.Count() - place : most;
+    std::memcpy(out, leaf.Entry(place), size_t(n * kRecordSize));
+    *count = n;
+    ReleaseWork(t);
+    return 0;
 }
 
 void TableReleaseSlots(STTable* t) {
@@ -502,6 +682,7 @@ int STuninit(STTable* t) {
     if (!t || !t->control) return -1;
     ReleaseWork(t);
     if (t->objectId) ReleaseID(t->control, t->objectId);
+    DropIndex(t);
     t->objectId = 0;
     t->root = kNoRef;
     t->recordCount = 0;
@@ -523,9 +704,17 @@ int STinsert(STTable* t, uint32_t key, const uint8_t* value, STResult* result) {
     bool found = false;
     uint8_t stored[ST_VALUE_SIZE];
     uint32_t blocks = 0;
-    int rc = Probe(t, key, &found, stored, &blocks);
-    ReleaseWork(t);
-    if (rc != 0) return -1;
+    if (TableIndex* x = IndexOf(t); x && t->blockCount + kMostPathBlocks <= kMaxBlocks) {
+        // Far from the block limit the path's count of new blocks cannot matter: no descent to count them.
+        if (IndexSlot* slot = IndexFind(x, key)) {
+            found = true;
+            std::memcpy(stored, slot->value, ST_VALUE_SIZE);
+        }
+    } else {
+        int rc = Probe(t, key, &found, stored, &blocks);
+        ReleaseWork(t);
+        if (rc != 0) return -1;
+    }
     if (found) {
         SetCache(t, key, stored);
         result->flag = 1;
@@ -553,6 +742,17 @@ int STfind(STTable* t, uint32_t key, STResult* result) {
         std::memcpy(result->value, t->cacheValue, ST_VALUE_SIZE);
         return 0;
     }
+    if (TableIndex* x = IndexOf(t)) {
+        IndexSlot* slot = IndexFind(x, key);
+        result->flag = slot ? 0 : 1;
+        if (slot) {
+            std::memcpy(result->value, slot->value, ST_VALUE_SIZE);
+            SetCache(t, key, slot->value);
+        } else {
+            std::memset(result->value, 0, ST_VALUE_SIZE);
+        }
+        return 0;
+    }
     uint8_t* value = nullptr;
     int rc = TableFindPtr(t, key, &value);
     if (rc == 0) {
@@ -575,6 +775,7 @@ int STupdate(STTable* t, uint32_t key, const uint8_t* value, STResult* result) {
         std::memcpy(stored, value, ST_VALUE_SIZE);
         MarkDirty(t->control, kLeafSlot);
         SetCache(t, key, value);
+        IndexValue(t, key, value);
     }
     ReleaseWork(t);
     if (rc < 0) return -1;
@@ -597,6 +798,7 @@ int STforEach(STTable* t, STForEachFn function, void* data) {
             if (rc == 0) {
                 std::memcpy(stored, rec + 4, ST_VALUE_SIZE);
                 MarkDirty(t->control, kLeafSlot);
+                IndexValue(t, key, rec + 4);
             }
             ReleaseWork(t);
             t->cacheKey = ST_END_KEY;

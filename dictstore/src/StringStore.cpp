@@ -49,22 +49,43 @@ int EvictDataBlock(void* data, uint16_t block) {
     return SCabandonBlock(static_cast<SCStore*>(data), block);
 }
 
+constexpr uint32_t kFitGroup = 64;
+static_assert((kDirectoryEntries + kFitGroup - 1) / kFitGroup == SC_FIT_GROUPS, "runs of a directory block");
+
+uint16_t& GroupFree(SCStore* s, uint32_t block) {
+    return s->groupFree[block / kDirectoryEntries * SC_FIT_GROUPS + block % kDirectoryEntries / kFitGroup];
+}
+
 // The first block with at least min free bytes; a never-used block found is made the next data block.
+// Runs of entries whose bound is below min are passed over (unless the plain paths are set for a test);
+// a run read through without a fit gets its bound made exact.
 bool FirstFit(SCStore* s, STTable* table, uint32_t min, uint32_t* block) {
     for (uint32_t d = 0; d < SC_DIRECTORY_BLOCKS; ++d) {
         if (s->maxFree[d] < min) continue;
         if (Pin(s->control, kDirectorySlot, BM_KEY(s->directoryId, d)) != 0) return false;
         const uint8_t* dir = SlotAddress(s->control, kDirectorySlot) + kBlockHead;
+        uint16_t* groups = s->groupFree + d * SC_FIT_GROUPS;
         uint32_t most = 0, found = kMaxDataBlocks;
-        for (uint32_t i = 0; i < kDirectoryEntries; ++i) {
-            uint32_t b = d * kDirectoryEntries + i;
-            if (b >= kMaxDataBlocks) break;
-            uint32_t room = BM_BLOCK_SIZE - Load16(dir + i * 3);
-            if (room >= min) {
-                found = b;
-                break;
+        for (uint32_t g = 0; g < SC_FIT_GROUPS && found == kMaxDataBlocks; ++g) {
+            if (groups[g] < min && !PlainPaths()) {
+                if (groups[g] > most) most = groups[g];
+                continue;
             }
-            if (room > most) most = room;
+            uint32_t end = (g + 1) * kFitGroup < kDirectoryEntries ? (g + 1) * kFitGroup : kDirectoryEntries;
+            uint32_t groupMost = 0;
+            for (uint32_t i = g * kFitGroup; i < end; ++i) {
+                uint32_t b = d * kDirectoryEntries + i;
+                if (b >= kMaxDataBlocks) break;
+                uint32_t room = BM_BLOCK_SIZE - Load16(dir + i * 3);
+                if (room >= min) {
+                    found = b;
+                    break;
+                }
+                if (room > groupMost) groupMost = room;
+            }
+            if (found != kMaxDataBlocks) break;
+            groups[g] = uint16_t(groupMost);
+            if (groupMost > most) most = groupMost;
         }
         if (found == kMaxDataBlocks) {
             s->maxFree[d] = uint16_t(most);
@@ -105,6 +126,8 @@ bool WriteDir(SCStore* s, uint32_t block, DirEntry e) {
     uint16_t room = uint16_t(BM_BLOCK_SIZE - e.fill);
     uint16_t& most = s->maxFree[block / kDirectoryEntries];
     if (room > most) most = room;
+    uint16_t& group = GroupFree(s, block);
+    if (room > group) group = room;
     return true;
 }
 
@@ -194,7 +217,18 @@ bool DeleteRecord(SCStore* s, STTable* table, int32_t handle) {
     std::memset(p + fill - size, 0, size);
     fill -= size;
     MarkDirty(s->control, kDataSlot);
-    for (uint32_t o = off; o < fill; o += kRecordHead + RecLength(p + o)) {
+    // The tokens of the records that moved, so their entries can be fetched a stretch ahead.
+    uint32_t tokens[kBlockRoom / kRecordHead];
+    uint32_t moved = 0;
+    for (uint32_t o = off; o < fill; o += kRecordHead + RecLength(p + o))
+        tokens[moved++] = RecToken(p + o);
+    constexpr uint32_t kAhead = 16;
+    TablePrefetch(table, tokens, int(moved < kAhead ? moved : kAhead));
+    uint32_t k = 0;
+    for (uint32_t o = off; o < fill; o += kRecordHead + RecLength(p + o), ++k) {
+        if (k % kAhead == 0 && k + kAhead < moved)
+            TablePrefetch(table, tokens + k + kAhead,
+                          int(moved - k - kAhead < kAhead ? moved - k - kAhead : kAhead));
         uint8_t* value = nullptr;
         uint32_t token = RecToken(p + o);
         if (TableFindPtr(table, token, &value) != 0) {
@@ -222,6 +256,8 @@ bool NewStoreIds(SCStore* s, BMControl* control) {
     s->blockCount = 0;
     s->dataStart = -1;
     for (uint16_t& m : s->maxFree)
+        m = BM_BLOCK_SIZE;
+    for (uint16_t& m : s->groupFree)
         m = BM_BLOCK_SIZE;
     s->dataId = GetID(control);
     s->directoryId = s->dataId ? GetID(control) : 0;

@@ -9,7 +9,9 @@ extern "C" {
 
 // While set, zqMemAlloc acts as if the heap refused every request.
 PV_EXPORT void pvTestRefuseHeap(int refuse);
-// While set, lookups read every probed candidate's entry and record, one by one, remembering nothing.
+// While set, lookups read every probed candidate's entry and record, one by one, remembering nothing;
+// records are placed by reading every directory entry up to the fit; the token table is searched from
+// its root on every call.
 PV_EXPORT void pvTestPlainProbes(int plain);
 // The four hash candidates of an rstring (values without their kind).
 PV_EXPORT void pvTestCandidates(const rstring* string, uint32_t out[4]);

@@ -1,5 +1,7 @@
-// Lookups that read runs of candidates along the table and skip records by remembered fingerprints must
-// give what reading every candidate one by one gives: the same tokens, errors and files.
+// Lookups that read runs of candidates along the table and skip records by remembered fingerprints, the
+// token table answered from its index, and records placed by the directory's bounds must give what the
+// plain paths give (every candidate read one by one, every find a descent, every directory entry read
+// up to the fit): the same tokens, errors and files.
 
 #include "PicvaultTestSupport.h"
 #include "TestHooks.h"
@@ -165,4 +167,38 @@ TEST_F(Probes, RunsAndFingerprintsAnswerAsEveryCandidateReadInTurn) {
         for (int fd : fds)
             ::close(fd);
     }
+}
+
+// Records freed in the first of some hundred blocks are filled again where reading every directory entry
+// up to the first fit puts them, after the runs of entries before them were found full.
+TEST_F(Probes, FreedRoomIsFilledAsTheWholeDirectoryReadInTurnFillsIt) {
+    auto text = [](int i, size_t size) { return std::string(size, char('a' + i % 26)) + std::to_string(i); };
+    std::vector<Step> steps;
+    auto insert = [&](std::string s) {
+        steps.push_back([s](Dict& d, std::vector<int64_t>& log) {
+            Bytes r = R(1, s);
+            SDResult res{};
+            log.push_back(SDinsertString(d, r.data(), &res));
+            log.push_back(res.value.token);
+        });
+    };
+    for (int i = 0; i < 4000; ++i)
+        insert(text(i, 290));
+    for (int i = 0; i < 4000; i += 3) {
+        steps.push_back([i, &text](Dict& d, std::vector<int64_t>& log) {
+            Bytes r = R(1, text(i, 290));
+            SDResult res{};
+            String2Token(d, r.data(), &res);
+            int32_t err = -1;
+            log.push_back(DeleteString(d, res.value.token, &err));
+        });
+    }
+    for (int i = 0; i < 1500; ++i)
+        insert(text(5000 + i, 60 + size_t(i * 37 % 400)));
+    Dict plain = Dict::Win(2000, 65535), fast = Dict::Win(2000, 65535);
+    EXPECT_EQ(Replay(fast, false, steps, 0, steps.size()), Replay(plain, true, steps, 0, steps.size()));
+    EXPECT_GT(fast->store.blockCount, 2 * 64) << "the first run of 64 blocks is not passed over";
+    EXPECT_EQ(fast->store.blockCount, plain->store.blockCount);
+    EXPECT_TRUE(StoredBytes(plain, Scratch("plain")) == StoredBytes(fast, Scratch("fast")))
+        << "the files differ";
 }
