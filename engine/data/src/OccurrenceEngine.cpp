@@ -228,7 +228,8 @@ DWORD PlainNext(DWORD a, const VLEvent* e) {
     if (e->strategy == 0 || a == 0) return 0;
     const Ymd until = FromDate(r.untilDate);
     const bool open = until.y == 3000;
-    const int lastYear = EngineLastYear();
+    // The bound of open rules only; it is read from the settings.
+    const int lastYear = open ? EngineLastYear() : 0;
     const bool hebrew = e->strategy == kHebrewBirthday || e->strategy == kHebrewDeath;
     Ymd t = FromNum(a);
     for (;;) {
