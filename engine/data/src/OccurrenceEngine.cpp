@@ -68,7 +68,6 @@ DWORD HebrewStep(DWORD a, const VLEvent* e, bool forward) {
 
 bool StepForward(const VLEvent* e, Ymd& t, const Ymd& until) {
     const VLEventRule& r = e->rule;
-    const int w = RuleWeekday(r);
     switch (e->strategy) {
     case 1:
     case 2:
@@ -91,7 +90,7 @@ bool StepForward(const VLEvent* e, Ymd& t, const Ymd& until) {
         for (;;) {
             MonthStep(r, t);
             if (t.y > until.y || !MonthUsable(t)) return false;
-            if (int d = NthWeekdayDay(t, w, GetPosition(r.positions))) {
+            if (int d = NthWeekdayDay(t, RuleWeekday(r), GetPosition(r.positions))) {
                 t.d = d;
                 return true;
             }
@@ -100,7 +99,7 @@ bool StepForward(const VLEvent* e, Ymd& t, const Ymd& until) {
     case 10:
         MonthStep(r, t);
         if (!MonthUsable(t)) return false;
-        t.d = LastWeekdayDay(t, w) - (e->strategy == 10 ? 7 : 0);
+        t.d = LastWeekdayDay(t, RuleWeekday(r)) - (e->strategy == 10 ? 7 : 0);
         return true;
     case 7:
         for (;;) {
@@ -121,7 +120,7 @@ bool StepForward(const VLEvent* e, Ymd& t, const Ymd& until) {
             if (t.d > Dim(t.m, t.y)) {
                 MonthStep(r, t);
                 if (!MonthUsable(t)) return false;
-                t.d = FirstWeekdayDay(t, w);
+                t.d = FirstWeekdayDay(t, RuleWeekday(r));
             }
             if (t.y > until.y) return false;
             if (PositionMatches(r.positions, t)) return true;
@@ -134,7 +133,7 @@ bool StepForward(const VLEvent* e, Ymd& t, const Ymd& until) {
         if (t.d > Dim(t.m, t.y)) {
             MonthStep(r, t);
             if (!MonthUsable(t)) return false;
-            t.d = FirstWeekdayDay(t, w);
+            t.d = FirstWeekdayDay(t, RuleWeekday(r));
         }
         return true;
     default:
@@ -144,7 +143,6 @@ bool StepForward(const VLEvent* e, Ymd& t, const Ymd& until) {
 
 bool StepBackward(const VLEvent* e, Ymd& t, const Ymd& start) {
     const VLEventRule& r = e->rule;
-    const int w = RuleWeekday(r);
     switch (e->strategy) {
     case 1:
     case 2:
@@ -168,7 +166,7 @@ bool StepBackward(const VLEvent* e, Ymd& t, const Ymd& start) {
         for (;;) {
             MonthStepBack(r, t);
             if (t.y < start.y || !MonthUsable(t)) return false;
-            if (int d = NthWeekdayDay(t, w, GetPosition(r.positions))) {
+            if (int d = NthWeekdayDay(t, RuleWeekday(r), GetPosition(r.positions))) {
                 t.d = d;
                 return true;
             }
@@ -177,7 +175,7 @@ bool StepBackward(const VLEvent* e, Ymd& t, const Ymd& start) {
     case 10:
         MonthStepBack(r, t);
         if (!MonthUsable(t)) return false;
-        t.d = LastWeekdayDay(t, w) - (e->strategy == 10 ? 7 : 0);
+        t.d = LastWeekdayDay(t, RuleWeekday(r)) - (e->strategy == 10 ? 7 : 0);
         return true;
     case 7:
         for (;;) {
@@ -198,7 +196,7 @@ bool StepBackward(const VLEvent* e, Ymd& t, const Ymd& start) {
             if (t.d < 8) {
                 MonthStepBack(r, t);
                 if (!MonthUsable(t)) return false;
-                t.d = LastWeekdayDay(t, w);
+                t.d = LastWeekdayDay(t, RuleWeekday(r));
             } else {
                 t.d -= 7;
             }
@@ -279,12 +277,12 @@ DWORD SearchStart(const VLEvent* e) {
 }
 
 DWORD Moved(DWORD n, BYTE mode) {
-    const int shift = WeekendShift(mode, Weekday(FromNum(n)));
+    const int shift = WeekendShift(mode, WeekdayOfNum(n));
     return n + DWORD(shift);
 }
 
 bool OnWeekend(DWORD n) {
-    return IsWeekend(Weekday(FromNum(n)));
+    return IsWeekend(WeekdayOfNum(n));
 }
 
 // Takes the added dates and a moving weekend mode off the event for the inner plain calls.

@@ -105,11 +105,6 @@ bool PositionMatches(tagVLPOSITION positions, const Ymd& t) {
     return (positions & 0x80) && t.d + 7 > Dim(t.m, t.y);
 }
 
-bool IsValidCandidate(const VLEventRule& r, const Ymd& t) {
-    if (!Exists(t)) return false;
-    return r.weekdays == 0 || ((r.weekdays >> Weekday(t)) & 1);
-}
-
 int WeekendShift(int mode, int weekday) {
     if (weekday == 6) return mode == 2 ? 2 : -1;
     if (weekday == 0) return mode == 1 ? -2 : 1;

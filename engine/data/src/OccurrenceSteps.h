@@ -54,6 +54,12 @@ inline int Weekday(const Ymd& t) {
     if (y < 100 || y > 3000 || m > 12 || d > VLMonthLength(m, y)) return -1;
     return VLWeekdayOfDayNumber(VLDayNumberOf(d, m, y));
 }
+// The weekday of the date a day number reads as; -1 when that date is not valid.
+inline int WeekdayOfNum(DWORD n) {
+    // The days of the years 100-3000, 1 January 100 to 31 December 3000.
+    if (n >= 36466 && n <= 1096033) return VLWeekdayOfDayNumber(n);
+    return Weekday(FromNum(n));
+}
 inline Ymd AddDays(const Ymd& t, int n) {
     return FromNum(Num(t) + DWORD(n));
 }
@@ -71,7 +77,10 @@ int LastWeekdayDay(const Ymd& t, int w);
 // The n-th (1-6) weekday w of t's month, 0 when the month has none.
 int NthWeekdayDay(const Ymd& t, int w, int n);
 bool PositionMatches(tagVLPOSITION positions, const Ymd& t);
-bool IsValidCandidate(const VLEventRule& r, const Ymd& t);
+inline bool IsValidCandidate(const VLEventRule& r, const Ymd& t) {
+    if (!Exists(t)) return false;
+    return r.weekdays == 0 || ((r.weekdays >> Weekday(t)) & 1);
+}
 // The single weekday of the rule (0 = Sunday).
 inline int RuleWeekday(const VLEventRule& r) {
     return GetDayOfWeek(r.weekdays) - 1;

@@ -90,3 +90,26 @@ TEST(StepDates, MonthLengthsAsTheEngineGivesThem) {
         for (int m = -1; m <= 14; ++m)
             EXPECT_EQ(occ::Dim(m, y), m >= 1 && m <= 12 ? DaysInMonth(BYTE(m), WORD(y)) : 0) << y << "-" << m;
 }
+
+namespace {
+
+// The weekday of the fields a day number reads as; a year 0 there is today's year to VLDate.
+int WeekdayOfFields(DWORD n) {
+    const VLDate v(n);
+    return VLDate(v.GetDay(), v.GetMonth(), v.GetYear()).Weekday();
+}
+
+} // namespace
+
+TEST(StepDates, WeekdayOfADayNumberAsItsDateGivesIt) {
+    std::vector<DWORD> numbers = {VLDate::NULL_DATE_NUMBER, 0xFFFFFFFFu};
+    for (DWORD n = 0; n < 1200000; ++n)
+        numbers.push_back(n);
+    long failures = 0;
+    for (const DWORD n : numbers) {
+        const int expected = WeekdayOfFields(n);
+        if (occ::WeekdayOfNum(n) != expected && ++failures < 10)
+            ADD_FAILURE() << n << ": " << occ::WeekdayOfNum(n) << " against " << expected;
+    }
+    EXPECT_EQ(failures, 0);
+}
