@@ -221,11 +221,57 @@ bool WeekendFiltered(BYTE mode, const Ymd& t) {
     return mode == 4 ? weekend : !weekend;
 }
 
+constexpr DWORD kFirstValidDay = 36466, kLastValidDay = 1096033; // 1 January 100, 31 December 3000
+bool gDayNumberWalks = true;
+
+// The last day number a walk of day steps may give: its end tests (the year 3000, the last year of open
+// rules, the until date) read as day numbers. False when the until date names no day.
+bool DayWalkBound(const Ymd& until, bool open, DWORD& bound) {
+    if (!Exists(until)) return false;
+    bound = Num(until);
+    if (open) {
+        const int lastYear = EngineLastYear();
+        if (lastYear < 100)
+            bound = kFirstValidDay - 1;
+        else if (lastYear < 3000)
+            bound = std::min(bound, Num(Ymd{lastYear, 12, 31}));
+    }
+    return true;
+}
+
+// The day step of a rule whose every step is a fixed number of days, else 0: the steps of days, and
+// daily rules over all months whose month and year steps are one month and one year.
+DWORD DayWalkStep(const VLEvent* e) {
+    const VLEventRule& r = e->rule;
+    if (e->strategy == 9) return DWORD(std::max<int>(1, e->stepDays));
+    if (e->strategy != 4 || (r.months & kAllMonths) != kAllMonths) return 0;
+    return Units(r) == 1 || (!r.intervalMonths && !r.intervalYears) ? 1 : 0;
+}
+
+// Day steps from a date of the years 100-3000: up to the bound every step lands on a date whose day
+// number names it, so the walk needs no fields, and the weekday is the day number's.
+DWORD DayWalkNext(DWORD a, const VLEvent* e, DWORD step, DWORD bound) {
+    const VLEventRule& r = e->rule;
+    const BYTE mode = r.weekendMode;
+    for (DWORD n = a + step; n <= bound; n += step) {
+        const int w = VLWeekdayOfDayNumber(n);
+        if ((mode == 4 || mode == 5) && IsWeekend(w) == (mode == 4)) continue;
+        if (r.weekdays != 0 && !((r.weekdays >> w) & 1)) continue;
+        if (!DateSetTest(e->deletedDates, n)) return n;
+    }
+    return 0;
+}
+
 DWORD PlainNext(DWORD a, const VLEvent* e) {
     const VLEventRule& r = e->rule;
     if (e->strategy == 0 || a == 0) return 0;
     const Ymd until = FromDate(r.untilDate);
     const bool open = until.y == 3000;
+    if (a >= kFirstValidDay && a <= kLastValidDay && gDayNumberWalks) {
+        DWORD bound;
+        if (const DWORD step = DayWalkStep(e); step && DayWalkBound(until, open, bound))
+            return DayWalkNext(a, e, step, bound);
+    }
     // The bound of open rules only; it is read from the settings.
     const int lastYear = open ? EngineLastYear() : 0;
     const bool hebrew = e->strategy == kHebrewBirthday || e->strategy == kHebrewDeath;
@@ -402,6 +448,10 @@ bool NeedsMerge(const VLEvent* e) {
 }
 
 } // namespace
+
+void occ::SetDayNumberWalks(bool enabled) {
+    gDayNumberWalks = enabled;
+}
 
 DWORD FetchNextEventOccurrence(DWORD a, VLEvent* event) {
     if (!event) return 0;

@@ -91,4 +91,7 @@ inline bool IsWeekend(int weekday) {
 // Days a weekend date moves under a moving weekend mode (1-3).
 int WeekendShift(int mode, int weekday);
 
+// Test hook: false walks day steps through the fields, as the other rules walk.
+void SetDayNumberWalks(bool enabled);
+
 } // namespace occ
