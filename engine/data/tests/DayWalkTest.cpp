@@ -80,7 +80,7 @@ TEST_F(DayWalk, GivesWhatTheWalkThroughTheFieldsGives) {
                     for (int variant = 0; variant < 4; ++variant) {
                         VLEvent e;
                         PrepareEvent(e, span.start, span.until, [&](VLEventRule& r) {
-                            r.interval = BYTE(s.interval), r.intervalWeeks = s.weeks, r.weekdays = s.weekdays;
+                            r.interval = WORD(s.interval), r.intervalWeeks = s.weeks, r.weekdays = s.weekdays;
                             r.weekendMode = mode, r.intervalMonths = s.months, r.intervalYears = s.years;
                             r.months = s.monthSet;
                         });
