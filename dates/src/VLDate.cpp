@@ -1,6 +1,7 @@
 #include "VLDate.h"
 
 #include "VLDateTimeInfo.h"
+#include "VLDayNumber.h"
 
 #include "base/CArchive.h"
 #include "base/Clock.h"
@@ -9,16 +10,12 @@ IMPLEMENT_DYNAMIC(VLDate, CObject)
 
 namespace {
 
-const BYTE kMonthLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-
 bool LeapYear(WORD year) {
-    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return VLIsLeapYear(year);
 }
 
 BYTE MonthLength(BYTE month, WORD year) {
-    if (month == 0 || month > 12) return 0;
-    if (month == 2 && LeapYear(year)) return 29;
-    return kMonthLength[month - 1];
+    return VLMonthLength(month, year);
 }
 
 } // namespace
@@ -104,16 +101,7 @@ void VLDate::PrepDate() const {
 
 DWORD VLDate::DayNumberOf(BYTE day, BYTE month, WORD year) {
     // 16-bit year arithmetic: month 0 of year 0 (the null date) gives year 65535.
-    WORD y, m;
-    if (month <= 2) {
-        m = WORD(month + 9);
-        y = WORD(year - 1);
-    } else {
-        m = WORD(month - 3);
-        y = year;
-    }
-    DWORD c = y / 100, r = y % 100;
-    return (146097 * c) / 4 + (1461 * r) / 4 + (153 * DWORD(m) + 2) / 5 + day;
+    return VLDayNumberOf(day, month, year);
 }
 
 DWORD VLDate::JulianDate() const {
@@ -131,22 +119,7 @@ void VLDate::FillFromDayNumber(DWORD dayNumber) const {
         m_julian = 0;
         return;
     }
-    // Wide arithmetic: any 32-bit number gives some date without overflow.
-    uint64_t n = dayNumber;
-    uint64_t b = (4 * n - 1) / 146097;
-    uint64_t t = (4 * n - 1 - 146097 * b) / 4;
-    uint64_t d = (4 * t + 3) / 1461;
-    uint64_t u = (4 * t + 7 - 1461 * d) / 4;
-    uint64_t e = (5 * u - 3) / 153;
-    m_day = BYTE((5 * u + 2 - 153 * e) / 5);
-    uint64_t year = 100 * b + d;
-    if (e < 10) {
-        m_month = BYTE(e + 3);
-    } else {
-        m_month = BYTE(e - 9);
-        ++year;
-    }
-    m_year = WORD(year);
+    VLFieldsOfDayNumber(dayNumber, m_day, m_month, m_year);
     m_julian = dayNumber;
 }
 
@@ -271,16 +244,8 @@ BOOL VLDate::DayOfYearToDate(WORD year, WORD dayOfYear) {
 
 int VLDate::Weekday() const {
     if (!IsValidDate()) return -1;
-    int f, y;
-    if (m_month >= 3) {
-        f = m_month - 2;
-        y = m_year;
-    } else {
-        f = m_month + 10;
-        y = m_year - 1;
-    }
-    int c = y / 100, yy = y % 100;
-    return ((13 * f - 1) / 5 + m_day + yy + yy / 4 + c / 4 - 2 * c + 77) % 7;
+    // From the fields: a given day number need not agree with them.
+    return VLWeekdayOfDayNumber(DayNumberOf(m_day, m_month, m_year));
 }
 
 int VLDate::FirstDayOfMonth() const {

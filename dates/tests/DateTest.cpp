@@ -3,7 +3,9 @@
 #include "VLDate.h"
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
+#include <vector>
 
 using namespace std::chrono;
 
@@ -54,6 +56,32 @@ TEST_F(Date, EveryValidDayMatchesTheCivilCalendar) {
     }
     EXPECT_EQ(D(1, 1, 100).JulianDate(), 36466u);
     EXPECT_EQ(D(31, 12, 3000).JulianDate(), 1096033u);
+}
+
+// Past the valid range every number still reads as a date, and 146097 days on (400 years) is the same day
+// and month 400 years later, in the 16-bit year. The range crosses 2^30, where the arithmetic widens.
+TEST_F(Date, FarDayNumbersKeepTheFourHundredYearCycle) {
+    const DWORD cycle = 146097, wide = DWORD(1) << 30;
+    std::vector<DWORD> numbers;
+    for (DWORD n = wide - cycle - 800; n <= wide + 800; ++n)
+        numbers.push_back(n);
+    for (uint64_t n = 1; n < 0xFFFFFFFFu - 40 * cycle; n += 7919 * 1013)
+        numbers.push_back(DWORD(n));
+    long failures = 0;
+    for (const DWORD n : numbers) {
+        const VLDate a(n), b(n + cycle), c(n + 40 * cycle);
+        const bool ok = a.GetMonth() >= 1 && a.GetMonth() <= 12 && a.GetDay() >= 1 && a.GetDay() <= 31 &&
+                        b.GetDay() == a.GetDay() && b.GetMonth() == a.GetMonth() &&
+                        b.GetYear() == WORD(a.GetYear() + 400) && c.GetDay() == a.GetDay() &&
+                        c.GetMonth() == a.GetMonth() && c.GetYear() == WORD(a.GetYear() + 16000);
+        if (!ok && ++failures < 10)
+            ADD_FAILURE() << n << ": " << int(a.GetDay()) << "." << int(a.GetMonth()) << "." << a.GetYear()
+                          << " then " << int(b.GetDay()) << "." << int(b.GetMonth()) << "." << b.GetYear();
+    }
+    EXPECT_EQ(failures, 0);
+    // The first number past the valid range and the last of all.
+    EXPECT_TRUE(Fields(VLDate(DWORD(1096034))) == (Ymd{1, 1, 3001}));
+    EXPECT_TRUE(Fields(VLDate(DWORD(1))) == (Ymd{1, 3, 0}));
 }
 
 // Python's own calendar: toordinal() + 306 is the day number.
@@ -366,7 +394,7 @@ TEST_F(Date, ShortArchiveRaises) {
         int cause = -1;
         try {
             Loaded(Bytes({0xCB, 0x07, 0x01, 0x01, 0x58, 0x02}).substr(0, cut),
-                      [&](CArchive& ar) { d.Serialize(ar); });
+                   [&](CArchive& ar) { d.Serialize(ar); });
         } catch (const CArchiveException& e) {
             cause = e.m_cause;
         }

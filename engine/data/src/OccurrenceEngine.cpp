@@ -68,7 +68,6 @@ DWORD HebrewStep(DWORD a, const VLEvent* e, bool forward) {
 
 bool StepForward(const VLEvent* e, Ymd& t, const Ymd& until) {
     const VLEventRule& r = e->rule;
-    const int w = RuleWeekday(r);
     switch (e->strategy) {
     case 1:
     case 2:
@@ -91,7 +90,7 @@ bool StepForward(const VLEvent* e, Ymd& t, const Ymd& until) {
         for (;;) {
             MonthStep(r, t);
             if (t.y > until.y || !MonthUsable(t)) return false;
-            if (int d = NthWeekdayDay(t, w, GetPosition(r.positions))) {
+            if (int d = NthWeekdayDay(t, RuleWeekday(r), GetPosition(r.positions))) {
                 t.d = d;
                 return true;
             }
@@ -100,7 +99,7 @@ bool StepForward(const VLEvent* e, Ymd& t, const Ymd& until) {
     case 10:
         MonthStep(r, t);
         if (!MonthUsable(t)) return false;
-        t.d = LastWeekdayDay(t, w) - (e->strategy == 10 ? 7 : 0);
+        t.d = LastWeekdayDay(t, RuleWeekday(r)) - (e->strategy == 10 ? 7 : 0);
         return true;
     case 7:
         for (;;) {
@@ -121,7 +120,7 @@ bool StepForward(const VLEvent* e, Ymd& t, const Ymd& until) {
             if (t.d > Dim(t.m, t.y)) {
                 MonthStep(r, t);
                 if (!MonthUsable(t)) return false;
-                t.d = FirstWeekdayDay(t, w);
+                t.d = FirstWeekdayDay(t, RuleWeekday(r));
             }
             if (t.y > until.y) return false;
             if (PositionMatches(r.positions, t)) return true;
@@ -134,7 +133,7 @@ bool StepForward(const VLEvent* e, Ymd& t, const Ymd& until) {
         if (t.d > Dim(t.m, t.y)) {
             MonthStep(r, t);
             if (!MonthUsable(t)) return false;
-            t.d = FirstWeekdayDay(t, w);
+            t.d = FirstWeekdayDay(t, RuleWeekday(r));
         }
         return true;
     default:
@@ -144,7 +143,6 @@ bool StepForward(const VLEvent* e, Ymd& t, const Ymd& until) {
 
 bool StepBackward(const VLEvent* e, Ymd& t, const Ymd& start) {
     const VLEventRule& r = e->rule;
-    const int w = RuleWeekday(r);
     switch (e->strategy) {
     case 1:
     case 2:
@@ -168,7 +166,7 @@ bool StepBackward(const VLEvent* e, Ymd& t, const Ymd& start) {
         for (;;) {
             MonthStepBack(r, t);
             if (t.y < start.y || !MonthUsable(t)) return false;
-            if (int d = NthWeekdayDay(t, w, GetPosition(r.positions))) {
+            if (int d = NthWeekdayDay(t, RuleWeekday(r), GetPosition(r.positions))) {
                 t.d = d;
                 return true;
             }
@@ -177,7 +175,7 @@ bool StepBackward(const VLEvent* e, Ymd& t, const Ymd& start) {
     case 10:
         MonthStepBack(r, t);
         if (!MonthUsable(t)) return false;
-        t.d = LastWeekdayDay(t, w) - (e->strategy == 10 ? 7 : 0);
+        t.d = LastWeekdayDay(t, RuleWeekday(r)) - (e->strategy == 10 ? 7 : 0);
         return true;
     case 7:
         for (;;) {
@@ -198,7 +196,7 @@ bool StepBackward(const VLEvent* e, Ymd& t, const Ymd& start) {
             if (t.d < 8) {
                 MonthStepBack(r, t);
                 if (!MonthUsable(t)) return false;
-                t.d = LastWeekdayDay(t, w);
+                t.d = LastWeekdayDay(t, RuleWeekday(r));
             } else {
                 t.d -= 7;
             }
@@ -223,12 +221,59 @@ bool WeekendFiltered(BYTE mode, const Ymd& t) {
     return mode == 4 ? weekend : !weekend;
 }
 
+constexpr DWORD kFirstValidDay = 36466, kLastValidDay = 1096033; // 1 January 100, 31 December 3000
+bool gDayNumberWalks = true;
+
+// The last day number a walk of day steps may give: its end tests (the year 3000, the last year of open
+// rules, the until date) read as day numbers. False when the until date names no day.
+bool DayWalkBound(const Ymd& until, bool open, DWORD& bound) {
+    if (!Exists(until)) return false;
+    bound = Num(until);
+    if (open) {
+        const int lastYear = EngineLastYear();
+        if (lastYear < 100)
+            bound = kFirstValidDay - 1;
+        else if (lastYear < 3000)
+            bound = std::min(bound, Num(Ymd{lastYear, 12, 31}));
+    }
+    return true;
+}
+
+// The day step of a rule whose every step is a fixed number of days, else 0: the steps of days, and
+// daily rules over all months whose month and year steps are one month and one year.
+DWORD DayWalkStep(const VLEvent* e) {
+    const VLEventRule& r = e->rule;
+    if (e->strategy == 9) return DWORD(std::max<int>(1, e->stepDays));
+    if (e->strategy != 4 || (r.months & kAllMonths) != kAllMonths) return 0;
+    return Units(r) == 1 || (!r.intervalMonths && !r.intervalYears) ? 1 : 0;
+}
+
+// Day steps from a date of the years 100-3000: up to the bound every step lands on a date whose day
+// number names it, so the walk needs no fields, and the weekday is the day number's.
+DWORD DayWalkNext(DWORD a, const VLEvent* e, DWORD step, DWORD bound) {
+    const VLEventRule& r = e->rule;
+    const BYTE mode = r.weekendMode;
+    for (DWORD n = a + step; n <= bound; n += step) {
+        const int w = VLWeekdayOfDayNumber(n);
+        if ((mode == 4 || mode == 5) && IsWeekend(w) == (mode == 4)) continue;
+        if (r.weekdays != 0 && !((r.weekdays >> w) & 1)) continue;
+        if (!DateSetTest(e->deletedDates, n)) return n;
+    }
+    return 0;
+}
+
 DWORD PlainNext(DWORD a, const VLEvent* e) {
     const VLEventRule& r = e->rule;
     if (e->strategy == 0 || a == 0) return 0;
     const Ymd until = FromDate(r.untilDate);
     const bool open = until.y == 3000;
-    const int lastYear = EngineLastYear();
+    if (a >= kFirstValidDay && a <= kLastValidDay && gDayNumberWalks) {
+        DWORD bound;
+        if (const DWORD step = DayWalkStep(e); step && DayWalkBound(until, open, bound))
+            return DayWalkNext(a, e, step, bound);
+    }
+    // The bound of open rules only; it is read from the settings.
+    const int lastYear = open ? EngineLastYear() : 0;
     const bool hebrew = e->strategy == kHebrewBirthday || e->strategy == kHebrewDeath;
     Ymd t = FromNum(a);
     for (;;) {
@@ -278,12 +323,12 @@ DWORD SearchStart(const VLEvent* e) {
 }
 
 DWORD Moved(DWORD n, BYTE mode) {
-    const int shift = WeekendShift(mode, Weekday(FromNum(n)));
+    const int shift = WeekendShift(mode, WeekdayOfNum(n));
     return n + DWORD(shift);
 }
 
 bool OnWeekend(DWORD n) {
-    return IsWeekend(Weekday(FromNum(n)));
+    return IsWeekend(WeekdayOfNum(n));
 }
 
 // Takes the added dates and a moving weekend mode off the event for the inner plain calls.
@@ -403,6 +448,10 @@ bool NeedsMerge(const VLEvent* e) {
 }
 
 } // namespace
+
+void occ::SetDayNumberWalks(bool enabled) {
+    gDayNumberWalks = enabled;
+}
 
 DWORD FetchNextEventOccurrence(DWORD a, VLEvent* event) {
     if (!event) return 0;

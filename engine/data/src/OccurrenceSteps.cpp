@@ -10,6 +10,12 @@ void YearStep(const VLEventRule& r, Ymd& t, int sign) {
     t.y += sign * (r.intervalYears ? Units(r) : 1);
 }
 
+// Without a popcount instruction std::popcount is a library call, and the steps ask this for every date.
+bool SingleMonth(tagMONTHSET s) {
+    const unsigned u = unsigned(s);
+    return u != 0 && (u & (u - 1)) == 0;
+}
+
 int LowestMonth(tagMONTHSET s) {
     s &= kAllMonths;
     return s ? std::countr_zero(unsigned(s)) + 1 : 0;
@@ -24,7 +30,7 @@ int HighestMonth(tagMONTHSET s) {
 
 void MonthStep(const VLEventRule& r, Ymd& t) {
     const tagMONTHSET s = r.months & kAllMonths;
-    if (std::popcount(unsigned(s)) == 1) {
+    if (SingleMonth(s)) {
         YearStep(r, t, 1);
     } else if (s == kAllMonths) {
         if (r.intervalMonths) {
@@ -51,7 +57,7 @@ void MonthStep(const VLEventRule& r, Ymd& t) {
 
 void MonthStepBack(const VLEventRule& r, Ymd& t) {
     const tagMONTHSET s = r.months & kAllMonths;
-    if (std::popcount(unsigned(s)) == 1) {
+    if (SingleMonth(s)) {
         YearStep(r, t, -1);
     } else if (s == kAllMonths) {
         if (r.intervalMonths) {
@@ -97,11 +103,6 @@ bool PositionMatches(tagVLPOSITION positions, const Ymd& t) {
     if (positions == 0) return true;
     if ((positions >> ((t.d - 1) / 7)) & 1) return true;
     return (positions & 0x80) && t.d + 7 > Dim(t.m, t.y);
-}
-
-bool IsValidCandidate(const VLEventRule& r, const Ymd& t) {
-    if (!Exists(t)) return false;
-    return r.weekdays == 0 || ((r.weekdays >> Weekday(t)) & 1);
 }
 
 int WeekendShift(int mode, int weekday) {
