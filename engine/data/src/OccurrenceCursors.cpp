@@ -857,8 +857,9 @@ WORD NearestCursor(CEventList& list, WORD n, DWORD day) {
     DWORD bestDistance = 0;
     for (WORD i = first; i; i = At(i).next) {
         const strCursor& c = At(i);
-        const DWORD distance = n ? DWORD(WORD(c.listOccurrence > n ? c.listOccurrence - n : n - c.listOccurrence))
-                                 : (c.date > day ? c.date - day : day - c.date);
+        const DWORD distance =
+            n ? DWORD(WORD(c.listOccurrence > n ? c.listOccurrence - n : n - c.listOccurrence))
+              : (c.date > day ? c.date - day : day - c.date);
         if (!best || distance < bestDistance) {
             best = i;
             bestDistance = distance;
@@ -978,7 +979,289 @@ const std::string& TextOrderKey(CEventList& list, WORD event) {
 }
 
 namespace {
+// Skipping ahead: the occurrences a forward walk would pass before a day, taken stream by stream instead of
+// one merged step at a time, with the same rule calls, the same items made, freed and reused in the same
+// order, and the same cursor at the end. A stream's own dates do not depend on the others; the merge only
+// decides the numbering, which of two ends or starts on one day comes first, and where a block mark falls,
+// and those are found from the dates measured here. A block mark on the way is reached by plain steps, so
+// that its checkpoint is made as ever.
+bool g_oneByOne = false;
+DWORD g_skipped = 0;
+// Nearer days are walked step by step: measuring first costs more than it saves there.
+constexpr DWORD kSkipDays = 8;
+
+// One stream's occurrences before the boundary: a one-event item's, or an event the multiples stream
+// starts (item 0).
+struct SkipRun {
+    WORD event;
+    WORD item;
+    WORD first; // the event occurrence number of the first date
+    WORD rank;
+    DWORD begin; // the dates, in SkipState::dates
+    DWORD end;
+    DWORD after; // the next date once these are passed; 0 when the event is used up
+    WORD made;   // the item made for a started event
+};
+struct SkipOp {
+    DWORD date;
+    WORD rank;
+    bool start;
+    size_t run;
+};
+struct SkipState {
+    std::vector<SkipRun> runs;
+    std::vector<DWORD> dates;
+    std::vector<DWORD> scratch;
+    std::vector<SkipOp> ops;
+    WORD singles = 0, multiples = 0;
+    // The dates the two chain streams face once the measured ones are passed.
+    DWORD singlesAfter = 0, multiplesAfter = 0;
+};
+SkipState& Skipping() {
+    static SkipState s;
+    return s;
+}
+
+// A stream's next date must follow its last, or the merge order found here would not be the walk's.
+bool StepsOn(SkipState& s, CEventList& list, SkipRun& r, DWORD from, WORD n, DWORD day) {
+    DWORD d = from;
+    while (d && d < day) {
+        s.dates.push_back(d);
+        const DWORD next = NextOf(list, r.event, d, MemoOf(r.event, n, d));
+        if (next && next <= d) return false;
+        d = next;
+        ++n;
+    }
+    r.end = DWORD(s.dates.size());
+    r.after = d;
+    return true;
+}
+
+// The streams of a cursor facing forward, measured up to the day. FALSE when some stream is not one this
+// can follow exactly (the walk then steps).
+bool MeasureSkip(SkipState& s, CEventList& list, const strCursor& c, DWORD day) {
+    s.runs.clear();
+    s.dates.clear();
+    s.singles = s.multiples = 0;
+    s.singlesAfter = s.multiplesAfter = 0;
+    const size_t size = g_ranks->events.size();
+    const auto plain = [&](WORD e) { return e && e < size && Memoised(*list.EventAt(e)); };
+    for (WORD i = c.firstItem; i; i = Item(i).next) {
+        const strCursorItem& it = Item(i);
+        if (it.forwardDate && it.forwardDate < c.date) return false;
+        if (it.kind == kSingles) {
+            if (s.singles) return false;
+            s.singles = i;
+            DWORD d = it.forwardDate;
+            for (WORD e = it.forwardEvent; d && d < day;) {
+                if (!e || e >= size) return false;
+                s.dates.push_back(d);
+                e = list.EventAt(e)->nextByDate;
+                const DWORD next = e ? list.EventAt(e)->firstDay : 0;
+                if (next && next < d) return false;
+                d = next;
+            }
+            s.singlesAfter = d;
+        } else if (it.kind == kMultiples) {
+            if (s.multiples || i != c.multiplesItem) return false;
+            s.multiples = i;
+            DWORD d = it.forwardDate;
+            for (WORD e = it.forwardEvent; d && d < day;) {
+                if (!plain(e)) return false;
+                const VLEvent* ev = list.EventAt(e);
+                if (ev->firstDay != d) return false;
+                s.runs.push_back({e, 0, 1, g_events[e].rank, DWORD(s.dates.size()), 0, 0, 0});
+                if (!StepsOn(s, list, s.runs.back(), d, 1, day)) return false;
+                e = ev->nextByDate;
+                const DWORD next = e ? list.EventAt(e)->firstDay : 0;
+                if (next && next < d) return false;
+                d = next;
+            }
+            s.multiplesAfter = d;
+        } else if (it.kind == kOneEvent) {
+            if (!it.forwardDate) continue;
+            if (!plain(it.forwardEvent)) return false;
+            s.runs.push_back({it.forwardEvent, i, it.forwardOccurrence, g_events[it.forwardEvent].rank,
+                              DWORD(s.dates.size()), 0, 0, 0});
+            if (!StepsOn(s, list, s.runs.back(), it.forwardDate, it.forwardOccurrence, day)) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The dates of the run before the boundary.
+DWORD PassedOf(const SkipState& s, const SkipRun& r, DWORD boundary) {
+    return DWORD(std::lower_bound(s.dates.begin() + r.begin, s.dates.begin() + r.end, boundary) -
+                 (s.dates.begin() + r.begin));
+}
+
+// Whether the run's event is used up before the boundary.
+bool EndsBefore(const SkipRun& r, DWORD passed) {
+    return passed && passed == r.end - r.begin && !r.after;
+}
+
+// Moves the cursor over every measured occurrence before the boundary, as that many forward steps would
+// (none of which may reach a block mark). FALSE, with nothing changed, when the pool could not hold the
+// items the steps would make.
+bool CommitSkip(SkipState& s, CEventList& list, WORD cursor, DWORD boundary) {
+    strCursor& c = CursorInWalk(cursor);
+    // The items made and freed, in the order the steps would make and free them: by date; on one day the
+    // multiples stream starts its events in its chain's order, the ends come in the event order, and an end
+    // comes before a start when it comes before any of the starts up to that one in the event order (the
+    // merge compares the two streams' heads).
+    s.ops.clear();
+    size_t starts = 0;
+    for (size_t k = 0; k < s.runs.size(); ++k) {
+        const SkipRun& r = s.runs[k];
+        const DWORD passed = PassedOf(s, r, boundary);
+        if (!passed) continue;
+        if (!r.item) {
+            s.ops.push_back({s.dates[r.begin], r.rank, true, k});
+            ++starts;
+            // Used up on its first date: gone in the step that starts it.
+            if (passed == 1 && EndsBefore(r, passed)) continue;
+        }
+        if (EndsBefore(r, passed)) s.ops.push_back({s.dates[r.begin + passed - 1], r.rank, false, k});
+    }
+    if (size_t(Items().GetSize()) + starts > size_t(CCursorItemArray::kMaxIndex)) return false;
+    // Starts keep the chain order among themselves (the runs were measured in it).
+    std::stable_sort(s.ops.begin(), s.ops.end(), [](const SkipOp& x, const SkipOp& y) {
+        if (x.date != y.date) return x.date < y.date;
+        if (x.start != y.start) return x.start;
+        return !x.start && x.rank < y.rank;
+    });
+    const auto start = [&](size_t k) {
+        SkipRun& r = s.runs[k];
+        r.made = NewItem(kOneEvent);
+        AppendItem(c, r.made);
+        const DWORD passed = PassedOf(s, r, boundary);
+        if (passed == 1 && EndsBefore(r, passed)) {
+            if (c.multiplesItem) {
+                const VLEvent* e = list.EventAt(r.event);
+                strCursorItem& m = Item(c.multiplesItem);
+                m.backwardEvent = r.event;
+                m.backwardDate = e->lastDay;
+                m.backwardOccurrence = e->occurrenceCount;
+            }
+            RemoveItem(c, r.made);
+            r.made = 0;
+        }
+    };
+    const auto end = [&](size_t k) {
+        SkipRun& r = s.runs[k];
+        const WORD item = r.item ? r.item : r.made;
+        if (c.multiplesItem) {
+            const VLEvent* e = list.EventAt(r.event);
+            strCursorItem& m = Item(c.multiplesItem);
+            m.backwardEvent = r.event;
+            m.backwardDate = e->lastDay;
+            m.backwardOccurrence = e->occurrenceCount;
+        }
+        RemoveItem(c, item);
+    };
+    for (size_t a = 0; a < s.ops.size();) {
+        size_t b = a;
+        while (b < s.ops.size() && s.ops[b].date == s.ops[a].date)
+            ++b;
+        size_t e = a;
+        while (e < b && s.ops[e].start)
+            ++e;
+        // [a, e) the day's starts in chain order, [e, b) its ends in the event order.
+        WORD highest = 0;
+        size_t next = e;
+        for (size_t k = a; k < e; ++k) {
+            highest = std::max(highest, s.ops[k].rank);
+            while (next < b && s.ops[next].rank < highest)
+                end(s.ops[next++].run);
+            start(s.ops[k].run);
+        }
+        for (; next < b; ++next)
+            end(s.ops[next].run);
+        a = b;
+    }
+    // The streams' sides as the last step over each left them.
+    DWORD count = 0, last = 0;
+    for (const SkipRun& r : s.runs) {
+        const DWORD passed = PassedOf(s, r, boundary);
+        count += passed;
+        if (!passed) continue;
+        last = std::max(last, s.dates[r.begin + passed - 1]);
+        if (EndsBefore(r, passed)) continue;
+        const WORD item = r.item ? r.item : r.made;
+        strCursorItem& it = Item(item);
+        it.forwardEvent = it.backwardEvent = r.event;
+        it.backwardDate = s.dates[r.begin + passed - 1];
+        it.backwardOccurrence = WORD(r.first + passed - 1);
+        it.forwardDate = r.begin + passed < r.end ? s.dates[r.begin + passed] : r.after;
+        it.forwardOccurrence = WORD(r.first + passed);
+    }
+    if (s.singles) {
+        strCursorItem& it = Item(s.singles);
+        while (it.forwardDate && it.forwardDate < boundary) {
+            const VLEvent* e = list.EventAt(it.forwardEvent);
+            ++count;
+            last = std::max(last, e->firstDay);
+            it.backwardEvent = it.forwardEvent;
+            it.backwardDate = e->firstDay;
+            it.backwardOccurrence = 1;
+            it.forwardEvent = e->nextByDate;
+            it.forwardDate = e->nextByDate ? list.EventAt(e->nextByDate)->firstDay : 0;
+        }
+    }
+    if (s.multiples) {
+        strCursorItem& it = Item(s.multiples);
+        while (it.forwardDate && it.forwardDate < boundary) {
+            const VLEvent* e = list.EventAt(it.forwardEvent);
+            it.forwardEvent = e->nextByDate;
+            it.forwardDate = e->nextByDate ? list.EventAt(e->nextByDate)->firstDay : 0;
+            it.forwardOccurrence = 1;
+        }
+    }
+    g_skipped += count;
+    if (count) {
+        c.listOccurrence = WORD(c.listOccurrence + count);
+        c.date = last;
+    }
+    ForgetStreams(cursor);
+    return true;
+}
+
+// Passes every occurrence before the day, leaving the cursor on the last of them facing one more: as
+// forward steps from a cursor facing forward would, and left to them when anything is out of the common.
+void SkipBefore(CEventList& list, WORD& cursor, DWORD day) {
+    if (g_oneByOne) return;
+    SkipState& s = Skipping();
+    for (;;) {
+        const strCursor& c = CursorInWalk(cursor);
+        if (c.backward || c.date >= day || day - c.date < kSkipDays) return;
+        if (!MeasureSkip(s, list, c, day) || s.dates.empty()) return;
+        const DWORD mark = (DWORD(c.listOccurrence) / kBlock + 1) * kBlock;
+        if (DWORD(c.listOccurrence) + s.dates.size() < mark) {
+            // One step must remain for the walk: it sets the cursor's event and numbers as the last step
+            // before the day would have.
+            bool more = s.singlesAfter || s.multiplesAfter;
+            for (const SkipRun& r : s.runs)
+                more = more || r.after;
+            if (!more) return;
+            CommitSkip(s, list, cursor, day);
+            return;
+        }
+        // The step onto the mark is a plain one, so that its checkpoint is made as ever: pass the days
+        // before the mark's own day, then step.
+        const size_t nth = mark - DWORD(c.listOccurrence) - 1;
+        s.scratch.assign(s.dates.begin(), s.dates.end());
+        std::nth_element(s.scratch.begin(), s.scratch.begin() + std::ptrdiff_t(nth), s.scratch.end());
+        const DWORD markDay = s.scratch[nth];
+        if (!CommitSkip(s, list, cursor, markDay)) return;
+        while (CursorInWalk(cursor).listOccurrence < mark)
+            if (!ForwardInWalk(list, cursor)) return;
+    }
+}
+
 BOOL WalkFromInWalk(CEventList& list, WORD& cursor, DWORD day) {
+    if (CursorInWalk(cursor).date < day) SkipBefore(list, cursor, day);
     while (CursorInWalk(cursor).date < day)
         if (!ForwardInWalk(list, cursor)) break;
     while (CursorInWalk(cursor).date > day)
@@ -994,6 +1277,14 @@ DWORD DaysApart(DWORD a, DWORD b) {
     return a > b ? a - b : b - a;
 }
 } // namespace
+
+void WalkOneByOne(bool on) {
+    g_oneByOne = on;
+}
+
+DWORD StepsSkipped() {
+    return g_skipped;
+}
 
 BOOL WalkToDayInWalk(CEventList& list, WORD& cursor, DWORD day) {
     cursor = NearestCursor(list, 0, day);
