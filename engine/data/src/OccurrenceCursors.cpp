@@ -72,10 +72,36 @@ struct KeySource {
         text = LPCSTR(e.text);
     }
 };
+// What an event's kept steps were taken from: the rule's answers for an event that is kept (Memoised) depend
+// on these and on the settings' last year alone, so the steps of an event whose sources are unchanged stay
+// when the ranks are made again.
+void StepSourceOf(const VLEvent& e, std::vector<DWORD>& out) {
+    const VLEventRule& r = e.rule;
+    out.clear();
+    const auto date = [&](const VLDate& d) {
+        out.push_back(d.GetDay());
+        out.push_back(d.GetMonth());
+        out.push_back(d.GetYear());
+        out.push_back(DWORD(WORD(d.GetTime())));
+    };
+    for (DWORD v : {DWORD(e.firstDay), DWORD(e.occurrenceCount), DWORD(e.stepDays), DWORD(e.strategy),
+                    DWORD(r.interval), DWORD(r.months), DWORD(WORD(r.year)), DWORD(WORD(r.startTime)),
+                    DWORD(WORD(r.endTime)), DWORD(r.positions), DWORD(r.weekdays), DWORD(BYTE(r.dayOfMonth)),
+                    DWORD(r.priority), DWORD(r.weekendMode), DWORD(r.intervalYears), DWORD(r.intervalMonths),
+                    DWORD(r.intervalWeeks), DWORD(r.strategyGiven)})
+        out.push_back(v);
+    date(r.startDate);
+    date(r.untilDate);
+    for (DWORD d = DateSetNext(e.deletedDates, 0); d; d = DateSetNext(e.deletedDates, d))
+        out.push_back(d);
+}
+
 struct Ranks {
     // Texts' order keys, made on first use; each stays where it is while the ranks do.
     std::vector<std::unique_ptr<std::string>> textKey;
     std::vector<KeySource> keySource;
+    // Per event, what its kept steps were taken from (empty when it has none).
+    std::vector<std::vector<DWORD>> stepSource;
     std::vector<WalkEvent> events;
     std::vector<StepMemo> memo;
     // The events of the chains in their order when the ranks were made.
@@ -159,6 +185,7 @@ void MakeRanks(CEventList& list, Ranks& r, const BOOL flags[3], WORD lastYear) {
     const bool sameFlags = flags[0] == r.flags[0] && flags[1] == r.flags[1] && flags[2] == r.flags[2];
     for (int k = 0; k < 3; ++k)
         r.flags[k] = flags[k];
+    const bool sameYear = r.lastYear == lastYear;
     r.lastYear = lastYear;
     const size_t size = size_t(list.Events().GetSize());
     // The event records are read in slot order, where the processor overlaps the reads; following the date
@@ -182,6 +209,9 @@ void MakeRanks(CEventList& list, Ranks& r, const BOOL flags[3], WORD lastYear) {
     r.keySource.resize(size);
     const std::vector<WalkEvent> before = std::move(r.events);
     r.events.assign(size, WalkEvent{});
+    static std::vector<DWORD> source;
+    std::vector<BYTE> newSource(size, 0);
+    r.stepSource.resize(size);
     for (size_t i = 0; i < size; ++i) {
         if (chain[i] == kOff) continue;
         const VLEvent& e = *list.EventAt(WORD(i));
@@ -195,7 +225,15 @@ void MakeRanks(CEventList& list, Ranks& r, const BOOL flags[3], WORD lastYear) {
         w.fields = {e.rule.startTime, e.rule.endTime, e.rule.priority, e.listIndex, e.eventIndex};
         w.textKey = r.textKey[i].get();
         // Occurrence numbers 1 to the count; the slots either side keep a stray number harmless.
-        if (chain[i] == kMultiple && Memoised(e)) w.memoLength = DWORD(e.occurrenceCount) + 2;
+        if (chain[i] == kMultiple && Memoised(e)) {
+            w.memoLength = DWORD(e.occurrenceCount) + 2;
+            // Read while the record is at hand.
+            StepSourceOf(e, source);
+            if (r.stepSource[i] != source) {
+                r.stepSource[i] = source;
+                newSource[i] = 1;
+            }
+        }
     }
     // The kept steps lie in the order of the multiples chain.
     DWORD slots = 0;
@@ -205,7 +243,21 @@ void MakeRanks(CEventList& list, Ranks& r, const BOOL flags[3], WORD lastYear) {
         w.memoBase = slots;
         slots += w.memoLength;
     }
-    r.memo.assign(slots, StepMemo{});
+    // An event's kept steps stay where its slots and sources are as they were.
+    const bool keepAny = sameYear && r.memo.size() == slots;
+    if (!keepAny) {
+        r.memo.assign(slots, StepMemo{});
+    } else {
+        for (size_t n = singles; n < events.size(); ++n) {
+            const WORD i = events[n];
+            const WalkEvent& w = r.events[i];
+            if (!w.memoLength || (!newSource[i] && i < before.size() && before[i].memoBase == w.memoBase &&
+                                  before[i].memoLength == w.memoLength))
+                continue;
+            std::fill(r.memo.begin() + std::ptrdiff_t(w.memoBase),
+                      r.memo.begin() + std::ptrdiff_t(w.memoBase + w.memoLength), StepMemo{});
+        }
+    }
     // The copied fields answer as the records would, without visiting them again.
     const WalkEvent* walk = r.events.data();
     r.orderChecked = OrderStands(r.order, events, walk, r.flags, before, r.orderChecked && sameFlags);

@@ -457,6 +457,125 @@ TEST_F(OccurrenceCursors, FarWalksTakeTheStreamsAtOnceAndLeaveTheCursorsOfPlainS
     EXPECT_GT(StepsSkipped() - skippedBefore, 24u * 1000u);
 }
 
+// The steps a walk keeps stay for the events whose rules did not change when a list's cursors go: rules
+// changed in place, several times between walks, so that events keep their slots and counts (a deleted date
+// given back for another, every day for every other day, dates moved by whole weeks), must walk their new
+// dates.
+TEST_F(OccurrenceCursors, RulesChangedInPlaceWalkTheirNewDatesAfterTheirStepsWereKept) {
+    std::mt19937 rng(20261220);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    const WORD l = NewList();
+    CEventList& list = L(l);
+    const DWORD base = Day("20050103");
+    std::vector<WORD> repeating;
+    for (int i = 0; i < 90; ++i) {
+        const bool single = i >= 40;
+        VLEventRule r;
+        SetDefaultEventRule(&r);
+        const DWORD start = base + DWORD(pick(300));
+        r.startDate.SetDate(start);
+        r.untilDate.SetDate(single ? start : start + DWORD(30 + pick(200)));
+        if (!single && pick(2)) r.weekdays = MakeDayOfWeek(1 + pick(7));
+        r.priority = BYTE(pick(2));
+        const WORD e = list.AddEvent(r, pick(2) ? "a" : "b", 1);
+        ASSERT_GT(e, 0);
+        ASSERT_NE(e, 0xFFFF);
+        if (!single) repeating.push_back(e);
+    }
+    const auto walkMatches = [&] {
+        std::vector<Expected> want;
+        for (WORD e = list.GetFirstEventIndex(); e; e = list.EventAt(e)->nextInList) {
+            VLEvent* ev = list.EventAt(e);
+            DWORD d = ev->firstDay;
+            for (WORD n = 1; n <= ev->occurrenceCount && d; ++n, d = FetchNextEventOccurrence(d, ev))
+                want.push_back({d, e, n});
+        }
+        std::stable_sort(want.begin(), want.end(), [&](const Expected& x, const Expected& y) {
+            if (x.date != y.date) return x.date < y.date;
+            return x.event != y.event && EventOrder(list.EventAt(x.event), list.EventAt(y.event)) == 1;
+        });
+        ASSERT_EQ(list.GetOccurrenceCount(), want.size());
+        WORD c = NearestCursor(list, 1, 0);
+        ASSERT_NE(c, 0);
+        if (At(c).listOccurrence == 0) {
+            ASSERT_EQ(StepForward(list, c), 1);
+        }
+        for (size_t n = 0; n < want.size(); ++n) {
+            ASSERT_EQ(Describe(At(c)), Describe(want[n])) << "forward at " << n + 1;
+            ASSERT_EQ(StepForward(list, c), n + 1 < want.size() ? 1 : 0);
+        }
+        for (size_t n = want.size(); n-- > 0;) {
+            ASSERT_EQ(Describe(At(c)), Describe(want[n])) << "backward at " << n + 1;
+            ASSERT_EQ(StepBackward(list, c), n > 0 ? 1 : 0);
+        }
+        // And far walks, which take the streams' kept dates at once.
+        for (int k = 0; k < 6; ++k) {
+            const DWORD day = want.front().date + DWORD(pick(int(want.back().date - want.front().date) + 1));
+            list.FreeCursors();
+            WORD w = 0;
+            const BOOL found = WalkToDay(list, w, day);
+            const auto at = std::lower_bound(want.begin(), want.end(), day,
+                                             [](const Expected& x, DWORD d) { return x.date < d; });
+            ASSERT_EQ(found, at != want.end() && at->date == day ? TRUE : FALSE) << Ymd(day);
+            if (found) {
+                ASSERT_EQ(Describe(At(w)), Describe(*at)) << Ymd(day);
+            }
+        }
+    };
+    walkMatches();
+    // The date of the event's occurrence number n.
+    const auto nth = [&](VLEvent* ev, int n) {
+        DWORD d = ev->firstDay;
+        for (; n > 1 && d; --n)
+            d = FetchNextEventOccurrence(d, ev);
+        return d;
+    };
+    std::map<WORD, DWORD> deleted;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        // Several changes before the next walk, so that an event can end up with its old count and slots.
+        for (int k = 0; k < 6; ++k) {
+            const WORD index = repeating[size_t(pick(int(repeating.size())))];
+            VLEvent* ev = list.EventAt(index);
+            VLEventRule r = ev->rule;
+            switch (pick(3)) {
+            case 0: {
+                // Another date deleted in place of the one deleted before: the dates before both stay.
+                if (ev->occurrenceCount < 5) break;
+                VLDate other(nth(ev, 2 + pick(ev->occurrenceCount - 3)));
+                if (deleted.count(index)) {
+                    VLDate back(deleted[index]);
+                    ASSERT_EQ(AddOccurrence(Id(l, index), back), 1);
+                }
+                if (other.JulianDate() != deleted[index] && DeleteOccurrence(Id(l, index), other))
+                    deleted[index] = other.JulianDate();
+                break;
+            }
+            case 1: {
+                // Every day or every other day, the count kept: the first date stays, the next one moves.
+                if (GetDayOfWeek(r.weekdays) != 1 || deleted.count(index)) break;
+                const WORD count = ev->occurrenceCount;
+                r.interval = WORD(r.interval == 1 ? 2 : 1);
+                r.untilDate.SetDate(ev->firstDay + DWORD(count - 1) * r.interval);
+                ASSERT_EQ(list.ModifyEvent(ev, r), 1);
+                break;
+            }
+            default: {
+                const DWORD weeks = DWORD(7 * (1 + pick(3)));
+                r.startDate.SetDate(r.startDate.JulianDate() + weeks);
+                r.untilDate.SetDate(r.untilDate.JulianDate() + weeks);
+                ASSERT_EQ(list.ModifyEvent(ev, r), 1);
+                deleted.erase(index);
+                break;
+            }
+            }
+        }
+        walkMatches();
+        list.FreeCursors();
+        walkMatches();
+    }
+}
+
 TEST_F(OccurrenceCursors, ThreeThousandSinglesAnsweredFromTheEndCursorAndMetOnceGoingBack) {
     const WORD l = NewList();
     const DWORD first = Day("20000101");
