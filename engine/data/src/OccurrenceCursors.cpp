@@ -100,8 +100,10 @@ struct Ranks {
     // Texts' order keys, made on first use; each stays where it is while the ranks do.
     std::vector<std::unique_ptr<std::string>> textKey;
     std::vector<KeySource> keySource;
-    // Per event, what its kept steps were taken from (empty when it has none).
-    std::vector<std::vector<DWORD>> stepSource;
+    // Per event, what its kept steps were taken from (none when it has none): the events' sources one after
+    // another in slot order, and each one's place there.
+    std::vector<DWORD> stepSources;
+    std::vector<std::pair<DWORD, DWORD>> stepSourceAt;
     std::vector<WalkEvent> events;
     std::vector<StepMemo> memo;
     // The events of the chains in their order when the ranks were made.
@@ -181,6 +183,9 @@ bool OrderStands(const std::vector<WORD>& order, const std::vector<WORD>& events
     return true;
 }
 
+// How many event records ahead the making of the ranks asks for.
+constexpr size_t kAhead = 8;
+
 void MakeRanks(CEventList& list, Ranks& r, const BOOL flags[3], WORD lastYear) {
     const bool sameFlags = flags[0] == r.flags[0] && flags[1] == r.flags[1] && flags[2] == r.flags[2];
     for (int k = 0; k < 3; ++k)
@@ -191,8 +196,10 @@ void MakeRanks(CEventList& list, Ranks& r, const BOOL flags[3], WORD lastYear) {
     // The event records are read in slot order, where the processor overlaps the reads; following the date
     // chains through the records would wait for one record after another.
     std::vector<WORD> link(size);
-    for (size_t i = 0; i < size; ++i)
+    for (size_t i = 0; i < size; ++i) {
+        if (i + kAhead < size) __builtin_prefetch(&list.EventAt(WORD(i + kAhead))->nextByDate);
         link[i] = list.EventAt(WORD(i))->nextByDate;
+    }
     std::vector<WORD> events;
     for (WORD i = list.FirstSingle(); i && i < size; i = link[i])
         events.push_back(i);
@@ -211,8 +218,19 @@ void MakeRanks(CEventList& list, Ranks& r, const BOOL flags[3], WORD lastYear) {
     r.events.assign(size, WalkEvent{});
     static std::vector<DWORD> source;
     std::vector<BYTE> newSource(size, 0);
-    r.stepSource.resize(size);
+    std::vector<DWORD> sources;
+    sources.reserve(r.stepSources.size());
+    std::vector<std::pair<DWORD, DWORD>> sourceAt(size, {0, 0});
     for (size_t i = 0; i < size; ++i) {
+        // The records and texts a few events on, asked for before they are read.
+        if (i + kAhead < size && chain[i + kAhead] != kOff) {
+            const VLEvent* ahead = list.EventAt(WORD(i + kAhead));
+            __builtin_prefetch(&ahead->rule);
+            __builtin_prefetch(&ahead->text);
+            __builtin_prefetch(&ahead->firstLetter);
+        }
+        if (i + kAhead / 2 < size && chain[i + kAhead / 2] != kOff)
+            __builtin_prefetch(LPCSTR(list.EventAt(WORD(i + kAhead / 2))->text));
         if (chain[i] == kOff) continue;
         const VLEvent& e = *list.EventAt(WORD(i));
         if (i < made.size() && made[i] && r.keySource[i].Same(e)) {
@@ -229,12 +247,16 @@ void MakeRanks(CEventList& list, Ranks& r, const BOOL flags[3], WORD lastYear) {
             w.memoLength = DWORD(e.occurrenceCount) + 2;
             // Read while the record is at hand.
             StepSourceOf(e, source);
-            if (r.stepSource[i] != source) {
-                r.stepSource[i] = source;
-                newSource[i] = 1;
-            }
+            const auto [at, length] =
+                i < r.stepSourceAt.size() ? r.stepSourceAt[i] : std::pair<DWORD, DWORD>{0, 0};
+            newSource[i] = length != source.size() || !std::equal(source.begin(), source.end(),
+                                                                  r.stepSources.begin() + std::ptrdiff_t(at));
+            sourceAt[i] = {DWORD(sources.size()), DWORD(source.size())};
+            sources.insert(sources.end(), source.begin(), source.end());
         }
     }
+    r.stepSources.swap(sources);
+    r.stepSourceAt.swap(sourceAt);
     // The kept steps lie in the order of the multiples chain.
     DWORD slots = 0;
     for (size_t n = singles; n < events.size(); ++n) {
@@ -345,8 +367,11 @@ struct Streams {
     std::vector<WORD> memoEvent;
     std::vector<DWORD> memoBase;
     std::vector<DWORD> memoLength;
+    // The stream's forward occurrence number as last seen: only a hint of which kept step comes next.
+    std::vector<WORD> forwardNumber;
     size_t size() const { return item.size(); }
     void clear() {
+        forwardNumber.clear();
         forward.clear();
         backward.clear();
         item.clear();
@@ -359,6 +384,8 @@ struct CursorStreams {
     const CEventList* list = nullptr;
     unsigned generation = 0;
     Streams streams;
+    // The kept steps of the list when the streams were made; for hints only.
+    const StepMemo* memo = nullptr;
     // The date of the occurrence before the one the cursor faces forward on, when its last step was one
     // forward (0 before the first occurrence).
     DWORD before = 0;
@@ -400,6 +427,7 @@ void Append(Streams& v, WORD i) {
     v.memoEvent.push_back(one ? it.forwardEvent : WORD(0));
     v.memoBase.push_back(one ? g_events[it.forwardEvent].memoBase : 0);
     v.memoLength.push_back(one ? g_events[it.forwardEvent].memoLength : 0);
+    v.forwardNumber.push_back(it.forwardOccurrence);
 }
 
 Streams& StreamsOf(const CEventList& list, WORD cursor, const strCursor& c) {
@@ -410,6 +438,7 @@ Streams& StreamsOf(const CEventList& list, WORD cursor, const strCursor& c) {
         cs.list = &list;
         cs.generation = g_generation;
         cs.haveBefore = false;
+        cs.memo = g_ranks->memo.data();
         cs.streams.clear();
         for (WORD i = c.firstItem; i; i = Item(i).next)
             Append(cs.streams, i);
@@ -437,17 +466,20 @@ void Refresh(WORD item, bool removed) {
             v.memoEvent[k] = v.memoEvent.back();
             v.memoBase[k] = v.memoBase.back();
             v.memoLength[k] = v.memoLength.back();
+            v.forwardNumber[k] = v.forwardNumber.back();
             v.forward.pop_back();
             v.backward.pop_back();
             v.item.pop_back();
             v.memoEvent.pop_back();
             v.memoBase.pop_back();
             v.memoLength.pop_back();
+            v.forwardNumber.pop_back();
             if (k < v.size()) NoteSlot(v.item[k], k);
         } else {
             const strCursorItem& it = Item(item);
             v.forward[k] = ForwardKey(it);
             v.backward[k] = BackwardKey(it);
+            v.forwardNumber[k] = it.forwardOccurrence;
         }
         return;
     }
@@ -498,7 +530,12 @@ WORD SelectForward() {
     const size_t n = g_streams->size();
     const size_t at = FirstBest(key, n, kNoForward, [](uint64_t x, uint64_t y) { return x < y; });
     g_chosenAt = at;
-    return at < n && key[at] != kNoForward ? g_streams->item[at] : WORD(0);
+    if (at >= n || key[at] == kNoForward) return 0;
+    // The kept step the move will read, asked for beside the item's record rather than after it.
+    const Streams& v = *g_streams;
+    if (v.forwardNumber[at] < v.memoLength[at])
+        __builtin_prefetch(&g_ranks->memo[v.memoBase[at] + v.forwardNumber[at]]);
+    return v.item[at];
 }
 
 WORD SelectBackward() {
@@ -995,6 +1032,36 @@ BOOL OnFirstFromInWalk(CEventList& list, WORD cursor, DWORD day) {
     const strCursor& c = CursorInWalk(cursor);
     return cs.list == &list && cs.generation == g_generation && cs.haveBefore && !c.backward &&
            cs.before < day && c.date >= day;
+}
+
+void PrefetchDay(CEventList& list, DWORD day) {
+    // Only what is there: a list without cursors gets none made here.
+    const WORD first = list.GetCursor();
+    if (!first || !CurrentPools().cursors || !CurrentPools().items) return;
+    CCursorArray& cursors = Cursors();
+    WORD best = 0;
+    DWORD bestDistance = 0;
+    for (WORD i = first; i; i = cursors.At(i).next) {
+        const strCursor& c = cursors.At(i);
+        const DWORD distance = c.date > day ? c.date - day : day - c.date;
+        if (!best || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    const std::vector<CursorStreams>& table = StreamTable();
+    if (best >= table.size() || table[best].list != &list) return;
+    const Streams& v = table[best].streams;
+    // The streams that have an occurrence on the day are the ones its steps will move.
+    const uint64_t last = uint64_t(day) << 16 | 0xFFFF;
+    CCursorItemArray& items = Items();
+    const StepMemo* memo = table[best].memo;
+    for (size_t k = 0; k < v.size(); ++k) {
+        if (v.forward[k] > last || v.item[k] >= items.GetSize()) continue;
+        __builtin_prefetch(&items.At(v.item[k]));
+        if (memo && v.forwardNumber[k] < v.memoLength[k])
+            __builtin_prefetch(memo + v.memoBase[k] + v.forwardNumber[k]);
+    }
 }
 
 BOOL OnFirstFrom(CEventList& list, WORD cursor, DWORD day) {
