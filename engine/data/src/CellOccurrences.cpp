@@ -301,6 +301,9 @@ void FetchCellOccurrences(CCalendarCell& cell, CCalendar& calendar, int minutes)
                 int guard = 0;
                 for (WORD l = *firstList; l && guard < table->GetSize(); l = table->At(l).GetNext(), ++guard) {
                     CEventList& list = table->At(l);
+                    // The next list's streams are asked for while this one is walked.
+                    if (const WORD n = list.GetNext(); n && guard + 1 < table->GetSize())
+                        PrefetchDay(table->At(n), day);
                     if (!list.GetOccurrenceCount()) continue;
                     // Cells of consecutive days find the cursor already on the day: no steps back and forth.
                     WORD c = NearestCursor(list, 0, day);

@@ -72,10 +72,38 @@ struct KeySource {
         text = LPCSTR(e.text);
     }
 };
+// What an event's kept steps were taken from: the rule's answers for an event that is kept (Memoised) depend
+// on these and on the settings' last year alone, so the steps of an event whose sources are unchanged stay
+// when the ranks are made again.
+void StepSourceOf(const VLEvent& e, std::vector<DWORD>& out) {
+    const VLEventRule& r = e.rule;
+    out.clear();
+    const auto date = [&](const VLDate& d) {
+        out.push_back(d.GetDay());
+        out.push_back(d.GetMonth());
+        out.push_back(d.GetYear());
+        out.push_back(DWORD(WORD(d.GetTime())));
+    };
+    for (DWORD v : {DWORD(e.firstDay), DWORD(e.occurrenceCount), DWORD(e.stepDays), DWORD(e.strategy),
+                    DWORD(r.interval), DWORD(r.months), DWORD(WORD(r.year)), DWORD(WORD(r.startTime)),
+                    DWORD(WORD(r.endTime)), DWORD(r.positions), DWORD(r.weekdays), DWORD(BYTE(r.dayOfMonth)),
+                    DWORD(r.priority), DWORD(r.weekendMode), DWORD(r.intervalYears), DWORD(r.intervalMonths),
+                    DWORD(r.intervalWeeks), DWORD(r.strategyGiven)})
+        out.push_back(v);
+    date(r.startDate);
+    date(r.untilDate);
+    for (DWORD d = DateSetNext(e.deletedDates, 0); d; d = DateSetNext(e.deletedDates, d))
+        out.push_back(d);
+}
+
 struct Ranks {
     // Texts' order keys, made on first use; each stays where it is while the ranks do.
     std::vector<std::unique_ptr<std::string>> textKey;
     std::vector<KeySource> keySource;
+    // Per event, what its kept steps were taken from (none when it has none): the events' sources one after
+    // another in slot order, and each one's place there.
+    std::vector<DWORD> stepSources;
+    std::vector<std::pair<DWORD, DWORD>> stepSourceAt;
     std::vector<WalkEvent> events;
     std::vector<StepMemo> memo;
     // The events of the chains in their order when the ranks were made.
@@ -155,17 +183,23 @@ bool OrderStands(const std::vector<WORD>& order, const std::vector<WORD>& events
     return true;
 }
 
+// How many event records ahead the making of the ranks asks for.
+constexpr size_t kAhead = 8;
+
 void MakeRanks(CEventList& list, Ranks& r, const BOOL flags[3], WORD lastYear) {
     const bool sameFlags = flags[0] == r.flags[0] && flags[1] == r.flags[1] && flags[2] == r.flags[2];
     for (int k = 0; k < 3; ++k)
         r.flags[k] = flags[k];
+    const bool sameYear = r.lastYear == lastYear;
     r.lastYear = lastYear;
     const size_t size = size_t(list.Events().GetSize());
     // The event records are read in slot order, where the processor overlaps the reads; following the date
     // chains through the records would wait for one record after another.
     std::vector<WORD> link(size);
-    for (size_t i = 0; i < size; ++i)
+    for (size_t i = 0; i < size; ++i) {
+        if (i + kAhead < size) __builtin_prefetch(&list.EventAt(WORD(i + kAhead))->nextByDate);
         link[i] = list.EventAt(WORD(i))->nextByDate;
+    }
     std::vector<WORD> events;
     for (WORD i = list.FirstSingle(); i && i < size; i = link[i])
         events.push_back(i);
@@ -182,7 +216,21 @@ void MakeRanks(CEventList& list, Ranks& r, const BOOL flags[3], WORD lastYear) {
     r.keySource.resize(size);
     const std::vector<WalkEvent> before = std::move(r.events);
     r.events.assign(size, WalkEvent{});
+    static std::vector<DWORD> source;
+    std::vector<BYTE> newSource(size, 0);
+    std::vector<DWORD> sources;
+    sources.reserve(r.stepSources.size());
+    std::vector<std::pair<DWORD, DWORD>> sourceAt(size, {0, 0});
     for (size_t i = 0; i < size; ++i) {
+        // The records and texts a few events on, asked for before they are read.
+        if (i + kAhead < size && chain[i + kAhead] != kOff) {
+            const VLEvent* ahead = list.EventAt(WORD(i + kAhead));
+            __builtin_prefetch(&ahead->rule);
+            __builtin_prefetch(&ahead->text);
+            __builtin_prefetch(&ahead->firstLetter);
+        }
+        if (i + kAhead / 2 < size && chain[i + kAhead / 2] != kOff)
+            __builtin_prefetch(LPCSTR(list.EventAt(WORD(i + kAhead / 2))->text));
         if (chain[i] == kOff) continue;
         const VLEvent& e = *list.EventAt(WORD(i));
         if (i < made.size() && made[i] && r.keySource[i].Same(e)) {
@@ -195,8 +243,20 @@ void MakeRanks(CEventList& list, Ranks& r, const BOOL flags[3], WORD lastYear) {
         w.fields = {e.rule.startTime, e.rule.endTime, e.rule.priority, e.listIndex, e.eventIndex};
         w.textKey = r.textKey[i].get();
         // Occurrence numbers 1 to the count; the slots either side keep a stray number harmless.
-        if (chain[i] == kMultiple && Memoised(e)) w.memoLength = DWORD(e.occurrenceCount) + 2;
+        if (chain[i] == kMultiple && Memoised(e)) {
+            w.memoLength = DWORD(e.occurrenceCount) + 2;
+            // Read while the record is at hand.
+            StepSourceOf(e, source);
+            const auto [at, length] =
+                i < r.stepSourceAt.size() ? r.stepSourceAt[i] : std::pair<DWORD, DWORD>{0, 0};
+            newSource[i] = length != source.size() || !std::equal(source.begin(), source.end(),
+                                                                  r.stepSources.begin() + std::ptrdiff_t(at));
+            sourceAt[i] = {DWORD(sources.size()), DWORD(source.size())};
+            sources.insert(sources.end(), source.begin(), source.end());
+        }
     }
+    r.stepSources.swap(sources);
+    r.stepSourceAt.swap(sourceAt);
     // The kept steps lie in the order of the multiples chain.
     DWORD slots = 0;
     for (size_t n = singles; n < events.size(); ++n) {
@@ -205,7 +265,21 @@ void MakeRanks(CEventList& list, Ranks& r, const BOOL flags[3], WORD lastYear) {
         w.memoBase = slots;
         slots += w.memoLength;
     }
-    r.memo.assign(slots, StepMemo{});
+    // An event's kept steps stay where its slots and sources are as they were.
+    const bool keepAny = sameYear && r.memo.size() == slots;
+    if (!keepAny) {
+        r.memo.assign(slots, StepMemo{});
+    } else {
+        for (size_t n = singles; n < events.size(); ++n) {
+            const WORD i = events[n];
+            const WalkEvent& w = r.events[i];
+            if (!w.memoLength || (!newSource[i] && i < before.size() && before[i].memoBase == w.memoBase &&
+                                  before[i].memoLength == w.memoLength))
+                continue;
+            std::fill(r.memo.begin() + std::ptrdiff_t(w.memoBase),
+                      r.memo.begin() + std::ptrdiff_t(w.memoBase + w.memoLength), StepMemo{});
+        }
+    }
     // The copied fields answer as the records would, without visiting them again.
     const WalkEvent* walk = r.events.data();
     r.orderChecked = OrderStands(r.order, events, walk, r.flags, before, r.orderChecked && sameFlags);
@@ -293,8 +367,11 @@ struct Streams {
     std::vector<WORD> memoEvent;
     std::vector<DWORD> memoBase;
     std::vector<DWORD> memoLength;
+    // The stream's forward occurrence number as last seen: only a hint of which kept step comes next.
+    std::vector<WORD> forwardNumber;
     size_t size() const { return item.size(); }
     void clear() {
+        forwardNumber.clear();
         forward.clear();
         backward.clear();
         item.clear();
@@ -307,6 +384,8 @@ struct CursorStreams {
     const CEventList* list = nullptr;
     unsigned generation = 0;
     Streams streams;
+    // The kept steps of the list when the streams were made; for hints only.
+    const StepMemo* memo = nullptr;
     // The date of the occurrence before the one the cursor faces forward on, when its last step was one
     // forward (0 before the first occurrence).
     DWORD before = 0;
@@ -348,6 +427,7 @@ void Append(Streams& v, WORD i) {
     v.memoEvent.push_back(one ? it.forwardEvent : WORD(0));
     v.memoBase.push_back(one ? g_events[it.forwardEvent].memoBase : 0);
     v.memoLength.push_back(one ? g_events[it.forwardEvent].memoLength : 0);
+    v.forwardNumber.push_back(it.forwardOccurrence);
 }
 
 Streams& StreamsOf(const CEventList& list, WORD cursor, const strCursor& c) {
@@ -358,6 +438,7 @@ Streams& StreamsOf(const CEventList& list, WORD cursor, const strCursor& c) {
         cs.list = &list;
         cs.generation = g_generation;
         cs.haveBefore = false;
+        cs.memo = g_ranks->memo.data();
         cs.streams.clear();
         for (WORD i = c.firstItem; i; i = Item(i).next)
             Append(cs.streams, i);
@@ -385,17 +466,20 @@ void Refresh(WORD item, bool removed) {
             v.memoEvent[k] = v.memoEvent.back();
             v.memoBase[k] = v.memoBase.back();
             v.memoLength[k] = v.memoLength.back();
+            v.forwardNumber[k] = v.forwardNumber.back();
             v.forward.pop_back();
             v.backward.pop_back();
             v.item.pop_back();
             v.memoEvent.pop_back();
             v.memoBase.pop_back();
             v.memoLength.pop_back();
+            v.forwardNumber.pop_back();
             if (k < v.size()) NoteSlot(v.item[k], k);
         } else {
             const strCursorItem& it = Item(item);
             v.forward[k] = ForwardKey(it);
             v.backward[k] = BackwardKey(it);
+            v.forwardNumber[k] = it.forwardOccurrence;
         }
         return;
     }
@@ -446,7 +530,12 @@ WORD SelectForward() {
     const size_t n = g_streams->size();
     const size_t at = FirstBest(key, n, kNoForward, [](uint64_t x, uint64_t y) { return x < y; });
     g_chosenAt = at;
-    return at < n && key[at] != kNoForward ? g_streams->item[at] : WORD(0);
+    if (at >= n || key[at] == kNoForward) return 0;
+    // The kept step the move will read, asked for beside the item's record rather than after it.
+    const Streams& v = *g_streams;
+    if (v.forwardNumber[at] < v.memoLength[at])
+        __builtin_prefetch(&g_ranks->memo[v.memoBase[at] + v.forwardNumber[at]]);
+    return v.item[at];
 }
 
 WORD SelectBackward() {
@@ -857,8 +946,9 @@ WORD NearestCursor(CEventList& list, WORD n, DWORD day) {
     DWORD bestDistance = 0;
     for (WORD i = first; i; i = At(i).next) {
         const strCursor& c = At(i);
-        const DWORD distance = n ? DWORD(WORD(c.listOccurrence > n ? c.listOccurrence - n : n - c.listOccurrence))
-                                 : (c.date > day ? c.date - day : day - c.date);
+        const DWORD distance =
+            n ? DWORD(WORD(c.listOccurrence > n ? c.listOccurrence - n : n - c.listOccurrence))
+              : (c.date > day ? c.date - day : day - c.date);
         if (!best || distance < bestDistance) {
             best = i;
             bestDistance = distance;
@@ -944,6 +1034,36 @@ BOOL OnFirstFromInWalk(CEventList& list, WORD cursor, DWORD day) {
            cs.before < day && c.date >= day;
 }
 
+void PrefetchDay(CEventList& list, DWORD day) {
+    // Only what is there: a list without cursors gets none made here.
+    const WORD first = list.GetCursor();
+    if (!first || !CurrentPools().cursors || !CurrentPools().items) return;
+    CCursorArray& cursors = Cursors();
+    WORD best = 0;
+    DWORD bestDistance = 0;
+    for (WORD i = first; i; i = cursors.At(i).next) {
+        const strCursor& c = cursors.At(i);
+        const DWORD distance = c.date > day ? c.date - day : day - c.date;
+        if (!best || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    const std::vector<CursorStreams>& table = StreamTable();
+    if (best >= table.size() || table[best].list != &list) return;
+    const Streams& v = table[best].streams;
+    // The streams that have an occurrence on the day are the ones its steps will move.
+    const uint64_t last = uint64_t(day) << 16 | 0xFFFF;
+    CCursorItemArray& items = Items();
+    const StepMemo* memo = table[best].memo;
+    for (size_t k = 0; k < v.size(); ++k) {
+        if (v.forward[k] > last || v.item[k] >= items.GetSize()) continue;
+        __builtin_prefetch(&items.At(v.item[k]));
+        if (memo && v.forwardNumber[k] < v.memoLength[k])
+            __builtin_prefetch(memo + v.memoBase[k] + v.forwardNumber[k]);
+    }
+}
+
 BOOL OnFirstFrom(CEventList& list, WORD cursor, DWORD day) {
     Prepare(list);
     return OnFirstFromInWalk(list, cursor, day);
@@ -978,7 +1098,289 @@ const std::string& TextOrderKey(CEventList& list, WORD event) {
 }
 
 namespace {
+// Skipping ahead: the occurrences a forward walk would pass before a day, taken stream by stream instead of
+// one merged step at a time, with the same rule calls, the same items made, freed and reused in the same
+// order, and the same cursor at the end. A stream's own dates do not depend on the others; the merge only
+// decides the numbering, which of two ends or starts on one day comes first, and where a block mark falls,
+// and those are found from the dates measured here. A block mark on the way is reached by plain steps, so
+// that its checkpoint is made as ever.
+bool g_oneByOne = false;
+DWORD g_skipped = 0;
+// Nearer days are walked step by step: measuring first costs more than it saves there.
+constexpr DWORD kSkipDays = 8;
+
+// One stream's occurrences before the boundary: a one-event item's, or an event the multiples stream
+// starts (item 0).
+struct SkipRun {
+    WORD event;
+    WORD item;
+    WORD first; // the event occurrence number of the first date
+    WORD rank;
+    DWORD begin; // the dates, in SkipState::dates
+    DWORD end;
+    DWORD after; // the next date once these are passed; 0 when the event is used up
+    WORD made;   // the item made for a started event
+};
+struct SkipOp {
+    DWORD date;
+    WORD rank;
+    bool start;
+    size_t run;
+};
+struct SkipState {
+    std::vector<SkipRun> runs;
+    std::vector<DWORD> dates;
+    std::vector<DWORD> scratch;
+    std::vector<SkipOp> ops;
+    WORD singles = 0, multiples = 0;
+    // The dates the two chain streams face once the measured ones are passed.
+    DWORD singlesAfter = 0, multiplesAfter = 0;
+};
+SkipState& Skipping() {
+    static SkipState s;
+    return s;
+}
+
+// A stream's next date must follow its last, or the merge order found here would not be the walk's.
+bool StepsOn(SkipState& s, CEventList& list, SkipRun& r, DWORD from, WORD n, DWORD day) {
+    DWORD d = from;
+    while (d && d < day) {
+        s.dates.push_back(d);
+        const DWORD next = NextOf(list, r.event, d, MemoOf(r.event, n, d));
+        if (next && next <= d) return false;
+        d = next;
+        ++n;
+    }
+    r.end = DWORD(s.dates.size());
+    r.after = d;
+    return true;
+}
+
+// The streams of a cursor facing forward, measured up to the day. FALSE when some stream is not one this
+// can follow exactly (the walk then steps).
+bool MeasureSkip(SkipState& s, CEventList& list, const strCursor& c, DWORD day) {
+    s.runs.clear();
+    s.dates.clear();
+    s.singles = s.multiples = 0;
+    s.singlesAfter = s.multiplesAfter = 0;
+    const size_t size = g_ranks->events.size();
+    const auto plain = [&](WORD e) { return e && e < size && Memoised(*list.EventAt(e)); };
+    for (WORD i = c.firstItem; i; i = Item(i).next) {
+        const strCursorItem& it = Item(i);
+        if (it.forwardDate && it.forwardDate < c.date) return false;
+        if (it.kind == kSingles) {
+            if (s.singles) return false;
+            s.singles = i;
+            DWORD d = it.forwardDate;
+            for (WORD e = it.forwardEvent; d && d < day;) {
+                if (!e || e >= size) return false;
+                s.dates.push_back(d);
+                e = list.EventAt(e)->nextByDate;
+                const DWORD next = e ? list.EventAt(e)->firstDay : 0;
+                if (next && next < d) return false;
+                d = next;
+            }
+            s.singlesAfter = d;
+        } else if (it.kind == kMultiples) {
+            if (s.multiples || i != c.multiplesItem) return false;
+            s.multiples = i;
+            DWORD d = it.forwardDate;
+            for (WORD e = it.forwardEvent; d && d < day;) {
+                if (!plain(e)) return false;
+                const VLEvent* ev = list.EventAt(e);
+                if (ev->firstDay != d) return false;
+                s.runs.push_back({e, 0, 1, g_events[e].rank, DWORD(s.dates.size()), 0, 0, 0});
+                if (!StepsOn(s, list, s.runs.back(), d, 1, day)) return false;
+                e = ev->nextByDate;
+                const DWORD next = e ? list.EventAt(e)->firstDay : 0;
+                if (next && next < d) return false;
+                d = next;
+            }
+            s.multiplesAfter = d;
+        } else if (it.kind == kOneEvent) {
+            if (!it.forwardDate) continue;
+            if (!plain(it.forwardEvent)) return false;
+            s.runs.push_back({it.forwardEvent, i, it.forwardOccurrence, g_events[it.forwardEvent].rank,
+                              DWORD(s.dates.size()), 0, 0, 0});
+            if (!StepsOn(s, list, s.runs.back(), it.forwardDate, it.forwardOccurrence, day)) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The dates of the run before the boundary.
+DWORD PassedOf(const SkipState& s, const SkipRun& r, DWORD boundary) {
+    return DWORD(std::lower_bound(s.dates.begin() + r.begin, s.dates.begin() + r.end, boundary) -
+                 (s.dates.begin() + r.begin));
+}
+
+// Whether the run's event is used up before the boundary.
+bool EndsBefore(const SkipRun& r, DWORD passed) {
+    return passed && passed == r.end - r.begin && !r.after;
+}
+
+// Moves the cursor over every measured occurrence before the boundary, as that many forward steps would
+// (none of which may reach a block mark). FALSE, with nothing changed, when the pool could not hold the
+// items the steps would make.
+bool CommitSkip(SkipState& s, CEventList& list, WORD cursor, DWORD boundary) {
+    strCursor& c = CursorInWalk(cursor);
+    // The items made and freed, in the order the steps would make and free them: by date; on one day the
+    // multiples stream starts its events in its chain's order, the ends come in the event order, and an end
+    // comes before a start when it comes before any of the starts up to that one in the event order (the
+    // merge compares the two streams' heads).
+    s.ops.clear();
+    size_t starts = 0;
+    for (size_t k = 0; k < s.runs.size(); ++k) {
+        const SkipRun& r = s.runs[k];
+        const DWORD passed = PassedOf(s, r, boundary);
+        if (!passed) continue;
+        if (!r.item) {
+            s.ops.push_back({s.dates[r.begin], r.rank, true, k});
+            ++starts;
+            // Used up on its first date: gone in the step that starts it.
+            if (passed == 1 && EndsBefore(r, passed)) continue;
+        }
+        if (EndsBefore(r, passed)) s.ops.push_back({s.dates[r.begin + passed - 1], r.rank, false, k});
+    }
+    if (size_t(Items().GetSize()) + starts > size_t(CCursorItemArray::kMaxIndex)) return false;
+    // Starts keep the chain order among themselves (the runs were measured in it).
+    std::stable_sort(s.ops.begin(), s.ops.end(), [](const SkipOp& x, const SkipOp& y) {
+        if (x.date != y.date) return x.date < y.date;
+        if (x.start != y.start) return x.start;
+        return !x.start && x.rank < y.rank;
+    });
+    const auto start = [&](size_t k) {
+        SkipRun& r = s.runs[k];
+        r.made = NewItem(kOneEvent);
+        AppendItem(c, r.made);
+        const DWORD passed = PassedOf(s, r, boundary);
+        if (passed == 1 && EndsBefore(r, passed)) {
+            if (c.multiplesItem) {
+                const VLEvent* e = list.EventAt(r.event);
+                strCursorItem& m = Item(c.multiplesItem);
+                m.backwardEvent = r.event;
+                m.backwardDate = e->lastDay;
+                m.backwardOccurrence = e->occurrenceCount;
+            }
+            RemoveItem(c, r.made);
+            r.made = 0;
+        }
+    };
+    const auto end = [&](size_t k) {
+        SkipRun& r = s.runs[k];
+        const WORD item = r.item ? r.item : r.made;
+        if (c.multiplesItem) {
+            const VLEvent* e = list.EventAt(r.event);
+            strCursorItem& m = Item(c.multiplesItem);
+            m.backwardEvent = r.event;
+            m.backwardDate = e->lastDay;
+            m.backwardOccurrence = e->occurrenceCount;
+        }
+        RemoveItem(c, item);
+    };
+    for (size_t a = 0; a < s.ops.size();) {
+        size_t b = a;
+        while (b < s.ops.size() && s.ops[b].date == s.ops[a].date)
+            ++b;
+        size_t e = a;
+        while (e < b && s.ops[e].start)
+            ++e;
+        // [a, e) the day's starts in chain order, [e, b) its ends in the event order.
+        WORD highest = 0;
+        size_t next = e;
+        for (size_t k = a; k < e; ++k) {
+            highest = std::max(highest, s.ops[k].rank);
+            while (next < b && s.ops[next].rank < highest)
+                end(s.ops[next++].run);
+            start(s.ops[k].run);
+        }
+        for (; next < b; ++next)
+            end(s.ops[next].run);
+        a = b;
+    }
+    // The streams' sides as the last step over each left them.
+    DWORD count = 0, last = 0;
+    for (const SkipRun& r : s.runs) {
+        const DWORD passed = PassedOf(s, r, boundary);
+        count += passed;
+        if (!passed) continue;
+        last = std::max(last, s.dates[r.begin + passed - 1]);
+        if (EndsBefore(r, passed)) continue;
+        const WORD item = r.item ? r.item : r.made;
+        strCursorItem& it = Item(item);
+        it.forwardEvent = it.backwardEvent = r.event;
+        it.backwardDate = s.dates[r.begin + passed - 1];
+        it.backwardOccurrence = WORD(r.first + passed - 1);
+        it.forwardDate = r.begin + passed < r.end ? s.dates[r.begin + passed] : r.after;
+        it.forwardOccurrence = WORD(r.first + passed);
+    }
+    if (s.singles) {
+        strCursorItem& it = Item(s.singles);
+        while (it.forwardDate && it.forwardDate < boundary) {
+            const VLEvent* e = list.EventAt(it.forwardEvent);
+            ++count;
+            last = std::max(last, e->firstDay);
+            it.backwardEvent = it.forwardEvent;
+            it.backwardDate = e->firstDay;
+            it.backwardOccurrence = 1;
+            it.forwardEvent = e->nextByDate;
+            it.forwardDate = e->nextByDate ? list.EventAt(e->nextByDate)->firstDay : 0;
+        }
+    }
+    if (s.multiples) {
+        strCursorItem& it = Item(s.multiples);
+        while (it.forwardDate && it.forwardDate < boundary) {
+            const VLEvent* e = list.EventAt(it.forwardEvent);
+            it.forwardEvent = e->nextByDate;
+            it.forwardDate = e->nextByDate ? list.EventAt(e->nextByDate)->firstDay : 0;
+            it.forwardOccurrence = 1;
+        }
+    }
+    g_skipped += count;
+    if (count) {
+        c.listOccurrence = WORD(c.listOccurrence + count);
+        c.date = last;
+    }
+    ForgetStreams(cursor);
+    return true;
+}
+
+// Passes every occurrence before the day, leaving the cursor on the last of them facing one more: as
+// forward steps from a cursor facing forward would, and left to them when anything is out of the common.
+void SkipBefore(CEventList& list, WORD& cursor, DWORD day) {
+    if (g_oneByOne) return;
+    SkipState& s = Skipping();
+    for (;;) {
+        const strCursor& c = CursorInWalk(cursor);
+        if (c.backward || c.date >= day || day - c.date < kSkipDays) return;
+        if (!MeasureSkip(s, list, c, day) || s.dates.empty()) return;
+        const DWORD mark = (DWORD(c.listOccurrence) / kBlock + 1) * kBlock;
+        if (DWORD(c.listOccurrence) + s.dates.size() < mark) {
+            // One step must remain for the walk: it sets the cursor's event and numbers as the last step
+            // before the day would have.
+            bool more = s.singlesAfter || s.multiplesAfter;
+            for (const SkipRun& r : s.runs)
+                more = more || r.after;
+            if (!more) return;
+            CommitSkip(s, list, cursor, day);
+            return;
+        }
+        // The step onto the mark is a plain one, so that its checkpoint is made as ever: pass the days
+        // before the mark's own day, then step.
+        const size_t nth = mark - DWORD(c.listOccurrence) - 1;
+        s.scratch.assign(s.dates.begin(), s.dates.end());
+        std::nth_element(s.scratch.begin(), s.scratch.begin() + std::ptrdiff_t(nth), s.scratch.end());
+        const DWORD markDay = s.scratch[nth];
+        if (!CommitSkip(s, list, cursor, markDay)) return;
+        while (CursorInWalk(cursor).listOccurrence < mark)
+            if (!ForwardInWalk(list, cursor)) return;
+    }
+}
+
 BOOL WalkFromInWalk(CEventList& list, WORD& cursor, DWORD day) {
+    if (CursorInWalk(cursor).date < day) SkipBefore(list, cursor, day);
     while (CursorInWalk(cursor).date < day)
         if (!ForwardInWalk(list, cursor)) break;
     while (CursorInWalk(cursor).date > day)
@@ -994,6 +1396,14 @@ DWORD DaysApart(DWORD a, DWORD b) {
     return a > b ? a - b : b - a;
 }
 } // namespace
+
+void WalkOneByOne(bool on) {
+    g_oneByOne = on;
+}
+
+DWORD StepsSkipped() {
+    return g_skipped;
+}
 
 BOOL WalkToDayInWalk(CEventList& list, WORD& cursor, DWORD day) {
     cursor = NearestCursor(list, 0, day);

@@ -94,5 +94,7 @@ BOOL WalkToDayInWalk(CEventList& list, WORD& cursor, DWORD day);
 // to a day near it left the cursor, when that is nearer than every cursor of the chain.
 BOOL JumpToDayInWalk(CEventList& list, WORD& cursor, DWORD day);
 BOOL OnFirstFromInWalk(CEventList& list, WORD cursor, DWORD day);
+// Asks the memory for what a walk of the list to the day will read first; changes nothing.
+void PrefetchDay(CEventList& list, DWORD day);
 strCursor& CursorInWalk(WORD cursor);
 } // namespace VLCursors

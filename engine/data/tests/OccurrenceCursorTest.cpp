@@ -1,6 +1,7 @@
 // The occurrence walk over whole lists against dateutil's expansion of every event (rrule_reference.py),
 // sorted by date and the event order.
 
+#include "data/EngineLinks.h"
 #include "data/OccurrenceCursors.h"
 #include "data/OccurrenceEdits.h"
 
@@ -36,8 +37,10 @@ const std::vector<Shape>& Shapes() {
              r.positions = Positions({8});
          },
          "FREQ=MONTHLY;BYDAY=-1FR"},
-        {[](VLEventRule& r) { r.weekdays = Days({MON, TUE, WED, THU, FRI}); }, "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR",
-         true},
+        {[](VLEventRule& r) {
+             r.weekdays = Days({MON, TUE, WED, THU, FRI});
+         },
+         "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR", true},
     };
     return shapes;
 }
@@ -302,6 +305,273 @@ TEST_F(OccurrenceCursors, EditedListsWalkInTheOrderOfEachEventsOwnDates) {
         list.FreeCursors();
         walkMatches();
         edit(1 + round % 2, anyLive());
+        walkMatches();
+    }
+}
+
+// The pools as they stand, to be put back so that two walks start from the same slots.
+template <class T> struct PoolCopy {
+    std::vector<T> records;
+    std::vector<WORD> free;
+    void Save(CTrackedArray<T>& pool) {
+        records.clear();
+        free.clear();
+        for (int k = 0; k < pool.GetSize(); ++k)
+            records.push_back(pool.At(WORD(k)));
+        for (WORD f = pool.GetFreeHead(); f; f = VLFreeLink(pool.At(f)))
+            free.push_back(f);
+    }
+    void Restore(CTrackedArray<T>& pool) const {
+        pool.RemoveAll();
+        while (records.size() >= 2 && pool.GetSize() < int(records.size()))
+            pool.NewSlot();
+        for (auto f = free.rbegin(); f != free.rend(); ++f)
+            pool.FreeSlot(*f);
+        for (size_t k = 0; k < records.size(); ++k)
+            pool.At(WORD(k)) = records[k];
+    }
+};
+
+// Every cursor of the list with every field and its items slot by slot, and both pools' free slots in
+// order: what later walks start from.
+std::string PoolState(CEventList& list, CCursorArray& cursors, CCursorItemArray& items) {
+    std::string out;
+    auto add = [&](long v) { out += std::to_string(v) + ","; };
+    for (WORD i = list.GetCursor(); i; i = cursors.At(i).next) {
+        const strCursor& c = cursors.At(i);
+        out += "\ncursor ";
+        for (long v : {long(i), long(c.next), long(c.date), long(c.listOccurrence), long(c.blockMark),
+                       long(c.event), long(c.firstItem), long(c.lastItem), long(c.multiplesItem),
+                       long(c.backward), long(c.head), long(c.eventOccurrence)})
+            add(v);
+        for (WORD k = c.firstItem; k; k = items.At(k).next) {
+            const strCursorItem& it = items.At(k);
+            out += "\n  item ";
+            for (long v : {long(k), long(it.next), long(it.prev), long(it.forwardEvent),
+                           long(it.backwardEvent), long(it.forwardDate), long(it.backwardDate), long(it.kind),
+                           long(it.forwardOccurrence), long(it.backwardOccurrence)})
+                add(v);
+        }
+    }
+    out += "\nfree cursors ";
+    for (WORD f = cursors.GetFreeHead(); f; f = cursors.At(f).next)
+        add(f);
+    out += "\nfree items ";
+    for (WORD f = items.GetFreeHead(); f; f = items.At(f).next)
+        add(f);
+    return out;
+}
+
+// Walks to far days take each stream's dates before the day at once. Run both ways from the same pools, every
+// answer, every cursor left behind (slot for slot, the checkpoints included) and every step after must be
+// the same: over several blocks of 2,048, with many events starting and ending on one day, ties, deleted
+// dates, and the chains made under other ordering flags than the walk's (so that a chain's order on one day
+// is not the event order).
+TEST_F(OccurrenceCursors, FarWalksTakeTheStreamsAtOnceAndLeaveTheCursorsOfPlainSteps) {
+    std::mt19937 rng(20261219);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    const WORD l = NewList();
+    CEventList& list = L(l);
+    const DWORD base = Day("20100101");
+    const char* texts[] = {"a", "b", "B", "ab", "c"};
+    for (int i = 0; i < 560; ++i) {
+        const bool single = i >= 200;
+        const Shape& s = Shapes()[size_t(pick(int(Shapes().size())))];
+        // Few start days, so that many events start and end on one day.
+        const DWORD start = base + DWORD(7 * pick(60) + pick(2));
+        const DWORD until = single ? start : start + DWORD(7 * (3 + pick(30)) + pick(2));
+        VLEventRule r;
+        SetDefaultEventRule(&r);
+        r.startDate.SetDate(start);
+        r.untilDate.SetDate(until);
+        if (!single) s.rule(r);
+        r.priority = BYTE(pick(2));
+        if (pick(2)) r.startTime = short(60 * (8 + pick(3)));
+        const WORD e = list.AddEvent(r, texts[pick(5)], 1);
+        ASSERT_NE(e, 0xFFFF);
+        if (!e) continue;
+        VLEvent* ev = list.EventAt(e);
+        if (!single && ev->occurrenceCount > 3 && pick(3) == 0) {
+            DWORD d = ev->firstDay;
+            for (int k = 1 + pick(ev->occurrenceCount - 2); k > 0; --k)
+                d = FetchNextEventOccurrence(d, ev);
+            VLDate dd(d);
+            DeleteOccurrence(Id(l, e), dd);
+        }
+    }
+    ASSERT_GT(list.GetOccurrenceCount(), 3 * 2048);
+    const DWORD first = list.EventAt(list.FirstSingle())->firstDay;
+
+    CCursorArray& cursors = App().m_Cursors;
+    CCursorItemArray& items = App().m_CursorItems;
+    // One run of walks: far days, then steps either way and walks back and on from there.
+    auto run = [&](const std::vector<DWORD>& days, std::mt19937 steps) {
+        std::string out;
+        for (DWORD day : days) {
+            WORD c = 0;
+            const BOOL found = WalkToDay(list, c, day);
+            out += "\nday " + Ymd(day) + (found ? " found " : " none ") + std::to_string(c) + " " +
+                   std::to_string(At(c).listOccurrence) + " " + Describe(At(c));
+            for (int k = 0; k < 40; ++k) {
+                const int moved = steps() % 3 ? StepForward(list, c) : StepBackward(list, c);
+                out += "\n " + std::to_string(moved) + " " + std::to_string(At(c).listOccurrence) + " " +
+                       Describe(At(c));
+            }
+        }
+        return out + PoolState(list, cursors, items);
+    };
+    struct Flags {
+        BOOL showStart, showEnd, timedAfterUntimed;
+    };
+    static Flags flags;
+    EngineLinks().orderFlags = [](BOOL& s, BOOL& e, BOOL& t) {
+        s = flags.showStart;
+        e = flags.showEnd;
+        t = flags.timedAfterUntimed;
+    };
+    const DWORD skippedBefore = StepsSkipped();
+    for (int round = 0; round < 24; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        flags = {round % 3 == 1, FALSE, round % 3 == 2};
+        std::vector<DWORD> days;
+        for (int k = 1 + pick(4); k > 0; --k)
+            days.push_back(first - 20 + DWORD(pick(k == 1 ? 1000 : 400)));
+        if (round % 4 == 0) std::sort(days.begin(), days.end());
+        const std::mt19937 steps(rng());
+        list.FreeCursors();
+        PoolCopy<strCursor> keptCursors;
+        PoolCopy<strCursorItem> keptItems;
+        keptCursors.Save(cursors);
+        keptItems.Save(items);
+        WalkOneByOne(true);
+        const std::string plain = run(days, steps);
+        WalkOneByOne(false);
+        list.FreeCursors();
+        keptCursors.Restore(cursors);
+        keptItems.Restore(items);
+        const std::string skipped = run(days, steps);
+        ASSERT_EQ(skipped, plain);
+    }
+    EngineLinks().orderFlags = nullptr;
+    // The runs above took the fast way for most of the way.
+    EXPECT_GT(StepsSkipped() - skippedBefore, 24u * 1000u);
+}
+
+// The steps a walk keeps stay for the events whose rules did not change when a list's cursors go: rules
+// changed in place, several times between walks, so that events keep their slots and counts (a deleted date
+// given back for another, every day for every other day, dates moved by whole weeks), must walk their new
+// dates.
+TEST_F(OccurrenceCursors, RulesChangedInPlaceWalkTheirNewDatesAfterTheirStepsWereKept) {
+    std::mt19937 rng(20261220);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    const WORD l = NewList();
+    CEventList& list = L(l);
+    const DWORD base = Day("20050103");
+    std::vector<WORD> repeating;
+    for (int i = 0; i < 90; ++i) {
+        const bool single = i >= 40;
+        VLEventRule r;
+        SetDefaultEventRule(&r);
+        const DWORD start = base + DWORD(pick(300));
+        r.startDate.SetDate(start);
+        r.untilDate.SetDate(single ? start : start + DWORD(30 + pick(200)));
+        if (!single && pick(2)) r.weekdays = MakeDayOfWeek(1 + pick(7));
+        r.priority = BYTE(pick(2));
+        const WORD e = list.AddEvent(r, pick(2) ? "a" : "b", 1);
+        ASSERT_GT(e, 0);
+        ASSERT_NE(e, 0xFFFF);
+        if (!single) repeating.push_back(e);
+    }
+    const auto walkMatches = [&] {
+        std::vector<Expected> want;
+        for (WORD e = list.GetFirstEventIndex(); e; e = list.EventAt(e)->nextInList) {
+            VLEvent* ev = list.EventAt(e);
+            DWORD d = ev->firstDay;
+            for (WORD n = 1; n <= ev->occurrenceCount && d; ++n, d = FetchNextEventOccurrence(d, ev))
+                want.push_back({d, e, n});
+        }
+        std::stable_sort(want.begin(), want.end(), [&](const Expected& x, const Expected& y) {
+            if (x.date != y.date) return x.date < y.date;
+            return x.event != y.event && EventOrder(list.EventAt(x.event), list.EventAt(y.event)) == 1;
+        });
+        ASSERT_EQ(list.GetOccurrenceCount(), want.size());
+        WORD c = NearestCursor(list, 1, 0);
+        ASSERT_NE(c, 0);
+        if (At(c).listOccurrence == 0) {
+            ASSERT_EQ(StepForward(list, c), 1);
+        }
+        for (size_t n = 0; n < want.size(); ++n) {
+            ASSERT_EQ(Describe(At(c)), Describe(want[n])) << "forward at " << n + 1;
+            ASSERT_EQ(StepForward(list, c), n + 1 < want.size() ? 1 : 0);
+        }
+        for (size_t n = want.size(); n-- > 0;) {
+            ASSERT_EQ(Describe(At(c)), Describe(want[n])) << "backward at " << n + 1;
+            ASSERT_EQ(StepBackward(list, c), n > 0 ? 1 : 0);
+        }
+        // And far walks, which take the streams' kept dates at once.
+        for (int k = 0; k < 6; ++k) {
+            const DWORD day = want.front().date + DWORD(pick(int(want.back().date - want.front().date) + 1));
+            list.FreeCursors();
+            WORD w = 0;
+            const BOOL found = WalkToDay(list, w, day);
+            const auto at = std::lower_bound(want.begin(), want.end(), day,
+                                             [](const Expected& x, DWORD d) { return x.date < d; });
+            ASSERT_EQ(found, at != want.end() && at->date == day ? TRUE : FALSE) << Ymd(day);
+            if (found) {
+                ASSERT_EQ(Describe(At(w)), Describe(*at)) << Ymd(day);
+            }
+        }
+    };
+    walkMatches();
+    // The date of the event's occurrence number n.
+    const auto nth = [&](VLEvent* ev, int n) {
+        DWORD d = ev->firstDay;
+        for (; n > 1 && d; --n)
+            d = FetchNextEventOccurrence(d, ev);
+        return d;
+    };
+    std::map<WORD, DWORD> deleted;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        // Several changes before the next walk, so that an event can end up with its old count and slots.
+        for (int k = 0; k < 6; ++k) {
+            const WORD index = repeating[size_t(pick(int(repeating.size())))];
+            VLEvent* ev = list.EventAt(index);
+            VLEventRule r = ev->rule;
+            switch (pick(3)) {
+            case 0: {
+                // Another date deleted in place of the one deleted before: the dates before both stay.
+                if (ev->occurrenceCount < 5) break;
+                VLDate other(nth(ev, 2 + pick(ev->occurrenceCount - 3)));
+                if (deleted.count(index)) {
+                    VLDate back(deleted[index]);
+                    ASSERT_EQ(AddOccurrence(Id(l, index), back), 1);
+                }
+                if (other.JulianDate() != deleted[index] && DeleteOccurrence(Id(l, index), other))
+                    deleted[index] = other.JulianDate();
+                break;
+            }
+            case 1: {
+                // Every day or every other day, the count kept: the first date stays, the next one moves.
+                if (GetDayOfWeek(r.weekdays) != 1 || deleted.count(index)) break;
+                const WORD count = ev->occurrenceCount;
+                r.interval = WORD(r.interval == 1 ? 2 : 1);
+                r.untilDate.SetDate(ev->firstDay + DWORD(count - 1) * r.interval);
+                ASSERT_EQ(list.ModifyEvent(ev, r), 1);
+                break;
+            }
+            default: {
+                const DWORD weeks = DWORD(7 * (1 + pick(3)));
+                r.startDate.SetDate(r.startDate.JulianDate() + weeks);
+                r.untilDate.SetDate(r.untilDate.JulianDate() + weeks);
+                ASSERT_EQ(list.ModifyEvent(ev, r), 1);
+                deleted.erase(index);
+                break;
+            }
+            }
+        }
+        walkMatches();
+        list.FreeCursors();
         walkMatches();
     }
 }

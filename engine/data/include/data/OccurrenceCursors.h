@@ -40,4 +40,9 @@ int StepBackward(CEventList& list, WORD& cursor);
 // Onto the day's first occurrence; FALSE when the list has none on it (the cursor is then near it).
 BOOL WalkToDay(CEventList& list, WORD& cursor, DWORD day);
 strCursor& At(WORD cursor);
+// For the tests: every walk steps one occurrence at a time, as the plain rules read, rather than taking the
+// streams' dates before a far day at once.
+void WalkOneByOne(bool on);
+// How many occurrences walks have passed that way.
+DWORD StepsSkipped();
 } // namespace VLCursors
