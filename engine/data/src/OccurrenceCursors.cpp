@@ -1357,6 +1357,8 @@ void SkipBefore(CEventList& list, WORD& cursor, DWORD day) {
         if (c.backward || c.date >= day || day - c.date < kSkipDays) return;
         if (!MeasureSkip(s, list, c, day) || s.dates.empty()) return;
         const DWORD mark = (DWORD(c.listOccurrence) / kBlock + 1) * kBlock;
+        // Past the last number a cursor can hold the plain steps decide.
+        if (mark > 0xFFFF && DWORD(c.listOccurrence) + s.dates.size() >= mark) return;
         if (DWORD(c.listOccurrence) + s.dates.size() < mark) {
             // One step must remain for the walk: it sets the cursor's event and numbers as the last step
             // before the day would have.
