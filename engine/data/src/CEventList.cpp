@@ -4,6 +4,7 @@
 #include "EventListIndex.h"
 #include "data/CEmbeddedObjList.h"
 #include "data/CStyleArray.h"
+#include "data/DataTestHooks.h"
 #include "data/EngineLinks.h"
 #include "data/EventLists.h"
 #include "data/EventSetup.h"
@@ -35,6 +36,8 @@ constexpr int kMaxCursorItems = 10000;
 
 using Chain = CEventListIndex::Chain;
 
+bool g_bulkLoading = true;
+
 void SetTexts(VLEvent* e, const CString& text, const CString& note) {
     e->text = text;
     e->firstLetter = text.IsEmpty() ? char(0) : text[0];
@@ -47,6 +50,16 @@ void SetTexts(VLEvent* e, const CString& text, const CString& note) {
 void SetStrategy(VLEvent* e) {
     e->strategy = EventStrategy(&e->rule);
     e->stepDays = e->strategy == 9 ? EventStepDays(&e->rule) : WORD(0);
+}
+
+// What an event whose file holds no exceptions was read with: a count word of 2 and nothing after it.
+HGLOBAL EmptyExceptionBlock() {
+    HGLOBAL block = GlobalAlloc(GHND, 2);
+    if (!block) AfxThrowMemoryException();
+    const WORD bytes = 2;
+    std::memcpy(GlobalLock(block), &bytes, sizeof bytes);
+    GlobalUnlock(block);
+    return block;
 }
 
 // Exception-block entries in file order; dates the calendar cannot hold are left out.
@@ -71,6 +84,10 @@ std::vector<DWORD> BlockEntries(HGLOBAL block) {
 }
 
 } // namespace
+
+void VLSetBulkListLoading(BOOL enabled) {
+    g_bulkLoading = enabled != FALSE;
+}
 
 CEventList::CEventList() : m_pIndex(std::make_unique<CEventListIndex>(*this)) {
     m_CreationDate.SetDateToday(FALSE);
@@ -297,6 +314,13 @@ int CEventList::ChainEvent(WORD index) {
     ++m_nEventCount;
     e->searchPosition = e->rule.startDate.JulianDate();
 
+    if (m_bDeferDates) {
+        // Linked with the others when the load ends; their order then is the one placing gives now.
+        e->prevByDate = e->nextByDate = 0;
+        ix.State(index) = e->occurrenceCount == 1 ? Chain::kSingle : Chain::kMultiple;
+        AppendToListOrder(index);
+        return 1;
+    }
     const bool fast = ix.Usable();
     // Walk back from the latest end: the first event that ends before the new one, or on the same day
     // unless the new one comes first.
@@ -353,12 +377,30 @@ int CEventList::ChainEvent(WORD index) {
         (prevFirst ? EventAt(prevFirst)->nextByDate : m_nFirstMultiple) = index;
         ix.State(index) = Chain::kMultiple;
     }
+    AppendToListOrder(index);
+    return 1;
+}
+
+void CEventList::AppendToListOrder(WORD index) {
+    VLEvent* e = EventAt(index);
     e->nextInList = 0;
     e->prevInList = m_nLastEvent;
     (m_nLastEvent ? EventAt(m_nLastEvent)->nextInList : m_nFirstEvent) = index;
     m_nLastEvent = index;
     SetChanged(TRUE);
-    return 1;
+}
+
+void CEventList::BeginDeferredDates() {
+    // Only into empty date chains, and only where the index answers for the order: the links made at the
+    // end are then the ones each placing would have made.
+    m_bDeferDates = g_bulkLoading && !m_nFirstSingle && !m_nLastSingle && !m_nFirstMultiple &&
+                    !m_nLastMultiple && m_pIndex->Usable();
+}
+
+void CEventList::FinishDeferredDates() {
+    if (!m_bDeferDates) return;
+    m_bDeferDates = false;
+    m_pIndex->LinkDeferred();
 }
 
 void CEventList::UnchainEvent(WORD index) {
@@ -383,8 +425,10 @@ void CEventList::UnchainEvent(WORD index) {
     }
     m_nOccurrenceCount = WORD(m_nOccurrenceCount - std::min(m_nOccurrenceCount, e->occurrenceCount));
     DecrementEventCount();
-    const bool fast = ix.Usable();
-    if (state == Chain::kSingle) {
+    const bool fast = !m_bDeferDates && ix.Usable();
+    if (m_bDeferDates) {
+        // Not linked yet: nothing points at it.
+    } else if (state == Chain::kSingle) {
         if (fast) ix.RemoveSingle(index);
         (e->nextByDate ? EventAt(e->nextByDate)->prevByDate : m_nLastSingle) = e->prevByDate;
         (e->prevByDate ? EventAt(e->prevByDate)->nextByDate : m_nFirstSingle) = e->nextByDate;
@@ -428,8 +472,12 @@ WORD CEventList::HeldCount() const {
 }
 
 void CEventList::ReplayExceptions(WORD index, HGLOBAL block) {
+    ReplayEntries(index, BlockEntries(block));
+}
+
+void CEventList::ReplayEntries(WORD index, const std::vector<DWORD>& entries) {
     VLEvent* e = EventAt(index);
-    for (DWORD v : BlockEntries(block)) {
+    for (DWORD v : entries) {
         if (v & kDeletedBit)
             DeleteOccurrenceFrom(this, e, v & ~kDeletedBit);
         else
@@ -438,6 +486,10 @@ void CEventList::ReplayExceptions(WORD index, HGLOBAL block) {
 }
 
 int CEventList::ChainInputEvent(WORD index, int recompute) {
+    return ChainReadEvent(index, recompute, FALSE);
+}
+
+int CEventList::ChainReadEvent(WORD index, int recompute, BOOL emptyBlock) {
     VLEvent* e = EventAt(index);
     HGLOBAL block = e->GetExceptionBlock();
     if (block) {
@@ -446,10 +498,18 @@ int CEventList::ChainInputEvent(WORD index, int recompute) {
     }
     e->FreeExceptionChains();
     const std::vector<DWORD> entries = BlockEntries(block);
+    auto refused = [&] {
+        // Held with the block it was read with.
+        if (emptyBlock) {
+            HGLOBAL made = EmptyExceptionBlock();
+            e->SetExceptionBlock(made);
+        }
+        return 0;
+    };
     if (recompute) {
         if (!EventDateSetup(e, FALSE)) e->occurrenceCount = 0;
-        if (e->occurrenceCount == 0xFFFF) return 0;
-    } else if (block) {
+        if (e->occurrenceCount == 0xFFFF) return refused();
+    } else if (block || emptyBlock) {
         // The stored counts include the exceptions, which the replay applies again.
         e->firstDay = e->rule.startDate.JulianDate();
         for (DWORD v : entries) {
@@ -465,10 +525,10 @@ int CEventList::ChainInputEvent(WORD index, int recompute) {
             }
         }
     }
-    if (!ChainEvent(index)) return 0;
+    if (!ChainEvent(index)) return refused();
     HGLOBAL own = block;
     e->exceptionBlock = nullptr;
-    ReplayExceptions(index, own);
+    ReplayEntries(index, entries);
     if (own) GlobalFree(own);
     return 1;
 }
@@ -670,22 +730,37 @@ void CEventList::Serialize(CArchive& ar) {
     m_DefaultCategory = categories.ResolveStyleReference(m_nDefaultCategoryRef);
     const int recompute = lastYear != EngineLastYear();
     int held = 0;
-    for (WORD n = 0; n < count; ++n) {
-        const WORD index = AllocateSlot();
-        if (!index) AfxThrowArchiveException(CArchiveException::generic);
-        VLEvent* e = EventAt(index);
-        e->Reset();
-        try {
-            e->Serialize(ar);
-        } catch (...) {
-            e->Reset();
-            FreeSlot(index);
-            throw;
+    // Placing events one by one into the date chains costs a search and scattered stores each; the chains
+    // are linked at the end instead, also when the archive breaks off.
+    BeginDeferredDates();
+    try {
+        for (WORD n = 0; n < count; ++n) {
+            const int size = m_events.GetSize();
+            const WORD index = AllocateSlot();
+            if (!index) AfxThrowArchiveException(CArchiveException::generic);
+            VLEvent* e = EventAt(index);
+            // A new record is as Reset leaves it; a reused one may hold what its last event left.
+            if (index < size) e->Reset();
+            BOOL emptyBlock = FALSE;
+            try {
+                if (g_bulkLoading)
+                    emptyBlock = e->LoadReportingEmptyBlock(ar);
+                else
+                    e->Serialize(ar);
+            } catch (...) {
+                e->Reset();
+                FreeSlot(index);
+                throw;
+            }
+            if (!ChainReadEvent(index, recompute, emptyBlock)) {
+                HoldEvent(index);
+                ++held;
+            }
         }
-        if (!ChainInputEvent(index, recompute)) {
-            HoldEvent(index);
-            ++held;
-        }
+    } catch (...) {
+        FinishDeferredDates();
+        throw;
     }
+    FinishDeferredDates();
     if (held) AppMsgBox(kTooManyOccurrences, m_Filename);
 }

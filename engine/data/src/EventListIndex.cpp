@@ -170,6 +170,96 @@ bool CEventListIndex::Rebuild() {
     return true;
 }
 
+// Sorted under the order placing uses: by day with a stable counting sort, then each day's keys by the
+// event order. Lists are mostly written in date order, which needs no sorting at all.
+void CEventListIndex::SortKeys(std::vector<Key>& keys) const {
+    auto less = [this](const Key& a, const Key& b) { return m_singles.Less(a, b); };
+    if (std::is_sorted(keys.begin(), keys.end(), less)) return;
+    DWORD lo = keys.front().day, hi = lo;
+    for (const Key& k : keys) {
+        lo = std::min(lo, k.day);
+        hi = std::max(hi, k.day);
+    }
+    const uint64_t span = hi - lo;
+    constexpr unsigned kBits = 11;
+    std::vector<Key> moved(keys.size());
+    for (unsigned shift = 0; shift == 0 || (span >> shift) != 0; shift += kBits) {
+        std::vector<size_t> start((size_t(1) << kBits) + 1);
+        auto digit = [&](const Key& k) {
+            return size_t((uint64_t(k.day - lo) >> shift) & ((1u << kBits) - 1));
+        };
+        for (const Key& k : keys)
+            ++start[digit(k) + 1];
+        for (size_t d = 1; d < start.size(); ++d)
+            start[d] += start[d - 1];
+        for (const Key& k : keys)
+            moved[start[digit(k)]++] = k;
+        keys.swap(moved);
+    }
+    for (auto run = keys.begin(); run != keys.end();) {
+        auto end = run + 1;
+        while (end != keys.end() && end->day == run->day)
+            ++end;
+        if (end - run > 1) std::sort(run, end, less);
+        run = end;
+    }
+}
+
+void CEventListIndex::LinkDeferred() {
+    std::vector<Key> singles, byLast, byFirst;
+    for (size_t i = 1; i < m_state.size(); ++i) {
+        const WORD index = WORD(i);
+        if (m_state[i] == kSingle) {
+            singles.push_back(LastKey(index));
+        } else if (m_state[i] == kMultiple) {
+            byLast.push_back(LastKey(index));
+            byFirst.push_back(FirstKey(index));
+        }
+    }
+    SortKeys(singles);
+    SortKeys(byLast);
+    SortKeys(byFirst);
+
+    // The links slot by slot, then written in slot order: the events are visited once each, in memory order.
+    std::vector<WORD> prev(m_state.size()), next(m_state.size());
+    for (size_t k = 0; k < singles.size(); ++k) {
+        prev[singles[k].index] = k ? singles[k - 1].index : WORD(0);
+        next[singles[k].index] = k + 1 < singles.size() ? singles[k + 1].index : WORD(0);
+    }
+    for (size_t k = 0; k < byLast.size(); ++k)
+        prev[byLast[k].index] = k ? byLast[k - 1].index : WORD(0);
+    for (size_t k = 0; k < byFirst.size(); ++k)
+        next[byFirst[k].index] = k + 1 < byFirst.size() ? byFirst[k + 1].index : WORD(0);
+    for (size_t i = 1; i < m_state.size(); ++i)
+        if (m_state[i] == kSingle || m_state[i] == kMultiple) {
+            VLEvent* e = m_list.EventAt(WORD(i));
+            e->prevByDate = prev[i];
+            e->nextByDate = next[i];
+        }
+    m_list.m_nFirstSingle = singles.empty() ? WORD(0) : singles.front().index;
+    m_list.m_nLastSingle = singles.empty() ? WORD(0) : singles.back().index;
+    m_list.m_nLastMultiple = byLast.empty() ? WORD(0) : byLast.back().index;
+    m_list.m_nFirstMultiple = byFirst.empty() ? WORD(0) : byFirst.front().index;
+
+    m_singles.Clear();
+    m_multLast.Clear();
+    m_multFirst.Clear();
+    if (m_lastFiled.size() < m_state.size()) m_lastFiled.resize(m_state.size());
+    if (m_firstFiled.size() < m_state.size()) m_firstFiled.resize(m_state.size());
+    for (const Key& k : singles) {
+        m_singles.Append(k);
+        m_lastFiled[k.index] = k.day;
+    }
+    for (const Key& k : byLast) {
+        m_multLast.Append(k);
+        m_lastFiled[k.index] = k.day;
+    }
+    for (const Key& k : byFirst) {
+        m_multFirst.Append(k);
+        m_firstFiled[k.index] = k.day;
+    }
+}
+
 void CEventListIndex::PlaceSingle(WORD index, WORD& prev, WORD& next) {
     const Key key = LastKey(index);
     m_singles.Insert(m_singles.Place(key, prev, next), key);

@@ -35,6 +35,11 @@ public:
     // For tests: the walks only.
     static void SetEnabled(bool enabled);
 
+    // Links the date chains of every event filed as single or multiple, whose links are all unset, and
+    // fills the copies from them: each chain sorted under the order placing uses, which orders any two
+    // events, so the chains are the ones placing the events one by one in any order gives.
+    void LinkDeferred();
+
     // The day is kept beside the index so that most comparisons touch no event.
     struct Key {
         DWORD day;
@@ -59,8 +64,9 @@ public:
         // neighbours.
         void Remove(const Key& key, WORD& prev, WORD& next);
 
-    private:
         bool Less(const Key& a, const Key& b) const;
+
+    private:
         WORD Before(const Pos& p) const;
         WORD At(const Pos& p) const;
         CEventList& m_list;
@@ -74,6 +80,7 @@ private:
     };
     static Flags CurrentFlags();
     bool Rebuild();
+    void SortKeys(std::vector<Key>& keys) const;
     Key LastKey(WORD index) { return {m_list.EventAt(index)->lastDay, index}; }
     Key FirstKey(WORD index) { return {m_list.EventAt(index)->firstDay, index}; }
 

@@ -115,14 +115,15 @@ void VLEvent::OutputExceptions(CArchive& ar) {
         ar << DWORD(d | kDeletedBit);
 }
 
-void VLEvent::InputExceptions(CArchive& ar) {
+BOOL VLEvent::InputExceptions(CArchive& ar, bool emptyReported) {
     WORD bytes = 0;
     ar >> bytes;
     FreeExceptionBlock();
-    if (bytes == 0) return;
+    if (bytes == 0) return FALSE;
     // A count that is not 4n + 2, or entries the file does not hold, is a damaged archive: refuse it
     // before anything is allocated, so the rest of the archive is never read out of step.
     if (bytes % 4 != 2) AfxThrowArchiveException(CArchiveException::generic);
+    if (bytes == 2 && emptyReported) return TRUE;
     ar.CheckAvailable(bytes - 2u);
     HGLOBAL block = GlobalAlloc(GHND, bytes);
     if (!block) AfxThrowMemoryException();
@@ -136,13 +137,26 @@ void VLEvent::InputExceptions(CArchive& ar) {
         AfxThrowArchiveException(CArchiveException::endOfFile);
     }
     exceptionBlock = block;
+    return FALSE;
 }
 
 void VLEvent::Serialize(CArchive& ar) {
+    SerializeFields(ar, false);
+}
+
+BOOL VLEvent::LoadReportingEmptyBlock(CArchive& ar) {
+    return SerializeFields(ar, true);
+}
+
+BOOL VLEvent::SerializeFields(CArchive& ar, bool emptyReported) {
     bannerData.Serialize(ar);
     styleOverride.Serialize(ar);
     rule.Serialize(ar);
-    SerializeExceptions(ar);
+    BOOL empty = FALSE;
+    if (ar.IsLoading())
+        empty = InputExceptions(ar, emptyReported);
+    else
+        OutputExceptions(ar);
     if (ar.IsStoring()) {
         // The link the category got when the store tagged it.
         const CEventStyle* style = AppCategories().GetStylePtr(category);
@@ -155,6 +169,7 @@ void VLEvent::Serialize(CArchive& ar) {
         ar >> firstDay >> lastDay >> stepDays >> note >> text >> occurrenceCount >> strategy >>
             searchPosition >> firstLetter >> originEventIndex >> originListIndex;
     }
+    return empty;
 }
 
 CEventList* VLEvent::GetPtrToContainingEventList() const {

@@ -16,6 +16,7 @@
 
 #include <fstream>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -442,6 +443,155 @@ TEST_F(EventListArchive, CountsSavedOneTooHighAreReadAsTheyAreAndMendedAtTheNext
     ASSERT_EQ(list.ModifyEvent(list.EventAt(events[0]), same), 1);
     EXPECT_EQ(list.EventAt(events[0])->occurrenceCount, 9);
     EXPECT_EQ(list.GetOccurrenceCount(), 20);
+}
+
+// Loading links the date chains once at the end. The list must be the one placing each event as it is read
+// gives: the same chains, held and zero events, slots and counts, and an index that places later events
+// the same way.
+TEST_F(EventListArchive, AListLinkedAtTheEndOfLoadingIsTheListPlacedEventByEvent) {
+    std::mt19937 rng(63);
+    const char* texts[] = {"a", "B", "b", "co-op", "coop", "", "Zed", "\xE9t\xE9"};
+    const DWORD base = Day("20090301");
+    auto rule = [&](DWORD day) {
+        // Most events share their dates with others.
+        if (rng() % 3) return OneDate(Ymd(day).c_str());
+        VLEventRule r = Daily(Ymd(day).c_str(), Ymd(day + rng() % 12 + 1).c_str());
+        if (rng() % 8 == 0) r.untilDate = VLDate(31, 12, 3000);
+        // Monthly from a start that is no occurrence of its own.
+        if (rng() % 6 == 0) {
+            r.untilDate = VLDate(day + 400);
+            r.dayOfMonth = char(28 - rng() % 3);
+        }
+        return r;
+    };
+    auto add = [&](CEventList& l, DWORD day) {
+        VLEventRule r = rule(day);
+        r.priority = BYTE(rng() % 3);
+        r.startTime = rng() % 2 ? short(rng() % 3 * 60) : VLTime::NO_TIME;
+        // Weekend dates moved: first days that are not the rule's start.
+        if (rng() % 4 == 0) r.weekendMode = BYTE(1 + rng() % 3);
+        VLBannerData banner;
+        banner.hidden = rng() % 5 == 0;
+        return l.AddEvent(r, texts[rng() % 8], "", nullptr, banner, 0);
+    };
+    const WORD source = NewList();
+    for (int i = 0; i < 700; ++i) {
+        const WORD e = add(L(source), base + rng() % 25);
+        if (!e || e == 0xFFFF || rng() % 4) continue;
+        // Exceptions that move the first or last day, or fall inside, or take the only date.
+        VLEvent* ev = L(source).EventAt(e);
+        VLDate inside(ev->firstDay + (ev->lastDay - ev->firstDay) / 2), first(ev->firstDay);
+        VLDate before(ev->firstDay - 1 - rng() % 3), after(ev->lastDay + 1 + rng() % 3);
+        switch (rng() % 4) {
+        case 0:
+            AddOccurrence(Id(source, e), before);
+            break;
+        case 1:
+            AddOccurrence(Id(source, e), after);
+            break;
+        case 2:
+            DeleteOccurrence(Id(source, e), first);
+            break;
+        default:
+            DeleteOccurrence(Id(source, e), inside);
+            AddOccurrence(Id(source, e), after);
+        }
+    }
+    // Two open rules that each fill more than half the budget once the last year is far off.
+    for (int i = 0; i < 2; ++i) {
+        VLEventRule open = Daily("20090101", "20090101");
+        open.untilDate = VLDate(31, 12, 3000);
+        ASSERT_NE(L(source).AddEvent(open, "open", 0), 0);
+        add(L(source), base + rng() % 25);
+    }
+    const std::string bytes = Store(L(source));
+
+    auto chains = [&](CEventList& l) {
+        std::vector<std::vector<DWORD>> out;
+        for (const std::vector<WORD>& c :
+             {Singles(l), SinglesBackward(l), MultiplesByFirst(l), MultiplesByLast(l), ListOrder(l), Zero(l)})
+            out.emplace_back(c.begin(), c.end());
+        std::vector<DWORD> held;
+        for (WORD i = l.GetHeld(); i; i = l.EventAt(i)->nextByDate)
+            held.push_back(i);
+        out.push_back(held);
+        out.push_back({l.GetOccurrenceCount(), l.GetEventCount(), DWORD(l.Events().GetSize()),
+                       l.Events().GetFreeHead()});
+        for (WORD i = 1; i < l.Events().GetSize(); ++i) {
+            const VLEvent* e = l.EventAt(i);
+            HGLOBAL block = e->GetExceptionBlock();
+            out.push_back({e->prevByDate, e->nextByDate, e->prevInList, e->nextInList, e->eventIndex,
+                           e->occurrenceCount, e->firstDay, e->lastDay, block ? GlobalSize(block) + 1 : 0});
+        }
+        return out;
+    };
+    // What a list is after loading and after later edits, each time as its chains and slots, and its bytes.
+    struct Seen {
+        std::vector<std::vector<DWORD>> loaded, edited;
+        std::string loadedBytes, editedBytes;
+    };
+    auto run = [&](bool bulk, int lastYear) {
+        Settings().m_nLastYear = WORD(lastYear);
+        // Into a list with a zero-chain event and free slots, its date chains empty.
+        const WORD l = NewList();
+        CEventList& list = L(l);
+        std::mt19937 same(7);
+        for (int i = 0; i < 6; ++i) {
+            VLEventRule r = OneDate(Ymd(base + same() % 4).c_str());
+            list.AddEvent(r, "before", 0);
+        }
+        VLDate only(list.EventAt(2)->firstDay);
+        EXPECT_EQ(DeleteOccurrence(Id(l, 2), only), 1);
+        for (int i : {5, 1, 4, 3, 6})
+            list.RemoveEvent(list.EventAt(WORD(i)));
+        VLSetBulkListLoading(bulk);
+        EXPECT_EQ(Loaded(bytes, [&](CArchive& ar) { list.Serialize(ar); }), 0u);
+        VLSetBulkListLoading(TRUE);
+        EXPECT_GT(list.GetEventCount(), 500);
+        if (lastYear == 2100) {
+            EXPECT_GT(list.HeldCount(), 0);
+        }
+        Seen seen;
+        seen.loaded = chains(list);
+        seen.loadedBytes = Store(list);
+        // The index then places, moves and removes events alike.
+        rng.seed(unsigned(lastYear));
+        for (int round = 0; round < 300; ++round) {
+            const DWORD day = base + rng() % 25;
+            const unsigned pick = rng();
+            const std::vector<WORD> order = ListOrder(list);
+            const unsigned what = order.empty() ? 0 : rng() % 3;
+            if (what == 0) {
+                add(list, day);
+                continue;
+            }
+            VLEvent* v = list.EventAt(order[pick % order.size()]);
+            if (what == 1) {
+                list.RemoveEvent(v);
+            } else {
+                VLEventRule r = rule(day);
+                list.ModifyEvent(v, r, texts[pick % 8]);
+            }
+        }
+        seen.edited = chains(list);
+        seen.editedBytes = Store(list);
+        DestroyEventList(l);
+        return seen;
+    };
+    // The first row where the two differ, -1 when none does (the rows after the chains are the slots).
+    auto differ = [](const std::vector<std::vector<DWORD>>& x, const std::vector<std::vector<DWORD>>& y) {
+        for (size_t i = 0; i < std::max(x.size(), y.size()); ++i)
+            if (i >= x.size() || i >= y.size() || x[i] != y[i]) return int(i);
+        return -1;
+    };
+    for (int lastYear : {2010, 2100}) {
+        SCOPED_TRACE(lastYear);
+        const Seen placed = run(false, lastYear), linked = run(true, lastYear);
+        EXPECT_EQ(differ(placed.loaded, linked.loaded), -1);
+        EXPECT_TRUE(placed.loadedBytes == linked.loadedBytes);
+        EXPECT_EQ(differ(placed.edited, linked.edited), -1);
+        EXPECT_TRUE(placed.editedBytes == linked.editedBytes);
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "velbase/VLPath.h"
 
 #include <memory>
+#include <vector>
 
 class CDocument;
 
@@ -165,6 +166,15 @@ private:
     void ResetChains();
     void HoldEvent(WORD index);
     void ReplayExceptions(WORD index, HGLOBAL block);
+    void ReplayEntries(WORD index, const std::vector<DWORD>& entries);
+    // ChainInputEvent for an event read with an empty exception block that was not made (emptyBlock).
+    int ChainReadEvent(WORD index, int recompute, BOOL emptyBlock);
+    void AppendToListOrder(WORD index);
+    // While loading into empty date chains: events are counted, held and put in list order as they come,
+    // and their date links and the index are made at once at the end, the same as placing each would make
+    // them. Nothing may walk the date chains in between. Lists with dated events load as before.
+    void BeginDeferredDates();
+    void FinishDeferredDates();
 
     CEventArray m_events{50};
     WORD m_next = 0;
@@ -205,6 +215,7 @@ private:
     WORD m_nHeldTail = 0;
     // Ordered copies of the date chains, so that placing an event costs a search instead of a walk.
     std::unique_ptr<CEventListIndex> m_pIndex;
+    bool m_bDeferDates = false;
 };
 
 inline WORD& VLFreeLink(CEventList& list) {

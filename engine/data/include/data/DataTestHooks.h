@@ -13,3 +13,7 @@ void VLSetEngineMsgBoxAnswer(VLEngineMsgBoxAnswer answer);
 
 // FALSE: event lists place events by walking their chains only, as a check on the ordered index.
 void VLSetEventListIndexing(BOOL enabled);
+
+// FALSE: loading a list makes every event's exception block and places each event into the date chains
+// as it is read, as a check on the faster load.
+void VLSetBulkListLoading(BOOL enabled);

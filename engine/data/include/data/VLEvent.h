@@ -22,6 +22,8 @@ public:
     static void Construct(void* p) { new (p) VLEvent; }
     void Reset();
     void Serialize(CArchive& ar) override;
+    // Loading as Serialize does, except that an empty exception block is only reported (TRUE), not made.
+    BOOL LoadReportingEmptyBlock(CArchive& ar);
     void SerializeExceptions(CArchive& ar);
 
     HGLOBAL GetExceptionBlock() const { return exceptionBlock; }
@@ -71,6 +73,8 @@ public:
     WORD originListIndex = 0;
 
 private:
-    void InputExceptions(CArchive& ar);
+    // TRUE when the block is empty and emptyReported asked for none to be made.
+    BOOL InputExceptions(CArchive& ar, bool emptyReported = false);
+    BOOL SerializeFields(CArchive& ar, bool emptyReported);
     void OutputExceptions(CArchive& ar);
 };
