@@ -114,8 +114,8 @@ END_MESSAGE_MAP()
 LRESULT CALLBACK SourceProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_LBUTTONDOWN) {
         COleDataSource src;
-        HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, 11);
-        std::memcpy(GlobalLock(text), "Harbour.bmp", 11);
+        HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, 12); // CF_TEXT ends in its NUL
+        std::memcpy(GlobalLock(text), "Harbour.bmp", 12);
         GlobalUnlock(text);
         src.CacheGlobalData(CF_TEXT, text);
         DROPEFFECT e = src.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE);
