@@ -152,11 +152,14 @@ struct Imploder {
         Fill();
         unsigned pendingLen = 0, pendingDist = 0;
         bool pending = false;
-        while (pos < end) {
+        for (;;) {
+            // Refilled before the end test: a match can end exactly where the buffer does while input
+            // is still to come.
             if (end - pos < dcl::kMaxLength && !inputDone) {
                 if (end == kCapacity) Slide();
                 Fill();
             }
+            if (pos >= end) break;
             unsigned distance = 0;
             unsigned length = pending ? pendingLen : Longest(pos, distance);
             if (pending) distance = pendingDist;

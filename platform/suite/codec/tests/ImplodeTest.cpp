@@ -112,6 +112,22 @@ TEST(Codec, RoundTripsEveryModeAndDictionary) {
             }
 }
 
+// A match that ends exactly where the imploder's buffer ends, with input still to come: the rest was
+// left unread and the stream ended early (found by fuzzing). Runs of one byte after a few others hit
+// that point for some lengths; every length around it must come back whole.
+TEST(Codec, AMatchEndingWhereTheBufferEndsKeepsTheRestOfTheInput) {
+    const std::string head = std::string(1037, '\0') + '\x80' + std::string(388, '\0') + '\x80' +
+                             std::string(67, '\0') + std::string(967, '\xF0') + std::string(33, '\0') + '\x80' +
+                             std::string(67, '\0');
+    for (unsigned dsize : {1024u, 2048u, 4096u})
+        for (size_t tail = 6100; tail < 6700; ++tail) {
+            const std::string data = head + std::string(tail, '\xF0');
+            std::string out;
+            ASSERT_EQ(Explode(Implode(data, CMP_BINARY, dsize), out), CMP_NO_ERROR);
+            ASSERT_TRUE(out == data) << dsize << ", tail " << tail << ": " << out.size() << " of " << data.size();
+        }
+}
+
 TEST(Codec, RefusesBadParameters) {
     std::vector<char> work(CMP_BUFFER_SIZE);
     CodecIo io;
